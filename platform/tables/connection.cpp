@@ -1,0 +1,390 @@
+#include "connection.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTime>
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace tables {
+
+QString recordTableName(const QString& table) { return table.toLower(); }
+
+QString quoteId(const QString& identifier) {
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString tagIndexName(const QString& tag) { return QStringLiteral("tag$") + tag; }
+
+namespace {
+TableError::Kind kindOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TableError::Kind::Busy;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return TableError::Kind::Damaged;
+    case SQLITE_CONSTRAINT:
+        return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY
+                   ? TableError::Kind::KeyViolation
+                   : TableError::Kind::Io;
+    case SQLITE_CANTOPEN:
+        return TableError::Kind::NotFound;
+    default:
+        return TableError::Kind::Io;
+    }
+}
+}  // namespace
+
+Connection::Connection(const QString& path, const QString& table, bool create) : table_(table) {
+    if (!create && !QFileInfo::exists(path))
+        throw TableError(TableError::Kind::NotFound, table,
+                         QStringLiteral("Table %1 does not exist").arg(path));
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw TableError(kindOf(rc), table, QStringLiteral("Cannot open %1: %2").arg(path, msg));
+    }
+    configure();
+}
+
+Connection::Connection() {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        throw TableError(TableError::Kind::Io, {}, QStringLiteral("Cannot open a query connection"));
+    configure();
+}
+
+void Connection::configure() {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // A rollback journal with full syncs: safe on network shares, and a crash at any moment leaves
+    // the file as it was before the interrupted transaction.
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() {
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    if (db_) sqlite3_close(db_);
+}
+
+void Connection::fail(int rc, const QString& what) const {
+    QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
+    throw TableError(kindOf(rc), table_,
+                     (table_.isEmpty() ? QString() : table_ + QStringLiteral(": ")) + what +
+                         QStringLiteral(": ") + detail);
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) {
+    auto it = statements_.constFind(sql);
+    if (it != statements_.cend()) {
+        sqlite3_reset(*it);
+        sqlite3_clear_bindings(*it);
+        return *it;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc, QStringLiteral("Cannot prepare [%1]").arg(sql));
+    statements_.insert(sql, stmt);
+    return stmt;
+}
+
+void Connection::exec(const QString& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        throw TableError(kindOf(sqlite3_extended_errcode(db_)), table_,
+                         QStringLiteral("%1%2").arg(table_.isEmpty() ? QString() : table_ + ": ", msg));
+    }
+}
+
+int Connection::run(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementReset reset(stmt);
+    bindValues(stmt, params);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(sqlite3_extended_errcode(db_), QStringLiteral("Write failed"));
+    return sqlite3_changes(db_);
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* stmt = prepare(sql);
+    StatementReset reset(stmt);
+    bindValues(stmt, params);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) return columnValue(stmt, 0);
+    if (rc != SQLITE_DONE) fail(sqlite3_extended_errcode(db_), QStringLiteral("Read failed"));
+    return {};
+}
+
+void Connection::attach(const QString& path, const QString& schema) {
+    run(QStringLiteral("ATTACH DATABASE ? AS ") + quoteId(schema), {path});
+}
+
+void Connection::detach(const QString& schema) {
+    // Statements may refer to the schema; drop them before it goes.
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+    statements_.clear();
+    exec(QStringLiteral("DETACH DATABASE ") + quoteId(schema));
+}
+
+void Connection::begin(bool immediate) {
+    exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+void Connection::commit() { exec(QStringLiteral("COMMIT")); }
+void Connection::rollback() {
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+StatementReset::~StatementReset() { sqlite3_reset(stmt_); }
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QDate:
+        sqlite3_bind_text(stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QTime:
+        sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void bindValues(sqlite3_stmt* stmt, const QVariantList& values, int first) {
+    for (int i = 0; i < values.size(); ++i) bindValue(stmt, first + i, values[i]);
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return {};
+    }
+}
+
+namespace {
+QString trimRight(const QString& s) {
+    int n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace()) --n;
+    return s.left(n);
+}
+QDate parseDate(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return {};
+    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(s, QStringLiteral("MM/dd/yyyy"));
+    return d;
+}
+}  // namespace
+
+QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) {
+    const bool empty = !value.isValid() || value.isNull();
+    switch (field.type) {
+    case FieldType::Char: {
+        if (empty) return QString(QLatin1String(""));
+        QString s = trimRight(value.typeId() == QMetaType::Bool ? (value.toBool() ? "T" : "F")
+                                                                 : value.toString());
+        if (field.width > 0 && s.size() > field.width) s = trimRight(s.left(field.width));
+        return s;
+    }
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::AutoInc:
+        if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
+        return QVariant(value.typeId() == QMetaType::QString ? qint64(std::llround(value.toString().trimmed().toDouble()))
+                                                             : value.toLongLong());
+    case FieldType::Numeric:
+        if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
+        if (field.decimals == 0) {
+            const double d = value.toDouble();
+            return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                       ? QVariant(value.toLongLong())
+                       : QVariant(qint64(std::llround(d)));
+        } else {
+            const double scale = std::pow(10.0, field.decimals);
+            return QVariant(std::round(value.toDouble() * scale) / scale);
+        }
+    case FieldType::Double:
+    case FieldType::CurDouble:
+        if (empty) return keyField ? QVariant(0.0) : QVariant();
+        return QVariant(value.toDouble());
+    case FieldType::Logical:
+        if (empty) return {};
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed().toUpper();
+            if (s.isEmpty()) return {};
+            return QVariant(qint64(s == "T" || s == "TRUE" || s == "Y" || s == "1" ? 1 : 0));
+        }
+        return QVariant(qint64(value.toBool() ? 1 : 0));
+    case FieldType::Date: {
+        const QDate d = empty ? QDate() : parseDate(value);
+        if (!d.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
+        return d.toString(Qt::ISODate);
+    }
+    case FieldType::Time: {
+        QTime t;
+        if (!empty) t = value.typeId() == QMetaType::QTime ? value.toTime()
+                                                           : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+        if (!t.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
+        return t.toString(QStringLiteral("HH:mm:ss"));
+    }
+    case FieldType::Memo:
+        return empty ? QVariant() : QVariant(value.toString());
+    case FieldType::Blob:
+        return empty ? QVariant() : QVariant(value.toByteArray());
+    }
+    return value;
+}
+
+QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
+    const bool null = !stored.isValid() || stored.isNull();
+    switch (field.type) {
+    case FieldType::Char:
+        return null ? QString(QLatin1String("")) : stored.toString();
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::AutoInc:
+        return null ? QVariant() : QVariant(int(stored.toLongLong()));
+    case FieldType::Numeric:
+        if (null) return {};
+        return field.decimals == 0 ? QVariant(stored.toLongLong()) : QVariant(stored.toDouble());
+    case FieldType::Double:
+    case FieldType::CurDouble:
+        return null ? QVariant() : QVariant(stored.toDouble());
+    case FieldType::Logical:
+        return null ? QVariant() : QVariant(stored.toLongLong() != 0);
+    case FieldType::Date: {
+        if (null) return {};
+        const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case FieldType::Time: {
+        if (null) return {};
+        const QTime t = QTime::fromString(stored.toString(), Qt::ISODate);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    case FieldType::Memo:
+        return null ? QVariant() : QVariant(stored.toString());
+    case FieldType::Blob:
+        return null ? QVariant() : QVariant(stored.toByteArray());
+    }
+    return stored;
+}
+
+QString columnDefinition(const FieldDef& field) {
+    const QString name = quoteId(field.name);
+    switch (field.type) {
+    case FieldType::Char:
+        return name + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    case FieldType::AutoInc:
+        return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::Logical:
+        return name + QStringLiteral(" INTEGER");
+    case FieldType::Numeric:
+        return name + (field.decimals == 0 ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
+    case FieldType::Double:
+    case FieldType::CurDouble:
+        return name + QStringLiteral(" REAL");
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Memo:
+        return name + QStringLiteral(" TEXT");
+    case FieldType::Blob:
+        return name + QStringLiteral(" BLOB");
+    }
+    return name;
+}
+
+QString conversionExpression(const QString& column, const FieldDef& target) {
+    const QString c = quoteId(column);
+    switch (target.type) {
+    case FieldType::Char:
+        return QStringLiteral("rtrim(substr(coalesce(CAST(%1 AS TEXT),''),1,%2))").arg(c).arg(target.width);
+    case FieldType::Integer:
+    case FieldType::ShortInt:
+    case FieldType::AutoInc:
+        return QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c);
+    case FieldType::Numeric:
+        return target.decimals == 0 ? QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c)
+                                    : QStringLiteral("round(CAST(%1 AS REAL),%2)").arg(c).arg(target.decimals);
+    case FieldType::Double:
+    case FieldType::CurDouble:
+        return QStringLiteral("CAST(%1 AS REAL)").arg(c);
+    case FieldType::Logical:
+        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN upper(CAST(%1 AS TEXT)) IN ('T','TRUE','Y','1') "
+                              "THEN 1 WHEN typeof(%1) IN ('integer','real') AND %1<>0 THEN 1 ELSE 0 END").arg(c);
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::Memo:
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
+    case FieldType::Blob:
+        return c;
+    }
+    return c;
+}
+
+}  // namespace tables

@@ -1,0 +1,94 @@
+// Internal to the table layer: one SQLite connection with its statement cache, and the conversion
+// of field values between the program and the file.
+#pragma once
+
+#include "layout.h"
+#include "tableerror.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tables {
+
+// How long a writer waits for another workstation's transaction before giving up.
+constexpr int kBusyTimeoutMs = 30000;
+// Name of the records table inside every table file, and the metadata tables beside it.
+QString recordTableName(const QString& table);  // lower case
+QString quoteId(const QString& identifier);       // "name" with inner quotes doubled
+QString tagIndexName(const QString& tag);         // name of the SQLite index of a tag
+
+class Connection {
+public:
+    // Opens a table file as the main database. With create false, a missing file is NotFound.
+    Connection(const QString& path, const QString& table, bool create = false);
+    // An in-memory main database, for queries that attach table files.
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& table() const { return table_; }
+
+    // A prepared statement from the cache, reset and with its bindings cleared.
+    sqlite3_stmt* prepare(const QString& sql);
+    // Runs statements that return nothing.
+    void exec(const QString& sql);
+    // Runs one statement with bound values; returns the number of records changed.
+    int run(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    void attach(const QString& path, const QString& schema);
+    void detach(const QString& schema);
+
+    void begin(bool immediate = true);
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Throws the TableError that matches an SQLite result code.
+    [[noreturn]] void fail(int rc, const QString& what) const;
+
+private:
+    void configure();
+
+    sqlite3* db_ = nullptr;
+    QString table_;
+    QHash<QString, sqlite3_stmt*> statements_;
+};
+
+// RAII reset of a statement taken from the cache.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementReset();
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+void bindValues(sqlite3_stmt* stmt, const QVariantList& values, int first = 1);
+// A column as SQLite holds it (integer, real, text, blob or null).
+QVariant columnValue(sqlite3_stmt* stmt, int column);
+
+// Converts a program value to what the file stores for a field: Char trimmed of trailing blanks
+// and cut to width (never NULL), numbers and dates in their storage form. Fields of an index key
+// never hold NULL: an empty date is '' there and an empty number 0.
+QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField);
+// Converts a stored value to the program's type for the field: QString, int, qint64, double,
+// bool, QDate, QTime, QByteArray; NULL stays an invalid QVariant (Char reads as "").
+QVariant fromStorage(const FieldDef& field, const QVariant& stored);
+// The SQLite column definition of a field.
+QString columnDefinition(const FieldDef& field);
+// An SQL expression converting column `column` (of any stored form) to the form of `target`.
+QString conversionExpression(const QString& column, const FieldDef& target);
+
+}  // namespace tables

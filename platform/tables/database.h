@@ -1,0 +1,82 @@
+// A connection to one data folder: the stand-in for the database engine's connection by folder path.
+#pragma once
+
+#include "layout.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+namespace tables {
+
+class Connection;
+class Transaction;
+class TableLock;
+
+enum class ShareMode { Shared, Exclusive };
+
+class Database {
+public:
+    Database();
+    explicit Database(const QString& folder);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Points the connection at a folder. The folder must exist.
+    void connect(const QString& folder);
+    void disconnect();
+    bool isConnected() const { return !folder_.isEmpty(); }
+    // The folder as given, without a trailing separator.
+    const QString& folder() const { return folder_; }
+
+    // Full path of a table's file in the folder, lower case for new files; an existing file of
+    // another letter case is found.
+    QString tableFile(const QString& table) const;
+    bool tableExists(const QString& table) const;
+    // The layout stored in a table's file.
+    TableLayout layout(const QString& table);
+
+    // Takes the next number of a counter field in one write transaction: re-reads the field of the
+    // record whose keyField equals keyValue (or of the first record when keyField is empty), adds
+    // step, writes it back and returns the new value. Two workstations never get the same number.
+    qint64 incrementCounter(const QString& table, const QString& field, const QString& keyField = {},
+                            const QVariant& keyValue = {}, qint64 step = 1);
+
+    // The transaction running on this connection, if any.
+    Transaction* activeTransaction() const { return transaction_; }
+
+    // ---- used by the layer's own classes ----
+    struct Route {
+        Connection* connection;
+        QString schema;  // schema name that holds the table on that connection
+    };
+    // The connection and schema through which statements on a table run: the table's own
+    // connection, or the active transaction's when the table takes part in it.
+    Route route(const QString& table);
+    // Share lock on a table for the lifetime of the returned object.
+    std::unique_ptr<TableLock> lock(const QString& table, ShareMode mode);
+    // Number of changes posted to a table through this connection; datasets compare it to see
+    // another cursor's posts at once.
+    quint64 changeCount(const QString& table) const;
+    void noteChange(const QString& table);
+    // Forgets the cached connection and layout of a table (after a change of its layout).
+    void forget(const QString& table);
+    void setTransaction(Transaction* tx) { transaction_ = tx; }
+
+private:
+    struct Store;
+    Store& store(const QString& table);
+
+    QString folder_;
+    using Stores = QHash<QString, std::shared_ptr<Store>>;
+    std::shared_ptr<Stores> stores_;  // shared with the locks, which may outlive the connection
+    QHash<QString, quint64> changes_;
+    Transaction* transaction_ = nullptr;
+};
+
+}  // namespace tables

@@ -1,0 +1,793 @@
+#include "dataset.h"
+
+#include "connection.h"
+#include "tablelock.h"
+
+#include <QDate>
+#include <QSet>
+#include <sqlite3.h>
+
+namespace tables {
+
+struct Dataset::Where {
+    QVariantList params;  // values for the conditions of whereSql_
+    bool none = false;    // a master without a current record: nothing matches
+};
+
+namespace {
+// Joins a condition onto a WHERE clause.
+void addCondition(QString& where, const QString& condition) {
+    if (condition.isEmpty()) return;
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') + condition + QLatin1Char(')');
+}
+}  // namespace
+
+namespace {
+QString likePattern(const QString& userPattern) {
+    QString p;
+    for (const QChar c : userPattern) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) p += QLatin1Char('\\');
+        p += c == QLatin1Char('*') ? QLatin1Char('%') : c;
+    }
+    return p;
+}
+}  // namespace
+
+Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
+    : QObject(parent), db_(db), tableName_(tableName) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setFields(const QVector<FieldDef>& fields) {
+    if (isOpen()) throw TableError(TableError::Kind::InvalidState, tableName_, QStringLiteral("Close the dataset before changing its fields"));
+    fields_ = fields;
+    fieldsGiven_ = !fields.isEmpty();
+}
+
+const TableLayout& Dataset::layout() const {
+    requireOpen("read its layout");
+    return table_->layout();
+}
+
+int Dataset::fieldIndex(const QString& field) const { return fieldByName_.value(field.toLower(), -1); }
+
+int Dataset::requireField(const QString& field) const {
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("Field %1 is not a field of dataset %2").arg(field, tableName_));
+    return i;
+}
+
+void Dataset::requireOpen(const char* what) const {
+    if (state_ == State::Inactive)
+        throw TableError(TableError::Kind::InvalidState, tableName_,
+                         QStringLiteral("Dataset %1 is closed: cannot %2").arg(tableName_, QLatin1String(what)));
+}
+
+void Dataset::requireBrowse(const char* what) {
+    requireOpen(what);
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_) post();
+        else cancel();
+    }
+}
+
+QString Dataset::qualifiedTable(const QString& schema) const {
+    return quoteId(schema) + QLatin1Char('.') + quoteId(recordTableName(tableName_));
+}
+
+QString Dataset::selectList() const {
+    QStringList cols{QStringLiteral("rowid")};
+    for (const QString& f : tagFields_) cols << quoteId(f);
+    for (const FieldDef& f : fields_) cols << quoteId(f.name);
+    return cols.join(QLatin1Char(','));
+}
+
+QString Dataset::orderBy(bool descending) const {
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    for (const QString& f : tagFields_) parts << quoteId(f) + dir;
+    parts << QStringLiteral("rowid") + dir;
+    return QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(','));
+}
+
+QString Dataset::keyTuple() const {
+    QStringList cols;
+    for (const QString& f : tagFields_) cols << quoteId(f);
+    return QLatin1Char('(') + cols.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Dataset::setIndexName(const QString& tag) {
+    indexName_ = tag;
+    if (!isOpen()) return;
+    requireBrowse("change its index");
+    const TableLayout& l = table_->layout();
+    tagFields_.clear();
+    tagDefs_.clear();
+    if (!tag.isEmpty()) {
+        const IndexTag* found = nullptr;
+        for (const IndexTag& t : l.tags)
+            if (t.name.compare(tag, Qt::CaseInsensitive) == 0) found = &t;
+        if (!found)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("Table %1 has no index %2").arg(tableName_, tag));
+        for (const QString& f : found->fields) {
+            const FieldDef& def = l.fields[l.fieldIndex(f)];
+            tagFields_ << def.name;
+            tagDefs_ << def;
+        }
+    }
+    shapeChanged();
+    if (rowid_ != 0 && !fetchRow(rowid_)) first();
+}
+
+void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) {
+    if (master_) disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    masterFields_ = masterFields;
+    shapeChanged();
+    if (master_) {
+        connect(master_, &Dataset::afterScroll, this, &Dataset::syncWithMaster);
+        connect(master_, &Dataset::afterPost, this, &Dataset::syncWithMaster);
+        connect(master_, &Dataset::stateChange, this, &Dataset::syncWithMaster);
+        connect(master_, &QObject::destroyed, this, [this] { master_ = nullptr; });
+    }
+    syncWithMaster();
+}
+
+void Dataset::syncWithMaster() {
+    if (isOpen() && state_ == State::Browse) first();
+}
+
+void Dataset::setRange(const QVariantList& keyStart) {
+    range_ = keyStart;
+    rangeSet_ = true;
+    shapeChanged();
+    if (isOpen()) first();
+}
+
+void Dataset::clearRange() {
+    range_.clear();
+    rangeSet_ = false;
+    shapeChanged();
+    if (isOpen()) first();
+}
+
+void Dataset::setFilter(const QString& condition, const QVariantList& params) {
+    filter_ = condition;
+    filterParams_ = params;
+    shapeChanged();
+    if (isOpen()) first();
+}
+
+void Dataset::setFieldFilter(const QString& field, const QString& pattern) {
+    if (pattern.isEmpty()) fieldFilters_.remove(field.toLower());
+    else fieldFilters_.insert(field.toLower(), pattern);
+    shapeChanged();
+    if (isOpen()) first();
+}
+
+void Dataset::clearFilter() {
+    filter_.clear();
+    filterParams_.clear();
+    fieldFilters_.clear();
+    shapeChanged();
+    if (isOpen()) first();
+}
+
+void Dataset::shapeChanged() {
+    sqlCache_.clear();
+    dropAhead();
+    whereSql_.clear();
+    if (!table_) return;
+    const int ranged = master_ ? int(masterFields_.size()) : rangeSet_ ? int(range_.size()) : 0;
+    if (ranged > tagFields_.size())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("The range of %1 has more fields than its index").arg(tableName_));
+    for (int i = 0; i < ranged; ++i) addCondition(whereSql_, quoteId(tagFields_[i]) + QStringLiteral(" = ?"));
+    if (!filter_.isEmpty()) addCondition(whereSql_, filter_);
+    const TableLayout& l = table_->layout();
+    for (auto it = fieldFilters_.cbegin(); it != fieldFilters_.cend(); ++it) {
+        const int lf = l.fieldIndex(it.key());
+        if (lf < 0)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("No field %1 to filter on").arg(it.key()));
+        addCondition(whereSql_, QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(quoteId(l.fields[lf].name)));
+    }
+}
+
+Dataset::Where Dataset::baseWhere() const {
+    Where w;
+    if (master_) {
+        if (!master_->isOpen() || master_->rowid_ == 0 || master_->state_ == State::Insert) {
+            w.none = true;
+            return w;
+        }
+        for (int i = 0; i < masterFields_.size(); ++i)
+            w.params << toStorage(tagDefs_[i], master_->value(masterFields_[i]), true);
+    } else if (rangeSet_) {
+        for (int i = 0; i < range_.size(); ++i) w.params << toStorage(tagDefs_[i], range_[i], true);
+    }
+    w.params += filterParams_;
+    for (auto it = fieldFilters_.cbegin(); it != fieldFilters_.cend(); ++it) w.params << likePattern(it.value());
+    return w;
+}
+
+// ---------------------------------------------------------------- open and close
+
+void Dataset::open() {
+    if (isOpen()) return;
+    auto table = std::make_unique<Table>(db_, tableName_);
+    table->open(exclusive_ ? ShareMode::Exclusive : ShareMode::Shared, fieldsGiven_ ? fields_ : QVector<FieldDef>{});
+    const TableLayout& l = table->layout();
+    if (!fieldsGiven_) fields_ = l.fields;
+    QSet<int> keyed;
+    for (const IndexTag& t : l.tags)
+        for (const QString& f : t.fields) keyed.insert(l.fieldIndex(f));
+    layoutIndex_.clear();
+    fieldByName_.clear();
+    isKeyField_.clear();
+    for (int i = 0; i < fields_.size(); ++i) {
+        const int li = l.fieldIndex(fields_[i].name);
+        fields_[i] = l.fields[li];  // the file's spelling and declaration
+        layoutIndex_ << li;
+        isKeyField_ << keyed.contains(li);
+        fieldByName_.insert(fields_[i].name.toLower(), i);
+    }
+    table_ = std::move(table);
+    state_ = State::Browse;
+    try {
+        setIndexName(indexName_);
+    } catch (...) {
+        close();
+        throw;
+    }
+    seenChanges_ = db_.changeCount(tableName_);
+    first();
+    emit stateChange();
+}
+
+void Dataset::close() {
+    if (!isOpen()) return;
+    state_ = State::Inactive;
+    table_.reset();
+    clearRecord();
+    emit stateChange();
+}
+
+// ---------------------------------------------------------------- reading rows
+
+void Dataset::clearRecord() {
+    values_.fill(QVariant(), fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
+    keyValues_.clear();
+    rowid_ = 0;
+    modified_ = false;
+}
+
+Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
+    Row row;
+    row.rowid = sqlite3_column_int64(stmt, 0);
+    const int keys = tagFields_.size();
+    for (int i = 0; i < keys; ++i) row.keys << columnValue(stmt, 1 + i);
+    row.values.resize(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i) row.values[i] = fromStorage(fields_[i], columnValue(stmt, 1 + keys + i));
+    return row;
+}
+
+void Dataset::setCurrent(const Row& row) {
+    rowid_ = row.rowid;
+    keyValues_ = row.keys;
+    values_ = row.values;
+    seenChanges_ = db_.changeCount(tableName_);
+}
+
+QString Dataset::extraCondition(Op op, int n, bool forward) const {
+    const QString cmp = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    QStringList parts, marks;
+    switch (op) {
+    case OpAll:
+        return {};
+    case OpStepRowid:
+        return QStringLiteral("rowid") + cmp + QStringLiteral("?");
+    case OpStepEqual:
+        for (const QString& f : tagFields_) parts << quoteId(f) + QStringLiteral(" IS ?");
+        return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid") + cmp + QStringLiteral("?");
+    case OpStepKey:
+        for (int i = 0; i < tagFields_.size(); ++i) marks << QStringLiteral("?");
+        return keyTuple() + cmp + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    case OpFindKey:
+        for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
+        return parts.join(QStringLiteral(" AND "));
+    case OpNearest:
+        for (int i = 0; i < n; ++i) {
+            parts << quoteId(tagFields_[i]);
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("(%1) >= (%2)").arg(parts.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    return {};
+}
+
+int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, QVector<Row>* out) {
+    const Where w = baseWhere();
+    if (w.none) return 0;
+    const Database::Route r = db_.route(tableName_);
+    const quint64 key = quint64(op) | quint64(n) << 4 | quint64(forward) << 10 | quint64(descending) << 11 |
+                        quint64(limit) << 12 | quint64(qHash(r.schema)) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend()) {
+        QString where = whereSql_;
+        addCondition(where, extraCondition(op, n, forward));
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                                       where + orderBy(descending) + QStringLiteral(" LIMIT ") + QString::number(limit));
+    }
+    return queryText(*it, w.params + params, out);
+}
+
+int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<Row>* out) {
+    const Database::Route r = db_.route(tableName_);
+    sqlite3_stmt* st = r.connection->prepare(sql);
+    StatementReset reset(st);
+    bindValues(st, params);
+    int count = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++count;
+        if (!out) {
+            setCurrent(readRow(st));
+            return 1;
+        }
+        out->append(readRow(st));
+    }
+    if (rc != SQLITE_DONE) r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+    return count;
+}
+
+bool Dataset::fetchRow(qint64 rowid) {
+    const Database::Route r = db_.route(tableName_);
+    const quint64 key = quint64(0xFFF) | quint64(qHash(r.schema)) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend())
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                                       QStringLiteral(" WHERE rowid = ?"));
+    return queryText(*it, {rowid}, nullptr) > 0;
+}
+
+void Dataset::dropAhead() {
+    ahead_.clear();
+    aheadPos_ = 0;
+    aheadBatch_ = 8;
+}
+
+void Dataset::scrolled() {
+    emit afterScroll();
+    emit dataChange(QString());
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool Dataset::first() {
+    requireBrowse("move");
+    dropAhead();
+    const bool found = query(OpAll, 0, true, false, {}, 1) > 0;
+    if (!found) clearRecord();
+    bof_ = true;
+    eof_ = !found;
+    scrolled();
+    return found;
+}
+
+bool Dataset::last() {
+    requireBrowse("move");
+    dropAhead();
+    const bool found = query(OpAll, 0, true, true, {}, 1) > 0;
+    if (!found) clearRecord();
+    eof_ = true;
+    bof_ = !found;
+    scrolled();
+    return found;
+}
+
+// The records after (or before) the current one in index order: first those of an equal key (by
+// record number), then those of the following keys; both searches run on the index.
+int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out) {
+    if (rowid_ == 0) return 0;
+    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out);
+    QVariantList params = keyValues_;
+    params << rowid_;
+    int got = query(OpStepEqual, 0, forward, !forward, params, count, out);
+    if (out ? got < count : got == 0) got += query(OpStepKey, 0, forward, !forward, keyValues_, out ? count - got : 1, out);
+    return got;
+}
+
+bool Dataset::moveStep(bool forward) {
+    dropAhead();
+    return collectAfterCurrent(forward, 1, nullptr) > 0;
+}
+
+// Steps through records read ahead in batches, so that a loop over many records costs one
+// query per batch. A batch is dropped on any other move, on any post through this connection and
+// after a moment, so other programs' posts show up on the next scroll.
+bool Dataset::stepAhead(bool forward) {
+    const bool fresh = aheadForward_ == forward && aheadPos_ < ahead_.size() &&
+                       aheadChanges_ == db_.changeCount(tableName_) && aheadAge_.isValid() && aheadAge_.elapsed() < 250;
+    if (!fresh) {
+        const int batch = (aheadForward_ == forward && !ahead_.isEmpty()) ? qMin(aheadBatch_ * 2, 512) : 8;
+        ahead_.clear();
+        aheadPos_ = 0;
+        if (rowid_ == 0) return false;
+        aheadBatch_ = batch;
+        aheadForward_ = forward;
+        collectAfterCurrent(forward, batch, &ahead_);
+        aheadChanges_ = db_.changeCount(tableName_);
+        aheadAge_.start();
+        if (ahead_.isEmpty()) return false;
+    }
+    setCurrent(ahead_[aheadPos_++]);
+    return true;
+}
+
+bool Dataset::next() {
+    requireBrowse("move");
+    if (eof_ && rowid_ == 0) return false;
+    if (stepAhead(true)) {
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
+    eof_ = true;
+    return false;
+}
+
+bool Dataset::prior() {
+    requireBrowse("move");
+    if (bof_ && rowid_ == 0) return false;
+    if (stepAhead(false)) {
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
+    bof_ = true;
+    return false;
+}
+
+int Dataset::moveBy(int distance) {
+    requireBrowse("move");
+    int moved = 0;
+    const bool forward = distance > 0;
+    for (int i = 0; i < std::abs(distance); ++i) {
+        if (!stepAhead(forward)) {
+            (forward ? eof_ : bof_) = true;
+            break;
+        }
+        ++moved;
+        bof_ = eof_ = false;
+    }
+    if (moved) scrolled();
+    return moved;
+}
+
+bool Dataset::isEmpty() {
+    requireOpen("test for records");
+    if (rowid_ != 0) return false;
+    const Where w = baseWhere();
+    if (w.none) return true;
+    const Database::Route r = db_.route(tableName_);
+    return !r.connection->scalar(QStringLiteral("SELECT 1 FROM ") + qualifiedTable(r.schema) + whereSql_ + QStringLiteral(" LIMIT 1"), w.params).isValid();
+}
+
+qint64 Dataset::recordCount() {
+    requireOpen("count records");
+    const Where w = baseWhere();
+    if (w.none) return 0;
+    const Database::Route r = db_.route(tableName_);
+    return r.connection->scalar(QStringLiteral("SELECT count(*) FROM ") + qualifiedTable(r.schema) + whereSql_, w.params).toLongLong();
+}
+
+void Dataset::refresh() {
+    requireBrowse("refresh");
+    if (rowid_ == 0) {
+        first();
+        return;
+    }
+    dropAhead();
+    if (!fetchRow(rowid_)) {
+        // The record is gone: stand on the next one in index order, else the last.
+        if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
+    }
+    scrolled();
+}
+
+void Dataset::refreshIfStale() {
+    if (state_ != State::Browse || rowid_ == 0 || seenChanges_ == db_.changeCount(tableName_)) return;
+    if (!fetchRow(rowid_)) seenChanges_ = db_.changeCount(tableName_);
+}
+
+bool Dataset::findKey(const QVariantList& key) {
+    requireBrowse("search");
+    if (key.isEmpty() || key.size() > tagFields_.size())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index").arg(tableName_).arg(tagFields_.size()));
+    QVariantList params;
+    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    dropAhead();
+    if (query(OpFindKey, int(key.size()), true, false, params, 1) == 0) return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+void Dataset::findNearest(const QVariantList& key) {
+    requireBrowse("search");
+    if (key.isEmpty() || key.size() > tagFields_.size())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index").arg(tableName_).arg(tagFields_.size()));
+    QVariantList params;
+    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    dropAhead();
+    if (query(OpNearest, int(key.size()), true, false, params, 1) > 0) {
+        bof_ = eof_ = false;
+        scrolled();
+    } else {
+        last();
+    }
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive, bool partial) {
+    requireBrowse("search");
+    if (fields.size() != values.size() || fields.isEmpty())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("Locate needs one value per field"));
+    const TableLayout& l = table_->layout();
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int li = l.fieldIndex(fields[i]);
+        if (li < 0) throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("No field %1 in %2").arg(fields[i], tableName_));
+        const FieldDef& f = l.fields[li];
+        const QString col = quoteId(f.name);
+        if (f.type == FieldType::Char || f.type == FieldType::Memo) {
+            const QString v = toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
+                                        values[i], false).toString();
+            if (partial && caseInsensitive) {
+                conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                QString p = v;
+                p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+                params << p + QLatin1Char('%');
+            } else if (partial) {
+                conds << QStringLiteral("substr(%1,1,?) = ?").arg(col);
+                params << v.size() << v;
+            } else {
+                conds << col + (caseInsensitive ? QStringLiteral(" = ? COLLATE NOCASE") : QStringLiteral(" = ?"));
+                params << v;
+            }
+        } else {
+            const QVariant sv = toStorage(f, values[i], false);
+            conds << col + QStringLiteral(" IS ?");
+            params << sv;
+        }
+    }
+    const Where w = baseWhere();
+    if (w.none) return false;
+    QString where = whereSql_;
+    addCondition(where, conds.join(QStringLiteral(" AND ")));
+    const Database::Route r = db_.route(tableName_);
+    dropAhead();
+    if (queryText(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) + where +
+                      orderBy(false) + QStringLiteral(" LIMIT 1"),
+                  w.params + params, nullptr) == 0)
+        return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+bool Dataset::gotoBookmark(qint64 bookmark) {
+    requireBrowse("move");
+    dropAhead();
+    if (!fetchRow(bookmark)) return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+QVector<QVariantList> Dataset::peek(int count, bool forward) {
+    requireOpen("read records");
+    QVector<QVariantList> result;
+    if (count <= 0) return result;
+    QVector<Row> rows;
+    if (rowid_ == 0) query(OpAll, 0, true, !forward, {}, count, &rows);
+    else collectAfterCurrent(forward, count, &rows);
+    for (const Row& r : std::as_const(rows)) result << QVariantList(r.values.cbegin(), r.values.cend());
+    return result;
+}
+
+// ---------------------------------------------------------------- fields
+
+QVariant Dataset::value(const QString& field) const {
+    const int i = requireField(field);
+    const_cast<Dataset*>(this)->refreshIfStale();
+    return values_.value(i);
+}
+
+QString Dataset::asString(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    return v.toString();
+}
+qint64 Dataset::asInt(const QString& field) const { return value(field).toLongLong(); }
+double Dataset::asDouble(const QString& field) const { return value(field).toDouble(); }
+bool Dataset::asBool(const QString& field) const { return value(field).toBool(); }
+bool Dataset::isNull(const QString& field) const {
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+void Dataset::setValue(const QString& field, const QVariant& value) {
+    const int i = requireField(field);
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw TableError(TableError::Kind::InvalidState, tableName_,
+                         QStringLiteral("Dataset %1 is not in edit or insert mode").arg(tableName_));
+    if (fields_[i].type == FieldType::AutoInc)
+        throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("Field %1 is numbered by the engine").arg(field));
+    values_[i] = fromStorage(fields_[i], toStorage(fields_[i], value, false));
+    modified_ = true;
+    emit fieldChange(fields_[i].name);
+    emit dataChange(fields_[i].name);
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::append() {
+    requireBrowse("insert");
+    saved_ = values_;
+    savedRowid_ = rowid_;
+    const QVariantList keys = keyValues_;
+    clearRecord();
+    keyValues_ = keys;  // kept for a cancel
+    state_ = State::Insert;
+    emit stateChange();
+    emit newRecord(this);
+    emit dataChange(QString());
+}
+
+void Dataset::edit() {
+    requireOpen("edit");
+    if (state_ != State::Browse) return;
+    if (rowid_ == 0) {
+        append();
+        return;
+    }
+    if (!fetchRow(rowid_))
+        throw TableError(TableError::Kind::NotFound, tableName_,
+                         QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+    saved_ = values_;
+    state_ = State::Edit;
+    modified_ = false;
+    emit stateChange();
+}
+
+void Dataset::post() {
+    requireOpen("post");
+    if (state_ == State::Browse) return;
+    emit beforePost();
+    const Database::Route r = db_.route(tableName_);
+    const bool inserting = state_ == State::Insert;
+    const quint64 key = quint64(inserting ? 0xFFE : 0xFFD) | quint64(qHash(r.schema)) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend()) {
+        QStringList cols, marks, sets;
+        for (const FieldDef& f : std::as_const(fields_)) {
+            if (f.type == FieldType::AutoInc) continue;
+            cols << quoteId(f.name);
+            marks << QStringLiteral("?");
+            sets << quoteId(f.name) + QStringLiteral(" = ?");
+        }
+        QString sql;
+        if (inserting)
+            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) + QStringLiteral(" DEFAULT VALUES")
+                                 : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                                       .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        else if (!sets.isEmpty())
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')));
+        it = sqlCache_.insert(key, sql);
+    }
+    QVariantList params;
+    params.reserve(fields_.size() + 1);
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].type == FieldType::AutoInc) continue;
+        params << toStorage(fields_[i], values_[i], isKeyField_[i]);
+        if (isKeyField_[i]) values_[i] = fromStorage(fields_[i], params.last());  // an empty key reads back as stored
+    }
+    qint64 rowid = rowid_;
+    if (inserting) {
+        r.connection->run(*it, params);
+        rowid = sqlite3_last_insert_rowid(r.connection->handle());
+    } else if (!it->isEmpty()) {
+        params << rowid_;
+        if (r.connection->run(*it, params) == 0)
+            throw TableError(TableError::Kind::NotFound, tableName_,
+                             QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+    }
+    db_.noteChange(tableName_);
+    state_ = State::Browse;
+    modified_ = false;
+    // The record as written is the record as read back, unless the file holds fields beyond ours
+    // in the active key; only then read it again.
+    bool known = true;
+    QVariantList keys;
+    for (const QString& f : std::as_const(tagFields_)) {
+        const int i = fieldIndex(f);
+        if (i < 0) {
+            known = false;
+            break;
+        }
+        keys << (fields_[i].type == FieldType::AutoInc ? QVariant(rowid) : toStorage(fields_[i], values_[i], true));
+    }
+    if (known) {
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_[i].type == FieldType::AutoInc) values_[i] = int(rowid);
+        rowid_ = rowid;
+        keyValues_ = keys;
+        seenChanges_ = db_.changeCount(tableName_);
+    } else {
+        fetchRow(rowid);
+    }
+    bof_ = eof_ = false;
+    emit stateChange();
+    emit afterPost();
+    emit dataChange(QString());
+}
+
+void Dataset::cancel() {
+    requireOpen("cancel");
+    if (state_ == State::Browse) return;
+    const State was = state_;
+    state_ = State::Browse;
+    modified_ = false;
+    if (was == State::Insert) {
+        values_ = saved_;
+        rowid_ = savedRowid_;
+        if (rowid_ == 0) clearRecord();
+    } else if (!fetchRow(rowid_)) {
+        first();
+    }
+    emit stateChange();
+    emit dataChange(QString());
+}
+
+void Dataset::deleteRecord() {
+    requireOpen("delete");
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) cancel();
+    if (rowid_ == 0)
+        throw TableError(TableError::Kind::InvalidState, tableName_, QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
+    const Database::Route r = db_.route(tableName_);
+    r.connection->run(QStringLiteral("DELETE FROM ") + qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"), {rowid_});
+    db_.noteChange(tableName_);
+    // Stand on the record that followed the deleted one, else the one before it.
+    if (moveStep(true)) {
+        bof_ = eof_ = false;
+    } else if (moveStep(false)) {
+        eof_ = true;
+        bof_ = false;
+    } else {
+        clearRecord();
+        bof_ = eof_ = true;
+    }
+    scrolled();
+}
+
+void Dataset::setDisplayLabel(const QString& field, const QString& label) { labels_.insert(field.toLower(), label); }
+QString Dataset::displayLabel(const QString& field) const { return labels_.value(field.toLower(), field); }
+void Dataset::setFieldVisible(const QString& field, bool visible) { hidden_.insert(field.toLower(), !visible); }
+bool Dataset::fieldVisible(const QString& field) const { return !hidden_.value(field.toLower(), false); }
+
+
+}  // namespace tables

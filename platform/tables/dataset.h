@@ -1,0 +1,211 @@
+// A named cursor on one table: persistent fields, an active index tag, an optional range from a
+// master dataset, an optional filter, a current record and the browse / edit / insert states.
+// Navigation runs through the index on the file; no table is ever loaded into memory.
+#pragma once
+
+#include "database.h"
+#include "layout.h"
+#include "table.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+struct sqlite3_stmt;
+
+namespace tables {
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Dataset(Database& db, const QString& tableName, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database& database() const { return db_; }
+    const QString& tableName() const { return tableName_; }
+
+    // ---- set-up (while closed) ----
+    // The persistent fields: only these are read and written, and opening fails when the file
+    // lacks one of them or holds it with another type. Empty: every field of the file.
+    void setFields(const QVector<FieldDef>& fields);
+    void setExclusive(bool exclusive) { exclusive_ = exclusive; }
+    bool exclusive() const { return exclusive_; }
+    // The active index tag (empty: natural order). May change while open; the current record stays.
+    void setIndexName(const QString& tag);
+    const QString& indexName() const { return indexName_; }
+    // Links the leading fields of this dataset's index tag to fields of a master dataset: the
+    // dataset then shows only the records whose key starts with the master's current values.
+    void setMasterSource(Dataset* master, const QStringList& masterFields);
+    // A range on the leading fields of the active tag, without a master.
+    void setRange(const QVariantList& keyStart);
+    void clearRange();
+
+    // A filter: an SQL condition over the table's fields with positional "?" parameters, written
+    // by the program; values come only as bound parameters.
+    void setFilter(const QString& condition, const QVariantList& params);
+    // A user's filter on one field: case-insensitive, "*" as the wildcard, "%" and "_" literal.
+    // An empty pattern removes the field's filter.
+    void setFieldFilter(const QString& field, const QString& pattern);
+    void clearFilter();  // both kinds
+
+    // ---- open and close ----
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    const TableLayout& layout() const;
+    const QVector<FieldDef>& fields() const { return fields_; }
+    bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
+
+    // ---- navigation ----
+    bool first();
+    bool last();
+    bool next();   // false at the end (eof() true)
+    bool prior();  // false at the start (bof() true)
+    int moveBy(int distance);  // moves up to |distance| records; returns how many it moved
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty();
+    qint64 recordCount();
+    // Re-reads the current record (another program's changes); moves to the nearest record when
+    // the current one was deleted.
+    void refresh();
+
+    // Exact search on the leading fields of the active tag (a full or partial compound key).
+    // Moves to the first match and returns true; stays put and returns false when none matches.
+    bool findKey(const QVariantList& key);
+    // Moves to the first record whose key is at or after the given one (the last when none).
+    void findNearest(const QVariantList& key);
+    // Moves to the first record in index order whose fields equal the values; Char compares may
+    // ignore case and take the value as a prefix.
+    bool locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false,
+                bool partial = false);
+
+    // Record identity for returning to a record later.
+    qint64 bookmark() const { return rowid_; }
+    bool gotoBookmark(qint64 bookmark);
+
+    // ---- fields of the current record ----
+    QVariant value(const QString& field) const;
+    QString asString(const QString& field) const;
+    qint64 asInt(const QString& field) const;
+    double asDouble(const QString& field) const;
+    bool asBool(const QString& field) const;
+    bool isNull(const QString& field) const;
+    void setValue(const QString& field, const QVariant& value);
+
+    // ---- editing ----
+    void append();  // new record; the new-record event fills defaults
+    void insert() { append(); }
+    void edit();
+    void post();    // a unique-tag violation throws KeyViolation and the state stays
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return modified_; }
+
+    // Display attributes of persistent fields (grid captions).
+    void setDisplayLabel(const QString& field, const QString& label);
+    QString displayLabel(const QString& field) const;
+    void setFieldVisible(const QString& field, bool visible);
+    bool fieldVisible(const QString& field) const;
+
+    // Reads up to `count` records after the current one in index order without moving, for
+    // grids: each row holds the persistent fields in order.
+    QVector<QVariantList> peek(int count, bool forward = true);
+
+signals:
+    void newRecord(tables::Dataset* dataset);
+    void dataChange(const QString& field);  // empty field: the current record changed
+    void fieldChange(const QString& field);
+    void afterScroll();
+    void beforePost();
+    void afterPost();
+    void stateChange();
+
+private:
+    struct Where;
+    struct Row {
+        qint64 rowid = 0;
+        QVariantList keys;
+        QVector<QVariant> values;
+    };
+    enum Op { OpAll, OpStepEqual, OpStepKey, OpStepRowid, OpFindKey, OpNearest };
+
+    int fieldIndex(const QString& field) const;
+    int requireField(const QString& field) const;
+    void requireOpen(const char* what) const;
+    void requireBrowse(const char* what);
+    Where baseWhere() const;
+    void shapeChanged();
+    QString extraCondition(Op op, int n, bool forward) const;
+    // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
+    int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
+              QVector<Row>* out = nullptr);
+    int queryText(const QString& sql, const QVariantList& params, QVector<Row>* out);
+    Row readRow(::sqlite3_stmt* stmt) const;
+    void setCurrent(const Row& row);
+    bool fetchRow(qint64 rowid);
+    bool moveStep(bool forward);
+    bool stepAhead(bool forward);
+    void dropAhead();
+    int collectAfterCurrent(bool forward, int count, QVector<Row>* out);
+    void clearRecord();
+    void scrolled();
+    void syncWithMaster();
+    void refreshIfStale();
+    QString selectList() const;
+    QString qualifiedTable(const QString& schema) const;
+    QString orderBy(bool descending) const;
+    QString keyTuple() const;
+
+    Database& db_;
+    QString tableName_;
+    QVector<FieldDef> fields_;
+    QVector<int> layoutIndex_;            // position of each persistent field in the file
+    QHash<QString, int> fieldByName_;     // lower-case name -> index in fields_
+    QHash<QString, QString> labels_;
+    QHash<QString, bool> hidden_;
+    bool exclusive_ = false;
+    bool fieldsGiven_ = false;
+    QString indexName_;
+    QStringList tagFields_;          // field names of the active tag, as the file spells them
+    QVector<FieldDef> tagDefs_;
+    QVector<bool> isKeyField_;       // per persistent field: part of some index tag of the file
+    QVariantList keyValues_;         // stored key of the current record, for moving on from it
+
+    Dataset* master_ = nullptr;
+    QStringList masterFields_;
+    QVariantList range_;
+    bool rangeSet_ = false;
+
+    QString filter_;
+    QVariantList filterParams_;
+    QHash<QString, QString> fieldFilters_;
+
+    std::unique_ptr<Table> table_;
+    State state_ = State::Inactive;
+    QVector<QVariant> values_;
+    QVector<QVariant> saved_;  // the record before edit or insert
+    qint64 rowid_ = 0;         // 0: no current record
+    qint64 savedRowid_ = 0;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    mutable quint64 seenChanges_ = 0;
+
+    QString whereSql_;                 // the conditions of range and filters, built once per shape
+    QHash<quint64, QString> sqlCache_;  // statement texts by operation
+    QVector<Row> ahead_;               // records read ahead while stepping in one direction
+    int aheadPos_ = 0;
+    bool aheadForward_ = true;
+    int aheadBatch_ = 8;
+    quint64 aheadChanges_ = 0;
+    QElapsedTimer aheadAge_;
+};
+
+}  // namespace tables

@@ -1,0 +1,271 @@
+#include "query.h"
+
+#include "connection.h"
+#include "tablelock.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace tables {
+
+struct Query::Impl {
+    std::unique_ptr<Connection> connection;
+    std::vector<std::unique_ptr<TableLock>> locks;
+    QStringList attached;               // lower-case table names
+    QHash<QString, TableLayout> layouts;  // by schema
+    QVector<FieldDef> columnFields;     // the field each column comes from (name empty: computed)
+    QVector<bool> typed;
+    sqlite3_stmt* statement = nullptr;  // the query's own statement, reset between reads
+    int page = 500;
+
+    ~Impl() {
+        if (statement) sqlite3_finalize(statement);
+    }
+};
+
+Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
+Query::~Query() { close(); }
+
+void Query::setSql(const QString& sql) {
+    close();
+    sql_ = sql;
+}
+
+QStringList Query::parameterNames() const {
+    static const QRegularExpression re(QStringLiteral(R"((?<![:\w]):([A-Za-z_]\w*))"));
+    QStringList names;
+    // Parameters inside quoted texts are not parameters.
+    QString text = sql_;
+    static const QRegularExpression quoted(QStringLiteral(R"('(?:[^']|'')*')"));
+    text.replace(quoted, QStringLiteral("''"));
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const QString n = it.next().captured(1);
+        if (!names.contains(n, Qt::CaseInsensitive)) names << n;
+    }
+    return names;
+}
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    params_.insert(n.toLower(), value);
+}
+
+QVariant Query::param(const QString& name) const {
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    return params_.value(n.toLower());
+}
+
+namespace {
+const QRegularExpression& missingTable() {
+    static const QRegularExpression re(QStringLiteral(R"(no such table: (?:\w+\.)?(\S+))"));
+    return re;
+}
+}  // namespace
+
+void Query::close() {
+    impl_.reset();
+    open_ = false;
+    columns_.clear();
+    rows_.clear();
+    complete_ = false;
+    pos_ = 0;
+    eof_ = bof_ = true;
+}
+
+// Prepares the SQL, finding each table it names in the data folder and attaching it.
+static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QString& sql,
+                                       std::vector<std::unique_ptr<TableLock>>& locks, QStringList& attached) {
+    const QByteArray text = sql.toUtf8();
+    for (;;) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &st, nullptr);
+        if (rc == SQLITE_OK) return st;
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
+        const auto m = missingTable().match(msg);
+        if (!m.hasMatch())
+            throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("Query failed: %1 [%2]").arg(msg, sql));
+        const QString table = m.captured(1).toLower();
+        if (attached.contains(table) || !db.tableExists(table))
+            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Query failed: table %1 not found in %2").arg(table, db.folder()));
+        if (attached.size() >= 10)
+            throw TableError(TableError::Kind::InvalidArgument, table, QStringLiteral("A query may name at most ten tables"));
+        locks.push_back(db.lock(table, ShareMode::Shared));
+        c.attach(db.tableFile(table), table);
+        attached << table;
+    }
+}
+
+void Query::open() {
+    close();
+    auto impl = std::make_unique<Impl>();
+    impl->connection = std::make_unique<Connection>();
+    impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
+    sqlite3_stmt* st = impl->statement;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        columns_ << QString::fromUtf8(sqlite3_column_name(st, i));
+        FieldDef field;
+        bool typed = false;
+        const char* schema = sqlite3_column_database_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (schema && origin) {
+            const QString s = QString::fromUtf8(schema);
+            if (!impl->layouts.contains(s)) {
+                TableLayout l;
+                sqlite3_stmt* ls = impl->connection->prepare(QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos").arg(quoteId(s)));
+                StatementReset reset(ls);
+                while (sqlite3_step(ls) == SQLITE_ROW) {
+                    FieldDef f;
+                    f.name = columnValue(ls, 0).toString();
+                    parseFieldType(columnValue(ls, 1).toString(), &f.type);
+                    f.width = columnValue(ls, 2).toInt();
+                    f.decimals = columnValue(ls, 3).toInt();
+                    l.fields << f;
+                }
+                impl->layouts.insert(s, l);
+            }
+            const TableLayout& l = impl->layouts[s];
+            const int fi = l.fieldIndex(QString::fromUtf8(origin));
+            if (fi >= 0) {
+                field = l.fields[fi];
+                typed = true;
+            }
+        }
+        impl->columnFields << field;
+        impl->typed << typed;
+    }
+    impl_ = std::move(impl);
+    open_ = true;
+    fetchTo(0);
+    pos_ = 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+}
+
+static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params) {
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st, i);
+        const QString key = name ? QString::fromUtf8(name + 1).toLower() : QString();
+        if (!params.contains(key))
+            throw TableError(TableError::Kind::InvalidArgument, {},
+                             QStringLiteral("Query parameter %1 has no value").arg(name ? QString::fromUtf8(name) : QString::number(i)));
+        bindValue(st, i, params.value(key));
+    }
+}
+
+// Reads rows until `row` is available or the result ends. The statement is stepped afresh for
+// each page and reset at once, so no read lock stays on the tables between calls.
+bool Query::fetchTo(qint64 row) {
+    if (!open_) return false;
+    while (row >= rows_.size() && !complete_) {
+        sqlite3_stmt* st = impl_->statement;
+        StatementReset reset(st);
+        bindParams(st, params_);
+        const qint64 skip = rows_.size();
+        const qint64 want = qMax<qint64>(impl_->page, row - skip + 1);
+        qint64 seen = 0, taken = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (seen++ < skip) continue;
+            QVector<QVariant> values(columns_.size());
+            for (int i = 0; i < columns_.size(); ++i) {
+                const QVariant raw = columnValue(st, i);
+                values[i] = impl_->typed[i] ? fromStorage(impl_->columnFields[i], raw) : raw;
+            }
+            rows_ << values;
+            if (++taken >= want) break;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()), QStringLiteral("Query failed"));
+        if (rc == SQLITE_DONE) complete_ = true;
+        impl_->page = qMin(impl_->page * 2, 65536);
+    }
+    return row < rows_.size();
+}
+
+qint64 Query::execSql() {
+    close();
+    Impl impl;
+    impl.connection = std::make_unique<Connection>();
+    impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
+    bindParams(impl.statement, params_);
+    const int rc = sqlite3_step(impl.statement);
+    sqlite3_reset(impl.statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        impl.connection->fail(sqlite3_extended_errcode(impl.connection->handle()), QStringLiteral("Statement failed"));
+    for (const QString& t : std::as_const(impl.attached)) db_.noteChange(t);
+    return sqlite3_changes(impl.connection->handle());
+}
+
+bool Query::moveTo(qint64 row) {
+    if (!open_ || row < 0) return false;
+    if (!fetchTo(row)) return false;
+    pos_ = row;
+    bof_ = eof_ = false;
+    return true;
+}
+
+bool Query::first() {
+    const bool ok = moveTo(0);
+    bof_ = true;
+    eof_ = !ok;
+    return ok;
+}
+
+bool Query::next() {
+    if (moveTo(pos_ + 1)) return true;
+    eof_ = true;
+    return false;
+}
+
+bool Query::prior() {
+    if (moveTo(pos_ - 1)) return true;
+    bof_ = true;
+    return false;
+}
+
+bool Query::last() {
+    if (!open_) return false;
+    while (!complete_) fetchTo(rows_.size());
+    if (rows_.isEmpty()) {
+        eof_ = bof_ = true;
+        return false;
+    }
+    pos_ = rows_.size() - 1;
+    eof_ = true;
+    bof_ = false;
+    return true;
+}
+
+bool Query::isEmpty() { return !open_ || !fetchTo(0); }
+
+qint64 Query::recordCount() {
+    if (!open_) return 0;
+    if (complete_) return rows_.size();
+    Connection& c = *impl_->connection;
+    QString inner = sql_.trimmed();
+    while (inner.endsWith(QLatin1Char(';'))) inner.chop(1);
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT count(*) FROM (") + inner + QStringLiteral(")"));
+    StatementReset reset(st);
+    bindParams(st, params_);
+    if (sqlite3_step(st) != SQLITE_ROW) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Count failed"));
+    return sqlite3_column_int64(st, 0);
+}
+
+int Query::column(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    // "sum(...)" and other computed columns may also be asked for by position only.
+    throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("The query has no column %1").arg(name));
+}
+
+QVariant Query::value(int column) const {
+    if (!open_ || pos_ >= rows_.size() || column < 0 || column >= columns_.size()) return {};
+    return rows_[pos_][column];
+}
+
+QVariant Query::value(const QString& name) const { return value(column(name)); }
+
+}  // namespace tables

@@ -1,0 +1,74 @@
+// SQL queries over the tables of a data folder, with named parameters (":DBolNo"). A table named
+// in the SQL is found in the folder and opened shared for as long as the query is open. Rows are
+// read in pages as the cursor moves, so a large result is never read whole.
+#pragma once
+
+#include "database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace tables {
+
+class Query {
+public:
+    explicit Query(Database& db, const QString& sql = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setSql(const QString& sql);  // closes the query
+    const QString& sql() const { return sql_; }
+    QStringList parameterNames() const;  // without the colon, in order of appearance
+    // Binds a named parameter; the name with or without its colon, any letter case.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    void open();
+    void close();
+    bool isOpen() const { return open_; }
+    // Runs a statement that returns no rows; returns the number of records changed.
+    qint64 execSql();
+
+    // ---- cursor over the result ----
+    bool first();
+    bool next();
+    bool prior();
+    bool last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty();
+    qint64 recordCount();
+    qint64 recNo() const { return pos_; }  // 0-based row of the cursor
+    bool moveTo(qint64 row);
+
+    const QStringList& columnNames() const { return columns_; }
+    QVariant value(int column) const;
+    QVariant value(const QString& column) const;
+    QString asString(const QString& column) const { return value(column).toString(); }
+    double asDouble(const QString& column) const { return value(column).toDouble(); }
+    qint64 asInt(const QString& column) const { return value(column).toLongLong(); }
+
+private:
+    struct Impl;
+    bool fetchTo(qint64 row);
+    int column(const QString& name) const;
+
+    Database& db_;
+    QString sql_;
+    QHash<QString, QVariant> params_;  // lower-case name without colon
+    std::unique_ptr<Impl> impl_;
+    bool open_ = false;
+    QStringList columns_;
+    QVector<QVector<QVariant>> rows_;  // rows read so far
+    bool complete_ = false;            // every row has been read
+    qint64 pos_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+};
+
+}  // namespace tables

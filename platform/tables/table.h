@@ -1,0 +1,72 @@
+// An open table file and the operations on a whole table: open with an expected layout, share
+// modes, restructure, pack, reindex, empty, index creation; and the folder-level file operations.
+#pragma once
+
+#include "database.h"
+#include "layout.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace tables {
+
+class Table {
+public:
+    Table(Database& db, const QString& name);
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const QString& name() const { return name_; }
+    Database& database() const { return db_; }
+
+    // Opens the table in the given share mode. With an expected field list, every expected field
+    // must be present with the same type (and, for Char, the same width), else LayoutMismatch.
+    void open(ShareMode mode = ShareMode::Shared, const QVector<FieldDef>& expected = {});
+    void close();
+    bool isOpen() const { return lock_ != nullptr; }
+    ShareMode mode() const { return mode_; }
+    const TableLayout& layout() const { return layout_; }
+
+    qint64 recordCount();
+
+    // The following need the table open exclusively.
+    // Applies field-list texts in order, all in one transaction: "OtherD,char,15" adds a field at
+    // the end; "Cshpno,Cshpno,char,10" changes a field's name, type or width in place.
+    void restructure(const QStringList& changes);
+    void pack();     // reclaims the space of deleted records
+    void reindex();  // drops and rebuilds every index tag
+    void empty();    // removes every record
+    void addIndex(const IndexTag& tag);
+
+private:
+    void requireExclusive(const char* what) const;
+    void reloadLayout();
+
+    Database& db_;
+    QString name_;
+    ShareMode mode_ = ShareMode::Shared;
+    std::unique_ptr<TableLock> lock_;
+    TableLayout layout_;
+};
+
+// Creates a table file from a layout with its tags. The file appears whole or not at all. Fails
+// with Locked while another program has a table of that name open, and with InvalidArgument when
+// the file exists.
+void createTable(const QString& folder, const TableLayout& layout);
+// True when the folder holds the table's file (any letter case).
+bool tableExists(const QString& folder, const QString& table);
+// Deletes the table's file and any memo or index file of that name (stale ones too). Returns
+// false when a file could not be deleted.
+bool deleteTableFiles(const QString& folder, const QString& table);
+// Number of records of a table file, without keeping it open.
+qint64 countRecords(const QString& folder, const QString& table);
+
+enum class CopyMode { ByPosition, ByName };
+// Appends every record of one table to another (the two may lie in different folders), in one
+// transaction. By position, field i goes to field i; by name, fields of equal names (any letter
+// case). Values are converted to the target's types; AutoInc fields of the target are numbered anew.
+void copyContents(Database& source, const QString& sourceTable, Database& target,
+                  const QString& targetTable, CopyMode mode);
+
+}  // namespace tables

@@ -1,0 +1,59 @@
+#include "tablelock.h"
+
+#include "tableerror.h"
+
+#include <QDir>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tables {
+
+namespace {
+// A stable byte for each table name (any letter case), spread over a wide range so that two names
+// practically never share one.
+off_t lockOffset(const QString& table) {
+    quint64 h = 1469598103934665603ULL;
+    for (const char c : table.toLower().toUtf8()) {
+        h ^= quint8(c);
+        h *= 1099511628211ULL;
+    }
+    return off_t(h & 0x3FFFFFFFFFFULL);
+}
+}  // namespace
+
+QString TableLock::lockFileName() { return QStringLiteral("tables.lck"); }
+
+TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode)
+    : table_(table), mode_(mode) {
+    const QByteArray path = QDir(folder).filePath(lockFileName()).toLocal8Bit();
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        throw TableError(TableError::Kind::Io, table,
+                         QStringLiteral("Cannot open the lock file of %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = mode == ShareMode::Exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = lockOffset(table);
+    fl.l_len = 1;
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (err == EAGAIN || err == EACCES)
+            throw TableError(TableError::Kind::Locked, table,
+                             mode == ShareMode::Exclusive
+                                 ? QStringLiteral("Table %1 is in use by another program and cannot be opened exclusively").arg(table)
+                                 : QStringLiteral("Table %1 is opened exclusively by another program").arg(table));
+        throw TableError(TableError::Kind::Io, table,
+                         QStringLiteral("Cannot lock table %1: %2").arg(table, QString::fromLocal8Bit(std::strerror(err))));
+    }
+}
+
+TableLock::~TableLock() {
+    if (fd_ >= 0) ::close(fd_);  // the lock goes with its open file description
+}
+
+}  // namespace tables

@@ -1,0 +1,65 @@
+#include "transaction.h"
+
+#include "connection.h"
+#include "tablelock.h"
+
+#include <algorithm>
+
+namespace tables {
+
+Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
+    if (db.activeTransaction())
+        throw TableError(TableError::Kind::InvalidState, {}, QStringLiteral("A transaction is already running"));
+    for (const QString& t : tables)
+        if (!tables_.contains(t.toLower())) tables_ << t.toLower();
+    if (tables_.isEmpty()) throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction needs a table"));
+    if (tables_.size() > 10)
+        throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction spans at most ten tables"));
+    // Every workstation takes the files in the same order, so two transactions never wait for
+    // each other in a circle.
+    std::sort(tables_.begin(), tables_.end());
+    for (const QString& t : std::as_const(tables_)) locks_.push_back(db.lock(t, ShareMode::Shared));
+    connection_ = std::make_unique<Connection>(db.tableFile(tables_.first()), tables_.first());
+    for (int i = 1; i < tables_.size(); ++i) connection_->attach(db.tableFile(tables_[i]), tables_[i]);
+    connection_->begin(true);
+    active_ = true;
+    db_.setTransaction(this);
+}
+
+Transaction::~Transaction() {
+    if (active_) rollback();
+}
+
+bool Transaction::covers(const QString& table) const { return active_ && tables_.contains(table.toLower()); }
+
+Database::Route Transaction::route(const QString& table) const {
+    const QString t = table.toLower();
+    return {connection_.get(), t == tables_.first() ? QStringLiteral("main") : t};
+}
+
+void Transaction::commit() {
+    if (!active_) throw TableError(TableError::Kind::InvalidState, {}, QStringLiteral("No transaction is running"));
+    try {
+        connection_->commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    finish();
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    connection_->rollback();
+    finish();
+}
+
+void Transaction::finish() {
+    active_ = false;
+    db_.setTransaction(nullptr);
+    for (const QString& t : std::as_const(tables_)) db_.noteChange(t);
+    connection_.reset();
+    locks_.clear();
+}
+
+}  // namespace tables

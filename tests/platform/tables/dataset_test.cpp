@@ -1,0 +1,281 @@
+// Datasets: navigation by index, key search, editing states, master ranges, filters and events.
+#include "testfolder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/tables/tableerror.h"
+#include "platform/tables/transaction.h"
+
+#include <QDate>
+#include <QSignalSpy>
+
+using namespace testing_tables;
+using tables::Dataset;
+using tables::TableError;
+
+namespace {
+
+class Datasets : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        create(headerLayout());
+        create(linesLayout());
+        db.connect(folder());
+    }
+
+    void addHeader(Dataset& ds, int no, const QString& shipper, const QDate& date, const QString& carrier = {}) {
+        ds.append();
+        ds.setValue("HBOLNO", no);
+        ds.setValue("HShipperNo", shipper);
+        ds.setValue("HDate", date);
+        ds.setValue("HConsignedto", QString("CONS %1").arg(no));
+        ds.setValue("HCarrierNo", carrier);
+        ds.post();
+    }
+
+    void addLine(Dataset& ds, int no, const QString& shipper, const QString& desc) {
+        ds.append();
+        ds.setValue("DBolNo", no);
+        ds.setValue("DShipperNo", shipper);
+        ds.setValue("DDesc", desc);
+        ds.post();
+    }
+
+    static QList<int> walk(Dataset& ds, bool backwards = false) {
+        QList<int> seen;
+        if (backwards ? !ds.last() : !ds.first()) return seen;
+        do seen << ds.value("HBOLNO").toInt();
+        while (backwards ? ds.prior() : ds.next());
+        return seen;
+    }
+
+    tables::Database db;
+};
+
+TEST_F(Datasets, StepsThroughTheTagOrderBothWays) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no : {1005, 1001, 1003, 1002, 1004}) addHeader(ds, no, "1", QDate(2026, 1, 1));
+    ds.setIndexName("HBOLNO");
+    EXPECT_EQ(walk(ds), (QList<int>{1001, 1002, 1003, 1004, 1005}));
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(walk(ds, true), (QList<int>{1005, 1004, 1003, 1002, 1001}));
+    EXPECT_TRUE(ds.bof());
+    ASSERT_TRUE(ds.first());
+    EXPECT_EQ(ds.moveBy(3), 3);
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1004);
+    EXPECT_EQ(ds.moveBy(10), 1);
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.moveBy(-10), 4);
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1001);
+}
+
+TEST_F(Datasets, EqualKeysAreAllVisitedInRecordOrder) {
+    // Most bills carry no carrier number: the tag on it holds long runs of one key.
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no = 1; no <= 50; ++no) addHeader(ds, no, "1", QDate(2026, 1, 1), no % 10 == 0 ? QString("C%1").arg(no) : QString());
+    ds.setIndexName("CARRIER NO");
+    const QList<int> seen = walk(ds);
+    ASSERT_EQ(seen.size(), 50);
+    EXPECT_EQ(seen.first(), 1);
+    EXPECT_EQ(seen[44], 49);  // the 45 empty keys first, in record order
+    EXPECT_EQ(seen.mid(45), (QList<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(walk(ds, true).size(), 50);
+}
+
+TEST_F(Datasets, KeySearchExactAndNearestOnPartialKeys) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    addHeader(ds, 1001, "1", QDate(2026, 3, 1));
+    addHeader(ds, 1001, "2", QDate(2026, 3, 2));
+    addHeader(ds, 1010, "1", QDate(2026, 3, 3));
+    ds.setIndexName("HBOLNO");
+
+    EXPECT_TRUE(ds.findKey({1001, "2"}));
+    EXPECT_EQ(ds.asString("HShipperNo"), "2");
+    EXPECT_TRUE(ds.findKey({1010}));
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1010);
+    EXPECT_FALSE(ds.findKey({1005}));
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1010) << "a failed search leaves the cursor where it was";
+
+    ds.findNearest({1005});
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1010);
+    ds.findNearest({1001, "15"});
+    EXPECT_EQ(ds.asString("HShipperNo"), "2");
+    ds.findNearest({2000});
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1010) << "past the end stands on the last record";
+
+    ds.setIndexName("HDATE");
+    EXPECT_TRUE(ds.findKey({QDate(2026, 3, 2)}));
+    EXPECT_EQ(ds.asString("HShipperNo"), "2");
+    EXPECT_TRUE(ds.locate({"HConsignedto"}, {"cons 101"}, true, true));
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1010);
+    EXPECT_FALSE(ds.locate({"HConsignedto"}, {"cons 101"}, false, true));
+}
+
+TEST_F(Datasets, UniqueTagRejectsDuplicateAndTheRecordStaysInEdit) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    addHeader(ds, 1001, "1", QDate(2026, 5, 5));
+    ds.append();
+    ds.setValue("HBOLNO", 1001);
+    ds.setValue("HShipperNo", "1");
+    ds.setValue("HDate", QDate(2026, 5, 5));
+    ds.setValue("HConsignedto", "CONS 1001");
+    try {
+        ds.post();
+        FAIL() << "a duplicate key was accepted";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::KeyViolation);
+    }
+    EXPECT_EQ(ds.state(), Dataset::State::Insert);
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1001) << "the values typed are kept for correction";
+    ds.setValue("HConsignedto", "ANOTHER");  // another consignee makes another key
+    ds.post();
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(Datasets, CancelRestoresAndDeleteMovesOn) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no : {1, 2, 3}) addHeader(ds, no, "1", QDate(2026, 1, no));
+    ds.setIndexName("HBOLNO");
+    ds.findKey({2});
+    ds.edit();
+    ds.setValue("HFlag01", "P");
+    ds.cancel();
+    EXPECT_EQ(ds.asString("HFlag01"), "");
+    ds.append();
+    ds.cancel();
+    EXPECT_EQ(ds.asInt("HBOLNO"), 2) << "a cancelled insert returns to the record before it";
+    ds.deleteRecord();
+    EXPECT_EQ(ds.asInt("HBOLNO"), 3);
+    ds.deleteRecord();
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1);
+    ds.deleteRecord();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_EQ(ds.recordCount(), 0);
+}
+
+TEST_F(Datasets, DetailFollowsTheMasterRange) {
+    Dataset header(db, "BOLH");
+    header.open();
+    header.setIndexName("HBOLNO");
+    Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    lines.setMasterSource(&header, {"HBOLNO", "HShipperNo"});
+    addHeader(header, 7, "A", QDate(2026, 1, 1));
+    addLine(lines, 7, "A", "first");
+    addLine(lines, 7, "A", "second");
+    addHeader(header, 7, "B", QDate(2026, 1, 1));
+    addLine(lines, 7, "B", "other shipper");
+
+    header.findKey({7, "A"});
+    EXPECT_EQ(lines.recordCount(), 2);
+    ASSERT_TRUE(lines.first());
+    EXPECT_EQ(lines.asString("DDesc"), "first");
+    ASSERT_TRUE(lines.next());
+    EXPECT_EQ(lines.asString("DDesc"), "second");
+    EXPECT_GT(lines.asInt("DLno"), 0) << "the line number is given by the engine";
+    EXPECT_FALSE(lines.next());
+    header.next();
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.asString("DDesc"), "other shipper");
+}
+
+TEST_F(Datasets, FiltersTakeBoundValuesAndUserPatterns) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    addHeader(ds, 1, "1", QDate(2026, 1, 1), "50%_OFF");
+    addHeader(ds, 2, "2", QDate(2026, 1, 1), "50XYOFF");
+    addHeader(ds, 3, "1", QDate(2026, 1, 1), "abc");
+    ds.setIndexName("HBOLNO");
+    ds.setFilter("HShipperNo = ?", {"1"});
+    EXPECT_EQ(walk(ds), (QList<int>{1, 3}));
+    // A value that looks like SQL stays a value.
+    ds.setFilter("HShipperNo = ?", {"1' OR '1'='1"});
+    EXPECT_TRUE(ds.isEmpty());
+    ds.clearFilter();
+    struct Case {
+        const char* pattern;
+        QList<int> bills;
+    } cases[] = {{"50%_OFF", {1}}, {"50*", {1, 2}}, {"ABC", {3}}, {"*b*", {3}}, {"50__OFF", {}}};
+    for (const Case& c : cases) {
+        ds.setFieldFilter("HCarrierNo", c.pattern);
+        EXPECT_EQ(walk(ds), c.bills) << c.pattern;
+    }
+}
+
+TEST_F(Datasets, EventsFireWithDefaultsFromTheNewRecordHandler) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    QObject::connect(&ds, &Dataset::newRecord, [](Dataset* d) { d->setValue("HFlag01", "A"); });
+    QSignalSpy posted(&ds, &Dataset::afterPost);
+    QSignalSpy changed(&ds, &Dataset::dataChange);
+    QSignalSpy scrolled(&ds, &Dataset::afterScroll);
+    ds.append();
+    EXPECT_EQ(ds.asString("HFlag01"), "A");
+    ds.setValue("HBOLNO", 5);
+    ds.post();
+    EXPECT_EQ(posted.count(), 1);
+    EXPECT_TRUE(changed.contains(QVariantList{QString("HBOLNO")}));
+    ds.first();
+    EXPECT_GE(scrolled.count(), 1);
+}
+
+TEST_F(Datasets, TwoCursorsOnOneTableSeeEachOthersPosts) {
+    Dataset a(db, "BOLH");
+    Dataset b(db, "BOLH");
+    a.open();
+    addHeader(a, 1, "1", QDate(2026, 1, 1));
+    b.open();
+    ASSERT_EQ(b.asInt("HBOLNO"), 1);
+    a.edit();
+    a.setValue("HFlag01", "P");
+    a.post();
+    EXPECT_EQ(b.asString("HFlag01"), "P") << "the other cursor sees the post at once";
+}
+
+TEST_F(Datasets, PersistentFieldsLimitWhatIsWritten) {
+    Dataset all(db, "BOLD");
+    all.open();
+    addLine(all, 1, "1", "kept");
+    Dataset some(db, "BOLD");
+    some.setFields({{"DBolNo", FieldType::Integer}, {"DShipperNo", FieldType::Char, 10}, {"DDesc", FieldType::Char, 75}});
+    some.open();
+    EXPECT_FALSE(some.hasField("DWeight"));
+    some.append();
+    some.setValue("DBolNo", 2);
+    some.setValue("DDesc", "copy");
+    some.post();
+    EXPECT_EQ(all.recordCount(), 2);
+}
+
+TEST_F(Datasets, WritesInsideATransactionCommitOrRollBackTogether) {
+    Dataset header(db, "BOLH");
+    Dataset lines(db, "BOLD");
+    header.open();
+    lines.open();
+    {
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        addHeader(header, 1, "1", QDate(2026, 1, 1));
+        addLine(lines, 1, "1", "a");
+        // no commit: leaving the scope rolls both back
+    }
+    header.refresh();
+    EXPECT_EQ(header.recordCount(), 0);
+    EXPECT_EQ(lines.recordCount(), 0);
+    {
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        addHeader(header, 2, "1", QDate(2026, 1, 1));
+        addLine(lines, 2, "1", "b");
+        tx.commit();
+    }
+    EXPECT_EQ(header.recordCount(), 1);
+    EXPECT_EQ(lines.recordCount(), 1);
+}
+
+}  // namespace

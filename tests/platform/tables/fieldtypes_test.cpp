@@ -1,0 +1,121 @@
+// Field types keep their rules on the way into a table file and back.
+#include "testfolder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/tables/tableerror.h"
+
+#include <QDate>
+
+using namespace testing_tables;
+using tables::Dataset;
+using tables::TableError;
+
+namespace {
+
+TableLayout typesLayout() {
+    return {"types",
+            {{"name", FieldType::Char, 5}, {"flag", FieldType::Logical}, {"day", FieldType::Date},
+             {"num", FieldType::Numeric, 19, 0}, {"amount", FieldType::Numeric, 10, 2}, {"memo", FieldType::Memo},
+             {"pic", FieldType::Blob}, {"n", FieldType::Integer}},
+            {{"NAME", {"name"}, false}, {"DAY", {"day"}, false}}};
+}
+
+class FieldTypes : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        create(typesLayout());
+        db.connect(folder());
+    }
+    tables::Database db;
+};
+
+TEST_F(FieldTypes, CharIsTrimmedCutToWidthAndNeverNull) {
+    struct Case {
+        QVariant in;
+        QString stored;
+    } cases[] = {{QString("AB   "), "AB"}, {QString("ABCDEFGH"), "ABCDE"}, {QString("ABCD  XY"), "ABCD"},
+                 {QVariant(), ""},       {QString(""), ""},          {QString("  A"), "  A"}};
+    Dataset ds(db, "types");
+    ds.open();
+    for (const Case& c : cases) {
+        ds.append();
+        ds.setValue("name", c.in);
+        ds.post();
+        Dataset check(db, "types");
+        check.open();
+        ASSERT_TRUE(check.gotoBookmark(ds.bookmark()));
+        EXPECT_EQ(check.value("name").toString(), c.stored) << c.in.toString().toStdString();
+        EXPECT_FALSE(check.value("name").isNull());
+    }
+}
+
+TEST_F(FieldTypes, LogicalHasThreeStates) {
+    Dataset ds(db, "types");
+    ds.open();
+    QVector<qint64> marks;
+    for (const QVariant& v : {QVariant(), QVariant(true), QVariant(false)}) {
+        ds.append();
+        if (v.isValid()) ds.setValue("flag", v);
+        ds.post();
+        marks << ds.bookmark();
+    }
+    Dataset check(db, "types");
+    check.open();
+    ASSERT_TRUE(check.gotoBookmark(marks[0]));
+    EXPECT_FALSE(check.value("flag").isValid()) << "a Logical never written is neither true nor false";
+    ASSERT_TRUE(check.gotoBookmark(marks[1]));
+    EXPECT_EQ(check.value("flag"), QVariant(true));
+    ASSERT_TRUE(check.gotoBookmark(marks[2]));
+    EXPECT_EQ(check.value("flag"), QVariant(false));
+}
+
+TEST_F(FieldTypes, DatesSortAsDatesAndNumbersKeepTheirKind) {
+    Dataset ds(db, "types");
+    ds.open();
+    const QDate dates[] = {QDate(2026, 12, 1), QDate(2025, 1, 31), QDate(2026, 2, 9)};
+    for (const QDate& d : dates) {
+        ds.append();
+        ds.setValue("day", d);
+        ds.setValue("num", QVariant(qint64(9223372036854775000LL)));
+        ds.setValue("amount", 12.345);
+        ds.post();
+    }
+    ds.setIndexName("DAY");
+    ASSERT_TRUE(ds.first());
+    EXPECT_EQ(ds.value("day").toDate(), QDate(2025, 1, 31));
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.value("day").toDate(), QDate(2026, 2, 9));
+    EXPECT_EQ(ds.value("num").toLongLong(), 9223372036854775000LL);
+    EXPECT_DOUBLE_EQ(ds.value("amount").toDouble(), 12.35);
+}
+
+TEST_F(FieldTypes, MemoAndBlobHoldLongContent) {
+    Dataset ds(db, "types");
+    ds.open();
+    const QString memo = QString("line\r\n").repeated(2000);
+    QByteArray blob(100000, '\0');
+    for (int i = 0; i < blob.size(); ++i) blob[i] = char(i * 7);
+    ds.append();
+    ds.setValue("memo", memo);
+    ds.setValue("pic", blob);
+    ds.post();
+    Dataset check(db, "types");
+    check.open();
+    ASSERT_TRUE(check.first());
+    EXPECT_EQ(check.value("memo").toString(), memo);
+    EXPECT_EQ(check.value("pic").toByteArray(), blob);
+}
+
+TEST_F(FieldTypes, WritingOutsideEditStateIsRefused) {
+    Dataset ds(db, "types");
+    ds.open();
+    try {
+        ds.setValue("name", "X");
+        FAIL() << "a value was written in browse state";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::InvalidState);
+    }
+}
+
+}  // namespace

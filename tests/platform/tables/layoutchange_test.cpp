@@ -1,0 +1,246 @@
+// Opening with an expected layout, restructure, pack, reindex, empty and copies of table contents.
+#include "testfolder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/tables/tableerror.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+using namespace testing_tables;
+using tables::Dataset;
+using tables::ShareMode;
+using tables::Table;
+using tables::TableError;
+
+namespace {
+
+class LayoutChanges : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        db.connect(folder());
+    }
+
+    TableLayout oldCarriers() {
+        return {"CARR",
+                {{"ACarrier", FieldType::Char, 40}, {"ASCAC", FieldType::Char, 10}, {"ALastPro", FieldType::Numeric, 10, 0}},
+                {{"ACARRIER", {"ACarrier"}, true}}};
+    }
+    void fillCarriers(int n) {
+        Dataset ds(db, "CARR");
+        ds.open();
+        for (int i = 1; i <= n; ++i) {
+            ds.append();
+            ds.setValue("ACarrier", QString("CARRIER %1").arg(i, 3, 10, QChar('0')));
+            ds.setValue("ASCAC", QString("SC%1").arg(i));
+            ds.setValue("ALastPro", qint64(i) * 1000);
+            ds.post();
+        }
+    }
+    static TableError::Kind openError(Dataset& ds) {
+        try {
+            ds.open();
+        } catch (const TableError& e) {
+            return e.kind();
+        }
+        return TableError::Kind::Io;  // not expected: the open succeeded
+    }
+
+    tables::Database db;
+};
+
+TEST_F(LayoutChanges, AnOldLayoutFailsToOpenAndOpensAfterRestructureWithRecordsIntact) {
+    create(oldCarriers());
+    fillCarriers(3);
+    const QVector<FieldDef> current{{"ACarrier", FieldType::Char, 40},     {"ASCAC", FieldType::Char, 10},
+                                    {"ALastPro", FieldType::Numeric, 20, 0}, {"AUsePro", FieldType::Logical},
+                                    {"ATrackA1", FieldType::Char, 100},     {"ATrackProPosition", FieldType::Integer}};
+    Dataset ds(db, "CARR");
+    ds.setFields(current);
+    ds.setIndexName("ACARRIER");
+    EXPECT_EQ(openError(ds), TableError::Kind::LayoutMismatch);
+    EXPECT_FALSE(ds.isOpen());
+
+    Table t(db, "CARR");
+    t.open(ShareMode::Exclusive);
+    t.restructure({"ALastPro,ALastPro,numeric,20,0", "AUsePro,logical,1", "ATrackA1,char,100", "ATrackProPosition,integer,1"});
+    t.close();
+
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    ASSERT_TRUE(ds.findKey({"CARRIER 002"}));
+    EXPECT_EQ(ds.asString("ASCAC"), "SC2");
+    EXPECT_EQ(ds.value("ALastPro").toLongLong(), 2000);
+    EXPECT_FALSE(ds.value("AUsePro").isValid()) << "an added Logical is unwritten";
+    EXPECT_EQ(ds.asString("ATrackA1"), "");
+    const TableLayout l = db.layout("CARR");
+    ASSERT_EQ(l.fields.size(), 6);
+    EXPECT_EQ(l.fields[3].name, "AUsePro") << "added fields go to the end";
+    EXPECT_EQ(l.fields[2].width, 20);
+}
+
+TEST_F(LayoutChanges, ChangesOfNameTypeAndWidthKeepPositionAndValues) {
+    create({"CTRL", {{"Cshpno", FieldType::Integer}, {"CoName", FieldType::Char, 40}, {"CEmergencyContact", FieldType::Char, 20}},
+            {{"SDFT", {"Cshpno"}, false}}});
+    {
+        Dataset ds(db, "CTRL");
+        ds.open();
+        ds.append();
+        ds.setValue("Cshpno", 42);
+        ds.setValue("CoName", "ACME FREIGHT");
+        ds.setValue("CEmergencyContact", "JOHN");
+        ds.post();
+    }
+    Table t(db, "CTRL");
+    t.open(ShareMode::Exclusive);
+    t.restructure({"Cshpno,Cshpno,char,10", "CEmergencyContact,CEmergencyContact,char,35", "CoName,CompanyName,char,5"});
+    t.close();
+    const TableLayout l = db.layout("CTRL");
+    ASSERT_EQ(l.fields.size(), 3);
+    EXPECT_EQ(tables::describeField(l.fields[0]), "Char 10");
+    EXPECT_EQ(l.fields[1].name, "CompanyName");
+    EXPECT_EQ(l.tags[0].fields, QStringList{"Cshpno"});
+    Dataset ds(db, "CTRL");
+    ds.setIndexName("SDFT");
+    ds.open();
+    EXPECT_TRUE(ds.findKey({"42"}));
+    EXPECT_EQ(ds.asString("CompanyName"), "ACME") << "a narrowed Char is cut and trimmed";
+    EXPECT_EQ(ds.asString("CEmergencyContact"), "JOHN");
+}
+
+TEST_F(LayoutChanges, RestructureIsAllOrNothing) {
+    create(oldCarriers());
+    fillCarriers(2);
+    Table t(db, "CARR");
+    t.open(ShareMode::Exclusive);
+    const TableLayout before = t.layout();
+    struct Case {
+        QStringList changes;
+    } cases[] = {{{"ANew,char,10", "ASCAC,char,5"}},          // the second adds a field that exists
+                 {{"ANew,char,10", "Missing,Missing,char,5"}},  // changes a field that does not exist
+                 {{"ANew,char,10", "rubbish"}}};
+    for (const Case& c : cases) {
+        EXPECT_THROW(t.restructure(c.changes), TableError) << c.changes.join(" ").toStdString();
+        EXPECT_EQ(db.layout("CARR").fields.size(), before.fields.size()) << c.changes.join(" ").toStdString();
+    }
+    EXPECT_EQ(t.recordCount(), 2);
+}
+
+TEST_F(LayoutChanges, RestructurePackReindexAndEmptyNeedExclusiveUse) {
+    create(oldCarriers());
+    Table t(db, "CARR");
+    t.open(ShareMode::Shared);
+    for (auto op : {+[](Table& x) { x.restructure({"A,char,1"}); }, +[](Table& x) { x.pack(); },
+                    +[](Table& x) { x.reindex(); }, +[](Table& x) { x.empty(); }}) {
+        try {
+            op(t);
+            ADD_FAILURE() << "a table operation ran on a shared open";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.kind(), TableError::Kind::InvalidState);
+        }
+    }
+}
+
+TEST_F(LayoutChanges, PackAndReindexKeepEveryRecordAndEmptyRemovesThem) {
+    create(oldCarriers());
+    fillCarriers(200);
+    {
+        Dataset ds(db, "CARR");
+        ds.setIndexName("ACARRIER");
+        ds.open();
+        for (int i = 0; i < 50; ++i) ds.deleteRecord();
+    }
+    Table t(db, "CARR");
+    t.open(ShareMode::Exclusive);
+    t.pack();
+    t.reindex();
+    EXPECT_EQ(t.recordCount(), 150);
+    t.close();
+    {
+        Dataset ds(db, "CARR");
+        ds.setIndexName("ACARRIER");
+        ds.open();
+        EXPECT_EQ(ds.asString("ACarrier"), "CARRIER 051");
+        EXPECT_TRUE(ds.findKey({"CARRIER 200"}));
+        ds.append();
+        ds.setValue("ACarrier", "CARRIER 100");
+        EXPECT_THROW(ds.post(), TableError) << "the rebuilt unique tag still rejects duplicates";
+        ds.cancel();
+    }
+    t.open(ShareMode::Exclusive);
+    t.empty();
+    EXPECT_EQ(t.recordCount(), 0);
+}
+
+TEST_F(LayoutChanges, CopyByPositionMovesValuesBetweenEqualLayouts) {
+    TableLayout lines = linesLayout();
+    create(lines);
+    TableLayout archive = lines;
+    archive.name = "PRGD";
+    archive.tags.clear();
+    create(archive);
+    {
+        Dataset ds(db, "BOLD");
+        ds.open();
+        for (int i = 1; i <= 3; ++i) {
+            ds.append();
+            ds.setValue("DBolNo", 100 + i);
+            ds.setValue("DShipperNo", "7");
+            ds.setValue("DQty", 2.5 * i);
+            ds.setValue("DDesc", QString("ITEM %1").arg(i));
+            ds.post();
+        }
+    }
+    tables::copyContents(db, "BOLD", db, "PRGD", tables::CopyMode::ByPosition);
+    Dataset src(db, "BOLD");
+    Dataset dst(db, "PRGD");
+    src.open();
+    dst.open();
+    ASSERT_EQ(dst.recordCount(), 3);
+    do {
+        for (const FieldDef& f : lines.fields)
+            EXPECT_EQ(dst.value(f.name), src.value(f.name)) << f.name.toStdString();
+        dst.next();
+    } while (src.next());
+}
+
+TEST_F(LayoutChanges, CopyByNameMatchesFieldsAcrossFolders) {
+    QTemporaryDir other;
+    create(oldCarriers());
+    fillCarriers(2);
+    tables::createTable(other.path(), {"CARR", {{"ALastPro", FieldType::Numeric, 20, 0}, {"AWeb", FieldType::Char, 50}, {"ACarrier", FieldType::Char, 40}}, {}});
+    tables::Database target(other.path());
+    tables::copyContents(db, "CARR", target, "CARR", tables::CopyMode::ByName);
+    Dataset ds(target, "CARR");
+    ds.open();
+    EXPECT_EQ(ds.asString("ACarrier"), "CARRIER 001");
+    EXPECT_EQ(ds.value("ALastPro").toLongLong(), 1000);
+    EXPECT_EQ(ds.asString("AWeb"), "");
+}
+
+TEST_F(LayoutChanges, MissingDamagedAndForeignFilesGiveTypedErrors) {
+    Dataset missing(db, "nothere");
+    EXPECT_EQ(openError(missing), TableError::Kind::NotFound);
+    QFile junk(QDir(folder()).filePath("junk.adt"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+    Dataset damaged(db, "junk");
+    EXPECT_EQ(openError(damaged), TableError::Kind::Damaged);
+}
+
+TEST_F(LayoutChanges, TableFilesAreFoundAndDeletedWithoutRegardToCase) {
+    create(oldCarriers());
+    EXPECT_TRUE(tables::tableExists(folder(), "carr"));
+    EXPECT_TRUE(tables::tableExists(folder() + "/", "Carr"));
+    for (const char* stale : {"CARR.adm", "carr.ADI"}) {
+        QFile f(QDir(folder()).filePath(stale));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(tables::deleteTableFiles(folder(), "Carr"));
+    EXPECT_TRUE(QDir(folder()).entryList({"*.ad?", "*.AD?"}, QDir::Files).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Queries over the tables of a folder: named parameters, joins, typed columns and large results.
+#include "testfolder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/tables/query.h"
+#include "platform/tables/tableerror.h"
+#include "platform/tables/transaction.h"
+
+#include <QDate>
+
+using namespace testing_tables;
+using tables::Dataset;
+using tables::Query;
+using tables::TableError;
+
+namespace {
+
+class Queries : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        create(headerLayout());
+        create(linesLayout());
+        db.connect(folder());
+        Dataset h(db, "BOLH");
+        Dataset d(db, "BOLD");
+        h.open();
+        d.open();
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        for (int no = 1; no <= 1500; ++no) {
+            h.append();
+            h.setValue("HBOLNO", no);
+            h.setValue("HShipperNo", no % 2 ? "1" : "2");
+            h.setValue("HDate", QDate(2026, 1, 1).addDays(no % 60));
+            h.setValue("HFlag01", no % 3 ? "A" : "P");
+            h.post();
+            for (int l = 0; l < 2; ++l) {
+                d.append();
+                d.setValue("DBolNo", no);
+                d.setValue("DShipperNo", no % 2 ? "1" : "2");
+                d.setValue("DQty", 1.5);
+                d.setValue("DUM", l ? "PLT" : "BOX");
+                d.setValue("DWeight", 10.0);
+                d.post();
+            }
+        }
+        tx.commit();
+    }
+    tables::Database db;
+};
+
+TEST_F(Queries, SumsWithNamedParametersAsWritten) {
+    Query q(db, "select sum(\"Dqty\") from bold where bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo "
+                "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)");
+    EXPECT_EQ(q.parameterNames(), (QStringList{"DBolNo", "DShipperNo", "xplt"}));
+    q.setParam("DBolNo", 7);
+    q.setParam(":dshipperno", "1");
+    q.setParam("xplt", "PLT");
+    q.open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1.5);
+    q.setParam("xplt", "NONE");
+    q.open();
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 3.0);
+}
+
+TEST_F(Queries, DateRangesAndJoinsReturnTypedColumns) {
+    Query q(db, "SELECT * FROM bolh where bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto ORDER BY HShipperPer");
+    // HShipperPer is not in the cut-down header; order by the bill number instead.
+    q.setSql("SELECT * FROM bolh where bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto ORDER BY HBOLNO");
+    q.setParam("pDateFrom", QDate(2026, 1, 2));
+    q.setParam("pDateto", QDate(2026, 1, 3));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 50);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value("HDate").toDate(), QDate(2026, 1, 2));
+    EXPECT_EQ(q.value("HBOLNO").typeId(), QMetaType::Int);
+
+    Query join(db, "SELECT * FROM bold INNER JOIN bolh on bold.DBolno=bolh.HBolNo and bold.DShipperNo=bolh.HShipperNo");
+    join.open();
+    EXPECT_EQ(join.recordCount(), 3000);
+    EXPECT_TRUE(join.columnNames().contains("HFlag01"));
+    EXPECT_TRUE(join.columnNames().contains("DDesc"));
+}
+
+TEST_F(Queries, LargeResultsAreReadWholeByStepping) {
+    Query q(db, "SELECT * FROM bold ORDER BY DBolNo");
+    q.open();
+    qint64 rows = 0;
+    double weight = 0;
+    for (bool ok = q.first(); ok; ok = q.next()) {
+        ++rows;
+        weight += q.value("DWeight").toDouble();
+    }
+    EXPECT_EQ(rows, 3000);
+    EXPECT_DOUBLE_EQ(weight, 30000.0);
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.last());
+    EXPECT_EQ(q.value("DBolNo").toInt(), 1500);
+}
+
+TEST_F(Queries, ParameterValuesNeverBecomeSql) {
+    Query q(db, "SELECT * FROM bolh WHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo ORDER BY HBolno");
+    q.setParam("HShipperNo", "1' OR '1'='1");
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    q.setParam("HShipperNo", "1");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 500);
+}
+
+TEST_F(Queries, MissingParametersAndTablesAreReported) {
+    Query q(db, "SELECT * FROM bolh WHERE HBOLNO = :no");
+    try {
+        q.open();
+        FAIL() << "a query ran without its parameter";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::InvalidArgument);
+    }
+    Query missing(db, "SELECT * FROM nosuchtable");
+    try {
+        missing.open();
+        FAIL() << "a query on a missing table ran";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::NotFound);
+    }
+}
+
+TEST_F(Queries, StatementsChangeRecordsSeenByDatasets) {
+    Dataset h(db, "BOLH");
+    h.setIndexName("HBOLNO");
+    h.open();
+    ASSERT_TRUE(h.findKey({3}));
+    Query q(db, "UPDATE bolh SET HFlag01 = :flag WHERE HBOLNO = :no");
+    q.setParam("flag", "B");
+    q.setParam("no", 3);
+    EXPECT_EQ(q.execSql(), 1);
+    EXPECT_EQ(h.asString("HFlag01"), "B");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Several programs on one data folder: share modes, counters and crashes, with real processes.
+#include "testfolder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/tables/tableerror.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QSet>
+#include <csignal>
+#include <memory>
+
+using namespace testing_tables;
+using tables::Dataset;
+using tables::ShareMode;
+using tables::Table;
+using tables::TableError;
+
+namespace {
+
+class Sharing : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        create(headerLayout());
+        create(linesLayout());
+        create(counterLayout());
+        db.connect(folder());
+    }
+
+    // Starts the probe and waits for its first line.
+    std::unique_ptr<QProcess> start(const QStringList& args, QString* firstLine) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TABLES_PROBE), args);
+        EXPECT_TRUE(p->waitForStarted(10000));
+        p->waitForReadyRead(30000);
+        *firstLine = QString::fromUtf8(p->readLine()).trimmed();
+        return p;
+    }
+
+    static TableError::Kind openError(tables::Database& db, const QString& table, ShareMode mode) {
+        Table t(db, table);
+        try {
+            t.open(mode);
+        } catch (const TableError& e) {
+            return e.kind();
+        }
+        return TableError::Kind::Io;  // stands for "opened"
+    }
+
+    tables::Database db;
+};
+
+TEST_F(Sharing, ExclusiveAndSharedOpensExcludeEachOtherAcrossPrograms) {
+    struct Case {
+        const char* other;
+        ShareMode mine;
+        bool refused;
+    } cases[] = {{"shared", ShareMode::Exclusive, true},
+                 {"exclusive", ShareMode::Shared, true},
+                 {"exclusive", ShareMode::Exclusive, true},
+                 {"shared", ShareMode::Shared, false}};
+    for (const Case& c : cases) {
+        QString line;
+        auto holder = start({"hold", folder(), "BOLH", c.other}, &line);
+        ASSERT_EQ(line, "ready");
+        const TableError::Kind k = openError(db, "BOLH", c.mine);
+        EXPECT_EQ(k == TableError::Kind::Locked, c.refused) << c.other;
+        EXPECT_EQ(openError(db, "BOLD", ShareMode::Exclusive), TableError::Kind::Io) << "other tables stay free";
+        holder->kill();  // the lock goes with the process
+        holder->waitForFinished();
+        EXPECT_EQ(openError(db, "BOLH", ShareMode::Exclusive), TableError::Kind::Io);
+    }
+}
+
+TEST_F(Sharing, AnotherProgramCannotOpenWhatWeHoldExclusively) {
+    Table t(db, "BOLH");
+    t.open(ShareMode::Exclusive);
+    QString line;
+    auto other = start({"hold", folder(), "BOLH", "shared"}, &line);
+    EXPECT_TRUE(line.startsWith(QString("error %1").arg(int(TableError::Kind::Locked)))) << line.toStdString();
+    other->waitForFinished();
+    EXPECT_EQ(openError(db, "BOLH", ShareMode::Shared), TableError::Kind::Locked) << "nor another open of this program";
+}
+
+TEST_F(Sharing, FourProgramsTakingNumbersNeverGetTheSameOne) {
+    {
+        Dataset ctrl(db, "CTRL");
+        ctrl.open();
+        ctrl.append();
+        ctrl.setValue("Cshpno", "1");
+        ctrl.setValue("CNxtBolNo", 1000);
+        ctrl.post();
+    }
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < 4; ++i) {
+        procs.push_back(std::make_unique<QProcess>());
+        procs.back()->start(QStringLiteral(TABLES_PROBE), {"numbers", folder(), "250"});
+    }
+    QSet<qint64> numbers;
+    int total = 0;
+    for (auto& p : procs) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray& l : p->readAllStandardOutput().split('\n')) {
+            if (l.isEmpty()) continue;
+            numbers.insert(l.toLongLong());
+            ++total;
+        }
+    }
+    EXPECT_EQ(total, 1000);
+    EXPECT_EQ(numbers.size(), 1000);
+    EXPECT_EQ(*std::min_element(numbers.begin(), numbers.end()), 1001);
+    EXPECT_EQ(*std::max_element(numbers.begin(), numbers.end()), 2000);
+    Dataset ctrl(db, "CTRL");
+    ctrl.open();
+    EXPECT_EQ(ctrl.asInt("CNxtBolNo"), 2000);
+}
+
+TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWere) {
+    {
+        Dataset header(db, "BOLH");
+        header.open();
+        header.append();
+        header.setValue("HBOLNO", 1);
+        header.setValue("HShipperNo", "1");
+        header.post();
+    }
+    QString line;
+    auto p = start({"crash", folder()}, &line);
+    ASSERT_EQ(line, "ready");
+    ::kill(pid_t(p->processId()), SIGKILL);
+    p->waitForFinished();
+
+    Dataset header(db, "BOLH");
+    Dataset lines(db, "BOLD");
+    header.setIndexName("HBOLNO");
+    header.open();
+    lines.open();
+    EXPECT_EQ(header.recordCount(), 1);
+    EXPECT_EQ(lines.recordCount(), 0);
+    EXPECT_EQ(header.asInt("HBOLNO"), 1);
+    // Both tables take writes again.
+    header.append();
+    header.setValue("HBOLNO", 2);
+    header.post();
+    EXPECT_EQ(header.recordCount(), 2);
+}
+
+}  // namespace
