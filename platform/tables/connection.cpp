@@ -317,7 +317,10 @@ QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
         return null ? QVariant() : QVariant(stored.toLongLong() != 0);
     case FieldType::Date: {
         if (null) return {};
-        const QDate d = QDate::fromString(stored.toString(), Qt::ISODate);
+        // "YYYY-MM-DD", read without the general date parser.
+        const QString t = stored.toString();
+        if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return {};
+        const QDate d(QStringView(t).left(4).toInt(), QStringView(t).mid(5, 2).toInt(), QStringView(t).mid(8, 2).toInt());
         return d.isValid() ? QVariant(d) : QVariant();
     }
     case FieldType::Time: {

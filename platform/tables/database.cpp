@@ -5,15 +5,23 @@
 #include "transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace tables {
 
+// A table's connection, kept while the table is open and for a later open afterwards. A file
+// that was replaced in the meantime (another inode) or whose layout changed is read afresh.
 struct Database::Store {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::unique_ptr<Connection> connection;
     TableLayout layout;
     bool layoutLoaded = false;
+    qint64 schemaVersion = -1;
     int users = 0;
 };
 
@@ -76,25 +84,40 @@ Database::Store& Database::store(const QString& table) {
     auto it = stores_->find(key);
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
     Store& s = **it;
-    if (!s.connection) s.connection = std::make_unique<Connection>(tableFile(table), table);
+    if (s.path.isEmpty()) s.path = tableFile(table);
+    if (!s.connection) s.connection = std::make_unique<Connection>(s.path, table);
     return s;
 }
 
 std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) {
     if (!isConnected()) throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
-    if (!tableExists(table))
-        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist in %2").arg(table, folder_));
     const QString key = table.toLower();
+    auto it = stores_->find(key);
+    if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
+    std::shared_ptr<Store> s = *it;
+    struct stat st;
+    if (s->path.isEmpty() || ::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
+        s->path = tableFile(table);
+        if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
+            if (s->users <= 0) stores_->remove(key);
+            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist in %2").arg(table, folder_));
+        }
+    }
+    if (s->users <= 0 && (st.st_dev != s->device || st.st_ino != s->inode)) {
+        // Another file took the name since the connection was made.
+        s->connection.reset();
+        s->layoutLoaded = false;
+    }
+    s->device = st.st_dev;
+    s->inode = st.st_ino;
     std::weak_ptr<Stores> weak = stores_;
     auto lock = std::make_unique<CountedLock>(folder_, table, mode, [weak, key] {
         if (auto stores = weak.lock()) {
-            auto it = stores->find(key);
-            if (it != stores->end() && --(*it)->users <= 0) stores->erase(it);
+            auto found = stores->find(key);
+            if (found != stores->end()) --(*found)->users;
         }
     });
-    auto it = stores_->find(key);
-    if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
-    ++(*it)->users;
+    ++s->users;
     return lock;
 }
 
@@ -105,8 +128,12 @@ Database::Route Database::route(const QString& table) {
 
 TableLayout Database::layout(const QString& table) {
     std::unique_ptr<TableLock> temporary;
-    if (!stores_->contains(table.toLower())) temporary = lock(table, ShareMode::Shared);
+    auto held = stores_->constFind(table.toLower());
+    if (held == stores_->cend() || (*held)->users <= 0) temporary = lock(table, ShareMode::Shared);
     Store& s = store(table);
+    // Another program may have changed the layout while the table was closed here.
+    const qint64 version = s.connection->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    if (version != s.schemaVersion) s.layoutLoaded = false;
     if (!s.layoutLoaded) {
         Connection& c = *s.connection;
         TableLayout l;
@@ -145,6 +172,7 @@ TableLayout Database::layout(const QString& table) {
             throw TableError(TableError::Kind::Damaged, table, QStringLiteral("Table %1 has no fields").arg(table));
         s.layout = l;
         s.layoutLoaded = true;
+        s.schemaVersion = version;
     }
     return s.layout;
 }
@@ -157,8 +185,19 @@ void Database::forget(const QString& table) {
     }
 }
 
-quint64 Database::changeCount(const QString& table) const { return changes_.value(table.toLower()); }
-void Database::noteChange(const QString& table) { ++changes_[table.toLower()]; }
+std::shared_ptr<quint64> Database::counter(const QString& table) {
+    const QString key = table.toLower();
+    auto it = changes_.find(key);
+    if (it == changes_.end()) it = changes_.insert(key, std::make_shared<quint64>(0));
+    return *it;
+}
+
+quint64 Database::changeCount(const QString& table) const {
+    const auto c = changes_.value(table.toLower());
+    return c ? *c : 0;
+}
+void Database::noteChange(const QString& table) { ++*counter(table); }
+std::shared_ptr<const quint64> Database::changeCounter(const QString& table) { return counter(table); }
 
 qint64 Database::incrementCounter(const QString& table, const QString& field, const QString& keyField,
                                   const QVariant& keyValue, qint64 step) {
@@ -176,25 +215,18 @@ qint64 Database::incrementCounter(const QString& table, const QString& field, co
         where = QStringLiteral(" WHERE ") + quoteId(l.fields[ki].name) + QStringLiteral(" = ?");
         params << toStorage(l.fields[ki], keyValue, false);
     }
-    const bool own = !r.connection->inTransaction();
-    if (own) r.connection->begin(true);
-    try {
-        const QVariant rowid = r.connection->scalar(QStringLiteral("SELECT rowid FROM ") + t + where +
-                                                    QStringLiteral(" ORDER BY rowid LIMIT 1"), params);
-        if (!rowid.isValid())
-            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("No counter record in %1").arg(table));
-        const QString col = quoteId(l.fields[fi].name);
-        const qint64 value = r.connection->scalar(QStringLiteral("SELECT coalesce(") + col + QStringLiteral(",0) FROM ") + t +
-                                                  QStringLiteral(" WHERE rowid = ?"), {rowid}).toLongLong() + step;
-        r.connection->run(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + col + QStringLiteral(" = ? WHERE rowid = ?"),
-                          {value, rowid});
-        if (own) r.connection->commit();
-        noteChange(table);
-        return value;
-    } catch (...) {
-        if (own) r.connection->rollback();
-        throw;
-    }
+    // One statement re-reads, adds and writes: atomic on its own, and inside a running
+    // transaction part of it.
+    const QString col = quoteId(l.fields[fi].name);
+    params.prepend(step);
+    const QVariant value = r.connection->scalar(
+        QStringLiteral("UPDATE %1 SET %2 = coalesce(%2,0) + ? WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1) "
+                       "RETURNING %2").arg(t, col, where),
+        params);
+    if (!value.isValid())
+        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("No counter record in %1").arg(table));
+    noteChange(table);
+    return value.toLongLong();
 }
 
 }  // namespace tables

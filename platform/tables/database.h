@@ -64,6 +64,8 @@ public:
     // another cursor's posts at once.
     quint64 changeCount(const QString& table) const;
     void noteChange(const QString& table);
+    // The same count as a counter that a dataset keeps for quick comparison.
+    std::shared_ptr<const quint64> changeCounter(const QString& table);
     // Forgets the cached connection and layout of a table (after a change of its layout).
     void forget(const QString& table);
     void setTransaction(Transaction* tx) { transaction_ = tx; }
@@ -71,11 +73,12 @@ public:
 private:
     struct Store;
     Store& store(const QString& table);
+    std::shared_ptr<quint64> counter(const QString& table);
 
     QString folder_;
     using Stores = QHash<QString, std::shared_ptr<Store>>;
     std::shared_ptr<Stores> stores_;  // shared with the locks, which may outlive the connection
-    QHash<QString, quint64> changes_;
+    QHash<QString, std::shared_ptr<quint64>> changes_;
     Transaction* transaction_ = nullptr;
 };
 

@@ -49,7 +49,19 @@ const TableLayout& Dataset::layout() const {
     return table_->layout();
 }
 
-int Dataset::fieldIndex(const QString& field) const { return fieldByName_.value(field.toLower(), -1); }
+int Dataset::fieldIndex(const QString& field) const {
+    // Loops ask for the same few names over and over: remember where each was found.
+    NameSlot& slot = nameSlots_[(quintptr(field.constData()) >> 4) & 7];
+    if (slot.data == field.constData() && slot.size == field.size() && slot.index < fields_.size() &&
+        QStringView(fields_[slot.index].name) == QStringView(field))
+        return slot.index;
+    auto it = fieldByName_.constFind(field);  // the spelling of the file, without a copy
+    if (it != fieldByName_.cend()) {
+        slot = {field.constData(), field.size(), *it};
+        return *it;
+    }
+    return fieldByName_.value(field.toLower(), -1);
+}
 
 int Dataset::requireField(const QString& field) const {
     const int i = fieldIndex(field);
@@ -77,11 +89,42 @@ QString Dataset::qualifiedTable(const QString& schema) const {
     return quoteId(schema) + QLatin1Char('.') + quoteId(recordTableName(tableName_));
 }
 
-QString Dataset::selectList() const {
+QString Dataset::selectList(const Projection& projection) const {
     QStringList cols{QStringLiteral("rowid")};
     for (const QString& f : tagFields_) cols << quoteId(f);
-    for (const FieldDef& f : fields_) cols << quoteId(f.name);
+    for (int i : projection.fields) cols << quoteId(fields_[i].name);
     return cols.join(QLatin1Char(','));
+}
+
+std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
+    if (!learned || !used_.contains(true)) {
+        if (!fullProjection_) {
+            auto p = std::make_shared<Projection>();
+            p->full = true;
+            for (int i = 0; i < fields_.size(); ++i) {
+                p->cellOf << tagFields_.size() + i;
+                p->fields << i;
+            }
+            fullProjection_ = p;
+        }
+        return fullProjection_;
+    }
+    if (!learnedProjection_ || usedGrew_) {
+        auto p = std::make_shared<Projection>();
+        p->cellOf.fill(-1, fields_.size());
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (!used_[i]) continue;
+            p->cellOf[i] = tagFields_.size() + p->fields.size();
+            p->fields << i;
+        }
+        p->full = p->fields.size() == fields_.size();
+        learnedProjection_ = p;
+        usedGrew_ = false;
+        // Statement texts of the former projection go with it.
+        for (auto it = sqlCache_.begin(); it != sqlCache_.end();)
+            it = (it.key() & (quint64(1) << 31)) ? sqlCache_.erase(it) : std::next(it);
+    }
+    return learnedProjection_;
 }
 
 QString Dataset::orderBy(bool descending) const {
@@ -105,8 +148,10 @@ void Dataset::setIndexName(const QString& tag) {
     if (!isOpen()) return;
     requireBrowse("change its index");
     const TableLayout& l = table_->layout();
+    materialize();
     tagFields_.clear();
     tagDefs_.clear();
+    tagKeysDistinct_ = false;
     if (!tag.isEmpty()) {
         const IndexTag* found = nullptr;
         for (const IndexTag& t : l.tags)
@@ -114,10 +159,12 @@ void Dataset::setIndexName(const QString& tag) {
         if (!found)
             throw TableError(TableError::Kind::InvalidArgument, tableName_,
                              QStringLiteral("Table %1 has no index %2").arg(tableName_, tag));
+        tagKeysDistinct_ = found->unique;
         for (const QString& f : found->fields) {
             const FieldDef& def = l.fields[l.fieldIndex(f)];
             tagFields_ << def.name;
             tagDefs_ << def;
+            if (def.type == FieldType::AutoInc) tagKeysDistinct_ = true;
         }
     }
     shapeChanged();
@@ -180,6 +227,8 @@ void Dataset::clearFilter() {
 
 void Dataset::shapeChanged() {
     sqlCache_.clear();
+    fullProjection_.reset();
+    learnedProjection_.reset();
     dropAhead();
     whereSql_.clear();
     if (!table_) return;
@@ -235,7 +284,10 @@ void Dataset::open() {
         layoutIndex_ << li;
         isKeyField_ << keyed.contains(li);
         fieldByName_.insert(fields_[i].name.toLower(), i);
+        fieldByName_.insert(fields_[i].name, i);
     }
+    changes_ = db_.changeCounter(tableName_);
+    used_.fill(false, fields_.size());
     table_ = std::move(table);
     state_ = State::Browse;
     try {
@@ -244,7 +296,7 @@ void Dataset::open() {
         close();
         throw;
     }
-    seenChanges_ = db_.changeCount(tableName_);
+    seenChanges_ = *changes_;
     first();
     emit stateChange();
 }
@@ -263,7 +315,10 @@ void Dataset::clearRecord() {
     values_.fill(QVariant(), fields_.size());
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
+    decoded_.fill(true, fields_.size());
+    raw_ = Row();
     keyValues_.clear();
+    keysValid_ = true;
     rowid_ = 0;
     modified_ = false;
 }
@@ -271,18 +326,114 @@ void Dataset::clearRecord() {
 Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
     Row row;
     row.rowid = sqlite3_column_int64(stmt, 0);
-    const int keys = tagFields_.size();
-    for (int i = 0; i < keys; ++i) row.keys << columnValue(stmt, 1 + i);
-    row.values.resize(fields_.size());
-    for (int i = 0; i < fields_.size(); ++i) row.values[i] = fromStorage(fields_[i], columnValue(stmt, 1 + keys + i));
+    const int n = sqlite3_column_count(stmt) - 1;
+    row.cells.resize(n);
+    row.data.reserve(16 * n);
+    for (int i = 0; i < n; ++i) {
+        Cell& c = row.cells[i];
+        c.type = sqlite3_column_type(stmt, i + 1);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.integer = sqlite3_column_int64(stmt, i + 1);
+            break;
+        case SQLITE_FLOAT:
+            c.real = sqlite3_column_double(stmt, i + 1);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
+                                                  : sqlite3_column_blob(stmt, i + 1);
+            c.length = sqlite3_column_bytes(stmt, i + 1);
+            c.offset = int(row.data.size());
+            row.data.append(static_cast<const char*>(p), c.length);
+            break;
+        }
+        default:
+            break;
+        }
+    }
     return row;
 }
 
+QVariant Dataset::cellValue(const Row& row, int cell) {
+    const Cell& c = row.cells[cell];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return QVariant(c.integer);
+    case SQLITE_FLOAT:
+        return QVariant(c.real);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(row.data.constData() + c.offset, c.length));
+    case SQLITE_BLOB:
+        return QVariant(row.data.mid(c.offset, c.length));
+    default:
+        return {};
+    }
+}
+
 void Dataset::setCurrent(const Row& row) {
+    raw_ = row;
     rowid_ = row.rowid;
-    keyValues_ = row.keys;
-    values_ = row.values;
-    seenChanges_ = db_.changeCount(tableName_);
+    decoded_.fill(false, fields_.size());
+    if (values_.size() != fields_.size()) values_.resize(fields_.size());
+    keysValid_ = false;
+    seenChanges_ = *changes_;
+}
+
+void Dataset::decode(int field) const {
+    int cell = raw_.projection ? raw_.projection->cellOf.value(field, -1) : -1;
+    if (cell < 0 && rowid_ != 0) {
+        // Read without this field: read the whole record now.
+        auto* self = const_cast<Dataset*>(this);
+        const QVector<QVariant> kept = values_;
+        const QVector<bool> keptDecoded = decoded_;
+        if (self->fetchRow(rowid_)) {
+            cell = raw_.projection->cellOf.value(field, -1);
+        } else {
+            values_ = kept;
+            decoded_ = keptDecoded;
+        }
+    }
+    const FieldDef& f = fields_[field];
+    if (cell < 0) {
+        values_[field] = f.type == FieldType::Char ? QVariant(QString(QLatin1String(""))) : QVariant();
+    } else {
+        const Cell& c = raw_.cells[cell];
+        const char* text = raw_.data.constData() + c.offset;
+        if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
+            values_[field] = QString::fromUtf8(text, c.length);
+        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' && text[7] == '-') {
+            auto digits = [text](int from, int n) {
+                int v = 0;
+                for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
+                return v;
+            };
+            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+            values_[field] = d.isValid() ? QVariant(d) : QVariant();
+        } else if (c.type == SQLITE_INTEGER && (f.type == FieldType::Integer || f.type == FieldType::ShortInt ||
+                                                f.type == FieldType::AutoInc)) {
+            values_[field] = int(c.integer);
+        } else {
+            values_[field] = fromStorage(f, cellValue(raw_, cell));
+        }
+    }
+    decoded_[field] = true;
+}
+
+void Dataset::materialize() const {
+    if (!decoded_.contains(false)) return;
+    if (rowid_ != 0 && raw_.projection && !raw_.projection->full) const_cast<Dataset*>(this)->fetchRow(rowid_);
+    for (int i = 0; i < fields_.size(); ++i)
+        if (!decoded_.value(i, true)) decode(i);
+}
+
+const QVariantList& Dataset::keyValues() const {
+    if (!keysValid_) {
+        keyValues_.clear();
+        for (int i = 0; i < tagFields_.size() && i < raw_.cells.size(); ++i) keyValues_ << cellValue(raw_, i);
+        keysValid_ = true;
+    }
+    return keyValues_;
 }
 
 QString Dataset::extraCondition(Op op, int n, bool forward) const {
@@ -312,23 +463,27 @@ QString Dataset::extraCondition(Op op, int n, bool forward) const {
     return {};
 }
 
-int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, QVector<Row>* out) {
+int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, QVector<Row>* out,
+                   bool learned) {
     const Where w = baseWhere();
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
+    const std::shared_ptr<const Projection> p = projection(learned);
     const quint64 key = quint64(op) | quint64(n) << 4 | quint64(forward) << 10 | quint64(descending) << 11 |
-                        quint64(limit) << 12 | quint64(qHash(r.schema)) << 32;
+                        quint64(qMin(limit, 0xFFFF)) << 12 | quint64(!p->full) << 31 |
+                        quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
     auto it = sqlCache_.constFind(key);
     if (it == sqlCache_.cend()) {
         QString where = whereSql_;
         addCondition(where, extraCondition(op, n, forward));
-        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
                                        where + orderBy(descending) + QStringLiteral(" LIMIT ") + QString::number(limit));
     }
-    return queryText(*it, w.params + params, out);
+    return queryText(*it, w.params + params, out, p);
 }
 
-int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<Row>* out) {
+int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<Row>* out,
+                       const std::shared_ptr<const Projection>& projection) {
     const Database::Route r = db_.route(tableName_);
     sqlite3_stmt* st = r.connection->prepare(sql);
     StatementReset reset(st);
@@ -337,11 +492,13 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<R
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++count;
+        Row row = readRow(st);
+        row.projection = projection;
         if (!out) {
-            setCurrent(readRow(st));
+            setCurrent(row);
             return 1;
         }
-        out->append(readRow(st));
+        out->append(std::move(row));
     }
     if (rc != SQLITE_DONE) r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
     return count;
@@ -349,18 +506,47 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<R
 
 bool Dataset::fetchRow(qint64 rowid) {
     const Database::Route r = db_.route(tableName_);
-    const quint64 key = quint64(0xFFF) | quint64(qHash(r.schema)) << 32;
+    const std::shared_ptr<const Projection> p = projection(false);
+    const quint64 key = quint64(0xFFF) | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
     auto it = sqlCache_.constFind(key);
     if (it == sqlCache_.cend())
-        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
                                        QStringLiteral(" WHERE rowid = ?"));
-    return queryText(*it, {rowid}, nullptr) > 0;
+    return queryText(*it, {rowid}, nullptr, p) > 0;
 }
 
 void Dataset::dropAhead() {
     ahead_.clear();
     aheadPos_ = 0;
     aheadBatch_ = 8;
+    aheadComplete_ = false;
+    aheadFromEnd_ = false;
+}
+
+// A batch read a moment ago, with the same range and filter values and no post since, still stands.
+// Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
+// the batch at once; a first() or last() that would reuse it compares them.
+bool Dataset::aheadFresh(bool forward, bool compareValues) const {
+    return aheadForward_ == forward && !ahead_.isEmpty() && aheadChanges_ == *changes_ && aheadAge_.isValid() &&
+           aheadAge_.elapsed() < 250 && (!compareValues || aheadParams_ == baseWhere().params);
+}
+
+// Reads a batch of records: from the first (or last) record, or on from the current one.
+bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
+    ahead_.clear();
+    ahead_.reserve(batch);
+    aheadPos_ = 0;
+    aheadBatch_ = batch;
+    aheadForward_ = forward;
+    aheadFromEnd_ = fromEnd;
+    // Records further on are read with only the fields asked for so far.
+    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_)
+                            : collectAfterCurrent(forward, batch, &ahead_, true);
+    aheadComplete_ = got < batch;
+    aheadChanges_ = *changes_;
+    aheadParams_ = baseWhere().params;
+    aheadAge_.start();
+    return !ahead_.isEmpty();
 }
 
 void Dataset::scrolled() {
@@ -372,9 +558,15 @@ void Dataset::scrolled() {
 
 bool Dataset::first() {
     requireBrowse("move");
-    dropAhead();
-    const bool found = query(OpAll, 0, true, false, {}, 1) > 0;
-    if (!found) clearRecord();
+    bool found;
+    if (aheadFresh(true, true) && aheadFromEnd_) {
+        aheadPos_ = 0;
+        found = true;
+    } else {
+        found = fillAhead(true, true, 8);
+    }
+    if (found) setCurrent(ahead_[aheadPos_++]);
+    else clearRecord();
     bof_ = true;
     eof_ = !found;
     scrolled();
@@ -383,9 +575,15 @@ bool Dataset::first() {
 
 bool Dataset::last() {
     requireBrowse("move");
-    dropAhead();
-    const bool found = query(OpAll, 0, true, true, {}, 1) > 0;
-    if (!found) clearRecord();
+    bool found;
+    if (aheadFresh(false, true) && aheadFromEnd_) {
+        aheadPos_ = 0;
+        found = true;
+    } else {
+        found = fillAhead(false, true, 8);
+    }
+    if (found) setCurrent(ahead_[aheadPos_++]);
+    else clearRecord();
     eof_ = true;
     bof_ = !found;
     scrolled();
@@ -394,13 +592,17 @@ bool Dataset::last() {
 
 // The records after (or before) the current one in index order: first those of an equal key (by
 // record number), then those of the following keys; both searches run on the index.
-int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out) {
+int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out, bool learned) {
     if (rowid_ == 0) return 0;
-    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out);
-    QVariantList params = keyValues_;
-    params << rowid_;
-    int got = query(OpStepEqual, 0, forward, !forward, params, count, out);
-    if (out ? got < count : got == 0) got += query(OpStepKey, 0, forward, !forward, keyValues_, out ? count - got : 1, out);
+    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out, learned);
+    const QVariantList keys = keyValues();
+    int got = 0;
+    if (!tagKeysDistinct_) {
+        QVariantList params = keys;
+        params << rowid_;
+        got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
+    }
+    if (out ? got < count : got == 0) got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
     return got;
 }
 
@@ -413,20 +615,15 @@ bool Dataset::moveStep(bool forward) {
 // query per batch. A batch is dropped on any other move, on any post through this connection and
 // after a moment, so other programs' posts show up on the next scroll.
 bool Dataset::stepAhead(bool forward) {
-    const bool fresh = aheadForward_ == forward && aheadPos_ < ahead_.size() &&
-                       aheadChanges_ == db_.changeCount(tableName_) && aheadAge_.isValid() && aheadAge_.elapsed() < 250;
-    if (!fresh) {
-        const int batch = (aheadForward_ == forward && !ahead_.isEmpty()) ? qMin(aheadBatch_ * 2, 512) : 8;
-        ahead_.clear();
-        aheadPos_ = 0;
-        if (rowid_ == 0) return false;
-        aheadBatch_ = batch;
-        aheadForward_ = forward;
-        collectAfterCurrent(forward, batch, &ahead_);
-        aheadChanges_ = db_.changeCount(tableName_);
-        aheadAge_.start();
-        if (ahead_.isEmpty()) return false;
+    const bool fresh = aheadFresh(forward, false);
+    if (fresh && aheadPos_ < ahead_.size()) {
+        setCurrent(ahead_[aheadPos_++]);
+        return true;
     }
+    if (fresh && aheadComplete_) return false;  // the batch already reached the end
+    if (rowid_ == 0) return false;
+    const bool continuing = aheadForward_ == forward && !ahead_.isEmpty();
+    if (!fillAhead(forward, false, continuing ? qMin(aheadBatch_ * 2, 512) : 8)) return false;
     setCurrent(ahead_[aheadPos_++]);
     return true;
 }
@@ -503,8 +700,8 @@ void Dataset::refresh() {
 }
 
 void Dataset::refreshIfStale() {
-    if (state_ != State::Browse || rowid_ == 0 || seenChanges_ == db_.changeCount(tableName_)) return;
-    if (!fetchRow(rowid_)) seenChanges_ = db_.changeCount(tableName_);
+    if (state_ != State::Browse || rowid_ == 0 || !changes_ || seenChanges_ == *changes_) return;
+    if (!fetchRow(rowid_)) seenChanges_ = *changes_;
 }
 
 bool Dataset::findKey(const QVariantList& key) {
@@ -576,9 +773,10 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
     addCondition(where, conds.join(QStringLiteral(" AND ")));
     const Database::Route r = db_.route(tableName_);
     dropAhead();
-    if (queryText(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + qualifiedTable(r.schema) + where +
+    const std::shared_ptr<const Projection> p = projection(false);
+    if (queryText(QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) + where +
                       orderBy(false) + QStringLiteral(" LIMIT 1"),
-                  w.params + params, nullptr) == 0)
+                  w.params + params, nullptr, p) == 0)
         return false;
     bof_ = eof_ = false;
     scrolled();
@@ -601,7 +799,11 @@ QVector<QVariantList> Dataset::peek(int count, bool forward) {
     QVector<Row> rows;
     if (rowid_ == 0) query(OpAll, 0, true, !forward, {}, count, &rows);
     else collectAfterCurrent(forward, count, &rows);
-    for (const Row& r : std::as_const(rows)) result << QVariantList(r.values.cbegin(), r.values.cend());
+    for (const Row& r : std::as_const(rows)) {
+        QVariantList values;
+        for (int i = 0; i < fields_.size(); ++i) values << fromStorage(fields_[i], cellValue(r, r.projection->cellOf[i]));
+        result << values;
+    }
     return result;
 }
 
@@ -610,6 +812,11 @@ QVector<QVariantList> Dataset::peek(int count, bool forward) {
 QVariant Dataset::value(const QString& field) const {
     const int i = requireField(field);
     const_cast<Dataset*>(this)->refreshIfStale();
+    if (!used_.value(i, true)) {
+        used_[i] = true;
+        usedGrew_ = true;
+    }
+    if (!decoded_.value(i, true)) decode(i);
     return values_.value(i);
 }
 
@@ -643,11 +850,11 @@ void Dataset::setValue(const QString& field, const QVariant& value) {
 
 void Dataset::append() {
     requireBrowse("insert");
+    materialize();
     saved_ = values_;
     savedRowid_ = rowid_;
-    const QVariantList keys = keyValues_;
+    savedKeys_ = keyValues();  // kept for a cancel
     clearRecord();
-    keyValues_ = keys;  // kept for a cancel
     state_ = State::Insert;
     emit stateChange();
     emit newRecord(this);
@@ -664,6 +871,7 @@ void Dataset::edit() {
     if (!fetchRow(rowid_))
         throw TableError(TableError::Kind::NotFound, tableName_,
                          QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+    materialize();
     saved_ = values_;
     state_ = State::Edit;
     modified_ = false;
@@ -731,8 +939,11 @@ void Dataset::post() {
         for (int i = 0; i < fields_.size(); ++i)
             if (fields_[i].type == FieldType::AutoInc) values_[i] = int(rowid);
         rowid_ = rowid;
+        raw_ = Row();
+        decoded_.fill(true, fields_.size());
         keyValues_ = keys;
-        seenChanges_ = db_.changeCount(tableName_);
+        keysValid_ = true;
+        seenChanges_ = *changes_;
     } else {
         fetchRow(rowid);
     }
@@ -750,7 +961,11 @@ void Dataset::cancel() {
     modified_ = false;
     if (was == State::Insert) {
         values_ = saved_;
+        decoded_.fill(true, fields_.size());
+        raw_ = Row();
         rowid_ = savedRowid_;
+        keyValues_ = savedKeys_;
+        keysValid_ = true;
         if (rowid_ == 0) clearRecord();
     } else if (!fetchRow(rowid_)) {
         first();

@@ -129,11 +129,29 @@ signals:
 
 private:
     struct Where;
+    // A record as read, kept in the file's form until a field is asked for: the active tag's
+    // columns first, then the persistent fields.
+    struct Cell {
+        qint64 integer = 0;
+        double real = 0;
+        int offset = 0;
+        int length = 0;
+        int type = 5;  // SQLite's column type; 5 is NULL
+    };
+    // The persistent fields a query reads: all of them, or those the program has asked for so
+    // far while stepping (a loop over many records then reads only what it uses).
+    struct Projection {
+        QVector<int> fields;  // persistent field indices, in select order
+        QVector<int> cellOf;  // per persistent field: its cell in a row, or -1 when not read
+        bool full = false;
+    };
     struct Row {
         qint64 rowid = 0;
-        QVariantList keys;
-        QVector<QVariant> values;
+        QByteArray data;  // the text and bytes of all cells
+        QVector<Cell> cells;
+        std::shared_ptr<const Projection> projection;
     };
+    static QVariant cellValue(const Row& row, int cell);
     enum Op { OpAll, OpStepEqual, OpStepKey, OpStepRowid, OpFindKey, OpNearest };
 
     int fieldIndex(const QString& field) const;
@@ -145,20 +163,25 @@ private:
     QString extraCondition(Op op, int n, bool forward) const;
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
     int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
-              QVector<Row>* out = nullptr);
-    int queryText(const QString& sql, const QVariantList& params, QVector<Row>* out);
+              QVector<Row>* out = nullptr, bool learned = false);
+    int queryText(const QString& sql, const QVariantList& params, QVector<Row>* out,
+                  const std::shared_ptr<const Projection>& projection);
+    std::shared_ptr<const Projection> projection(bool learned);
+    void decode(int field) const;
     Row readRow(::sqlite3_stmt* stmt) const;
     void setCurrent(const Row& row);
+    void materialize() const;        // every field of the current record decoded
+    const QVariantList& keyValues() const;
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
     bool stepAhead(bool forward);
     void dropAhead();
-    int collectAfterCurrent(bool forward, int count, QVector<Row>* out);
+    int collectAfterCurrent(bool forward, int count, QVector<Row>* out, bool learned = false);
     void clearRecord();
     void scrolled();
     void syncWithMaster();
     void refreshIfStale();
-    QString selectList() const;
+    QString selectList(const Projection& projection) const;
     QString qualifiedTable(const QString& schema) const;
     QString orderBy(bool descending) const;
     QString keyTuple() const;
@@ -168,6 +191,12 @@ private:
     QVector<FieldDef> fields_;
     QVector<int> layoutIndex_;            // position of each persistent field in the file
     QHash<QString, int> fieldByName_;     // lower-case name -> index in fields_
+    struct NameSlot {
+        const QChar* data = nullptr;
+        qsizetype size = 0;
+        int index = 0;
+    };
+    mutable NameSlot nameSlots_[8];
     QHash<QString, QString> labels_;
     QHash<QString, bool> hidden_;
     bool exclusive_ = false;
@@ -176,7 +205,12 @@ private:
     QStringList tagFields_;          // field names of the active tag, as the file spells them
     QVector<FieldDef> tagDefs_;
     QVector<bool> isKeyField_;       // per persistent field: part of some index tag of the file
-    QVariantList keyValues_;         // stored key of the current record, for moving on from it
+    bool tagKeysDistinct_ = false;   // no two records share a key of the active tag
+    mutable QVariantList keyValues_; // stored key of the current record, for moving on from it
+    mutable bool keysValid_ = true;
+    Row raw_;                        // the current record as read
+    mutable QVector<bool> decoded_;
+    std::shared_ptr<const quint64> changes_;
 
     Dataset* master_ = nullptr;
     QStringList masterFields_;
@@ -189,8 +223,9 @@ private:
 
     std::unique_ptr<Table> table_;
     State state_ = State::Inactive;
-    QVector<QVariant> values_;
+    mutable QVector<QVariant> values_;
     QVector<QVariant> saved_;  // the record before edit or insert
+    QVariantList savedKeys_;
     qint64 rowid_ = 0;         // 0: no current record
     qint64 savedRowid_ = 0;
     bool bof_ = true;
@@ -200,12 +235,21 @@ private:
 
     QString whereSql_;                 // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
+    std::shared_ptr<const Projection> fullProjection_;
+    std::shared_ptr<const Projection> learnedProjection_;
+    mutable QVector<bool> used_;       // fields asked for since the dataset was opened
+    mutable bool usedGrew_ = false;
     QVector<Row> ahead_;               // records read ahead while stepping in one direction
     int aheadPos_ = 0;
     bool aheadForward_ = true;
+    bool aheadComplete_ = false;       // the batch reached the end of the records
+    bool aheadFromEnd_ = false;        // the batch starts at the first (or, backwards, the last) record
     int aheadBatch_ = 8;
     quint64 aheadChanges_ = 0;
+    QVariantList aheadParams_;         // the range and filter values the batch was read with
     QElapsedTimer aheadAge_;
+    bool aheadFresh(bool forward, bool compareValues) const;
+    bool fillAhead(bool forward, bool fromEnd, int batch);
 };
 
 }  // namespace tables

@@ -13,8 +13,9 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
     for (const QString& t : tables)
         if (!tables_.contains(t.toLower())) tables_ << t.toLower();
     if (tables_.isEmpty()) throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction needs a table"));
-    if (tables_.size() > 10)
-        throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction spans at most ten tables"));
+    // One file is the connection's own, the others are attached (at most ten).
+    if (tables_.size() > 11)
+        throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction spans at most eleven tables"));
     // Every workstation takes the files in the same order, so two transactions never wait for
     // each other in a circle.
     std::sort(tables_.begin(), tables_.end());

@@ -16,6 +16,8 @@ struct QueryCase {
     qint64 rows;  // rows expected over the fixture
 };
 
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
+
 class DataModuleQueries : public ::testing::TestWithParam<QueryCase> {
 protected:
     static void SetUpTestSuite() {

@@ -1,0 +1,908 @@
+// Figures of the table layer, each next to plain SQLite calls doing the same work on the same table
+// files in the same run:
+//
+//   AppendHeaders   append/setValue/post of bill headers, 1000 per transaction
+//   StepHeaders     every header in HBOLNO order, reading three fields of each
+//   FindKey         exact search of one bill by number and shipper
+//   OpenDataset     open of the header table and its first record (big and tiny folder: the time
+//                   must not grow with the table)
+//   BillLines       the lines of one bill through the master range of a header dataset
+//   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
+//                   open, as the program does)
+//
+// The data folder is built once per run in a temporary directory. Environment:
+//   BOL_BENCH_DIR    folder kept between runs (the data is built there once and reused)
+//   BOL_BENCH_BILLS  number of bill headers (default 1,000,000; three lines per bill)
+//
+// After the benchmarks a table of layer/plain ratios of real time is printed; the goal is a ratio
+// of at most 1.5 for every figure.
+
+#include "platform/tables/database.h"
+#include "platform/tables/dataset.h"
+#include "platform/tables/layout.h"
+#include "platform/tables/table.h"
+#include "platform/tables/tableerror.h"
+#include "platform/tables/transaction.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using tables::FieldDef;
+using tables::FieldType;
+using tables::TableLayout;
+
+// ------------------------------------------------------------------ layouts (cut down)
+
+constexpr qint64 kDefaultBills = 1000000;
+constexpr qint64 kSmallBills = 10;
+constexpr int kShippers = 5;
+constexpr int kLinesPerBill = 3;
+constexpr qint64 kFirstBolNo = 100001;
+constexpr int kDateSpanDays = 730;
+constexpr int kBatch = 1000;        // headers appended per transaction
+constexpr int kKeyPool = 4096;      // random existing bills searched in turn
+constexpr const char* kFixtureMark = "bench-fixture.txt";
+constexpr const char* kFixtureVersion = "tables-bench 1";
+
+FieldDef field(const char* name, FieldType type, int width = 0) {
+    return FieldDef{QString::fromLatin1(name), type, width, 0};
+}
+
+TableLayout headerLayout() {
+    TableLayout l;
+    l.name = QStringLiteral("BOLH");
+    l.fields = {
+        field("HBOLNO", FieldType::Integer),         field("HShipperNo", FieldType::Char, 10),
+        field("HDate", FieldType::Date),             field("HConsignedto", FieldType::Char, 40),
+        field("HConsAddr1", FieldType::Char, 40),    field("HConsAddr2", FieldType::Char, 40),
+        field("HConsCity", FieldType::Char, 25),     field("HConsState", FieldType::Char, 2),
+        field("HConsZip", FieldType::Char, 10),      field("HShipName", FieldType::Char, 40),
+        field("HShipAddr1", FieldType::Char, 40),    field("HCarrierNo", FieldType::Char, 10),
+        field("HCarrierName", FieldType::Char, 40),  field("HProNo", FieldType::Char, 20),
+        field("HFlag01", FieldType::Char, 1),        field("HTotQty", FieldType::Double),
+        field("HTotWeight", FieldType::Double),      field("HFreight", FieldType::CurDouble),
+        field("HCODAmt", FieldType::CurDouble),      field("HPrepaid", FieldType::Logical),
+    };
+    l.tags = {
+        {QStringLiteral("HBOLNO"), {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
+        {QStringLiteral("HDATE"), {"HDate"}, false},
+        {QStringLiteral("CONSANDDATE"), {"HConsignedto", "HDate"}, false},
+    };
+    return l;
+}
+
+TableLayout lineLayout() {
+    TableLayout l;
+    l.name = QStringLiteral("BOLD");
+    l.fields = {
+        field("DBolNo", FieldType::Integer), field("DShipperNo", FieldType::Char, 10),
+        field("DLno", FieldType::AutoInc),   field("DQty", FieldType::Double),
+        field("DUM", FieldType::Char, 4),    field("DDesc", FieldType::Char, 75),
+        field("DWeight", FieldType::Double),
+    };
+    l.tags = {
+        {QStringLiteral("DBOLNO1"), {"DBolNo", "DShipperNo"}, false},
+        {QStringLiteral("DBOLNO"), {"DBolNo", "DShipperNo", "DLno"}, false},
+    };
+    return l;
+}
+
+TableLayout controlLayout() {
+    TableLayout l;
+    l.name = QStringLiteral("CTRL");
+    l.fields = {field("Cshpno", FieldType::Char, 10), field("CNxtBolNo", FieldType::Integer)};
+    l.tags = {{QStringLiteral("CSHPNO"), {"Cshpno"}, true}};
+    return l;
+}
+
+// ------------------------------------------------------------------ plain SQLite helpers
+
+[[noreturn]] void sqliteFail(sqlite3* db, const std::string& what) {
+    throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+class PlainDb {
+public:
+    explicit PlainDb(const QString& path, bool bulk = false) {
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw std::runtime_error("Cannot open " + path.toStdString() + ": " + msg);
+        }
+        sqlite3_busy_timeout(db_, 30000);
+        exec(bulk ? "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-524288;"
+                    " PRAGMA temp_store=MEMORY;"
+                  : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+    }
+    ~PlainDb() { sqlite3_close_v2(db_); }
+    PlainDb(const PlainDb&) = delete;
+    PlainDb& operator=(const PlainDb&) = delete;
+
+    sqlite3* get() const { return db_; }
+    void exec(const std::string& sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const std::string msg = err ? err : "?";
+            sqlite3_free(err);
+            throw std::runtime_error(sql + ": " + msg);
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
+            sqliteFail(db, "Cannot prepare " + sql);
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    sqlite3_stmt* get() const { return st_; }
+    // Steps once: true on a row, false when done; throws on an error.
+    bool step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        sqliteFail(db_, "Step failed");
+    }
+    void run() {
+        step();
+        sqlite3_reset(st_);
+    }
+    void reset() { sqlite3_reset(st_); }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
+    void bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
+    void bind(int i, const std::string& v) { sqlite3_bind_text(st_, i, v.data(), int(v.size()), SQLITE_STATIC); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+std::string quoted(const QString& id) { return '"' + id.toStdString() + '"'; }
+
+// Comma-separated quoted names of a layout's fields (AutoInc fields left out when asked).
+std::string columnList(const TableLayout& l, bool withAutoInc = true) {
+    std::string s;
+    for (const FieldDef& f : l.fields) {
+        if (!withAutoInc && f.type == FieldType::AutoInc) continue;
+        if (!s.empty()) s += ',';
+        s += quoted(f.name);
+    }
+    return s;
+}
+
+std::string insertSql(const TableLayout& l) {
+    std::string marks;
+    for (const FieldDef& f : l.fields)
+        if (f.type != FieldType::AutoInc) marks += marks.empty() ? "?" : ",?";
+    return "INSERT INTO " + quoted(l.name.toLower()) + "(" + columnList(l, false) + ") VALUES(" + marks + ")";
+}
+
+// ------------------------------------------------------------------ record contents
+
+using Cell = std::variant<qint64, double, std::string>;
+using Row = std::vector<Cell>;  // the non-AutoInc fields of a layout, in order
+
+void bindRow(Stmt& st, const Row& row) {
+    for (size_t i = 0; i < row.size(); ++i) std::visit([&](const auto& v) { st.bind(int(i) + 1, v); }, row[i]);
+}
+
+const char* const kCities[] = {"COLUMBUS", "DAYTON", "TOLEDO", "AKRON", "CINCINNATI", "CLEVELAND", "YOUNGSTOWN", "CANTON"};
+const char* const kStates[] = {"OH", "IN", "MI", "PA", "KY", "WV", "IL", "NY"};
+const char* const kGoods[] = {"CARTONS MACHINE PARTS NOI", "PALLETS PAPER PRODUCTS", "DRUMS LUBRICATING OIL",
+                              "BOXES PLASTIC ARTICLES", "CRATES STEEL FITTINGS", "BUNDLES LUMBER"};
+const char* const kUnits[] = {"CTN", "PLT", "DRM", "BOX", "CRT", "BDL"};
+
+std::string fmt(const char* pattern, long long a, long long b = 0) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, pattern, a, b);
+    return buf;
+}
+
+quint64 mix(quint64 x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+}
+
+qint64 bolNoOf(qint64 bill) { return kFirstBolNo + bill / kShippers; }
+std::string shipperOf(qint64 bill) { return std::to_string(bill % kShippers + 1); }
+
+class Dates {
+public:
+    Dates() {
+        const QDate base(2023, 1, 1);
+        for (int d = 0; d <= kDateSpanDays; ++d) iso_.push_back(base.addDays(d).toString(Qt::ISODate).toStdString());
+    }
+    const std::string& of(qint64 bill, qint64 bills) const { return iso_[size_t(bill * kDateSpanDays / std::max<qint64>(bills, 1))]; }
+
+private:
+    std::vector<std::string> iso_;
+};
+
+Row headerRow(qint64 bill, qint64 bills, const Dates& dates) {
+    const quint64 h = mix(quint64(bill));
+    const auto consignee = static_cast<long long>(h % 2000);
+    const auto carrier = static_cast<long long>((h >> 16) % 40);
+    return Row{
+        bolNoOf(bill),
+        shipperOf(bill),
+        dates.of(bill, bills),
+        fmt("CONSIGNEE %04lld DISTRIBUTION INC", consignee),
+        fmt("%lld INDUSTRIAL PARKWAY", 100 + consignee * 7 % 9000),
+        fmt("DOCK %lld", consignee % 12 + 1),
+        std::string(kCities[consignee % 8]),
+        std::string(kStates[consignee % 8]),
+        fmt("%05lld", 43000 + consignee * 13 % 2000),
+        fmt("SHIPPER %lld WAREHOUSE", bill % kShippers + 1),
+        fmt("%lld COMMERCE DRIVE", 10 + bill % kShippers),
+        fmt("C%04lld", carrier),
+        fmt("CARRIER %02lld FREIGHT LINES", carrier),
+        fmt("PRO%010lld", bill),
+        std::string(bill % 7 == 0 ? "Y" : "N"),
+        double(1 + h % 40),
+        double(50 + h % 5000) + 0.5,
+        double(h % 90000) / 100.0,
+        0.0,
+        qint64(h & 1),
+    };
+}
+
+Row lineRow(qint64 bill, int line) {
+    const quint64 h = mix(quint64(bill * kLinesPerBill + line));
+    const int g = int(h % 6);
+    return Row{
+        bolNoOf(bill),
+        shipperOf(bill),
+        double(1 + h % 30),
+        std::string(kUnits[g]),
+        std::string(kGoods[g]) + fmt(" LOT %06lld ITEM %lld", static_cast<long long>(h % 1000000), line + 1),
+        double(20 + h % 2000) + 0.25,
+    };
+}
+
+// ------------------------------------------------------------------ the data folder
+
+// Drops the indexes of a table file, runs the load in one transaction and builds the indexes again
+// with the statements the layer created them with.
+void bulkLoad(const QString& file, const QString& records, const std::function<void(sqlite3*)>& load) {
+    PlainDb db(file, true);
+    std::vector<std::pair<std::string, std::string>> indexes;
+    {
+        Stmt st(db.get(), "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
+        const std::string t = records.toStdString();
+        st.bind(1, t);
+        while (st.step())
+            indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)),
+                                 reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+    }
+    for (const auto& ix : indexes) db.exec("DROP INDEX " + quoted(QString::fromStdString(ix.first)));
+    db.exec("BEGIN");
+    load(db.get());
+    db.exec("COMMIT");
+    for (const auto& ix : indexes) db.exec(ix.second);
+}
+
+void buildFolder(const QString& folder, qint64 bills) {
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString());
+    const TableLayout h = headerLayout(), d = lineLayout(), c = controlLayout();
+    for (const TableLayout* l : {&h, &d, &c}) tables::createTable(folder, *l);
+    tables::Database db(folder);
+    const Dates dates;
+
+    bulkLoad(db.tableFile(h.name), h.name.toLower(), [&](sqlite3* s) {
+        Stmt ins(s, insertSql(h));
+        for (qint64 b = 0; b < bills; ++b) {
+            const Row r = headerRow(b, bills, dates);
+            bindRow(ins, r);
+            ins.run();
+        }
+    });
+    bulkLoad(db.tableFile(d.name), d.name.toLower(), [&](sqlite3* s) {
+        Stmt ins(s, insertSql(d));
+        for (qint64 b = 0; b < bills; ++b)
+            for (int line = 0; line < kLinesPerBill; ++line) {
+                const Row r = lineRow(b, line);
+                bindRow(ins, r);
+                ins.run();
+            }
+    });
+    bulkLoad(db.tableFile(c.name), c.name.toLower(), [&](sqlite3* s) {
+        Stmt ins(s, insertSql(c));
+        for (int sh = 1; sh <= kShippers; ++sh) {
+            const Row r{std::to_string(sh), bolNoOf(bills) + 1};
+            bindRow(ins, r);
+            ins.run();
+        }
+    });
+    QFile mark(QDir(folder).filePath(QString::fromLatin1(kFixtureMark)));
+    if (!mark.open(QIODevice::WriteOnly)) throw std::runtime_error("Cannot write the fixture mark");
+    mark.write(QStringLiteral("%1 bills=%2\n").arg(QLatin1String(kFixtureVersion)).arg(bills).toUtf8());
+}
+
+bool folderReady(const QString& folder, qint64 bills) {
+    QFile mark(QDir(folder).filePath(QString::fromLatin1(kFixtureMark)));
+    if (!mark.open(QIODevice::ReadOnly)) return false;
+    return mark.readAll() == QStringLiteral("%1 bills=%2\n").arg(QLatin1String(kFixtureVersion)).arg(bills).toUtf8();
+}
+
+struct Fixture {
+    std::unique_ptr<QTemporaryDir> temp;
+    QString root;
+    qint64 bills = kDefaultBills;
+    QString data;          // the full folder
+    QString small;         // a folder of kSmallBills bills
+    QString appendLayer;   // scratch copies of the header table for the appending figure
+    QString appendSqlite;
+    double buildSeconds = 0;
+    bool reused = false;
+};
+
+Fixture g;
+
+void setUpFixture() {
+    if (const char* b = std::getenv("BOL_BENCH_BILLS")) {
+        g.bills = std::strtoll(b, nullptr, 10);
+        if (g.bills < kShippers) throw std::runtime_error("BOL_BENCH_BILLS must be at least 5");
+    }
+    if (const char* dir = std::getenv("BOL_BENCH_DIR"); dir && *dir) {
+        g.root = QString::fromLocal8Bit(dir);
+        if (!QDir().mkpath(g.root)) throw std::runtime_error("Cannot create " + std::string(dir));
+    } else {
+        g.temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tables-bench-XXXXXX"));
+        if (!g.temp->isValid()) throw std::runtime_error("Cannot create a temporary folder");
+        g.root = g.temp->path();
+    }
+    const QDir root(g.root);
+    g.data = root.filePath(QStringLiteral("bills-%1").arg(g.bills));
+    g.small = root.filePath(QStringLiteral("bills-%1-small").arg(kSmallBills));
+    g.appendLayer = root.filePath(QStringLiteral("append-layer"));
+    g.appendSqlite = root.filePath(QStringLiteral("append-sqlite"));
+
+    QElapsedTimer t;
+    t.start();
+    g.reused = folderReady(g.data, g.bills);
+    if (!g.reused) {
+        std::fprintf(stderr, "Building %lld bills (%lld lines) in %s ...\n", (long long)g.bills,
+                     (long long)(g.bills * kLinesPerBill), qPrintable(g.data));
+        buildFolder(g.data, g.bills);
+    }
+    g.buildSeconds = double(t.elapsed()) / 1000.0;
+    if (!folderReady(g.small, kSmallBills)) buildFolder(g.small, kSmallBills);
+    std::fprintf(stderr, "Data folder %s: %s in %.1f s\n", qPrintable(g.data), g.reused ? "reused" : "built",
+                 g.buildSeconds);
+}
+
+// The appending figure writes into copies of the header table, so the data folder stays as built.
+void prepareAppendCopies() {
+    static bool done = false;
+    if (done) return;
+    const QString source = tables::Database(g.data).tableFile(QStringLiteral("BOLH"));
+    for (const QString& folder : {g.appendLayer, g.appendSqlite}) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (!QFile::copy(source, QDir(folder).filePath(QStringLiteral("bolh.adt"))))
+            throw std::runtime_error("Cannot copy the header table to " + folder.toStdString());
+    }
+    done = true;
+}
+
+// Random existing bills, the same for both sides of a figure.
+struct Keys {
+    std::vector<qint64> no;
+    std::vector<std::string> shipper;
+    std::vector<QVariantList> layer;
+};
+
+const Keys& keys() {
+    static const Keys k = [] {
+        Keys r;
+        std::mt19937_64 rnd(20240501);
+        std::uniform_int_distribution<qint64> pick(0, g.bills - 1);
+        for (int i = 0; i < kKeyPool; ++i) {
+            const qint64 b = pick(rnd);
+            r.no.push_back(bolNoOf(b));
+            r.shipper.push_back(shipperOf(b));
+            r.layer.push_back({QVariant(int(bolNoOf(b))), QVariant(QString::fromStdString(shipperOf(b)))});
+        }
+        return r;
+    }();
+    return k;
+}
+
+// Runs a benchmark body; a failure of either side ends that benchmark with its message instead of
+// the whole run.
+template <class Body>
+void guarded(benchmark::State& state, Body body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+std::string headerSelect() {
+    return "SELECT " + columnList(headerLayout()) + " FROM \"bolh\"";
+}
+constexpr const char* kHeaderOrder = " ORDER BY \"HBOLNO\",\"HShipperNo\",\"HDate\",\"HConsignedto\"";
+
+// ------------------------------------------------------------------ 1. appending headers
+
+struct AppendPool {
+    std::vector<Row> plain;
+    std::vector<std::vector<QVariant>> layer;
+    QStringList names;
+};
+
+const AppendPool& appendPool() {
+    static const AppendPool p = [] {
+        AppendPool r;
+        const TableLayout l = headerLayout();
+        for (const FieldDef& f : l.fields) r.names << f.name;
+        const Dates dates;
+        std::mt19937_64 rnd(7);
+        std::uniform_int_distribution<qint64> pick(0, g.bills - 1);
+        for (int i = 0; i < kBatch; ++i) {
+            Row row = headerRow(pick(rnd), g.bills, dates);
+            std::vector<QVariant> vals;
+            for (int c = 0; c < l.fields.size(); ++c) {
+                const Cell& cell = row[size_t(c)];
+                if (l.fields[c].type == FieldType::Date)
+                    vals.push_back(QDate::fromString(QString::fromStdString(std::get<std::string>(cell)), Qt::ISODate));
+                else if (l.fields[c].type == FieldType::Logical)
+                    vals.push_back(std::get<qint64>(cell) != 0);
+                else if (const auto* s = std::get_if<std::string>(&cell))
+                    vals.push_back(QString::fromStdString(*s));
+                else if (const auto* n = std::get_if<qint64>(&cell))
+                    vals.push_back(int(*n));
+                else
+                    vals.push_back(std::get<double>(cell));
+            }
+            r.plain.push_back(std::move(row));
+            r.layer.push_back(std::move(vals));
+        }
+        return r;
+    }();
+    return p;
+}
+
+// New bill numbers lie above every number of the fixture; each side numbers on from where it was.
+qint64 nextAppendNo[2] = {kFirstBolNo + 10 * kDefaultBills, kFirstBolNo + 10 * kDefaultBills};
+
+void BM_AppendHeaders_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        prepareAppendCopies();
+        const AppendPool& pool = appendPool();
+        tables::Database db(g.appendLayer);
+        tables::Dataset ds(db, QStringLiteral("BOLH"));
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+        qint64& no = nextAppendNo[0];
+        for (auto _ : state) {
+            tables::Transaction tx(db, {QStringLiteral("BOLH")});
+            for (int i = 0; i < kBatch; ++i) {
+                const std::vector<QVariant>& vals = pool.layer[size_t(i)];
+                ds.append();
+                ds.setValue(pool.names[0], QVariant(int(no++)));
+                for (int c = 1; c < pool.names.size(); ++c) ds.setValue(pool.names[c], vals[size_t(c)]);
+                ds.post();
+            }
+            tx.commit();
+        }
+        state.SetItemsProcessed(state.iterations() * kBatch);
+    });
+}
+
+void BM_AppendHeaders_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        prepareAppendCopies();
+        AppendPool pool = appendPool();
+        PlainDb db(QDir(g.appendSqlite).filePath(QStringLiteral("bolh.adt")));
+        Stmt begin(db.get(), "BEGIN IMMEDIATE"), commit(db.get(), "COMMIT");
+        Stmt ins(db.get(), insertSql(headerLayout()));
+        qint64& no = nextAppendNo[1];
+        for (auto _ : state) {
+            begin.run();
+            for (int i = 0; i < kBatch; ++i) {
+                Row& row = pool.plain[size_t(i)];
+                row[0] = no++;
+                bindRow(ins, row);
+                ins.run();
+            }
+            commit.run();
+        }
+        state.SetItemsProcessed(state.iterations() * kBatch);
+    });
+}
+
+// ------------------------------------------------------------------ 2. stepping in tag order
+
+void BM_StepHeaders_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        tables::Database db(g.data);
+        tables::Dataset ds(db, QStringLiteral("BOLH"));
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"), date = QStringLiteral("HDate");
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            for (bool ok = ds.first(); ok; ok = ds.next()) {
+                benchmark::DoNotOptimize(ds.asInt(no));
+                benchmark::DoNotOptimize(ds.asString(shipper));
+                benchmark::DoNotOptimize(ds.value(date));
+                ++n;
+            }
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+void BM_StepHeaders_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + kHeaderOrder);
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            // The same three values in the program's own types, as the dataset gives them.
+            while (st.step()) {
+                benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+                benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
+                                                           sqlite3_column_bytes(st.get(), 1)));
+                const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
+                benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
+                ++n;
+            }
+            st.reset();
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+// ------------------------------------------------------------------ 3. exact key search
+
+void BM_FindKey_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        const Keys& k = keys();
+        tables::Database db(g.data);
+        tables::Dataset ds(db, QStringLiteral("BOLH"));
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"), date = QStringLiteral("HDate");
+        size_t i = 0;
+        for (auto _ : state) {
+            if (!ds.findKey(k.layer[i])) throw std::runtime_error("A bill was not found");
+            benchmark::DoNotOptimize(ds.asInt(no));
+            benchmark::DoNotOptimize(ds.asString(shipper));
+            benchmark::DoNotOptimize(ds.value(date));
+            i = (i + 1) % k.layer.size();
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+void BM_FindKey_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        const Keys& k = keys();
+        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + " WHERE \"HBOLNO\"=? AND \"HShipperNo\"=? LIMIT 1");
+        size_t i = 0;
+        for (auto _ : state) {
+            st.bind(1, k.no[i]);
+            st.bind(2, k.shipper[i]);
+            if (!st.step()) throw std::runtime_error("A bill was not found");
+            benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+            benchmark::DoNotOptimize(sqlite3_column_text(st.get(), 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(st.get(), 2));
+            st.reset();
+            i = (i + 1) % k.no.size();
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+// ------------------------------------------------------------------ 4. opening a dataset
+
+void openDatasetLayer(benchmark::State& state, const QString& folder) {
+    guarded(state, [&] {
+        tables::Database db(folder);
+        const QString table = QStringLiteral("BOLH"), tag = QStringLiteral("HBOLNO"), no = QStringLiteral("HBOLNO");
+        for (auto _ : state) {
+            tables::Dataset ds(db, table);
+            ds.setIndexName(tag);
+            ds.open();
+            ds.first();
+            benchmark::DoNotOptimize(ds.asInt(no));
+        }
+    });
+}
+
+void openDatasetSqlite(benchmark::State& state, const QString& folder) {
+    guarded(state, [&] {
+        const QByteArray path = tables::Database(folder).tableFile(QStringLiteral("BOLH")).toUtf8();
+        const std::string sql = headerSelect() + kHeaderOrder;
+        for (auto _ : state) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+                sqliteFail(db, "Cannot open");
+            sqlite3_busy_timeout(db, 30000);
+            sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) sqliteFail(db, "Cannot prepare");
+            if (sqlite3_step(st) != SQLITE_ROW) sqliteFail(db, "No first record");
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+    });
+}
+
+// ------------------------------------------------------------------ 5. lines of one bill
+
+void BM_BillLines_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        const Keys& k = keys();
+        tables::Database db(g.data);
+        tables::Dataset header(db, QStringLiteral("BOLH"));
+        header.setIndexName(QStringLiteral("HBOLNO"));
+        header.open();
+        tables::Dataset lines(db, QStringLiteral("BOLD"));
+        lines.setIndexName(QStringLiteral("DBOLNO"));
+        lines.setMasterSource(&header, {QStringLiteral("HBOLNO"), QStringLiteral("HShipperNo")});
+        lines.open();
+        const QString qty = QStringLiteral("DQty"), desc = QStringLiteral("DDesc"), weight = QStringLiteral("DWeight");
+        size_t i = 0;
+        qint64 read = 0;
+        for (auto _ : state) {
+            if (!header.findKey(k.layer[i])) throw std::runtime_error("A bill was not found");
+            int n = 0;
+            for (bool ok = !lines.eof(); ok; ok = lines.next()) {
+                benchmark::DoNotOptimize(lines.asDouble(qty));
+                benchmark::DoNotOptimize(lines.asString(desc));
+                benchmark::DoNotOptimize(lines.asDouble(weight));
+                ++n;
+            }
+            if (n != kLinesPerBill) throw std::runtime_error("A bill showed " + std::to_string(n) + " lines");
+            read += n;
+            i = (i + 1) % k.layer.size();
+        }
+        state.SetItemsProcessed(read);
+    });
+}
+
+void BM_BillLines_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        const Keys& k = keys();
+        tables::Database folder(g.data);
+        PlainDb h(folder.tableFile(QStringLiteral("BOLH")));
+        PlainDb d(folder.tableFile(QStringLiteral("BOLD")));
+        Stmt head(h.get(), headerSelect() + " WHERE \"HBOLNO\"=? AND \"HShipperNo\"=? LIMIT 1");
+        Stmt body(d.get(), "SELECT " + columnList(lineLayout()) +
+                               " FROM \"bold\" WHERE \"DBolNo\"=? AND \"DShipperNo\"=? ORDER BY \"DLno\"");
+        size_t i = 0;
+        qint64 read = 0;
+        for (auto _ : state) {
+            head.bind(1, k.no[i]);
+            head.bind(2, k.shipper[i]);
+            if (!head.step()) throw std::runtime_error("A bill was not found");
+            sqlite3_bind_int64(body.get(), 1, sqlite3_column_int64(head.get(), 0));
+            sqlite3_bind_text(body.get(), 2, reinterpret_cast<const char*>(sqlite3_column_text(head.get(), 1)),
+                              sqlite3_column_bytes(head.get(), 1), SQLITE_TRANSIENT);
+            head.reset();
+            int n = 0;
+            while (body.step()) {
+                benchmark::DoNotOptimize(sqlite3_column_double(body.get(), 3));
+                benchmark::DoNotOptimize(sqlite3_column_text(body.get(), 5));
+                benchmark::DoNotOptimize(sqlite3_column_double(body.get(), 6));
+                ++n;
+            }
+            body.reset();
+            if (n != kLinesPerBill) throw std::runtime_error("A bill showed " + std::to_string(n) + " lines");
+            read += n;
+            i = (i + 1) % k.no.size();
+        }
+        state.SetItemsProcessed(read);
+    });
+}
+
+// ------------------------------------------------------------------ 6. bill-number counter
+
+void counterLayer(benchmark::State& state, bool holdTable) {
+    guarded(state, [&] {
+        tables::Database db(g.data);
+        std::unique_ptr<tables::Dataset> held;
+        if (holdTable) {
+            held = std::make_unique<tables::Dataset>(db, QStringLiteral("CTRL"));
+            held->open();
+        }
+        const QString table = QStringLiteral("CTRL"), field = QStringLiteral("CNxtBolNo"), key = QStringLiteral("Cshpno");
+        const QVariant shipper(QStringLiteral("1"));
+        for (auto _ : state) benchmark::DoNotOptimize(db.incrementCounter(table, field, key, shipper));
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+void counterSqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("CTRL")));
+        Stmt begin(db.get(), "BEGIN IMMEDIATE"), commit(db.get(), "COMMIT");
+        Stmt read(db.get(), "SELECT \"CNxtBolNo\" FROM \"ctrl\" WHERE \"Cshpno\"=?");
+        Stmt write(db.get(), "UPDATE \"ctrl\" SET \"CNxtBolNo\"=? WHERE \"Cshpno\"=?");
+        const std::string shipper = "1";
+        for (auto _ : state) {
+            begin.run();
+            read.bind(1, shipper);
+            if (!read.step()) throw std::runtime_error("No counter record");
+            const qint64 next = sqlite3_column_int64(read.get(), 0) + 1;
+            read.reset();
+            write.bind(1, next);
+            write.bind(2, shipper);
+            write.run();
+            commit.run();
+            benchmark::DoNotOptimize(next);
+        }
+        state.SetItemsProcessed(state.iterations());
+    });
+}
+
+// ------------------------------------------------------------------ registration and ratios
+
+void registerAll() {
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("BM_AppendHeaders_Layer", BM_AppendHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_AppendHeaders_Sqlite", BM_AppendHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_StepHeaders_Layer", BM_StepHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_StepHeaders_Sqlite", BM_StepHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
+    for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
+        const std::string suffix = "/bills:" + std::to_string(bills);
+        const QString f = folder;
+        RegisterBenchmark(("BM_OpenDataset_Layer" + suffix).c_str(), [f](benchmark::State& s) { openDatasetLayer(s, f); })
+            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        RegisterBenchmark(("BM_OpenDataset_Sqlite" + suffix).c_str(), [f](benchmark::State& s) { openDatasetSqlite(s, f); })
+            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+    }
+    RegisterBenchmark("BM_BillLines_Layer", BM_BillLines_Layer)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("BM_BillLines_Sqlite", BM_BillLines_Sqlite)->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark("BM_Counter_Layer", [](benchmark::State& s) { counterLayer(s, false); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_Counter_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_CounterTableOpen_Layer", [](benchmark::State& s) { counterLayer(s, true); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_CounterTableOpen_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Prints the runs as usual and keeps the real time per iteration of each benchmark (the median
+// when repetitions were asked for).
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    explicit CollectingReporter(OutputOptions opts) : ConsoleReporter(opts) {}
+
+    struct Figure {
+        double seconds = 0;  // real time per iteration
+        double sum = 0;
+        int runs = 0;
+        bool median = false;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, Figure> figures;
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& r : reports) {
+            if (r.error_occurred) continue;
+            const std::string name = r.run_name.str();
+            const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (!figures.count(name)) order.push_back(name);
+            Figure& f = figures[name];
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") {
+                    f.seconds = seconds;
+                    f.median = true;
+                }
+            } else if (!f.median) {
+                f.sum += seconds;
+                ++f.runs;
+                f.seconds = f.sum / f.runs;
+            }
+        }
+    }
+};
+
+std::string readable(double seconds) {
+    char buf[32];
+    if (seconds >= 1) std::snprintf(buf, sizeof buf, "%.2f s", seconds);
+    else if (seconds >= 1e-3) std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
+    else std::snprintf(buf, sizeof buf, "%.2f us", seconds * 1e6);
+    return buf;
+}
+
+void printRatios(const CollectingReporter& rep) {
+    constexpr double kGoal = 1.5;
+    std::printf("\nLayer against plain SQLite, real time per iteration (goal: ratio <= %.1f)\n", kGoal);
+    std::printf("%-34s %12s %12s %8s\n", "figure", "layer", "sqlite", "ratio");
+    const std::string layerTag = "_Layer", plainTag = "_Sqlite";
+    int over = 0;
+    for (const std::string& name : rep.order) {
+        const size_t at = name.find(layerTag);
+        if (at == std::string::npos) continue;
+        std::string plain = name;
+        plain.replace(at, layerTag.size(), plainTag);
+        std::string figure = name;
+        figure.erase(at, layerTag.size());
+        if (figure.rfind("BM_", 0) == 0) figure.erase(0, 3);
+        if (const size_t rt = figure.find("/real_time"); rt != std::string::npos) figure.erase(rt, 10);
+        const auto l = rep.figures.find(name);
+        const auto p = rep.figures.find(plain);
+        if (p == rep.figures.end() || p->second.seconds <= 0) {
+            std::printf("%-34s %12s %12s %8s\n", figure.c_str(), readable(l->second.seconds).c_str(), "-", "-");
+            continue;
+        }
+        const double ratio = l->second.seconds / p->second.seconds;
+        if (ratio > kGoal) ++over;
+        std::printf("%-34s %12s %12s %8.2f%s\n", figure.c_str(), readable(l->second.seconds).c_str(),
+                    readable(p->second.seconds).c_str(), ratio, ratio > kGoal ? "  over" : "");
+    }
+    std::printf("Data folder: %lld bills, %lld lines, %s in %.1f s\n", (long long)g.bills,
+                (long long)(g.bills * kLinesPerBill), g.reused ? "reused" : "built", g.buildSeconds);
+    if (over) std::printf("%d figure(s) above %.1fx\n", over, kGoal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QCoreApplication app(argc, argv);
+    try {
+        setUpFixture();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Cannot build the data folder: %s\n", e.what());
+        return 1;
+    }
+    registerAll();
+    CollectingReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
