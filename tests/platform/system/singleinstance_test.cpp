@@ -1,0 +1,102 @@
+// One copy per program and user: a second start finds the first, which is asked to the front.
+#include "testsupport.h"
+
+#include "platform/system/singleinstance.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUuid>
+#include <QWidget>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A program name of its own for each test, so that parallel test runs never meet.
+QString uniqueProgram() {
+    return QStringLiteral("boltest") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+TEST(SingleInstance, ASecondCopyIsRefusedAndAsksTheFirstToTheFront) {
+    const QString program = uniqueProgram();
+    sys::SingleInstance first(program);
+    QSignalSpy activations(&first, &sys::SingleInstance::activationRequested);
+    ASSERT_TRUE(first.claim());
+
+    sys::SingleInstance second(program);
+    EXPECT_EQ(second.serverName(), first.serverName());
+    EXPECT_FALSE(second.claim());
+    ASSERT_TRUE(activations.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(activations.count(), 1);
+
+    EXPECT_TRUE(sys::SingleInstance(uniqueProgram()).claim()) << "another program runs beside it";
+}
+
+TEST(SingleInstance, TheNameIsFreeAgainOnceTheFirstCopyEnds) {
+    const QString program = uniqueProgram();
+    {
+        sys::SingleInstance first(program);
+        ASSERT_TRUE(first.claim());
+    }
+    sys::SingleInstance next(program);
+    EXPECT_TRUE(next.claim());
+    EXPECT_FALSE(sys::SingleInstance(program).claim());
+}
+
+TEST(SingleInstance, TheNameIsPlainAndBelongsToTheUser) {
+    const QByteArray previous = qgetenv("USER");
+    qputenv("USER", "ann smith/x");
+    const QString ann = sys::SingleInstance(QStringLiteral("ladex")).serverName();
+    qputenv("USER", "bob");
+    const QString bob = sys::SingleInstance(QStringLiteral("ladex")).serverName();
+    qputenv("USER", previous);
+
+    EXPECT_TRUE(ann.startsWith(QStringLiteral("ladex-ann_smith_x-"))) << ann.toStdString();
+    EXPECT_NE(ann, bob);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    EXPECT_TRUE(plain.match(ann).hasMatch()) << ann.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+// A copy that crashed leaves its socket file behind, with nobody listening on it.
+TEST(SingleInstance, ClaimsOverTheSocketOfACrashedCopy) {
+    const QString program = uniqueProgram();
+    sys::SingleInstance instance(program);
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + instance.serverName());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(path)));
+
+    EXPECT_TRUE(instance.claim());
+    EXPECT_FALSE(sys::SingleInstance(program).claim()) << "the first copy listens again";
+}
+#endif
+
+TEST(BringToFront, RestoresAMinimisedWindowToItsFormerState) {
+    for (const Qt::WindowStates former : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+        QWidget window;
+        window.setWindowState(former);
+        window.show();
+        window.setWindowState(window.windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(window.isMinimized());
+        sys::bringToFront(&window);
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.isMaximized(), former.testFlag(Qt::WindowMaximized));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Form placement in the settings store under "System/(<tag>)_Left" and so on.
+#include "tests/platform/system/testsupport.h"
+
+#include "platform/system/settings.h"
+#include "platform/ui/placementstore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+using testing_system::SettingsFolderTest;
+using testing_system::waitUntil;
+using ui::PlacementStore;
+
+namespace {
+
+class Placement : public SettingsFolderTest {
+protected:
+    static int stored(const QString& tag, const char* property) {
+        return sys::Settings().value(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)), -1).toInt();
+    }
+    static bool has(const QString& tag, const char* property) {
+        return sys::Settings().contains(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)));
+    }
+    static void store(const QString& tag, const char* property, int value) {
+        ASSERT_TRUE(sys::Settings().setValue(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)), value));
+    }
+    static void storeRect(const QString& tag, const QRect& r) {
+        store(tag, "Left", r.left());
+        store(tag, "Top", r.top());
+        store(tag, "Width", r.width());
+        store(tag, "Height", r.height());
+    }
+};
+
+TEST_F(Placement, SaveThenRestoreRoundTripsUnderTheFormsTag) {
+    QWidget saved;
+    saved.setGeometry(110, 90, 320, 240);
+    PlacementStore::save(&saved, QStringLiteral("Main"));
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Left"), 110);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Top"), 90);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Width"), 320);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Height"), 240);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "State"), 0);
+
+    QWidget restored;
+    restored.setGeometry(5, 5, 100, 100);
+    PlacementStore::restore(&restored, QStringLiteral("Main"));
+    EXPECT_EQ(restored.geometry(), QRect(110, 90, 320, 240));
+
+    QWidget other;
+    other.setGeometry(5, 5, 100, 100);
+    PlacementStore::restore(&other, QStringLiteral("Shipper"));
+    EXPECT_EQ(other.geometry(), QRect(5, 5, 100, 100)) << "nothing stored under its own tag";
+}
+
+TEST_F(Placement, PositionOnlyKeepsLeftAndTopAlone) {
+    QWidget login;
+    login.setGeometry(60, 70, 300, 200);
+    PlacementStore::save(&login, QStringLiteral("Login"), PlacementStore::What::PositionOnly);
+    EXPECT_EQ(stored(QStringLiteral("Login"), "Left"), 60);
+    EXPECT_EQ(stored(QStringLiteral("Login"), "Top"), 70);
+    for (const char* property : {"Width", "Height", "State"})
+        EXPECT_FALSE(has(QStringLiteral("Login"), property)) << property;
+
+    store(QStringLiteral("Login"), "Width", 640);
+    store(QStringLiteral("Login"), "Height", 480);
+    QWidget again;
+    again.setGeometry(0, 0, 250, 150);
+    PlacementStore::restore(&again, QStringLiteral("Login"), PlacementStore::What::PositionOnly);
+    EXPECT_EQ(again.geometry(), QRect(60, 70, 250, 150));
+}
+
+// A stored position is applied only if the form would still be on some screen.
+TEST_F(Placement, APositionOffEveryScreenIsNotApplied) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint topLeft;
+        bool applied;
+    } cases[] = {
+        {screen.topLeft() + QPoint(40, 30), true},
+        {screen.topLeft() + QPoint(-300, 10), true},                   // partly off the left edge
+        {screen.bottomRight() - QPoint(10, 10), true},                 // a corner still shows
+        {screen.topLeft() + QPoint(-2000, 10), false},                 // a screen that was unplugged
+        {screen.bottomRight() + QPoint(50, 50), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.topLeft.x() << "," << c.topLeft.y());
+        storeRect(QStringLiteral("Main"), QRect(c.topLeft, QSize(320, 240)));
+        QWidget form;
+        form.setGeometry(20, 20, 100, 100);
+        PlacementStore::restore(&form, QStringLiteral("Main"));
+        EXPECT_EQ(form.size(), QSize(320, 240)) << "the size is kept either way";
+        EXPECT_EQ(form.pos(), c.applied ? c.topLeft : QPoint(20, 20));
+    }
+}
+
+TEST_F(Placement, AMaximisedFormKeepsItsNormalPlacementAndReopensMaximised) {
+    QWidget form;
+    form.setGeometry(100, 80, 300, 200);
+    form.show();
+    ASSERT_TRUE(waitUntil([&] { return form.isVisible(); }));
+    form.showMaximized();
+    ASSERT_TRUE(waitUntil([&] { return form.isMaximized() && form.width() > 300; }));
+    PlacementStore::save(&form, QStringLiteral("Main"));
+    EXPECT_EQ(stored(QStringLiteral("Main"), "State"), 2);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Width"), 300);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "Height"), 200);
+
+    QWidget again;
+    PlacementStore::restore(&again, QStringLiteral("Main"));
+    EXPECT_TRUE(again.isMaximized());
+
+    store(QStringLiteral("Main"), "State", 1);
+    QWidget minimised;
+    PlacementStore::restore(&minimised, QStringLiteral("Main"));
+    EXPECT_FALSE(minimised.isMinimized()) << "a form never reopens minimised";
+}
+
+TEST_F(Placement, AnAttachedFormRestoresWhenFirstShownAndSavesWhenClosed) {
+    storeRect(QStringLiteral("Carrier"), QRect(150, 120, 360, 260));
+    auto* form = new QWidget;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setGeometry(10, 10, 100, 100);
+    PlacementStore::attach(form, QStringLiteral("Carrier"));
+    EXPECT_EQ(form->geometry(), QRect(10, 10, 100, 100)) << "nothing happens before the form shows";
+
+    form->show();
+    ASSERT_TRUE(waitUntil([&] { return form->isVisible(); }));
+    EXPECT_EQ(form->geometry(), QRect(150, 120, 360, 260));
+
+    form->setGeometry(200, 160, 400, 300);
+    ASSERT_TRUE(waitUntil([&] { return form->geometry() == QRect(200, 160, 400, 300); }));
+    form->hide();
+    form->show();  // a later show keeps where the form is
+    ASSERT_TRUE(waitUntil([&] { return form->isVisible(); }));
+    EXPECT_EQ(form->geometry(), QRect(200, 160, 400, 300));
+
+    form->setGeometry(210, 170, 410, 310);
+    ASSERT_TRUE(waitUntil([&] { return form->geometry() == QRect(210, 170, 410, 310); }));
+    form->close();
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Left"), 210);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Top"), 170);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Width"), 410);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Height"), 310);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "State"), 0);
+}
+
+}  // namespace
