@@ -701,7 +701,12 @@ void Dataset::refresh() {
 
 void Dataset::refreshIfStale() {
     if (state_ != State::Browse || rowid_ == 0 || !changes_ || seenChanges_ == *changes_) return;
-    if (!fetchRow(rowid_)) seenChanges_ = *changes_;
+    if (fetchRow(rowid_)) return;
+    // The record went (deleted, or its insert rolled back): stand on the one that followed it,
+    // else the last, rather than show values that no longer exist.
+    dropAhead();
+    if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
+    seenChanges_ = *changes_;
 }
 
 bool Dataset::findKey(const QVariantList& key) {

@@ -279,3 +279,20 @@ TEST_F(Datasets, WritesInsideATransactionCommitOrRollBackTogether) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Datasets, ARolledBackInsertIsNotShownAsCurrent) {
+    Dataset ds(db, "BOLH");
+    ds.setIndexName("HBOLNO");
+    ds.open();
+    addHeader(ds, 1, "1", QDate(2026, 1, 1));
+    {
+        tables::Transaction tx(db, {"BOLH"});
+        addHeader(ds, 2, "1", QDate(2026, 1, 2));
+        EXPECT_EQ(ds.asInt("HBOLNO"), 2);
+    }
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1) << "the record of the rolled-back insert is gone";
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "ladex/startup/startup.h"
+
+#include "common/passwords.h"
+#include "common/tablecreators.h"
+#include "ladex/startup/seeding.h"
+#include "ladex/startup/tdm.h"
+#include "ladex/startup/upgrades.h"
+#include "platform/system/launcher.h"
+#include "platform/system/screendensity.h"
+#include "platform/system/settings.h"
+#include "platform/system/specialfolders.h"
+#include "platform/tables/tableerror.h"
+#include "platform/ui/folderdialog.h"
+#include "platform/ui/messageservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace ladex {
+
+namespace {
+
+bool holdsDataFiles(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ctrl.adt")));
+}
+
+const char* kPrepareFirstRun =
+    "<P><B><FONT color=\"#FF0000\">BOL10:E001</FONT></B></P> <P align=\"center\">Attempting to prepare data files for "
+    "first run. <BR><BR>Please be Patient.</P> ";
+const char* kConvertOlder =
+    "<P><B><FONT color=\"#FF0000\">BOL10:E001</FONT></B></P> <P align=\"center\">Attempting to Convert data files from "
+    "Older version to New version. <BR><BR>Please be Patient.</P> ";
+
+}  // namespace
+
+Startup::Startup(ProgramState& state, TDM& dm, StartupServices services)
+    : state_(state), dm_(dm), services_(std::move(services)) {
+    creators_ = std::make_unique<common::TableCreators>([this](const QString& caption, const QString& text) {
+        services_.messages->show(ui::MessageType::Error, text, ui::Button::Ok, caption);
+    });
+}
+
+Startup::~Startup() = default;
+
+QString Startup::defaultDataFolder() {
+    return QDir(sys::commonDocumentsFolder()).filePath(QStringLiteral("Halvex/Varnel Bill of Lading/data"));
+}
+
+QString Startup::adminPasswordHash() {
+    if (adminHash_.isEmpty()) {
+        sys::Settings settings;
+        adminHash_ = common::hashPassword(
+            settings.string(common::kDefaultAdminPasswordKey, QString::fromLatin1(common::kDefaultAdminPassword)));
+    }
+    return adminHash_;
+}
+
+Upgrades& Startup::upgrades() {
+    if (!upgrades_)
+        upgrades_ = std::make_unique<Upgrades>(
+            dm_, state_, *services_.messages, *creators_, [this] { services_.mainWindow->hideAlert(); },
+            [this] { return adminPasswordHash(); });
+    return *upgrades_;
+}
+
+void Startup::fatal(const QString& text, int buttons) {
+    services_.messages->show(ui::MessageType::Error, text, ui::Buttons(buttons));
+    throw ProgramEnd();
+}
+
+Startup::Outcome Startup::run() {
+    state_.LargeFonts = sys::isLargeFonts(services_.dotsPerInch);
+    logininit();
+    upgrades().versioncheck();
+    services_.mainWindow->initmain();
+    if (services_.setHints) services_.setHints(dm_.dbsys.asBool("qflag44"));
+    if (!dm_.dbsys.asBool("qflag37")) {
+        services_.mainWindow->prcSetDisplay();
+        return Outcome::MainWindow;
+    }
+    state_.LoginAttempts = 0;
+    return Outcome::Login;
+}
+
+void Startup::prcloaddb() {
+    sys::Settings settings;
+    // 1-2: the stored folder, else a one-time "ads.ini" in the current directory.
+    state_.DataFolderSetting = settings.string(kDataFolderKey);
+    const QString iniPath = QDir(services_.currentDirectory).filePath(QStringLiteral("ads.ini"));
+    if (state_.DataFolderSetting.isEmpty() && QFileInfo::exists(iniPath)) {
+        {
+            QSettings ini(iniPath, QSettings::IniFormat);
+            state_.DataFolderSetting = ini.value(QStringLiteral("Databases/ladex")).toString();
+        }
+        if (!state_.DataFolderSetting.isEmpty()) QFile::remove(iniPath);
+    }
+    // 3: a new folder, the default one or one the user picks.
+    if (state_.DataFolderSetting.isEmpty()) {
+        const ui::Button answer = services_.messages->show(
+            ui::MessageType::None,
+            QStringLiteral("We are about to create the folder to store your data files for this application.  Would you "
+                           "like them placed in the default location?"),
+            ui::Button::Yes | ui::Button::No);
+        QString chosen;
+        if (answer != ui::Button::Yes)
+            chosen = services_.folderDialog->chooseFolder(QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
+                                                          QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
+                                                          sys::commonDocumentsFolder());
+        if (chosen.isEmpty()) {
+            chosen = defaultDataFolder();
+            QDir().mkpath(chosen);
+        }
+        state_.DataFolderSetting = chosen;
+    }
+    // 4: a folder without data files.
+    if (!holdsDataFiles(state_.DataFolderSetting)) {
+        QDir().mkpath(state_.DataFolderSetting);
+        state_.OverwriteTables = true;
+        if (services_.messages->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
+                                                       "like to create a new set of Bill of Lading files?"))) {
+            creators_->CreateAllTables(state_.DataFolderSetting, state_.OverwriteTables);
+        } else if (services_.messages->confirm(
+                       QStringLiteral("Would you like to clear out the invalid stored folder selection and continue?"))) {
+            state_.DataFolderSetting.clear();
+        } else {
+            throw ProgramEnd();
+        }
+    }
+    // 5: written back on every start, also when unchanged or empty.
+    if (!settings.isWritable() || !settings.setValue(kDataFolderKey, state_.DataFolderSetting))
+        fatal(QStringLiteral("Unable to create key! Exiting."), int(ui::Button::Ok | ui::Button::Cancel));
+    // 6: the connection.
+    if (!state_.DataFolderSetting.isEmpty()) {
+        try {
+            dm_.connectTo(state_.DataFolderSetting);
+        } catch (const tables::TableError&) {
+            // A folder that cannot be reached leaves the path empty: reported below.
+        }
+    }
+}
+
+void Startup::logininit() {
+    prcloaddb();
+    // 7-8: the connected folder must hold the data files.
+    state_.DataFolder = dm_.connectionPath();
+    if (state_.DataFolder.isEmpty())
+        fatal(QStringLiteral("E10998 - Database Location is invalid. The path to the files is blank. - Please re-run - The "
+                             "current program will close."),
+              int(ui::Button::Ok));
+    if (!holdsDataFiles(state_.DataFolder))
+        fatal(QStringLiteral("E10999 - Database Location is invalid. The BOL files do not exist in the defined location, "
+                             "or the program cannot access the location. - Please re-run - The current program will "
+                             "close."),
+              int(ui::Button::Ok));
+    // 9: the system table; an old one gains its switches.
+    try {
+        dm_.dbsys.open();
+    } catch (const tables::TableError&) {
+        upgrades().systemSwitchUpgrade();
+        if (!dm_.dbsys.isOpen()) dm_.dbsys.open();
+    }
+    // 10: data older than "08.00" (compared as text).
+    const QString version = dm_.dbsys.asString("qversion");
+    if (!version.isEmpty() && version < QStringLiteral("08.00")) {
+        services_.mainWindow->showAlert(QString::fromLatin1(kConvertOlder));
+        upgrades().shipperNumberConversion();
+    }
+    // 11: a first run seeds the folder and hands over to the setup questionnaire.
+    if (version.isEmpty()) {
+        services_.mainWindow->showAlert(QString::fromLatin1(kPrepareFirstRun));
+        prcloadfiledefaults(dm_, adminPasswordHash());
+        if (services_.closeLoginForm) services_.closeLoginForm();
+        dm_.disconnect();
+        QString error;
+        if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error))
+            services_.messages->show(ui::MessageType::Information,
+                                     QStringLiteral("setupquiz could not be started: %1").arg(error), ui::Button::Ok);
+        throw ProgramEnd();
+    }
+    // 12: the users table, re-created with its administrator when it cannot be opened.
+    dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
+    try {
+        dm_.dbflpw.open();
+    } catch (const tables::TableError&) {
+        upgrades().crtflpwfile();
+    }
+    dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
+    // 13
+    state_.UserLevel = QStringLiteral("A");
+}
+
+}  // namespace ladex

@@ -1,0 +1,561 @@
+#include "ladex/startup/upgrades.h"
+
+#include "common/tablecreators.h"
+#include "common/tablerecreators.h"
+#include "ladex/startup/contracttext.h"
+#include "ladex/startup/tdm.h"
+#include "platform/tables/table.h"
+#include "platform/tables/tableerror.h"
+#include "platform/ui/messageservice.h"
+
+#include <stdexcept>
+
+namespace ladex {
+
+namespace {
+
+// Data versions are five-character texts compared byte by byte ("07.85" < "09.30" < "10.10").
+bool below(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) < 0; }
+bool above(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) > 0; }
+bool atLeast(const QString& v, const char* other) { return !below(v, other); }
+bool atMost(const QString& v, const char* other) { return !above(v, other); }
+bool equals(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) == 0; }
+
+// A run of field-list texts: pattern with %1 replaced by first ... last, padded to `digits` digits.
+QStringList numbered(const char* pattern, int first, int last, int digits) {
+    QStringList texts;
+    for (int n = first; n <= last; ++n) texts << QString::fromLatin1(pattern).arg(n, digits, 10, QLatin1Char('0'));
+    return texts;
+}
+
+const QStringList& carrierProChanges() {
+    static const QStringList changes{"ALastPro,ALastPro,numeric,20,0", "AProRangeLow,AProRangeLow,numeric,20,0",
+                                     "AProRangeHigh,AProRangeHigh,numeric,20,0"};
+    return changes;
+}
+
+const QStringList& carrierTrackingParts() {
+    static const QStringList parts{"ATrackA1,char,100", "ATrackA2,char,100", "ATrackA3,char,100", "ATrackA4,char,100",
+                                   "ATrackA5,char,100"};
+    return parts;
+}
+
+const QStringList& carrierCheckDigitSwitches() {
+    static const QStringList switches{"AUseMod10,logical,1", "AUseMod11,logical,1", "AUseModYRC,logical,1"};
+    return switches;
+}
+
+// The seven shipper defaults that older shipper tables lack, in the order they are added.
+const QStringList& shipperDefaultFields() {
+    static const QStringList fields{"CdftCarrier,char,40",    "CdftRoute,char,100",        "CdftSpecInstCd,char,10",
+                                    "CdftSpecInst,char,100",  "CdftBOLMessage,char,100",   "CdftSec7SigName,char,30",
+                                    "CdftItemCd,char,20"};
+    return fields;
+}
+
+// The pick-list captions that older caption tables lack after their yusedb switches.
+const QStringList& pickListCaptions() {
+    static const QStringList fields{"ypLabel1,char,10", "ypLabel2,char,10", "ypLabel3,char,10",
+                                    "ypLabel4,char,15", "ypLabel5,char,15", "ypLabel6,char,15"};
+    return fields;
+}
+
+QString pickListTable(int n) { return QStringLiteral("USER%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+const int kPickLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+
+}  // namespace
+
+Upgrades::Upgrades(TDM& dm, ProgramState& state, ui::MessageService& messages, common::TableCreators& creators,
+                   std::function<void()> hideAlert, std::function<QString()> adminPasswordHash)
+    : dm_(dm),
+      state_(state),
+      messages_(messages),
+      creators_(creators),
+      hideAlert_(std::move(hideAlert)),
+      adminPasswordHash_(std::move(adminPasswordHash)) {}
+
+QString Upgrades::normalisedVersion(const QString& stored) {
+    // Old releases wrote "7.85" for "07.85"; "9.89", "10.00", "3.00" and empty stay as they are.
+    if (below(stored, "9.89") && above(stored, "3.00")) return QLatin1Char('0') + stored;
+    return stored;
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+// Closes every dataset of the data module on a table, so that the table can be had exclusively or
+// replaced; the connection forgets what it knew of the file.
+void releaseTable(TDM& dm, const QString& table) {
+    for (tables::Dataset* ds : dm.datasets())
+        if (ds->tableName().compare(table, Qt::CaseInsensitive) == 0) ds->close();
+    dm.AdsConnection1.forget(table);
+}
+
+// Opens a dataset; false when it cannot be opened (an older layout, a missing or damaged file, a
+// table held by another workstation). An open dataset stays open.
+bool opens(tables::Dataset& ds) {
+    try {
+        ds.open();
+        return true;
+    } catch (const tables::TableError&) {
+        return false;
+    }
+}
+
+// One layout change per field-list text, with the table held exclusively and every dataset on it
+// closed. A change that the engine refuses is not caught here: it ends the start-up with the error.
+// Each change is one transaction of the engine: a refused change leaves no half-changed table.
+void restructureTable(TDM& dm, const QString& table, const QStringList& changes) {
+    releaseTable(dm, table);
+    {
+        tables::Table t(dm.AdsConnection1, table);
+        t.open(tables::ShareMode::Exclusive);
+        for (const QString& change : changes) t.restructure({change});
+        t.close();
+    }
+    dm.AdsConnection1.forget(table);
+}
+
+[[noreturn]] void endProgram(ui::MessageService& messages, const QString& text) {
+    messages.show(ui::MessageType::Information, text, ui::Button::Ok);
+    throw ProgramEnd();
+}
+
+// Opens a dataset shared; when it cannot be opened the message is shown and the program ends.
+void openOrEnd(ui::MessageService& messages, tables::Dataset& ds, const char* message) {
+    ds.setExclusive(false);
+    if (!opens(ds)) endProgram(messages, QString::fromLatin1(message));
+}
+
+// The re-creators leave the system table open.
+void ensureSystemOpen(TDM& dm) {
+    if (!dm.dbsys.isOpen()) {
+        dm.dbsys.setExclusive(false);
+        dm.dbsys.open();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- system-table switch upgrade
+
+void Upgrades::systemSwitchUpgrade() {
+    const QStringList switches = numbered("qflag%1,char,1", 6, 25, 1) + numbered("qflag%1,logical,1", 26, 45, 1);
+    restructureTable(dm_, QStringLiteral("sys"), switches);
+
+    tables::Dataset& sys = dm_.dbsys;
+    sys.setExclusive(false);
+    sys.open();
+    sys.edit();
+    for (int n = 6; n <= 25; ++n) sys.setValue(QStringLiteral("qflag%1").arg(n), n <= 15 ? "N" : "Y");
+    for (int n = 26; n <= 45; ++n) {
+        const bool on = n == 27 || n == 36 || (n >= 38 && n <= 42) || n == 44 || n == 45;
+        sys.setValue(QStringLiteral("qflag%1").arg(n), on);
+    }
+    sys.post();
+}
+
+// ---------------------------------------------------------------- shipper-number conversion
+
+void Upgrades::shipperNumberConversion() {
+    if (!dm_.dbsys.isOpen()) dm_.dbsys.open();
+    const QString stored = dm_.dbsys.asString(QStringLiteral("qversion"));
+    tables::Database& db = dm_.AdsConnection1;
+
+    // Each table is held exclusively only for its own change.
+    restructureTable(dm_, QStringLiteral("CTRL"), {QStringLiteral("Cshpno,Cshpno,char,10")});
+    restructureTable(dm_, QStringLiteral("BOLD"), {QStringLiteral("DShipperNo,DShipperNo,char,10")});
+    restructureTable(dm_, QStringLiteral("BOLH"), {QStringLiteral("HShipperNo,HShipperNo,char,10")});
+    if (db.tableExists(QStringLiteral("flpw")))
+        restructureTable(dm_, QStringLiteral("FLPW"), {QStringLiteral("udftshipper,udftshipper,char,10")});
+    restructureTable(dm_, QStringLiteral("DFT"), {QStringLiteral("vdftshipper,vdftshipper,char,10")});
+    if (atLeast(stored, "06.20"))
+        restructureTable(dm_, QStringLiteral("IMPBOL"), {QStringLiteral("ShipperNo,ShipperNo,char,10")});
+    if (!db.tableExists(QStringLiteral("rbTable"))) crtfrptsfile();
+}
+
+// ---------------------------------------------------------------- version check
+
+void Upgrades::versioncheck() {
+    TDM& dm = dm_;
+    bool restart = false;
+
+    // 1. The data version, with the leading zero that old releases left out.
+    if (!dm.dbsys.isOpen()) dm.dbsys.open();
+    const QString stored = dm.dbsys.asString(QStringLiteral("qversion"));
+    version_ = normalisedVersion(stored);
+    if (version_ != stored) {
+        dm.dbsys.edit();
+        dm.dbsys.setValue(QStringLiteral("qversion"), version_);
+        dm.dbsys.post();
+    }
+    const QString& v = version_;
+
+    // 2. Pick-list tables of data older than 09.30.
+    if (below(v, "09.30") && !opens(dm.dbuser01)) {
+        creators_.CreateUserTables(state_.DataFolderSetting, state_.OverwriteTables);
+        for (int n : kPickLists) dm.AdsConnection1.forget(pickListTable(n));
+        restart = true;
+    }
+
+    // 3. Users.
+    if (!opens(dm.dbflpw)) crtflpwfile();
+    if (dm.dbflpw.isOpen()) dm.dbflpw.setIndexName(QStringLiteral("UNAME"));
+
+    // 4. Mandatory-field switches and scheduling.
+    if (!opens(dm.dbman)) crtfmanfile();
+    if (!opens(dm.dbproc)) crtfprocfile();
+
+    // 5. Pick lists.
+    for (int n : kPickLists) {
+        tables::Dataset& ds = *dm.userDataset(n);
+        if (!opens(ds)) crtfuserfile(n);
+        if (ds.isOpen()) ds.setIndexName(pickListTable(n));
+    }
+
+    // 6. Order import.
+    if (below(v, "09.89") && !opens(dm.dbimpbol))
+        restructureTable(dm, QStringLiteral("IMPBOL"),
+                         {QStringLiteral("OtherD,char,15"), QStringLiteral("Misc1,double,8,0"),
+                          QStringLiteral("Misc2,integer,1"), QStringLiteral("Misc3,char,10")});
+    if (!opens(dm.dbimpbol)) {
+        crtImpBOLfile();
+        opens(dm.dbimpbol);  // a failure here is reported when the import dataset is opened below
+    }
+    if (dm.dbimpbol.isOpen()) dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
+
+    // 7. Carriers: each range of older data lacks its own set of fields. Data from 09.50 on has
+    //    every carrier field and nothing to write.
+    if (below(v, "09.50")) {
+        QStringList changes;
+        if (below(v, "06.20")) {
+            changes << "ALastPro,numeric,20,0" << "AProRangeLow,numeric,20,0" << "AProRangeHigh,numeric,20,0"
+                    << "AUsePro,logical,1" << "AUseMod7,logical,1" << "ALastMod7,char,20" << carrierTrackingParts()
+                    << "ATrackStripDash,logical,1" << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+        } else if (below(v, "07.85")) {
+            changes << carrierProChanges() << "AUseMod7,logical,1" << "ALastMod7,char,20" << carrierTrackingParts()
+                    << "ATrackStripDash,logical,1" << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+        } else if (equals(v, "07.85")) {
+            changes << carrierProChanges() << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+        } else if (atLeast(v, "07.86")) {
+            changes << carrierProChanges() << carrierCheckDigitSwitches();
+        }
+        // A version between "07.85" and "07.86" belongs to no range and gets no carrier upgrade.
+        if (!changes.isEmpty()) {
+            if (!opens(dm.dbCarrier)) restructureTable(dm, QStringLiteral("CARR"), changes);
+            dm.dbCarrier.setExclusive(false);
+            dm.dbCarrier.open();
+            updcarrierfile();
+            dm.dbCarrier.close();
+        }
+    }
+
+    // 8. Bill headers.
+    if (!opens(dm.dbbolh)) restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
+    dm.dbbolh.setExclusive(false);
+    dm.dbbolh.open();
+
+    // 9.
+    openOrEnd(messages_, dm.dbbolhbydate, "Error opening BOLHBYDATE File");
+    openOrEnd(messages_, dm.dbbolhbycons, "Error opening BOLHBYCONS File");
+
+    // 10. Bill lines.
+    if (below(v, "07.87")) {
+        if (!opens(dm.dbbold)) restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
+    } else if (!dm.dbbold.isOpen()) {
+        openOrEnd(messages_, dm.dbbold, "BOL Detail file issue - Closing program");
+    }
+
+    // 11.
+    openOrEnd(messages_, dm.dbboldbydate, "Error opening BOLDBYDATE File");
+    openOrEnd(messages_, dm.dbbolhLookup, "Error opening BOLHLOOKUP File");
+    openOrEnd(messages_, dm.wrkbold, "Error opening WRKBOLD File");
+
+    // 12. Consignees.
+    if (below(v, "09.89") && !opens(dm.dbConsigned))
+        restructureTable(dm, QStringLiteral("cons"),
+                         {QStringLiteral("BDft3rdPartyID,char,5"), QStringLiteral("BDftDelName,char,40")});
+    openOrEnd(messages_, dm.dbConsigned, "Error opening CONSIGNEDTO File");
+    openOrEnd(messages_, dm.dbConsbyID, "Error opening CONSBYID File");
+
+    // 13. E-mail account.
+    const QStringList messageFields{"EMSubject,char,100", "EMMsg1,memo,9", "EMMsg2,memo,9", "EMShowCustOrder,logical,1",
+                                    "EMShowWebTracking,logical,1"};
+    if (below(v, "07.00")) {
+        if (!opens(dm.dbaccounts)) {
+            QStringList changes{"Eport,integer,1", "EAuthUserName,char,100", "EAuthPass,char,50", "EUseAuth,logical,1",
+                                "EConnectType,char,10"};
+            restructureTable(dm, QStringLiteral("EACC"), changes + messageFields);
+        }
+    } else if (atMost(v, "07.85")) {
+        if (!opens(dm.dbaccounts)) restructureTable(dm, QStringLiteral("EACC"), messageFields);
+    }
+    if (!dm.dbaccounts.isOpen()) {
+        dm.dbaccounts.setExclusive(false);
+        dm.dbaccounts.open();
+    }
+
+    // 14.
+    openOrEnd(messages_, dm.dbDft, "Error opening DFT File");
+    openOrEnd(messages_, dm.dbClass, "Error opening CLASS File");
+    openOrEnd(messages_, dm.dbDesc, "Error opening DESC File");
+    openOrEnd(messages_, dm.dbSI, "Error opening SI File");
+    openOrEnd(messages_, dm.dbThirdParty, "Error opening THIRDPARTY File");
+    openOrEnd(messages_, dm.dbplac, "Error opening PLAC File");
+    openOrEnd(messages_, dm.dbCarrier, "Error opening Carrier File");
+
+    // 15. Deliver-to addresses.
+    if (below(v, "09.89") && !opens(dm.dbDelto))
+        restructureTable(dm, QStringLiteral("delt"), {QStringLiteral("mDft3rdPartyID,char,5")});
+    openOrEnd(messages_, dm.dbDelto, "Error opening DELTO File");
+    openOrEnd(messages_, dm.dbdelto1, "Error opening DELTO1 File");
+    openOrEnd(messages_, dm.dbUM, "Error opening UM File");
+
+    // 16. Captions.
+    tables::Dataset& lbls = dm.dblbls;
+    if (below(v, "09.30")) {
+        if (!opens(lbls)) {
+            QStringList changes = numbered("yusedb%1,logical,1", 1, 9, 2);
+            changes << QStringLiteral("yusedb11,logical,1") << pickListCaptions();
+            restructureTable(dm, QStringLiteral("lbls"), changes);
+        }
+        lbls.close();
+        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        updlblsfile();
+        lbls.close();
+        restart = true;
+    } else if (below(v, "09.56")) {
+        if (!opens(lbls)) {
+            QStringList changes{QStringLiteral("yusedb11,logical,1")};
+            restructureTable(dm, QStringLiteral("lbls"), changes << pickListCaptions());
+        }
+        lbls.close();
+        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        lbls.edit();
+        lbls.setValue(QStringLiteral("yusedb11"), false);
+        lbls.setValue(QStringLiteral("ypLabel3"), lbls.value(QStringLiteral("yLabel3")));
+        lbls.post();
+        lbls.close();
+        restart = true;
+    }
+    if (!restart) openOrEnd(messages_, lbls, "Error opening LBLS File");
+
+    // 17. Legal statement: an old table is replaced by a new one holding the default contract.
+    if (below(v, "09.89") && !opens(dm.dblegl)) {
+        releaseTable(dm, QStringLiteral("legl"));
+        // A table that still holds records is kept beside the new one as a backup.
+        common::detail::clearTableFiles(state_.DataFolderSetting, QStringLiteral("legl"));
+        creators_.CreateTablelegl(state_.DataFolderSetting, state_.OverwriteTables);
+        dm.AdsConnection1.forget(QStringLiteral("legl"));
+        dm.dblegl.setExclusive(false);
+        dm.dblegl.open();
+        updleglfile();
+        dm.dblegl.close();
+    }
+    if (!opens(dm.dblegl))
+        messages_.show(ui::MessageType::Information, QStringLiteral("Error opening Legal File"), ui::Button::Ok);
+
+    // 18.
+    dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
+    openOrEnd(messages_, dm.dbimpbol, "Error opening BOL IMPORT FILE");
+
+    // 19. Shippers and their captions.
+    tables::Dataset& ctrl = dm.dbctrl;
+    if (below(v, "07.70")) {
+        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        lbls.edit();
+        lbls.setValue(QStringLiteral("yDOTHazLabel"), QStringLiteral("Registered Company:"));
+        lbls.setValue(QStringLiteral("ypDOTHazLabel"), QStringLiteral("REGISTERED COMPANY:"));
+        lbls.post();
+        if (!opens(ctrl)) {
+            QStringList changes{"CEmergencyContact,CEmergencyContact,char,35", "CDOTHazmatRegNo,CDOTHazmatRegNo,char,25",
+                                "CDftMessage,CDftMessage,char,100"};
+            restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
+            restart = true;
+        }
+        openOrEnd(messages_, ctrl, "Error opening Ctrl File during conversion process");
+        // Only the first shipper in SDFT order loses the DOT registration on its bills.
+        ctrl.first();
+        ctrl.edit();
+        ctrl.setValue(QStringLiteral("CShowDOTReg"), QStringLiteral("N"));
+        ctrl.post();
+        ctrl.close();
+    } else if (atMost(v, "07.78")) {
+        if (!opens(ctrl)) {
+            QStringList changes{"CEmergencyContact,CEmergencyContact,char,35", "CDftMessage,CDftMessage,char,100"};
+            restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
+            restart = true;
+        }
+    } else if (atMost(v, "08.50")) {
+        if (!opens(ctrl)) {
+            restructureTable(dm, QStringLiteral("CTRL"),
+                             {QStringLiteral("CdftSec7SigName,char,30"), QStringLiteral("CdftItemCd,char,20")});
+            restart = true;
+        }
+    } else if (above(v, "08.51") && atMost(v, "09.89")) {
+        if (!opens(ctrl)) {
+            restructureTable(dm, QStringLiteral("CTRL"), {QStringLiteral("CdftItemCd,char,20")});
+            restart = true;
+        }
+    }
+    // The main window's initialisation opens the shippers for use; here they only have to open.
+    ctrl.close();
+    openOrEnd(messages_, ctrl, "Error opening Ctrl File during conversion process final - ER8600");
+    ctrl.close();
+
+    // 20.
+    tables::Dataset& sys = dm.dbsys;
+    if (below(v, "08.76")) {
+        sys.edit();
+        sys.setValue(QStringLiteral("qflag43"), false);
+        sys.post();
+    }
+
+    // 21. The data is current now.
+    if (!equals(sys.asString(QStringLiteral("qversion")), kCurrentVersion)) {
+        sys.edit();
+        sys.setValue(QStringLiteral("qversion"), QString::fromLatin1(kCurrentVersion));
+        if (sys.isNull(QStringLiteral("qflag37")) || !sys.asBool(QStringLiteral("qflag37")))
+            sys.setValue(QStringLiteral("qflag37"), false);
+        sys.post();
+    }
+
+    // 22. Converted layouts are used only by a new start.
+    if (restart) {
+        if (hideAlert_) hideAlert_();
+        messages_.show(ui::MessageType::Information,
+                       QStringLiteral("Conversion Completed - This program will close, please re-run.  Thank you."),
+                       ui::Button::Ok);
+        dm.disconnect();
+        throw ProgramEnd();
+    }
+}
+
+// ---------------------------------------------------------------- writers of defaults
+
+void Upgrades::updcarrierfile() {
+    tables::Dataset& carr = dm_.dbCarrier;
+    const QString& v = version_;
+    if (!carr.first()) return;
+    do {
+        carr.edit();
+        if (below(v, "07.70")) carr.setValue(QStringLiteral("AUsePro"), false);
+        if (below(v, "07.85")) carr.setValue(QStringLiteral("AUseMod7"), false);
+        if (below(v, "07.86")) {
+            carr.setValue(QStringLiteral("ATrackStripDash"), true);
+            carr.setValue(QStringLiteral("ATrackProPosition"), 1);
+        }
+        if (below(v, "09.50")) carr.setValue(QStringLiteral("AUseMod11"), false);
+        carr.post();
+    } while (carr.next());
+}
+
+void Upgrades::updlblsfile() {
+    if (!below(version_, "09.30")) return;
+    tables::Dataset& lbls = dm_.dblbls;
+    lbls.edit();
+    for (int n : kPickLists) lbls.setValue(QStringLiteral("yusedb%1").arg(n, 2, 10, QLatin1Char('0')), false);
+    lbls.post();
+}
+
+void Upgrades::updleglfile() {
+    tables::Dataset& legl = dm_.dblegl;
+    if (!legl.isOpen()) {
+        legl.setExclusive(false);
+        legl.open();
+    }
+    legl.append();
+    for (const char* f : {"lrecuse", "ltwouse", "lthreeuse"}) legl.setValue(QString::fromLatin1(f), false);
+    for (int n = 1; n <= 5; ++n) {
+        legl.setValue(QStringLiteral("lcheck%1").arg(n), false);
+        legl.setValue(QStringLiteral("lflag%1").arg(n), QStringLiteral("N"));
+    }
+    legl.setValue(QStringLiteral("lrecmemo"), defaultContractText());
+    legl.setValue(QStringLiteral("ltwomem"), defaultContractText());
+    for (const char* f : {"lrecsize", "ltwosize", "lthreesize"}) legl.setValue(QString::fromLatin1(f), 6);
+    legl.post();
+}
+
+// ---------------------------------------------------------------- re-creators
+
+void Upgrades::crtflpwfile() {
+    state_.DataFolder = dm_.connectionPath();
+    tables::Dataset& flpw = dm_.dbflpw;
+    releaseTable(dm_, QStringLiteral("FLPW"));
+    common::recreateUsersTable(dm_.AdsConnection1, adminPasswordHash_());
+    dm_.AdsConnection1.forget(QStringLiteral("FLPW"));
+
+    flpw.setExclusive(false);
+    flpw.setIndexName(QStringLiteral("UNAME"));
+    if (!opens(flpw)) endProgram(messages_, QStringLiteral("Error opening User Password File - Contact Support"));
+
+    // After a rebuilt or upgraded users table the program runs without a login until an
+    // administrator turns password security on again: the re-creation has written qflag37 False.
+    ensureSystemOpen(dm_);
+    dm_.dbsys.refresh();
+}
+
+void Upgrades::crtImpBOLfile() {
+    releaseTable(dm_, QStringLiteral("IMPBOL"));
+    common::recreateImportTable(dm_.AdsConnection1);
+    dm_.AdsConnection1.forget(QStringLiteral("IMPBOL"));
+    // Left closed: the version check opens it right after.
+    dm_.dbimpbol.setExclusive(false);
+    dm_.dbimpbol.setIndexName(QStringLiteral("SONO"));
+    ensureSystemOpen(dm_);
+}
+
+void Upgrades::crtfuserfile(int n) {
+    tables::Dataset* ds = dm_.userDataset(n);
+    if (!ds) throw std::invalid_argument("no pick list " + std::to_string(n));
+    state_.DataFolder = dm_.connectionPath();
+    const QString table = pickListTable(n);
+    // A pick list that exists is never touched, whatever its layout.
+    if (dm_.AdsConnection1.tableExists(table)) return;
+    releaseTable(dm_, table);
+    common::recreatePickListTable(dm_.AdsConnection1, table);
+    dm_.AdsConnection1.forget(table);
+    ds->setExclusive(false);
+    ds->setIndexName(table);
+    ds->open();
+    ensureSystemOpen(dm_);
+}
+
+void Upgrades::crtfmanfile() {
+    releaseTable(dm_, QStringLiteral("MAN"));
+    common::recreateMandatoryTable(dm_.AdsConnection1);
+    dm_.AdsConnection1.forget(QStringLiteral("MAN"));
+    dm_.dbman.setExclusive(false);
+    dm_.dbman.open();
+    ensureSystemOpen(dm_);
+}
+
+void Upgrades::crtfprocfile() {
+    releaseTable(dm_, QStringLiteral("PROC"));
+    common::recreateProcTable(dm_.AdsConnection1);
+    dm_.AdsConnection1.forget(QStringLiteral("PROC"));
+    dm_.dbproc.setExclusive(false);
+    dm_.dbproc.open();
+    ensureSystemOpen(dm_);
+}
+
+void Upgrades::crtfrptsfile() {
+    state_.DataFolder = dm_.connectionPath();
+    const bool listMissing = !dm_.AdsConnection1.tableExists(QStringLiteral("RPTS"));
+    if (listMissing) releaseTable(dm_, QStringLiteral("RPTS"));
+    for (const char* t : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"})
+        dm_.AdsConnection1.forget(QString::fromLatin1(t));
+    common::recreateReportTables(dm_.AdsConnection1);
+    for (const char* t : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"})
+        dm_.AdsConnection1.forget(QString::fromLatin1(t));
+    if (listMissing) {
+        dm_.dbrpts.setExclusive(false);
+        dm_.dbrpts.open();
+    }
+    ensureSystemOpen(dm_);
+}
+
+}  // namespace ladex

@@ -1,0 +1,68 @@
+// Bringing an older data folder up to the current layouts at start-up: the system-table switch
+// upgrade, the shipper-number conversion, the version check with its writers of defaults, and the
+// re-creation of optional tables through the data module.
+#pragma once
+
+#include "ladex/startup/programstate.h"
+
+#include <QString>
+#include <functional>
+
+namespace ui {
+class MessageService;
+}
+namespace common {
+class TableCreators;
+}
+
+namespace ladex {
+
+class TDM;
+
+class Upgrades {
+public:
+    static constexpr const char* kCurrentVersion = "10.10";
+
+    // `hideAlert` hides the main window's alert window; `adminPasswordHash` gives the UPW of a
+    // re-created users table (asked for only when one is re-created: hashing takes a moment).
+    Upgrades(TDM& dm, ProgramState& state, ui::MessageService& messages, common::TableCreators& creators,
+             std::function<void()> hideAlert, std::function<QString()> adminPasswordHash);
+
+    // When sys cannot be opened: adds qflag6 ... qflag45 one field per restructure and writes their
+    // defaults.
+    void systemSwitchUpgrade();
+    // For a data version below "08.00": shipper numbers widened to Char 10; report tables created
+    // when rbTable.adt is missing.
+    void shipperNumberConversion();
+    // Opens every table, re-creates missing optional tables, upgrades old layouts, writes defaults and
+    // stamps "10.10". Throws ProgramEnd where the program ends (after its message).
+    void versioncheck();
+
+    // Writers of defaults of added fields (use the normalised version V).
+    void updcarrierfile();
+    void updlblsfile();
+    void updleglfile();
+
+    // Re-creators of optional tables through the data module's connection.
+    void crtflpwfile();
+    void crtImpBOLfile();
+    void crtfuserfile(int n);  // 1..9, 11
+    void crtfmanfile();
+    void crtfprocfile();
+    void crtfrptsfile();
+
+    // The data version as normalised by the version check ("7.85" -> "07.85").
+    const QString& version() const { return version_; }
+    static QString normalisedVersion(const QString& stored);
+
+private:
+    TDM& dm_;
+    ProgramState& state_;
+    ui::MessageService& messages_;
+    common::TableCreators& creators_;
+    std::function<void()> hideAlert_;
+    std::function<QString()> adminPasswordHash_;
+    QString version_;
+};
+
+}  // namespace ladex
