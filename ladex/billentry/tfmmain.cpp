@@ -5,6 +5,7 @@
 #include "platform/ui/placementstore.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,7 +26,12 @@ void Tfmmain::setDataModule(TDM* dm) {
     if (dm_) dm_->setStatusView(this);
 }
 
-void Tfmmain::showAlert(const QString& html) { alert_->showMessage(html); }
+void Tfmmain::showAlert(const QString& html) {
+    alert_->showMessage(html);
+    // The work that follows holds the event loop: show the message fully before it starts.
+    alert_->setWindowOpacity(1.0);
+    QCoreApplication::processEvents();
+}
 void Tfmmain::hideAlert() { alert_->hide(); }
 
 void Tfmmain::initmain() {
