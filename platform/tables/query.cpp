@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "tablelock.h"
+#include "transaction.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -9,7 +10,8 @@
 namespace tables {
 
 struct Query::Impl {
-    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
+    Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
     QStringList attached;               // lower-case table names
     QHash<QString, TableLayout> layouts;  // by schema
@@ -96,11 +98,34 @@ static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QStrin
     }
 }
 
+// A query over tables that a running transaction holds runs on the transaction's connection, so
+// it sees the transaction's own writes and never waits for them. Returns nullptr when the
+// transaction does not hold every table the query names.
+static sqlite3_stmt* prepareInTransaction(Database& db, const QString& sql, Connection** on) {
+    Transaction* tx = db.activeTransaction();
+    if (!tx || !tx->isActive()) return nullptr;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(tx->connection()->handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    *on = tx->connection();
+    return st;
+}
+
 void Query::open() {
     close();
     auto impl = std::make_unique<Impl>();
-    impl->connection = std::make_unique<Connection>();
-    impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
+    Connection* txConnection = nullptr;
+    impl->statement = prepareInTransaction(db_, sql_, &txConnection);
+    if (impl->statement) {
+        impl->connection = txConnection;
+    } else {
+        impl->own = std::make_unique<Connection>();
+        impl->connection = impl->own.get();
+        impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
+    }
     sqlite3_stmt* st = impl->statement;
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
@@ -137,7 +162,14 @@ void Query::open() {
     }
     impl_ = std::move(impl);
     open_ = true;
-    fetchTo(0);
+    if (txConnection) {
+        // The transaction's connection goes with the transaction: read every row now.
+        while (!complete_) fetchTo(rows_.size());
+        sqlite3_finalize(impl_->statement);
+        impl_->statement = nullptr;
+    } else {
+        fetchTo(0);
+    }
     pos_ = 0;
     bof_ = true;
     eof_ = rows_.isEmpty();
@@ -188,8 +220,16 @@ bool Query::fetchTo(qint64 row) {
 qint64 Query::execSql() {
     close();
     Impl impl;
-    impl.connection = std::make_unique<Connection>();
-    impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
+    Connection* txConnection = nullptr;
+    impl.statement = prepareInTransaction(db_, sql_, &txConnection);
+    if (impl.statement) {
+        impl.connection = txConnection;
+        impl.attached = db_.activeTransaction()->tables();
+    } else {
+        impl.own = std::make_unique<Connection>();
+        impl.connection = impl.own.get();
+        impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
+    }
     bindParams(impl.statement, params_);
     const int rc = sqlite3_step(impl.statement);
     sqlite3_reset(impl.statement);

@@ -24,6 +24,9 @@ public:
     bool covers(const QString& table) const;
     // Connection and schema of a table inside the transaction.
     Database::Route route(const QString& table) const;
+    // The transaction's connection, on which queries over its tables run.
+    Connection* connection() const { return connection_.get(); }
+    const QStringList& tables() const { return tables_; }
 
 private:
     void finish();

@@ -139,3 +139,33 @@ TEST_F(Queries, StatementsChangeRecordsSeenByDatasets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queries, InsideATransactionQueriesSeeItsWritesAndWriteThroughIt) {
+    Dataset h(db, "BOLH");
+    h.open();
+    {
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        h.append();
+        h.setValue("HBOLNO", 9001);
+        h.setValue("HShipperNo", "1");
+        h.post();
+        Query count(db, "SELECT count(*) FROM bolh WHERE HBOLNO = :no");
+        count.setParam("no", 9001);
+        count.open();
+        EXPECT_EQ(count.value(0).toInt(), 1) << "the transaction's own insert is seen";
+        Query update(db, "UPDATE bold SET DWeight = 0 WHERE DBolNo = :no");
+        update.setParam("no", 5);
+        EXPECT_EQ(update.execSql(), 2);
+        // leaving the scope rolls both back
+    }
+    Query q(db, "SELECT count(*) FROM bolh WHERE HBOLNO = 9001");
+    q.open();
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    Query w(db, "SELECT sum(DWeight) FROM bold WHERE DBolNo = 5");
+    w.open();
+    EXPECT_DOUBLE_EQ(w.value(0).toDouble(), 20.0);
+}
+
+}  // namespace
