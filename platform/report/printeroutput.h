@@ -1,0 +1,48 @@
+// Printer output of a page list through QPrinter and QPrintDialog. The printer and the paper
+// bin the user chose are remembered per report for the user (sys::Settings, keys
+// "System/<report>_Printer" and "System/<report>_Bin") and chosen again next time.
+#pragma once
+
+#include "pagelist.h"
+#include "printoptions.h"
+
+#include <QString>
+#include <functional>
+
+class QPrintDialog;
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+class PrinterOutput {
+public:
+    // `reportName` keys the remembered printer and bin.
+    explicit PrinterOutput(const QString& reportName);
+
+    // Called with the dialog before it is shown (to set its caption or options).
+    void setOnDialogCreate(std::function<void(QPrintDialog&)> handler) { onDialog_ = std::move(handler); }
+    // Replaces showing the dialog (tests): returns whether the user accepted.
+    void setDialogRunner(std::function<bool(QPrintDialog&)> runner) { runner_ = std::move(runner); }
+
+    PrintResult print(const PageList& pages, const PrintOptions& options, QWidget* parent = nullptr);
+
+    // The remembered printer and bin of a report ("" when none).
+    static QString rememberedPrinter(const QString& reportName);
+    static QString rememberedBin(const QString& reportName);
+    static void remember(const QString& reportName, const QString& printer, const QString& bin);
+
+    // The bin names QPrinter offers ("Default", "Upper", "Lower", "Manual", ...).
+    static QString binName(int paperSource);
+    static int paperSource(const QString& binName);
+
+    // Draws the pages on a ready printer: copies and collation as the printer is set.
+    static void printPages(QPrinter& printer, const PageList& pages);
+
+private:
+    QString reportName_;
+    std::function<void(QPrintDialog&)> onDialog_;
+    std::function<bool(QPrintDialog&)> runner_;
+};
+
+}  // namespace report
