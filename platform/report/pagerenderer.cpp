@@ -123,6 +123,8 @@ void drawImage(QPainter& painter, const PageItem& item, double f) {
 }
 
 void drawBarcode(QPainter& painter, const PageItem& item, double f) {
+    // Nothing to encode: no bars either, so a scanner never reads an empty code.
+    if (item.text.trimmed().isEmpty()) return;
     const double symbol = Code39::symbolWidth(item.text, item.narrowBar, item.ratio);
     double left = item.rect.left();
     if (item.align == Align::Center) left += (item.rect.width() - symbol) / 2;

@@ -99,3 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+TEST(Code39, EmptyDataDrawsNoBars) {
+    Report r(QStringLiteral("barcode"));
+    r.pageSetup().setCustomSize(4, 1.5);
+    r.pageSetup().setMargins(0.25, 0.25, 0.25, 0.25);
+    r.addBand(BandKind::Detail, QStringLiteral("detail"), 1);
+    ElementDef d = text(QStringLiteral("ppscac"), QStringLiteral("detail"), 0, 0, 3.5, 0.6, QString());
+    d.kind = ElementKind::Barcode39;
+    r.addElement(d);
+    const QImage image = PageRenderer::toImage(r.layout(), 1, 100);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 0);
+}
+
+}  // namespace
