@@ -1,0 +1,479 @@
+#include "dbgrid.h"
+
+#include "datalink.h"
+#include "dbgriddelegate.h"
+#include "dbgridmodel.h"
+#include "dbgridview.h"
+#include "fieldtext.h"
+#include "lookupcombo.h"
+#include "platform/tables/dataset.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace ui {
+
+namespace {
+constexpr int kScrollRange = 100;
+}
+
+DbGrid::DbGrid(QWidget* parent)
+    : QWidget(parent),
+      model_(new DbGridModel(this)),
+      view_(new DbGridView(this)),
+      delegate_(new DbGridDelegate(this)),
+      scrollBar_(new QScrollBar(Qt::Vertical, this)),
+      filterStrip_(new QWidget(this)),
+      footerStrip_(new QWidget(this)) {
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setWordWrap(false);
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->verticalHeader()->setFixedWidth(view_->fontMetrics().horizontalAdvance(QLatin1Char('W')) + 6);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->viewport()->installEventFilter(this);
+
+    scrollBar_->setRange(0, kScrollRange);
+    scrollBar_->setPageStep(kScrollRange / 10);
+
+    auto* rows = new QHBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(view_);
+    rows->addWidget(scrollBar_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(filterStrip_);
+    layout->addLayout(rows);
+    layout->addWidget(footerStrip_);
+    const int stripHeight = QLineEdit().sizeHint().height();
+    filterStrip_->setFixedHeight(stripHeight);
+    footerStrip_->setFixedHeight(stripHeight);
+    filterStrip_->hide();
+    footerStrip_->hide();
+
+    connect(model_, &DbGridModel::synced, this, &DbGrid::onSynced);
+    connect(model_, &DbGridModel::recordMoved, this, &DbGrid::rowChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::rebuildStrips);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (isReadOnly()) emit activated();
+    });
+    connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this] { emit editorClosed(currentField()); });
+    QHeaderView* header = view_->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &DbGrid::layoutStrips);
+    connect(header, &QHeaderView::sectionMoved, this, &DbGrid::layoutStrips);
+    connect(header, &QHeaderView::geometriesChanged, this, &DbGrid::layoutStrips);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::layoutStrips);
+    connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
+        const int page = model_->windowSize();
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            model_->moveBy(1);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            model_->moveBy(-1);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            model_->moveBy(page);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            model_->moveBy(-page);
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            model_->first();
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            model_->last();
+            break;
+        default:
+            return;
+        }
+        updateScrollBar();
+    });
+    // The position of a record among all is not known without counting them: a drag to either
+    // end goes to the first or last record; anywhere else the thumb returns.
+    connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
+        const int v = scrollBar_->value();
+        if (v <= kScrollRange / 20) model_->first();
+        else if (v >= kScrollRange - kScrollRange / 20) model_->last();
+        updateScrollBar();
+    });
+    setReadOnly(false);
+    setFocusProxy(view_);
+}
+
+DbGrid::~DbGrid() {
+    // The view and the model outlive this part of the grid while the widget tree is torn down.
+    view_->horizontalHeader()->disconnect(this);
+    view_->horizontalScrollBar()->disconnect(this);
+    view_->selectionModel()->disconnect(this);
+    view_->viewport()->removeEventFilter(this);
+    model_->disconnect(this);
+    delegate_->disconnect(this);
+}
+
+void DbGrid::setDataset(tables::Dataset* dataset) {
+    model_->setDataset(dataset);
+    applyColumns();
+}
+
+tables::Dataset* DbGrid::dataset() const { return model_->dataset(); }
+DataLink* DbGrid::link() const { return model_->link(); }
+QTableView* DbGrid::view() const { return view_; }
+qint64 DbGrid::rowsRead() const { return model_->rowsRead(); }
+const QVector<GridColumn>& DbGrid::columns() const { return model_->columns(); }
+
+void DbGrid::sync() { model_->sync(); }
+
+// ---------------------------------------------------------------- columns
+
+void DbGrid::setColumns(const QVector<GridColumn>& columns) {
+    model_->setColumns(columns);
+    applyColumns();
+}
+
+void DbGrid::addColumn(const GridColumn& column) {
+    QVector<GridColumn> columns = model_->columns();
+    columns << column;
+    setColumns(columns);
+}
+
+void DbGrid::setColumnVisible(const QString& field, bool visible) {
+    const int c = model_->columnOf(field);
+    if (c < 0) return;
+    model_->column(c).visible = visible;
+    applyColumns();
+}
+
+bool DbGrid::isColumnShown(const QString& field) const {
+    const int c = model_->columnOf(field);
+    return c >= 0 && !view_->isColumnHidden(c);
+}
+
+void DbGrid::setColumnWidth(const QString& field, int characters) {
+    const int c = model_->columnOf(field);
+    if (c < 0) return;
+    model_->column(c).width = characters;
+    applyColumns();
+}
+
+void DbGrid::setColumnTitle(const QString& field, const QString& title) {
+    const int c = model_->columnOf(field);
+    if (c < 0) return;
+    model_->column(c).title = title;
+    applyColumns();
+}
+
+int DbGrid::pixelWidth(int characters) const {
+    return view_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + 8;
+}
+
+void DbGrid::applyColumns() {
+    model_->columnsChanged();
+    const tables::Dataset* ds = dataset();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const GridColumn& col = model_->column(c);
+        const bool shown = col.visible && (!ds || ds->fieldVisible(col.field));
+        view_->setColumnHidden(c, !shown);
+        int chars = col.width;
+        if (chars <= 0) {
+            const tables::FieldDef def = model_->fieldDef(c);
+            chars = def.type == tables::FieldType::Char ? std::min(def.width, 40) : 10;
+        }
+        chars = std::max<int>(chars, 1);
+        const int titleWidth = view_->fontMetrics().horizontalAdvance(model_->title(c)) + 10;
+        view_->horizontalHeader()->resizeSection(c, col.width > 0 ? pixelWidth(chars) : std::max(pixelWidth(chars), titleWidth));
+    }
+    rebuildStrips();
+}
+
+QByteArray DbGrid::layoutState() const { return view_->horizontalHeader()->saveState(); }
+
+bool DbGrid::restoreLayoutState(const QByteArray& state) {
+    if (!view_->horizontalHeader()->restoreState(state)) return false;
+    layoutStrips();
+    return true;
+}
+
+void DbGrid::setReadOnly(bool readOnly) {
+    model_->setReadOnly(readOnly);
+    view_->setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    view_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                                          QAbstractItemView::SelectedClicked);
+    placeCurrent(view_->currentIndex().column());
+}
+
+bool DbGrid::isReadOnly() const { return model_->isReadOnly(); }
+
+void DbGrid::setAllowInsert(bool allow) { model_->setAllowInsert(allow); }
+
+// ---------------------------------------------------------------- filter row and footer
+
+void DbGrid::rebuildStrips() {
+    const int n = model_->columnCount();
+    while (filterEdits_.size() > n) delete filterEdits_.takeLast();
+    while (footerCells_.size() > n) delete footerCells_.takeLast();
+    while (filterEdits_.size() < n) {
+        auto* edit = new QLineEdit(filterStrip_);
+        const int c = int(filterEdits_.size());
+        connect(edit, &QLineEdit::textChanged, this, [this, c](const QString& text) {
+            if (c < model_->columnCount()) applyFilter(model_->column(c).field, text);
+        });
+        filterEdits_ << edit;
+    }
+    while (footerCells_.size() < n) {
+        auto* cell = new QLabel(footerStrip_);
+        cell->setFrameShape(QFrame::Panel);
+        cell->setFrameShadow(QFrame::Sunken);
+        cell->setContentsMargins(3, 0, 3, 0);
+        footerCells_ << cell;
+    }
+    for (int c = 0; c < n; ++c) {
+        const GridColumn& col = model_->column(c);
+        filterEdits_[c]->setToolTip(tr("Filter on %1 (* for any characters)").arg(model_->title(c)));
+        filterEdits_[c]->setObjectName(QStringLiteral("filter_") + col.field);
+        const bool numeric = FieldText::isNumeric(model_->fieldDef(c).type);
+        footerCells_[c]->setAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        footerCells_[c]->setText(footerTexts_.value(col.field.toLower()));
+    }
+    layoutStrips();
+}
+
+void DbGrid::layoutStrips() {
+    QHeaderView* header = view_->horizontalHeader();
+    const int left = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+    for (int c = 0; c < filterEdits_.size(); ++c) {
+        const bool shown = !view_->isColumnHidden(c);
+        const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), filterStrip_->height());
+        filterEdits_[c]->setGeometry(cell);
+        filterEdits_[c]->setVisible(shown);
+        footerCells_[c]->setGeometry(cell);
+        footerCells_[c]->setVisible(shown);
+    }
+}
+
+void DbGrid::setFilterRowVisible(bool visible) {
+    filterVisible_ = visible;
+    filterStrip_->setVisible(visible);
+    if (!visible) clearFilters();
+    layoutStrips();
+}
+
+QLineEdit* DbGrid::filterEditor(const QString& field) const {
+    const int c = model_->columnOf(field);
+    return c >= 0 && c < filterEdits_.size() ? filterEdits_[c] : nullptr;
+}
+
+void DbGrid::setFilterText(const QString& field, const QString& text) {
+    if (QLineEdit* edit = filterEditor(field)) edit->setText(text);
+}
+
+void DbGrid::clearFilters() {
+    for (QLineEdit* edit : std::as_const(filterEdits_)) edit->clear();
+}
+
+void DbGrid::applyFilter(const QString& field, const QString& text) {
+    tables::Dataset* ds = dataset();
+    if (!ds) return;
+    link()->run([&] { ds->setFieldFilter(field, text); });
+    model_->sync();
+}
+
+void DbGrid::setFooterVisible(bool visible) {
+    footerVisible_ = visible;
+    footerStrip_->setVisible(visible);
+    layoutStrips();
+}
+
+void DbGrid::setFooterText(const QString& field, const QString& text) {
+    footerTexts_.insert(field.toLower(), text);
+    const int c = model_->columnOf(field);
+    if (c >= 0 && c < footerCells_.size()) footerCells_[c]->setText(text);
+}
+
+QString DbGrid::footerText(const QString& field) const { return footerTexts_.value(field.toLower()); }
+
+// ---------------------------------------------------------------- current row and column
+
+QString DbGrid::currentField() const {
+    const int c = view_->currentIndex().column();
+    return c >= 0 && c < model_->columnCount() ? model_->column(c).field : QString();
+}
+
+void DbGrid::setCurrentField(const QString& field) {
+    const int c = model_->columnOf(field);
+    if (c >= 0) placeCurrent(c);
+}
+
+int DbGrid::firstShownColumn() const {
+    QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!view_->isColumnHidden(c)) return c;
+    }
+    return -1;
+}
+
+void DbGrid::placeCurrent(int column) {
+    const int row = model_->currentRow();
+    if (row < 0 || model_->columnCount() == 0) return;
+    if (column < 0 || column >= model_->columnCount() || view_->isColumnHidden(column)) {
+        column = view_->currentIndex().column();
+        if (column < 0 || view_->isColumnHidden(column)) column = firstShownColumn();
+    }
+    if (column < 0) return;
+    const QModelIndex index = model_->index(row, column);
+    if (view_->currentIndex() == index) return;
+    placing_ = true;
+    const QItemSelectionModel::SelectionFlags how =
+        QItemSelectionModel::ClearAndSelect | (isReadOnly() ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    view_->selectionModel()->setCurrentIndex(index, how);
+    view_->scrollTo(index);
+    placing_ = false;
+}
+
+void DbGrid::onSynced() {
+    const int column = pendingColumn_;
+    pendingColumn_ = -1;
+    if (model_->currentRow() < 0) {
+        placing_ = true;
+        view_->selectionModel()->clearCurrentIndex();
+        view_->selectionModel()->clearSelection();
+        placing_ = false;
+    } else {
+        placeCurrent(column);
+    }
+    updateScrollBar();
+}
+
+void DbGrid::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (placing_ || model_->isSyncing()) return;
+    if (previous.isValid() && current.isValid() && previous.column() != current.column() &&
+        previous.column() < model_->columnCount())
+        emit columnExited(model_->column(previous.column()).field);
+    if (current.isValid() && current.row() != model_->currentRow()) {
+        model_->moveToRow(current.row());
+        placeCurrent(current.column());
+    }
+}
+
+void DbGrid::nextColumn() {
+    QHeaderView* header = view_->horizontalHeader();
+    const int column = view_->currentIndex().column();
+    for (int v = column < 0 ? 0 : header->visualIndex(column) + 1; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (!view_->isColumnHidden(c)) {
+            view_->setCurrentIndex(model_->index(std::max(model_->currentRow(), 0), c));
+            return;
+        }
+    }
+    const int first = firstShownColumn();
+    if (first < 0) return;
+    if (column >= 0 && column < model_->columnCount()) emit columnExited(model_->column(column).field);
+    pendingColumn_ = first;
+    model_->moveBy(1, true);
+    placeCurrent(first);
+}
+
+void DbGrid::updateScrollBar() {
+    const bool all = model_->atTop() && model_->atBottom();
+    scrollBar_->setEnabled(!all);
+    scrollBar_->setSliderPosition(model_->atTop() ? 0 : model_->atBottom() ? kScrollRange : kScrollRange / 2);
+}
+
+void DbGrid::updateWindowSize() {
+    const int rowHeight = std::max(1, view_->verticalHeader()->defaultSectionSize());
+    model_->setWindowSize(view_->viewport()->height() / rowHeight);
+}
+
+bool DbGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) updateWindowSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool DbGrid::handleKey(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int row = model_->currentRow();
+    const bool editable = !isReadOnly();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier) return false;
+        if (editable) nextColumn();
+        else emit activated();
+        return true;
+    case Qt::Key_Down:
+        if (mods != Qt::NoModifier || (row >= 0 && row < model_->rowCount() - 1)) return false;
+        model_->moveBy(1, editable);
+        return true;
+    case Qt::Key_Up:
+        if (mods != Qt::NoModifier || row > 0) return false;
+        model_->moveBy(-1);
+        return true;
+    case Qt::Key_PageDown:
+        model_->moveBy(model_->windowSize());
+        return true;
+    case Qt::Key_PageUp:
+        model_->moveBy(-model_->windowSize());
+        return true;
+    case Qt::Key_Home:
+        if (!(mods & Qt::ControlModifier)) return false;
+        model_->first();
+        return true;
+    case Qt::Key_End:
+        if (!(mods & Qt::ControlModifier)) return false;
+        model_->last();
+        return true;
+    case Qt::Key_Insert:
+        if (mods != Qt::NoModifier || !editable) return false;
+        model_->appendRecord();
+        return true;
+    case Qt::Key_Delete:
+        if (mods != Qt::ControlModifier) return false;
+        emit deleteRequested();
+        return true;
+    case Qt::Key_Escape:
+        if (!link()->isEditing()) return false;
+        link()->cancel();
+        return true;
+    case Qt::Key_F2: {
+        if (mods != Qt::NoModifier) return false;
+        const QModelIndex index = view_->currentIndex();
+        if (editable && index.isValid() && model_->column(index.column()).editor == GridColumn::Editor::Lookup &&
+            (model_->flags(index) & Qt::ItemIsEditable)) {
+            view_->edit(index);
+            if (auto* lookup = qobject_cast<LookupCombo*>(delegate_->openEditor())) lookup->openDialog();
+        } else {
+            emit functionKey(key, currentField());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DbGrid::handleWheel(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (steps != 0) model_->moveBy(-steps * QApplication::wheelScrollLines());
+    event->accept();
+}
+
+}  // namespace ui

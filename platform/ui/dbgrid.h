@@ -1,0 +1,138 @@
+// A grid over a dataset: columns with titles, widths in characters, visibility and per-column
+// editors; an optional filter row above the columns (a value per column, without regard to
+// letter case, "*" for any run of characters); footer cells under the columns whose texts the
+// owner sets (totals); Enter moves to the next column and, after the last, to the next row. A
+// read-only grid selects whole rows and edits nothing.
+//
+// The grid's current row is always the dataset's current record: choosing a row moves the
+// dataset, and moving the dataset moves the row. The rows come from DbGridModel, which reads only
+// the records in view; the scroll bar beside the rows moves the dataset (a record, a page, the
+// first or the last record).
+#pragma once
+
+#include "gridcolumn.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QTableView;
+class QKeyEvent;
+class QWheelEvent;
+
+namespace tables {
+class Dataset;
+}
+
+namespace ui {
+
+class DataLink;
+class DbGridDelegate;
+class DbGridModel;
+class DbGridView;
+
+class DbGrid : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+public:
+    explicit DbGrid(QWidget* parent = nullptr);
+    ~DbGrid() override;
+
+    void setDataset(tables::Dataset* dataset);
+    tables::Dataset* dataset() const;
+    DataLink* link() const;
+
+    // ---- columns ----
+    void setColumns(const QVector<GridColumn>& columns);
+    void addColumn(const GridColumn& column);
+    const QVector<GridColumn>& columns() const;
+    // A column shows when it is visible and its field is visible in the dataset.
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnShown(const QString& field) const;
+    void setColumnWidth(const QString& field, int characters);
+    void setColumnTitle(const QString& field, const QString& title);
+    // Applies titles, widths and visibility again (after the dataset's display labels or field
+    // visibility changed).
+    void applyColumns();
+    int pixelWidth(int characters) const;
+    // The columns' widths and order as the user left them, for the form to keep in the settings
+    // store, and their restoration (false when the state does not fit these columns).
+    QByteArray layoutState() const;
+    bool restoreLayoutState(const QByteArray& state);
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    void setAllowInsert(bool allow);
+
+    // ---- filter row ----
+    void setFilterRowVisible(bool visible);
+    bool isFilterRowVisible() const { return filterVisible_; }
+    QLineEdit* filterEditor(const QString& field) const;
+    void setFilterText(const QString& field, const QString& text);
+    void clearFilters();
+
+    // ---- footer ----
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return footerVisible_; }
+    void setFooterText(const QString& field, const QString& text);
+    QString footerText(const QString& field) const;
+
+    // ---- position ----
+    QString currentField() const;
+    void setCurrentField(const QString& field);
+    // What Enter does in an editable grid: the next shown column, else the first column of the
+    // next row (a new record after the last one).
+    void nextColumn();
+
+    DbGridModel* model() const { return model_; }
+    QTableView* view() const;
+    qint64 rowsRead() const;
+    // Reads the rows in view now (otherwise done after the event that moved the dataset).
+    void sync();
+
+    // ---- used by the view and the editors ----
+    bool handleKey(QKeyEvent* event);
+    void handleWheel(QWheelEvent* event);
+    void emitLookupMatched(const QString& field) { emit lookupMatched(field); }
+
+signals:
+    void rowChanged();                        // the dataset stands on another record
+    void columnExited(const QString& field);  // the current column was left
+    void editorClosed(const QString& field);  // an in-place editor closed
+    void lookupMatched(const QString& field); // a look-up editor's value matched a record exactly
+    void deleteRequested();                   // Ctrl+Delete
+    void functionKey(int key, const QString& field);  // F2 outside a look-up editor
+    void activated();                         // double click or Enter in a read-only grid
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onSynced();
+    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void placeCurrent(int column);
+    void rebuildStrips();
+    void layoutStrips();
+    void updateScrollBar();
+    void updateWindowSize();
+    void applyFilter(const QString& field, const QString& text);
+    int firstShownColumn() const;
+
+    DbGridModel* model_;
+    DbGridView* view_;
+    DbGridDelegate* delegate_;
+    QScrollBar* scrollBar_;
+    QWidget* filterStrip_;
+    QWidget* footerStrip_;
+    QVector<QLineEdit*> filterEdits_;
+    QVector<QLabel*> footerCells_;
+    QHash<QString, QString> footerTexts_;  // lower-case field -> text
+    bool filterVisible_ = false;
+    bool footerVisible_ = false;
+    bool placing_ = false;
+    int pendingColumn_ = -1;
+};
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+// The link between a control and one field of a dataset. The control shows value() or text()
+// whenever changed() fires: on another current record, and on a change of the field made
+// anywhere else (another control on the same field, the program setting the value). What the
+// user types is written into the field at once, the dataset going into edit mode on the first
+// change; the dataset posts it when the user moves to another record, or on an explicit post.
+#pragma once
+
+#include "datalink.h"
+
+#include "platform/tables/layout.h"
+
+#include <QVariant>
+
+namespace ui {
+
+class FieldLink : public DataLink {
+    Q_OBJECT
+public:
+    explicit FieldLink(QObject* parent = nullptr);
+
+    void setDataField(tables::Dataset* dataset, const QString& field);
+    const QString& fieldName() const { return field_; }
+    // An open dataset that has the field.
+    bool hasField() const;
+    // The field's declaration (a Char of width 0 while there is no field).
+    tables::FieldDef fieldDef() const;
+
+    // The field's value in the current record; invalid without a field.
+    QVariant value() const;
+    QString text() const;
+    // The most characters the field takes; 0 when unlimited or unknown.
+    int maxLength() const;
+
+    // Writes a value into the field, putting the dataset into edit mode first. False when the link
+    // is read-only or the dataset refused (the error is shown).
+    bool setValue(const QVariant& value);
+    // Writes a typed text. False, and nothing written, when the text is no value of the field's
+    // type (a partly typed date or number).
+    bool setText(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    void onFieldChanged(const QString& field);
+
+    QString field_;
+    bool writing_ = false;
+};
+
+}  // namespace ui

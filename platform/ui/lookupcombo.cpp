@@ -1,0 +1,163 @@
+#include "lookupcombo.h"
+
+#include "datalink.h"
+#include "dbgrid.h"
+#include "fieldlink.h"
+#include "lookupdialog.h"
+#include "lookuplink.h"
+#include "lookuppopup.h"
+#include "uppercasevalidator.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+LookupCombo::LookupCombo(QWidget* parent)
+    : QComboBox(parent), link_(new FieldLink(this)), lookupLink_(new LookupLink(this)) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    lineEdit()->setValidator(new UpperCaseValidator(this));
+    connect(link_, &FieldLink::changed, this, &LookupCombo::load);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &LookupCombo::onTextEdited);
+}
+
+void LookupCombo::setDataField(tables::Dataset* dataset, const QString& field) {
+    link_->setDataField(dataset, field);
+    if (!maxLengthSet_ && link_->maxLength() > 0) lineEdit()->setMaxLength(link_->maxLength());
+    load();
+}
+
+void LookupCombo::setLookup(const LookupSetup& setup) {
+    setup_ = setup;
+    lookupLink_->setLookup(setup.dataset, setup.field);
+    lookupLink_->setMessageService(link_->messageService());
+}
+
+void LookupCombo::setUserButton(const QString& caption, std::function<void()> handler) {
+    setup_.userButtonCaption = caption;
+    setup_.userButton = std::move(handler);
+}
+
+void LookupCombo::setUserButtonCaption(const QString& caption) { setup_.userButtonCaption = caption; }
+void LookupCombo::setDialogCaption(const QString& caption) { setup_.dialogCaption = caption; }
+void LookupCombo::setAutoDropDown(bool on) { setup_.autoDropDown = on; }
+
+void LookupCombo::setUpperCase(bool upper) {
+    upper_ = upper;
+    const QValidator* old = lineEdit()->validator();
+    lineEdit()->setValidator(upper ? new UpperCaseValidator(this) : nullptr);
+    delete old;
+}
+
+void LookupCombo::setMaxLength(int length) {
+    maxLengthSet_ = true;
+    lineEdit()->setMaxLength(length);
+}
+
+void LookupCombo::setHint(const QString& hint) {
+    setToolTip(hint);
+    setStatusTip(hint);
+}
+
+void LookupCombo::setReadOnly(bool readOnly) {
+    lineEdit()->setReadOnly(readOnly);
+    link_->setReadOnly(readOnly);
+}
+
+bool LookupCombo::isReadOnly() const { return lineEdit()->isReadOnly(); }
+
+void LookupCombo::showText(const QString& text) {
+    if (text == currentText()) return;
+    loading_ = true;
+    setEditText(text);
+    loading_ = false;
+}
+
+void LookupCombo::chooseText(const QString& text) {
+    showText(text);
+    link_->setText(text);
+}
+
+void LookupCombo::load() {
+    if (link_->dataset()) showText(link_->text());
+}
+
+void LookupCombo::onTextEdited(const QString& text) {
+    if (loading_ || isReadOnly()) return;
+    typed_ = true;
+    link_->setText(text);
+    lookupLink_->search(text);
+    if (setup_.autoDropDown && !isListVisible() && !text.isEmpty() && !setup_.dropDownOpensDialog) showPopup();
+}
+
+bool LookupCombo::confirmTyped() {
+    if (!typed_) return false;
+    typed_ = false;
+    if (!lookupLink_->matchExact(currentText())) return false;
+    emit matched();
+    return true;
+}
+
+bool LookupCombo::openDialog() {
+    if (isReadOnly() || !isEnabled() || !lookupLink_->isActive()) return false;
+    emit dropDown();
+    typed_ = false;  // the dialog decides now
+    if (!currentText().isEmpty()) lookupLink_->search(currentText());
+    LookupDialog dialog(setup_, this);
+    dialog.setMessageService(link_->messageService());
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    if (chosen) chooseText(lookupLink_->currentValue());
+    emit closeUp(chosen);
+    if (chosen) emit matched();
+    return chosen;
+}
+
+void LookupCombo::showPopup() {
+    if (isReadOnly() || !lookupLink_->isActive()) return;
+    if (setup_.dropDownOpensDialog) {
+        openDialog();
+        return;
+    }
+    if (!popup_) {
+        popup_ = new LookupPopup(this);
+        popup_->grid()->link()->setMessageService(link_->messageService());
+        connect(popup_, &LookupPopup::chosen, this, &LookupCombo::choosePopupRecord);
+        connect(popup_, &LookupPopup::dismissed, this, [this] { emit closeUp(false); });
+    }
+    emit dropDown();
+    if (!currentText().isEmpty()) lookupLink_->search(currentText());
+    popup_->open(setup_, lineEdit());
+}
+
+void LookupCombo::hidePopup() {
+    if (popup_) popup_->hide();
+}
+
+bool LookupCombo::isListVisible() const { return popup_ && popup_->isVisible(); }
+
+void LookupCombo::choosePopupRecord() {
+    typed_ = false;
+    chooseText(lookupLink_->currentValue());
+    emit closeUp(true);
+    emit matched();
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        openDialog();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void LookupCombo::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || isListVisible()) return;
+    confirmTyped();
+    load();
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+// What a look-up offers: the look-up dataset and its field, the columns of its list, the list
+// dialog's caption and its user button ("Add/Modify"; an empty caption hides the button).
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace tables {
+class Dataset;
+}
+
+namespace ui {
+
+struct LookupColumn {
+    QString field;
+    int width = 0;  // characters; 0: the field's width
+    QString title;  // empty: the dataset's display label
+};
+
+struct LookupSetup {
+    tables::Dataset* dataset = nullptr;
+    QString field;
+    QVector<LookupColumn> columns;  // empty: the look-up field alone
+    QString dialogCaption;
+    QString userButtonCaption;
+    std::function<void()> userButton;  // opens the maintenance screen (modally)
+    bool dropDownOpensDialog = false;  // the drop-down button opens the list dialog
+    bool autoDropDown = false;         // the list drops down as the user types
+};
+
+}  // namespace ui

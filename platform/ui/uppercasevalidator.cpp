@@ -1,0 +1,10 @@
+#include "uppercasevalidator.h"
+
+namespace ui {
+
+QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
+    input = input.toUpper();
+    return Acceptable;
+}
+
+}  // namespace ui

@@ -1,0 +1,257 @@
+// Data-aware entry controls bound to dataset fields: typing reaches the field and is posted on
+// moving to another record; changes made elsewhere show; check boxes with their own values.
+#include "tests/platform/ui/datawidgetsfolder.h"
+
+#include "platform/ui/dbcaptionlabel.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbdateedit.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbimage.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/lookupcombo.h"
+
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <functional>
+
+using namespace testing_ui;
+using tables::Dataset;
+
+namespace {
+
+class DataAwareControls : public DataWidgets {};
+
+struct TypedCase {
+    const char* name;
+    const char* field;
+    std::function<QWidget*(Dataset*)> make;  // a control bound to the field
+    QString typed;
+    QVariant expected;  // the field's value afterwards
+};
+
+template <class W>
+std::function<QWidget*(Dataset*)> bound(const char* field, std::function<void(W*)> setUp = {}) {
+    return [field, setUp](Dataset* ds) -> QWidget* {
+        auto* w = new W;
+        if (setUp) setUp(w);
+        w->setDataField(ds, QString::fromLatin1(field));
+        return w;
+    };
+}
+
+TEST_F(DataAwareControls, TypedValueReachesTheFieldAndIsPostedOnMovingToAnotherRecord) {
+    const QString longPro(35, QLatin1Char('7'));
+    const std::vector<TypedCase> cases = {
+        {"edit, upper case", "HCarrierName", bound<ui::DbEdit>("HCarrierName"), "acme", "ACME"},
+        {"edit, mixed case", "HAgentPer", bound<ui::DbEdit>("HAgentPer", [](ui::DbEdit* e) { e->setUpperCase(false); }),
+         "J. Smith", "J. Smith"},
+        {"edit, field width", "HPRO", bound<ui::DbEdit>("HPRO"), longPro, QString(30, QLatin1Char('7'))},
+        {"edit, money", "HCODAmt", bound<ui::DbEdit>("HCODAmt"), "12.5", 12.5},
+        {"date", "HDate", bound<ui::DbDateEdit>("HDate"), "1/2/2024", QDate(2024, 1, 2)},
+        {"combo", "Hprepaid", bound<ui::DbComboBox>("Hprepaid", [](ui::DbComboBox* c) { c->setItems({"PREPAID", "COLLECT"}); }),
+         "3rd party", "3RD PARTY"},
+        {"memo", "HNotes", bound<ui::DbMemo>("HNotes"), "Call first", "Call first"},
+        {"look-up combo", "HCarrierName", bound<ui::LookupCombo>("HCarrierName"), "new line", "NEW LINE"},
+    };
+    auto ds = bills(2);
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString field = QString::fromLatin1(c.field);
+        for (int bill : {2, 1}) {  // start from an empty field, on the first bill
+            ASSERT_TRUE(ds->findKey({bill}));
+            ds->edit();
+            ds->setValue(field, QVariant());
+            ds->post();
+        }
+        std::unique_ptr<QWidget> w(c.make(ds.get()));
+        QTest::keyClicks(w.get(), c.typed);
+
+        EXPECT_EQ(ds->state(), Dataset::State::Edit);
+        EXPECT_EQ(ds->value(field), c.expected);
+        EXPECT_NE(stored(1, field), c.expected) << "not posted while the record is being typed";
+
+        ASSERT_TRUE(ds->next());
+        EXPECT_EQ(ds->state(), Dataset::State::Browse);
+        EXPECT_EQ(stored(1, field), c.expected);
+        EXPECT_NE(stored(2, field), c.expected);
+    }
+}
+
+TEST_F(DataAwareControls, TheControlShowsTheNewRecordAfterAMove) {
+    auto ds = bills(3);
+    ui::DbEdit edit;
+    edit.setDataField(ds.get(), QStringLiteral("HCarrierName"));
+    EXPECT_EQ(edit.text(), "CARRIER 1");
+    ds->last();
+    EXPECT_EQ(edit.text(), "CARRIER 3");
+    ds->close();
+    EXPECT_EQ(edit.text(), "");
+}
+
+TEST_F(DataAwareControls, AFieldChangedElsewhereShowsInEveryControlOnIt) {
+    auto ds = bills(2);
+    const QString field = QStringLiteral("HCarrierName");
+    std::vector<std::pair<std::unique_ptr<QWidget>, std::function<QString()>>> shown;
+    auto* edit = new ui::DbEdit;
+    edit->setDataField(ds.get(), field);
+    shown.emplace_back(edit, [edit] { return edit->text(); });
+    auto* combo = new ui::DbComboBox;
+    combo->setDataField(ds.get(), field);
+    shown.emplace_back(combo, [combo] { return combo->currentText(); });
+    auto* lookup = new ui::LookupCombo;
+    lookup->setDataField(ds.get(), field);
+    shown.emplace_back(lookup, [lookup] { return lookup->currentText(); });
+    auto* memo = new ui::DbMemo;
+    memo->setDataField(ds.get(), field);
+    shown.emplace_back(memo, [memo] { return memo->toPlainText(); });
+    auto* caption = new ui::DbCaptionLabel;
+    caption->setDataField(ds.get(), field);
+    shown.emplace_back(caption, [caption] { return caption->text(); });
+    auto* other = new ui::DbEdit;  // the user types here
+    other->setDataField(ds.get(), field);
+    shown.emplace_back(other, [other] { return other->text(); });
+
+    QTest::keyClicks(other, "X");
+    for (const auto& [w, text] : shown) EXPECT_EQ(text(), "CARRIER 1X") << w->metaObject()->className();
+
+    ds->setValue(field, QStringLiteral("SET BY THE PROGRAM"));
+    for (const auto& [w, text] : shown) EXPECT_EQ(text(), "SET BY THE PROGRAM") << w->metaObject()->className();
+
+    ds->cancel();
+    for (const auto& [w, text] : shown) EXPECT_EQ(text(), "CARRIER 1") << w->metaObject()->className();
+}
+
+TEST_F(DataAwareControls, CaptionLabelFollowsTheCaptionsRecord) {
+    auto lbls = open(QStringLiteral("lbls"));
+    add(*lbls, {{"yCarrierLabel", "Carrier#:"}, {"ySealLabel", "Seal#:"}});
+    ui::DbCaptionLabel carrier, seal;
+    carrier.setDataField(lbls.get(), QStringLiteral("yCarrierLabel"));
+    seal.setDataField(lbls.get(), QStringLiteral("ySealLabel"));
+    EXPECT_EQ(carrier.text(), "Carrier#:");
+    EXPECT_EQ(seal.text(), "Seal#:");
+    lbls->edit();
+    lbls->setValue(QStringLiteral("yCarrierLabel"), QStringLiteral("Truck#:"));
+    lbls->post();
+    EXPECT_EQ(carrier.text(), "Truck#:");
+    EXPECT_EQ(seal.text(), "Seal#:");
+}
+
+TEST_F(DataAwareControls, CheckBoxesWithTheirOwnValuesOnOneFieldStayInStep) {
+    auto ds = bills(1);
+    const QString field = QStringLiteral("HPlacardsSupplied");
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    ui::DbCheckBox& driver = *new ui::DbCheckBox(QStringLiteral("Driver Supplied"));
+    ui::DbCheckBox& shipper = *new ui::DbCheckBox(QStringLiteral("Shipper Supplied"));
+    layout->addWidget(&driver);
+    layout->addWidget(&shipper);
+    form.show();
+    driver.setDataField(ds.get(), field);
+    shipper.setValues(QStringLiteral("N"), QStringLiteral("Y"));  // inverted
+    shipper.setDataField(ds.get(), field);
+
+    struct Case {
+        QString value;
+        bool driverTicked;
+        bool shipperTicked;
+    };
+    for (const Case& c : {Case{"Y", true, false}, Case{"N", false, true}, Case{"", false, false}, Case{"X", false, false}}) {
+        SCOPED_TRACE(c.value.toStdString());
+        ds->edit();
+        ds->setValue(field, c.value);
+        ds->post();
+        EXPECT_EQ(driver.isChecked(), c.driverTicked);
+        EXPECT_EQ(shipper.isChecked(), c.shipperTicked);
+    }
+
+    tick(&shipper);  // ticks the inverted box
+    EXPECT_EQ(ds->value(field), "N");
+    EXPECT_TRUE(shipper.isChecked());
+    EXPECT_FALSE(driver.isChecked());
+    tick(&driver);
+    EXPECT_EQ(ds->value(field), "Y");
+    EXPECT_TRUE(driver.isChecked());
+    EXPECT_FALSE(shipper.isChecked());
+    tick(&driver);  // clearing the driver box writes its unchecked value
+    EXPECT_EQ(ds->value(field), "N");
+    EXPECT_TRUE(shipper.isChecked());
+}
+
+TEST_F(DataAwareControls, ReadOnlyControlsWriteNothing) {
+    auto ds = bills(1);
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    ui::DbEdit& edit = *new ui::DbEdit;
+    ui::DbCheckBox& box = *new ui::DbCheckBox(QStringLiteral("Collect:"));
+    layout->addWidget(&edit);
+    layout->addWidget(&box);
+    form.show();
+    edit.setDataField(ds.get(), QStringLiteral("HCarrierName"));
+    edit.setReadOnly(true);
+    box.setDataField(ds.get(), QStringLiteral("HPlacardsSupplied"));
+    tick(&box);
+    ASSERT_TRUE(box.isChecked()) << "the click reaches a box that is not read-only";
+    ds->cancel();
+    box.setReadOnly(true);
+    QTest::keyClicks(&edit, "X");
+    tick(&box);
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_EQ(ds->value(QStringLiteral("HCarrierName")), "CARRIER 1");
+    EXPECT_EQ(ds->value(QStringLiteral("HPlacardsSupplied")), "");
+}
+
+TEST_F(DataAwareControls, DateEntryAllowsNoDateAndWritesOnlyWholeDates) {
+    auto ds = bills(1);
+    const QString field = QStringLiteral("HDate");
+    ds->edit();
+    ds->setValue(field, QDate(2024, 3, 4));
+    ds->post();
+    ui::DbDateEdit edit;
+    edit.setDataField(ds.get(), field);
+    EXPECT_EQ(edit.text(), "03/04/2024");
+
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_FALSE(ds->value(field).isValid()) << "an empty date is no date";
+
+    QTest::keyClicks(&edit, "12/3");
+    EXPECT_FALSE(ds->value(field).isValid()) << "a partly typed date writes nothing";
+    QTest::keyClicks(&edit, "1/24");
+    EXPECT_EQ(ds->value(field), QDate(2024, 12, 31));
+
+    QTest::keyClick(&edit, Qt::Key_F2);
+    EXPECT_TRUE(edit.calendarVisible());
+    emit edit.calendar()->clicked(QDate(2025, 7, 4));
+    EXPECT_FALSE(edit.calendarVisible());
+    EXPECT_EQ(ds->value(field), QDate(2025, 7, 4));
+    EXPECT_EQ(edit.text(), "07/04/2025");
+}
+
+TEST_F(DataAwareControls, ImageComesFromABlobField) {
+    auto ctrl = open(QStringLiteral("CTRL"));
+    QImage logo(8, 4, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    add(*ctrl, {{"Cshpno", "1"}, {"CoLogo", png}});
+    add(*ctrl, {{"Cshpno", "2"}});
+    ctrl->first();
+
+    ui::DbImage image;
+    image.resize(80, 40);
+    image.setDataField(ctrl.get(), QStringLiteral("CoLogo"));
+    ASSERT_TRUE(image.hasImage());
+    EXPECT_EQ(image.image().size(), QSize(8, 4));
+    EXPECT_EQ(image.image().pixelColor(0, 0), QColor(Qt::red));
+    ctrl->next();
+    EXPECT_FALSE(image.hasImage()) << "a shipper without a logo shows none";
+}
+
+}  // namespace

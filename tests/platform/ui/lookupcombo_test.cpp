@@ -1,0 +1,215 @@
+// The look-up combo: incremental search on the look-up dataset, the fill signal only on an exact
+// match, and the list dialog with its "Add/Modify" button.
+#include "tests/platform/ui/datawidgetsfolder.h"
+
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgridmodel.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/lookupdialog.h"
+#include "platform/ui/messageservice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace testing_ui;
+using tables::Dataset;
+using ui::LookupCombo;
+
+namespace {
+
+class LookupCombos : public DataWidgets {
+protected:
+    void SetUp() override {
+        DataWidgets::SetUp();
+        carriers = open(QStringLiteral("CARR"), QStringLiteral("ACARRIER"));
+        for (const auto& [name, scac] : std::vector<std::pair<const char*, const char*>>{
+                 {"ACME FREIGHT", "ACFR"}, {"ACME TRUCKING", "ACTR"}, {"BLUE LINE", "BLUL"}, {"ROADRUNNER TRUCKING", "RRTK"}})
+            add(*carriers, {{"ACarrier", name}, {"ASCAC", scac}});
+        heads = bills(1);
+    }
+
+    ui::LookupSetup carrierList() {
+        ui::LookupSetup setup;
+        setup.dataset = carriers.get();
+        setup.field = QStringLiteral("ACarrier");
+        setup.columns = {{QStringLiteral("ACarrier"), 40, QStringLiteral("Carrier's Name")}};
+        setup.dialogCaption = QStringLiteral("Lookup Carriers");
+        setup.userButtonCaption = QStringLiteral("Add/Modify");
+        return setup;
+    }
+
+    // Clears the bill's carrier so that the combo starts empty.
+    void clearCarrier() {
+        heads->edit();
+        heads->setValue(QStringLiteral("HCarrierName"), QString());
+        heads->post();
+    }
+
+    std::unique_ptr<Dataset> carriers;
+    std::unique_ptr<Dataset> heads;
+};
+
+TEST_F(LookupCombos, SignalsAFillOnlyWhenTheTextMatchesARecordExactly) {
+    QWidget form;
+    auto* combo = new LookupCombo(&form);
+    auto* next = new QLineEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(combo);
+    layout->addWidget(next);
+    combo->setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    combo->setLookup(carrierList());
+    ui::ScriptedMessageService messages;
+    ui::FormBehaviour::setMessageService(&form, &messages);
+    QSignalSpy matched(combo, &LookupCombo::matched);
+    ASSERT_TRUE(activate(form));
+
+    struct Case {
+        const char* typed;
+        bool fills;
+        const char* stored;  // the bill's carrier afterwards
+    };
+    const std::vector<Case> cases = {
+        {"acme trucking", true, "ACME TRUCKING"},
+        {"blue line", true, "BLUE LINE"},
+        {"acme", false, "ACME"},
+        {"acme truckin", false, "ACME TRUCKIN"},
+        {"acme trucking co", false, "ACME TRUCKING CO"},
+        {"zephyr", false, "ZEPHYR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clearCarrier();
+        carriers->first();
+        matched.clear();
+        combo->setFocus();
+        QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+        next->setFocus();  // leaving the box decides
+        EXPECT_EQ(matched.count(), c.fills ? 1 : 0);
+        EXPECT_EQ(heads->value("HCarrierName"), c.stored) << "the typed value stays as typed";
+        if (c.fills) {
+            EXPECT_EQ(carriers->value("ACarrier"), c.stored) << "the look-up stands on the record";
+        }
+    }
+    EXPECT_TRUE(messages.shown().empty()) << "no message for a value that matches nothing";
+
+    combo->setFocus();
+    next->setFocus();
+    EXPECT_EQ(matched.count(), 0) << "passing through without typing fills nothing";
+}
+
+TEST_F(LookupCombos, TypingSearchesTheLookupAsYouType) {
+    LookupCombo combo;
+    combo.setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    struct Case {
+        const char* index;  // the look-up's active index
+        const char* typed;
+        const char* standsOn;
+    };
+    const std::vector<Case> cases = {
+        {"ACARRIER", "ac", "ACME FREIGHT"},
+        {"ACARRIER", "acme t", "ACME TRUCKING"},
+        {"ACARRIER", "r", "ROADRUNNER TRUCKING"},
+        {"ASCAC", "blu", "BLUE LINE"},        // not the look-up field's index: a search by prefix
+        {"ASCAC", "acme tr", "ACME TRUCKING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        carriers->setIndexName(QString::fromLatin1(c.index));
+        combo.setLookup(carrierList());
+        carriers->first();
+        clearCarrier();
+        QTest::keyClicks(&combo, QString::fromLatin1(c.typed));
+        EXPECT_EQ(carriers->value("ACarrier"), c.standsOn);
+    }
+}
+
+TEST_F(LookupCombos, TheListDialogChoosesARecordAndItsButtonOpensTheMaintenanceScreen) {
+    LookupCombo combo;
+    combo.setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    int screens = 0;
+    ui::LookupSetup setup = carrierList();
+    setup.userButton = [&] {
+        ++screens;  // the maintenance screen adds a carrier
+        add(*carriers, {{"ACarrier", "ZEPHYR LINES"}});
+    };
+    combo.setLookup(setup);
+    QSignalSpy matched(&combo, &LookupCombo::matched);
+    QSignalSpy closeUp(&combo, &LookupCombo::closeUp);
+    clearCarrier();
+
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ui::LookupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Lookup Carriers");
+        EXPECT_EQ(dialog->userButton()->text(), "Add/Modify");
+        dialog->userButton()->click();
+        QTest::keyClicks(dialog->searchEdit(), "ZEP");
+        EXPECT_EQ(dialog->currentValue(), "ZEPHYR LINES") << "the list is read again after the button";
+        dialog->grid()->sync();
+        EXPECT_TRUE(dialog->grid()->model()->atBottom());
+        dialog->searchEdit()->clear();
+        QTest::keyClicks(dialog->searchEdit(), "BLUE");
+        QTest::keyClick(dialog->grid()->view(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(combo.openDialog());
+    EXPECT_EQ(screens, 1);
+    EXPECT_EQ(heads->value("HCarrierName"), "BLUE LINE");
+    EXPECT_EQ(combo.currentText(), "BLUE LINE");
+    EXPECT_EQ(matched.count(), 1);
+    ASSERT_EQ(closeUp.count(), 1);
+    EXPECT_TRUE(closeUp.takeFirst().at(0).toBool());
+
+    // F2 opens it too; Cancel chooses nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    QTest::keyClick(&combo, Qt::Key_F2);
+    ASSERT_EQ(closeUp.count(), 1);
+    EXPECT_FALSE(closeUp.takeFirst().at(0).toBool());
+    EXPECT_EQ(matched.count(), 1);
+    EXPECT_EQ(heads->value("HCarrierName"), "BLUE LINE");
+}
+
+TEST_F(LookupCombos, TheDropDownListFollowsTypingAndChoosesWithEnter) {
+    QWidget form;
+    auto* combo = new LookupCombo(&form);
+    (new QVBoxLayout(&form))->addWidget(combo);
+    combo->setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    combo->setLookup(carrierList());
+    QSignalSpy matched(combo, &LookupCombo::matched);
+    clearCarrier();
+    ASSERT_TRUE(activate(form));
+    combo->setFocus();
+
+    combo->showPopup();
+    ASSERT_TRUE(combo->isListVisible());
+    auto* list = form.findChild<ui::DbGrid*>();
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, "acme t");  // typing goes on into the box, which searches
+    EXPECT_EQ(combo->currentText(), "ACME T");
+    EXPECT_EQ(carriers->value("ACarrier"), "ACME TRUCKING");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(combo->isListVisible());
+    EXPECT_EQ(heads->value("HCarrierName"), "BLUE LINE");
+    EXPECT_EQ(matched.count(), 1);
+}
+
+TEST_F(LookupCombos, AnEmptyButtonCaptionHidesTheButton) {
+    ui::LookupSetup setup = carrierList();
+    setup.userButtonCaption.clear();
+    ui::LookupDialog dialog(setup);
+    EXPECT_TRUE(dialog.userButton()->isHidden());
+    EXPECT_FALSE(ui::LookupDialog(carrierList()).userButton()->isHidden());
+}
+
+}  // namespace
