@@ -861,8 +861,17 @@ void Dataset::append() {
     savedKeys_ = keyValues();  // kept for a cancel
     clearRecord();
     state_ = State::Insert;
+    // A detail record starts with the key of its master's current record.
+    if (master_ && master_->rowid_ != 0)
+        for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+            const int f = fieldIndex(tagFields_[i]);
+            if (f >= 0 && fields_[f].type != FieldType::AutoInc)
+                values_[f] = fromStorage(fields_[f], toStorage(fields_[f], master_->value(masterFields_[i]), false));
+        }
     emit stateChange();
     emit newRecord(this);
+    // Defaults are not the user's change: a new record left untouched is dropped on a move.
+    modified_ = false;
     emit dataChange(QString());
 }
 

@@ -296,3 +296,30 @@ TEST_F(Datasets, ARolledBackInsertIsNotShownAsCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Datasets, ANewDetailRecordTakesItsMastersKeyAndAnUntouchedOneIsDropped) {
+    Dataset header(db, "BOLH");
+    header.setIndexName("HBOLNO");
+    header.open();
+    addHeader(header, 7, "A", QDate(2026, 1, 1));
+    Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    lines.setMasterSource(&header, {"HBOLNO", "HShipperNo"});
+    QObject::connect(&lines, &Dataset::newRecord, [](Dataset* d) { d->setValue("DUM", "BOX"); });
+    lines.append();
+    EXPECT_EQ(lines.asInt("DBolNo"), 7);
+    EXPECT_EQ(lines.asString("DShipperNo"), "A");
+    EXPECT_FALSE(lines.modified()) << "defaults are not a change of the user";
+    lines.first();  // moving away drops the untouched record
+    EXPECT_EQ(lines.recordCount(), 0);
+    lines.append();
+    lines.setValue("DDesc", "TYPED");
+    lines.first();  // a typed record is posted on a move
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.asString("DUM"), "BOX");
+}
+
+}  // namespace
