@@ -186,7 +186,12 @@ void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) 
 }
 
 void Dataset::syncWithMaster() {
-    if (isOpen() && state_ == State::Browse) first();
+    if (!isOpen() || state_ != State::Browse) return;
+    // A post of the master that leaves its key as it was leaves the detail where it stands.
+    const Where w = baseWhere();
+    if (!w.none && rowid_ != 0 && w.params == masterSeen_) return;
+    masterSeen_ = w.none ? QVariantList() : w.params;
+    first();
 }
 
 void Dataset::setRange(const QVariantList& keyStart) {

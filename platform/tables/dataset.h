@@ -214,6 +214,7 @@ private:
 
     Dataset* master_ = nullptr;
     QStringList masterFields_;
+    QVariantList masterSeen_;  // the master's key the detail last followed
     QVariantList range_;
     bool rangeSet_ = false;
 

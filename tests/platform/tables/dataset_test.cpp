@@ -323,3 +323,28 @@ TEST_F(Datasets, ANewDetailRecordTakesItsMastersKeyAndAnUntouchedOneIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Datasets, PostingTheMasterWithoutAKeyChangeLeavesTheDetailWhereItStands) {
+    Dataset header(db, "BOLH");
+    header.setIndexName("HBOLNO");
+    header.open();
+    addHeader(header, 7, "A", QDate(2026, 1, 1));
+    Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    lines.setMasterSource(&header, {"HBOLNO", "HShipperNo"});
+    addLine(lines, 7, "A", "first");
+    addLine(lines, 7, "A", "second");
+    lines.first();
+    lines.next();
+    header.edit();
+    header.setValue("HFlag01", "P");
+    header.post();
+    EXPECT_EQ(lines.asString("DDesc"), "second");
+    addHeader(header, 8, "A", QDate(2026, 1, 2));
+    EXPECT_EQ(lines.recordCount(), 0) << "another master record still moves the detail";
+}
+
+}  // namespace
