@@ -1,30 +1,673 @@
 #include "ladex/billentry/tfmmain.h"
 
+#include "ladex/billentry/mainwindowcontrols.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
+#include "platform/ui/dbcaptionlabel.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbdateedit.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbimage.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/lookuplink.h"
+#include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace ladex {
+
+namespace {
+
+using K = HeaderControl::Kind;
+
+// Where each header control stands in the header grid: row, column of its caption (the control
+// itself one column to the right) and how many columns the control spans. The grid has five
+// caption-and-control pairs a row.
+struct Place {
+    const char* name;
+    int row;
+    int column;
+    int span;
+};
+const Place kPlaces[] = {
+    {"eshipper", 0, 0, 1},        {"eDate", 0, 2, 1},           {"eShipperName", 0, 4, 3},
+    {"eProNo", 1, 0, 1},          {"eSCAC", 1, 2, 1},           {"eCarrierNo", 1, 4, 1},
+    {"eTrailerNo", 1, 6, 1},      {"eSeal", 1, 8, 1},
+    {"eConsid", 2, 0, 1},         {"eConsignedto", 2, 2, 3},    {"edaddress", 2, 6, 3},
+    {"eaddress1", 3, 2, 3},       {"eDaddress2", 3, 6, 3},
+    {"eaddress2", 4, 2, 3},       {"eDaddress3", 4, 6, 3},
+    {"eaddress3", 5, 2, 3},       {"eDaddress4", 5, 6, 3},
+    {"eConsContact", 6, 2, 2},    {"eConsPhone", 6, 4, 1},      {"eDelContact", 6, 6, 2},  {"eDelPhone", 6, 8, 1},
+    {"ecustorder", 7, 0, 1},      {"eourorder", 7, 2, 1},       {"eDept", 7, 4, 1},
+    {"eShipperPer", 7, 6, 1},     {"ePrepaid", 7, 8, 1},
+    {"eCODAmount", 8, 0, 1},      {"eCODFee", 8, 2, 1},         {"eCODPP", 8, 4, 1},
+    {"eCODCollect", 8, 6, 1},     {"btnCOD", 8, 8, 2},
+    {"eDOTHazRegNo", 9, 0, 1},    {"btnSelPlacards", 9, 2, 1},
+    {"eDriverSuppliedPlacards", 9, 6, 1}, {"eShipperSuppliedPlacards", 9, 8, 1},
+    {"eFrtCharges", 10, 0, 1},    {"eSec7", 10, 2, 1},          {"equotedamount", 10, 4, 1},
+    {"ehandlingcharge", 10, 6, 1},
+    {"eSpecInst", 11, 0, 5},      {"eroute", 11, 6, 3},
+    {"ebolmessage", 12, 0, 7},
+};
+
+// The status lock: the bill's entry controls, its line grid and its output commands.
+const char* const kStatusLock[] = {
+    "eDate",        "eShipperName", "eSCAC",      "eCarrierNo",  "eTrailerNo",     "eSeal",
+    "eConsid",      "eConsignedto", "eaddress1",  "eaddress2",   "eaddress3",      "eConsContact",
+    "eConsPhone",   "edaddress",    "eDaddress2", "eDaddress3",  "eDaddress4",     "eDelContact",
+    "eDelPhone",    "ecustorder",   "eourorder",  "eDept",       "eShipperPer",    "ePrepaid",
+    "eCODAmount",   "eCODFee",      "eCODPP",     "eCODCollect", "eDOTHazRegNo",   "btnSelPlacards",
+    "eDriverSuppliedPlacards",      "btnCOD",     "eSec7",       "eSpecInst",      "eroute",
+    "ebolmessage",  "grdDetail",    "btnPrint",   "btnBatch",
+};
+
+// The editors of the line grid that the display configuration and the user levels name, and the
+// column each edits.
+QString columnOfEditor(const QString& name) {
+    if (name == QLatin1String("wwDesc")) return QStringLiteral("DDesc");
+    if (name == QLatin1String("wwItem")) return QStringLiteral("DProdID");
+    if (name == QLatin1String("eTotalQty")) return QStringLiteral("DTQty");
+    return {};
+}
+
+QVariantMap recordOf(const tables::Dataset& ds) {
+    QVariantMap record;
+    if (!ds.isOpen()) return record;
+    for (const tables::FieldDef& f : ds.fields()) {
+        if (f.type == tables::FieldType::Blob) continue;
+        record.insert(f.name, ds.value(f.name));
+    }
+    return record;
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
+}
+
+}  // namespace
 
 Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     : QMainWindow(parent), state_(state), alert_(new ui::AlertWindow(this)) {
     setObjectName(QStringLiteral("fmmain"));
     setWindowTitle(QStringLiteral("Bill of Lading Program"));
     resize(1000, 720);
+    buildMenus();
+    buildControls();
+    buildGrid();
+    buildButtons();
+    ui::FormBehaviour::enterMovesFocus(this);
+    ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
 }
 
-Tfmmain::~Tfmmain() = default;
+Tfmmain::~Tfmmain() {
+    // The data module no longer reports to a window that is gone.
+    if (dmAlive_) {
+        closeShipperCursor();
+        dmAlive_->setStatusView(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- building
+
+void Tfmmain::register_(QWidget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widgets_.insert(widget->objectName(), widget);
+}
+
+QLabel* Tfmmain::addLabel(const char* name, const QString& caption) {
+    auto* label = new QLabel(caption);
+    register_(label, name);
+    return label;
+}
+
+QAction* Tfmmain::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    actions_.insert(action->objectName(), action);
+    return action;
+}
+
+QAction* Tfmmain::addSeparator(QMenu* menu, const char* itemName) {
+    QAction* sep = menu->addSeparator();
+    sep->setObjectName(QString::fromLatin1(itemName) + QStringLiteral("Sep"));
+    actions_.insert(sep->objectName(), sep);
+    return sep;
+}
+
+void Tfmmain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("TBToolbar1"));
+    bar->setToolTip(QStringLiteral("Varnel Bill of Lading Menu"));
+    auto submenu = [this](QMenu* parent, const char* name, const QString& caption) {
+        QMenu* menu = parent->addMenu(caption);
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        actions_.insert(QString::fromLatin1(name), menu->menuAction());
+        return menu;
+    };
+    auto topMenu = [this, bar](const char* name, const QString& caption) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        actions_.insert(QString::fromLatin1(name), menu->menuAction());
+        return menu;
+    };
+
+    QMenu* file = topMenu("File1", QStringLiteral("&File"));
+    QMenu* importExport = submenu(file, "ImportExport1", QStringLiteral("Import/Export"));
+    QMenu* exportMenu = submenu(importExport, "Export1", QStringLiteral("Export"));
+    addItem(exportMenu, "ExportCarriers1", QStringLiteral("Carriers"));
+    addItem(exportMenu, "ExportConsignees1", QStringLiteral("Consignees"));
+    addItem(exportMenu, "ExportShipTos1", QStringLiteral("Consignee Ship To's"));
+    addItem(exportMenu, "ExportDescriptions1", QStringLiteral("Descriptions/Items"));
+    addItem(exportMenu, "ExportBOLExcel1", QStringLiteral("Create BOL Export Excel file"));
+    QMenu* importMenu = submenu(importExport, "Import1", QStringLiteral("Import"));
+    addItem(importMenu, "ImportCarriers1", QStringLiteral("Carriers"));
+    addItem(importMenu, "ImportConsignees1", QStringLiteral("Consignees"));
+    addItem(importMenu, "ImportShipTos1", QStringLiteral("Consignee Ship To's"));
+    addItem(importMenu, "ImportDescriptions1", QStringLiteral("Descriptions/Items"));
+    addItem(importMenu, "BOLImport1", QStringLiteral("BOL Import file load"));
+    QMenu* backup = submenu(file, "Backup1", QStringLiteral("Backup/Restore Data"));
+    addItem(backup, "BackupSaveDataFilestoArchives1", QStringLiteral("Backup/Save Data Files to Archives"));
+    addItem(backup, "Restore1", QStringLiteral("Restore Previously Saved Data from Archives"));
+    addSeparator(backup, "Purge1");
+    addItem(backup, "Purge1", QStringLiteral("Purge/Restore Old BOL's from/to System"));
+    addItem(file, "Preview1", QStringLiteral("Preview"));
+    addSeparator(file, "mnuEmailBill");
+    addItem(file, "mnuEmailBill", QStringLiteral("Email Bill"));
+    QMenu* batch = submenu(file, "BatchProcessing1", QStringLiteral("Batch Processing"));
+    addItem(batch, "BOLBatchSelections1", QStringLiteral("BOL Batch Selections"));
+    addItem(batch, "PrintBatchedBOLs1", QStringLiteral("Print Batched BOL's"));
+    addItem(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    file->addSeparator();
+    QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = topMenu("Edit1", QStringLiteral("&Edit"));
+    addItem(edit, "NewBOL1", QStringLiteral("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    addItem(edit, "CopyNew1", QStringLiteral("Copy/New"));
+    addItem(edit, "DeleteRecord1", QStringLiteral("&Delete BOL Record"));
+    addItem(edit, "ModifyBOLDeclaredValues1", QStringLiteral("Modify BOL Declared Values"));
+    addItem(edit, "ThirdPartyBilling1", QStringLiteral("3rd Party Billing Info"), QKeySequence(Qt::Key_F12));
+    addItem(edit, "ChangeShipper1", QStringLiteral("Select Shipper "), QKeySequence(Qt::Key_F4));
+    addItem(edit, "ChangeShipperAssignment1", QStringLiteral("Change Shipper Assignment for Displayed Bill"));
+    addSeparator(edit, "TBEditLoad")->setVisible(false);
+    addItem(edit, "TBEditLoad", QStringLiteral("Load Sales Orders"), QKeySequence(Qt::Key_F6))->setVisible(false);
+    addItem(edit, "btnbatchmenuop", QStringLiteral("Send to Batch Printing"));
+    addItem(edit, "mnuPrintStatusReset", QStringLiteral("Change/Reset BOL Status"));
+
+    QMenu* search = topMenu("Search1", QStringLiteral("&Search"));
+    addItem(search, "SearchforBOL1", QStringLiteral("Search BOL's"));
+    addItem(search, "TBItem9", QStringLiteral("Search BOL Detail"), QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    QMenu* maintenance = topMenu("Maintenance1", QStringLiteral("&Maintenance"));
+    addItem(maintenance, "Carriers1", QStringLiteral("Carriers"));
+    addItem(maintenance, "Consignees1", QStringLiteral("Consignee's/Customers"));
+    addSeparator(maintenance, "mnuDelivertosMaint");
+    addItem(maintenance, "mnuDelivertosMaint", QStringLiteral("Deliver To's"));
+    addItem(maintenance, "EditDescriptionFile1", QStringLiteral("Descriptions/Items"));
+    addItem(maintenance, "Edit3rdPartyBillingFile1", QStringLiteral("3rd Party Billing"));
+    addItem(maintenance, "EditClassFile1", QStringLiteral("Item Classes"));
+    addItem(maintenance, "EditUnitofMeasureCodeFile1", QStringLiteral("Unit of Measure Codes"));
+    addItem(maintenance, "EditPlacardsFile1", QStringLiteral("Placards"));
+    addItem(maintenance, "TBItem17", QStringLiteral("Special Instructions"));
+    addItem(maintenance, "TBItem3", QStringLiteral("Shippers"));
+    addSeparator(maintenance, "mntUsers");
+    addItem(maintenance, "mntUsers", QStringLiteral("Maintain Users"));
+    maintenance->addSeparator();
+    for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "11"}) {
+        const QByteArray name = QByteArray("TBmntuser") + n;
+        addItem(maintenance, name.constData(), QStringLiteral("Maintain USER") + QLatin1String(n));
+    }
+
+    QMenu* reports = topMenu("Reports1", QStringLiteral("&Reports"));
+    addItem(reports, "PrintLabels1", QStringLiteral("Print Shipping &Labels"), QKeySequence(Qt::Key_F9));
+    addSeparator(reports, "PrintLabels1");
+    addItem(reports, "TBLOTReport", QStringLiteral("Lot Number Report"));
+    addItem(reports, "TBLOTPreview", QStringLiteral("Lot Number Preview"));
+    addSeparator(reports, "mnuCustomReports")->setVisible(false);
+    addItem(reports, "mnuCustomReports", QStringLiteral("Custom Reports"))->setVisible(false);
+    addSeparator(reports, "PrintBlankBOL1");
+    addItem(reports, "PrintBlankBOL1", QStringLiteral("Print a Blank BOL form"));
+
+    QMenu* setup = topMenu("Setup2", QStringLiteral("Set&up"));
+    addItem(setup, "Setup1", QStringLiteral("&System/Shipper Setup Properties"), QKeySequence(Qt::Key_F4));
+    addItem(setup, "DisplayedFields1", QStringLiteral("Displayed/Options Fields"));
+    addItem(setup, "TBItem8", QStringLiteral("Email System Setup"));
+    QAction* reset = addItem(setup, "TBItem2", QStringLiteral("Reset All Internal Screen Settings."),
+                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    reset->setStatusTip(QStringLiteral("This will reset the screen sizing back to the original size as first installed."));
+    // Edit > "Select Shipper " and Setup > "System/Shipper Setup Properties" share F4; the
+    // setup item answers it while the Edit item shows it.
+    actions_.value(QStringLiteral("ChangeShipper1"))->setShortcutContext(Qt::WidgetShortcut);
+
+    QMenu* help = topMenu("Help1", QStringLiteral("&Help"));
+    addItem(help, "Help4", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1));
+    addItem(help, "BrenwickHomePage1", QStringLiteral("Halvex Home Page"));
+    addItem(help, "CheckforUpdates1", QStringLiteral("Check for Updates"));
+    addItem(help, "SendFeedback1", QStringLiteral("Send Feedback/Contact Support"));
+    addItem(help, "About2", QStringLiteral("&About..."));
+    // No help viewer exists: the items that open the help are hidden, and their key with them.
+    for (const QString& name : UserLevels::hiddenHelpItems()) {
+        if (QAction* a = actions_.value(name)) {
+            a->setVisible(false);
+            a->setEnabled(false);
+        }
+    }
+
+    // Shown only when an update check finds a newer version; no update address is set.
+    QAction* updateSep = bar->addSeparator();
+    updateSep->setObjectName(QStringLiteral("mnuupdateavailableSep"));
+    updateSep->setVisible(false);
+    actions_.insert(updateSep->objectName(), updateSep);
+    QAction* update = bar->addAction(QStringLiteral("New Version"));
+    update->setObjectName(QStringLiteral("mnuupdateavailable"));
+    update->setStatusTip(QStringLiteral("There is a New Version of this software available."));
+    update->setVisible(false);
+    actions_.insert(update->objectName(), update);
+
+    // The toolbar's shipper look-up.
+    QToolBar* toolbar = addToolBar(QStringLiteral("Shipper"));
+    toolbar->setObjectName(QStringLiteral("TBToolbarShipper"));
+    toolbar->setMovable(false);
+    toolbar->addWidget(addLabel("lblShipperName", QStringLiteral("Shipper name:")));
+    eshipperlookup_ = new ui::LookupCombo;
+    register_(eshipperlookup_, "eshipperlookup");
+    eshipperlookup_->setMinimumWidth(340);
+    toolbar->addWidget(eshipperlookup_);
+    eshipperlookup_->installEventFilter(this);
+    eshipperlookup_->lineEdit()->installEventFilter(this);
+    connect(eshipperlookup_, &ui::LookupCombo::dropDown, this, &Tfmmain::openShipperCursor);
+    connect(eshipperlookup_, &ui::LookupCombo::matched, this, [this] {
+        const QString shipper = eshipperlookup_->lookupLink()->dataset()->asString(QStringLiteral("Cshpno"));
+        closeShipperCursor();
+        chooseShipperNo(shipper);
+    });
+    connect(eshipperlookup_, &ui::LookupCombo::closeUp, this, [this](bool chosen) {
+        if (!chosen) loadShipperName();
+    });
+    connect(eshipperlookup_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (eshipperlookup_->isListVisible()) return;
+        closeShipperCursor();
+        loadShipperName();
+    });
+}
+
+void Tfmmain::buildControls() {
+    auto* central = new QWidget;
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(6, 4, 6, 4);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+
+    QHash<QString, Place> places;
+    for (const Place& p : kPlaces) places.insert(QString::fromLatin1(p.name), p);
+
+    for (const HeaderControl& c : headerControls()) {
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case K::Edit:
+        case K::ReadOnlyEdit:
+        case K::HiddenEdit: {
+            auto* e = new ui::DbEdit;
+            e->setUpperCase(c.upperCase);
+            if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+            if (c.kind == K::ReadOnlyEdit) e->setReadOnly(true);
+            if (c.kind == K::HiddenEdit) e->setEnabled(false);
+            w = e;
+            break;
+        }
+        case K::Date:
+            w = new ui::DbDateEdit;
+            w->setMinimumWidth(120);
+            break;
+        case K::LookupCombo:
+        case K::PickList: {
+            auto* l = new ui::LookupCombo;
+            l->setUpperCase(c.upperCase);
+            if (c.maxLength > 0) l->setMaxLength(c.maxLength);
+            lookups_.insert(QString::fromLatin1(c.name), l);
+            w = l;
+            break;
+        }
+        case K::Combo: {
+            auto* combo = new ui::DbComboBox;
+            combo->setItems(prepaidItems());
+            w = combo;
+            break;
+        }
+        case K::Check: {
+            auto* check = new ui::DbCheckBox;
+            check->setValues(QString::fromLatin1(c.checked), QString::fromLatin1(c.unchecked));
+            w = check;
+            break;
+        }
+        case K::Button:
+            w = new QPushButton(QString::fromLatin1(c.buttonText));
+            break;
+        }
+        register_(w, c.name);
+        if (*c.hint) setHint(w, QString::fromLatin1(c.hint));
+        if (!c.visible) w->setVisible(false);
+
+        QWidget* label = nullptr;
+        if (*c.label) {
+            if (*c.captionField) {
+                auto* caption = new ui::DbCaptionLabel;
+                register_(caption, c.label);
+                label = caption;
+            } else {
+                label = addLabel(c.label, QString::fromUtf8(c.caption));
+            }
+            if (!c.visible) label->setVisible(false);
+        }
+
+        const auto place = places.constFind(QString::fromLatin1(c.name));
+        if (place == places.cend()) {
+            // eshpno: carried, never shown.
+            w->setParent(header);
+            w->setVisible(false);
+            continue;
+        }
+        if (label) grid->addWidget(label, place->row, place->column, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(w, place->row, place->column + 1, 1, place->span);
+    }
+
+    // The chosen placards and their UN codes.
+    auto* placards = new QWidget;
+    placards->setObjectName(QStringLiteral("pnlPlacards"));
+    auto* placardGrid = new QGridLayout(placards);
+    placardGrid->setContentsMargins(0, 0, 0, 0);
+    placardGrid->setVerticalSpacing(0);
+    for (int i = 1; i <= 3; ++i) {
+        auto* name = new ui::DbCaptionLabel;
+        register_(name, QStringLiteral("lblPlacards%1").arg(i).toLatin1().constData());
+        auto* un = new ui::DbCaptionLabel;
+        register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
+        placardGrid->addWidget(name, i - 1, 0);
+        placardGrid->addWidget(un, i - 1, 1);
+    }
+    grid->addWidget(placards, 9, 4, 1, 2);
+
+    // The shipper's logo beside the header.
+    eCoLogo_ = new ui::DbImage;
+    register_(eCoLogo_, "eCoLogo");
+    eCoLogo_->setEnabled(false);
+    eCoLogo_->setFixedSize(160, 90);
+    grid->addWidget(eCoLogo_, 0, 9, 3, 1, Qt::AlignRight | Qt::AlignTop);
+
+    outer->addWidget(header);
+
+    // Status and function-key labels.
+    auto* status = new QWidget;
+    status->setObjectName(QStringLiteral("pnlStatus"));
+    auto* statusRow = new QHBoxLayout(status);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    QLabel* printed = addLabel("lblprintedbol", QString());
+    QFont bold = printed->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    printed->setFont(bold);
+    printed->setStyleSheet(QStringLiteral("color: red;"));
+    printed->setVisible(false);
+    QLabel* cod = addLabel("lblCOD", QStringLiteral("COD"));
+    cod->setFont(bold);
+    cod->setStyleSheet(QStringLiteral("color: red;"));
+    cod->setVisible(false);
+    QLabel* edition = addLabel("lblmainedition", QString());
+    QLabel* f2 = addLabel("lblLookupFields", QStringLiteral("F2 - Lookup Fields"));
+    QLabel* f4 = addLabel("lblChangeShipper", QStringLiteral("F4 - Change Shipper"));
+    QLabel* f9 = addLabel("lblPrintLabels", QStringLiteral("F9 - Print labels"));
+    QLabel* f12 = addLabel("lblSendFrtBillto3rdParty", QStringLiteral("F12 - Send Frt Bill to/3rd Party"));
+    QLabel* f6 = addLabel("lblLaunchLoadBill", QStringLiteral("F6 - Load Bill"));
+    f6->setVisible(false);
+    for (QLabel* l : {printed, cod, edition}) statusRow->addWidget(l);
+    statusRow->addStretch(1);
+    for (QLabel* l : {f2, f4, f9, f12, f6}) {
+        l->setStyleSheet(QStringLiteral("color: navy;"));
+        statusRow->addWidget(l);
+    }
+    outer->addWidget(status);
+
+    setCentralWidget(central);
+}
+
+void Tfmmain::buildGrid() {
+    grdDetail_ = new ui::DbGrid;
+    register_(grdDetail_, "grdDetail");
+    setHint(grdDetail_, QStringLiteral("Press Ctrl-Delete to Delete line item."));
+    grdDetail_->setFooterVisible(true);
+    grdDetail_->setAllowInsert(true);
+    using E = LineColumn::Editor;
+    for (const LineColumn& lc : lineColumns()) {
+        ui::GridColumn c;
+        c.field = QString::fromLatin1(lc.field);
+        c.width = lc.width;  // the title is the field's display label
+        switch (lc.editor) {
+        case E::Number: c.editor = ui::GridColumn::Editor::Text; break;
+        case E::Text: c.editor = ui::GridColumn::Editor::UpperCase; break;
+        case E::HazmatCheck:
+            c.editor = ui::GridColumn::Editor::Check;
+            c.checkedValue = QStringLiteral("X");
+            c.uncheckedValue = QStringLiteral(" ");
+            break;
+        case E::DescLookup:
+            c.editor = ui::GridColumn::Editor::Lookup;
+            c.maxLength = DisplayModel::kDescDesignMaxLength;
+            c.lookup.dropDownOpensDialog = true;
+            break;
+        case E::ItemLookup:
+            c.editor = ui::GridColumn::Editor::Lookup;
+            c.lookup.dropDownOpensDialog = true;
+            break;
+        case E::UnitLookup:
+        case E::ClassLookup:
+        case E::TotalQtyPickList: c.editor = ui::GridColumn::Editor::Lookup; break;
+        }
+        gridColumns_ << c;
+    }
+    grdDetail_->setColumns(gridColumns_);
+    auto* outer = static_cast<QVBoxLayout*>(centralWidget()->layout());
+    outer->insertWidget(1, grdDetail_, 1);
+}
+
+void Tfmmain::buildButtons() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [this, row](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption);
+        register_(b, name);
+        row->addWidget(b);
+        return b;
+    };
+    button("btnBatch", QStringLiteral("Batch"));
+    button("btnPrint", QStringLiteral("Print"));
+    button("btnNew", QStringLiteral("New"));
+    QPushButton* close = button("btnClose", QStringLiteral("Exit"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    row->addStretch(1);
+    navigator_ = new ui::DbNavigator;
+    register_(navigator_, "wwDBNavigator1");
+    row->addWidget(navigator_);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(panel);
+}
+
+// ---------------------------------------------------------------- binding
 
 void Tfmmain::setDataModule(TDM* dm) {
     dm_ = dm;
-    if (dm_) dm_->setStatusView(this);
+    dmAlive_ = dm;
+    if (!dm_) return;
+    dm_->setStatusView(this);
+    bindData();
 }
+
+void Tfmmain::setMessageService(ui::MessageService* messages) {
+    messages_ = messages;
+    ui::FormBehaviour::setMessageService(this, &this->messages());
+}
+
+ui::MessageService& Tfmmain::messages() {
+    if (messages_) return *messages_;
+    if (!ownMessages_) ownMessages_ = std::make_unique<ui::DialogMessageService>();
+    return *ownMessages_;
+}
+
+void Tfmmain::bindData() {
+    TDM& dm = *dm_;
+    auto lookupOf = [&dm](const QString& spec) -> std::pair<tables::Dataset*, QString> {
+        const QString table = spec.section(QLatin1Char('.'), 0, 0);
+        const QString field = spec.section(QLatin1Char('.'), 1);
+        if (table.startsWith(QLatin1String("USER"))) return {dm.userDataset(table.mid(4).toInt()), field};
+        if (table == QLatin1String("CARR")) return {&dm.dbCarrier, field};
+        if (table == QLatin1String("delt")) return {&dm.dbDelto, field};
+        if (table == QLatin1String("sicd")) return {&dm.dbSI, field};
+        if (field == QLatin1String("BConsID")) return {&dm.dbConsbyID, field};
+        return {&dm.dbConsigned, field};
+    };
+
+    for (const HeaderControl& c : headerControls()) {
+        QWidget* w = widgets_.value(QString::fromLatin1(c.name));
+        const QString field = QString::fromLatin1(c.field);
+        if (auto* e = qobject_cast<ui::DbEdit*>(w)) e->setDataField(&dm.dbbolh, field);
+        else if (auto* d = qobject_cast<ui::DbDateEdit*>(w)) d->setDataField(&dm.dbbolh, field);
+        else if (auto* combo = qobject_cast<ui::DbComboBox*>(w)) combo->setDataField(&dm.dbbolh, field);
+        else if (auto* check = qobject_cast<ui::DbCheckBox*>(w)) check->setDataField(&dm.dbbolh, field);
+        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) {
+            l->setDataField(&dm.dbbolh, field);
+            const auto [dataset, lookupField] = lookupOf(QString::fromLatin1(c.lookup));
+            ui::LookupSetup setup;
+            setup.dataset = dataset;
+            setup.field = lookupField;
+            setup.userButtonCaption = QStringLiteral("Add/Modify");
+            setup.userButton = [] {};  // the maintenance screens open here when they exist
+            if (QLatin1String(c.name) == QLatin1String("eShipperName")) {
+                setup.dialogCaption = QStringLiteral("Lookup Carriers");
+                setup.columns = {{QStringLiteral("ACarrier"), 40, {}}};
+            }
+            if (QLatin1String(c.name) == QLatin1String("eConsignedto"))
+                setup.columns = {{QStringLiteral("BConsigned"), 35, {}},
+                                 {QStringLiteral("BConsAdd1"), 35, QStringLiteral("Address")},
+                                 {QStringLiteral("BConsID"), 20, {}}};
+            l->setLookup(setup);
+        }
+        if (*c.captionField)
+            static_cast<ui::DbCaptionLabel*>(widgets_.value(QString::fromLatin1(c.label)))
+                ->setDataField(&dm.dblbls, QString::fromLatin1(c.captionField));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblPlacards%1").arg(i)))
+            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1").arg(i));
+        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblUN%1").arg(i)))
+            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1UM").arg(i));
+    }
+    eCoLogo_->setDataField(&dm.dbctrl, QStringLiteral("CoLogo"));
+
+    // The line editors' look-ups.
+    for (ui::GridColumn& c : gridColumns_) {
+        if (c.editor != ui::GridColumn::Editor::Lookup) continue;
+        if (c.field == QLatin1String("DUM") || c.field == QLatin1String("DUM2")) {
+            c.lookup.dataset = &dm.dbUM;
+            c.lookup.field = QStringLiteral("UUM");
+        } else if (c.field == QLatin1String("DClass")) {
+            c.lookup.dataset = &dm.dbClass;
+            c.lookup.field = QStringLiteral("LClass");
+        } else if (c.field == QLatin1String("DDesc") || c.field == QLatin1String("DProdID")) {
+            c.lookup.dataset = &dm.dbDesc;
+            c.lookup.field = c.field == QLatin1String("DDesc") ? QStringLiteral("DDesc") : QStringLiteral("DProdId");
+            c.lookup.userButtonCaption = QStringLiteral("Add/Modify");
+            c.lookup.userButton = [] {};
+        } else if (c.field == QLatin1String("DTQty")) {
+            c.lookup.dataset = &dm.dbuser11;
+            c.lookup.field = QStringLiteral("user11");
+        }
+    }
+    grdDetail_->setDataset(&dm.dbbold);
+    grdDetail_->setColumns(gridColumns_);
+    navigator_->setDataset(&dm.dbbolh);
+    navigator_->setVisibleButtons({ui::DbNavigator::Button::First, ui::DbNavigator::Button::Back10,
+                                   ui::DbNavigator::Button::Prior, ui::DbNavigator::Button::Next,
+                                   ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last});
+
+    // The toolbar look-up searches a cursor of its own, so typing never moves the current shipper:
+    // only a shipper chosen makes dbctrl move.
+    shipperCursor_ = std::make_unique<tables::Dataset>(dm.AdsConnection1, QStringLiteral("ctrl"));
+    ui::LookupSetup shippers;
+    shippers.dataset = shipperCursor_.get();
+    shippers.field = QStringLiteral("CoName");
+    shippers.columns = {{QStringLiteral("CoName"), 40, QStringLiteral("Shipper Name")},
+                        {QStringLiteral("Cshpno"), 10, QStringLiteral("Ship#")}};
+    shippers.dialogCaption = QStringLiteral("Shipper name:");
+    eshipperlookup_->setLookup(shippers);
+    connect(&dm.dbctrl, &tables::Dataset::dataChange, this, [this](const QString& field) {
+        if (field.isEmpty() || field.compare(QLatin1String("CoName"), Qt::CaseInsensitive) == 0) loadShipperName();
+    });
+
+    ui::FormBehaviour::setMessageService(this, &messages());
+    statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
+    for (const char* name : kStatusLock) statusLock_.add(widgets_.value(QString::fromLatin1(name)));
+    statusLock_.add(actions_.value(QStringLiteral("Print1")));
+    placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
+    for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
+                             "lblShipperSuppliedPlacards"})
+        placardChecks_.add(widgets_.value(QString::fromLatin1(name)));
+}
+
+// The toolbar look-up's cursor on the shippers is open only while the look-up is in use, so that
+// it never outlives the connection.
+void Tfmmain::openShipperCursor() {
+    if (!shipperCursor_ || shipperCursor_->isOpen() || !dm_ || !dm_->connected()) return;
+    ui::DataLink link;
+    link.setMessageService(&messages());
+    link.run([this] { shipperCursor_->open(); });
+}
+
+void Tfmmain::closeShipperCursor() {
+    if (shipperCursor_) shipperCursor_->close();
+}
+
+bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == eshipperlookup_ || watched == eshipperlookup_->lineEdit()))
+        openShipperCursor();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfmmain::loadShipperName() {
+    if (!dm_ || !dm_->dbctrl.isOpen()) return;
+    eshipperlookup_->showText(dm_->dbctrl.asString(QStringLiteral("CoName")));
+}
+
+// ---------------------------------------------------------------- start-up
 
 void Tfmmain::showAlert(const QString& html) {
     alert_->showMessage(html);
@@ -40,57 +683,325 @@ void Tfmmain::initmain() {
     // The default shipper becomes the current one; without one the shipper table stays put.
     dm_->dbctrl.findKey({QStringLiteral("D")});
     loadSalesOrders_ = dm_->dbsys.asBool("qflag28");
+    for (const char* name : {"TBEditLoad", "TBEditLoadSep"}) actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
+    widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
     customReports_ = QFileInfo::exists(QDir::current().filePath(QStringLiteral("Quillset.exe")));
+    for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
+        actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
+}
+
+// ---------------------------------------------------------------- display configuration
+
+DisplayInputs Tfmmain::displayInputs() const {
+    DisplayInputs in;
+    in.ctrl = recordOf(dm_->dbctrl);
+    in.sys = recordOf(dm_->dbsys);
+    in.lbls = recordOf(dm_->dblbls);
+    in.coLogoEmpty = !dm_->dbctrl.isOpen() || dm_->dbctrl.value(QStringLiteral("CoLogo")).toByteArray().isEmpty();
+    in.clientWidth = centralWidget()->width() > 0 && isVisible() ? centralWidget()->width() : width();
+    return in;
 }
 
 void Tfmmain::prcSetDisplay() {
-    tables::Dataset& ctrl = dm_->dbctrl;
-    tables::Dataset& sys = dm_->dbsys;
-    // Description look-up order: product ID or description.
-    const QString byProduct = ctrl.asString("cFlag02");
-    if (byProduct == "Y") dm_->dbDesc.setIndexName(QStringLiteral("DPRODID"));
-    if (byProduct == "N") dm_->dbDesc.setIndexName(QStringLiteral("DDESC"));
-    if (sys.asBool("qflag34") && byProduct == "N") dm_->dbDesc.setIndexName(QStringLiteral("DPRODID"));
-    // Deliver-to addresses unlinked from the consignees.
-    if (sys.asBool("qflag35")) dm_->dbDelto.setMasterSource(nullptr, {});
-    // Consignee look-up order: name or ID.
-    const QString byConsId = ctrl.asString("cFlag04");
-    if (byConsId == "N") dm_->dbConsigned.setIndexName(QStringLiteral("BCONSIGNED"));
-    if (byConsId == "Y") dm_->dbConsigned.setIndexName(QStringLiteral("BCONSID"));
-    setWindowTitle(QStringLiteral("Bill of Lading Program - Shipper: ") + ctrl.asString("coname"));
-    // Only the current shipper's bills, standing on the last one. The shipper number is a bound
-    // value of the filter, never part of its text.
-    state_.CurrentShipperNo = ctrl.asString("Cshpno");
-    dm_->dbbolh.setFilter(QStringLiteral("HShipperNo = ?"), {state_.CurrentShipperNo});
-    dm_->dbbolh.last();
+    if (!dm_ || !dm_->dbctrl.isOpen()) return;
+    display_ = DisplayModel::prcSetDisplay(displayInputs(), display_);
+    applyDisplay(display_);
+    loadShipperName();
+    selectShipperBills();
 }
 
-void Tfmmain::bolstatusok() { status_.entryEnabled = true; }
-void Tfmmain::bolstatusdisable() { status_.entryEnabled = false; }
-void Tfmmain::setBatchEnabled(bool enabled) { status_.batchEnabled = enabled; }
-void Tfmmain::setCodMarkVisible(bool visible) { status_.codVisible = visible; }
+void Tfmmain::prcSetGridDisplay() {
+    if (!dm_ || !dm_->dbctrl.isOpen()) return;
+    display_ = DisplayModel::prcSetGridDisplay(displayInputs(), display_);
+    applyDisplay(display_);
+}
+
+void Tfmmain::selectShipperBills() {
+    tables::Dataset& bolh = dm_->dbbolh;
+    state_.CurrentShipperNo = display_.shipperFilterValue.value_or(QString());
+    if (!bolh.isOpen()) return;
+    // Only the current shipper's bills, standing on the last one. The shipper number is a bound
+    // value of the filter, never part of its text.
+    ui::DataLink link;
+    link.setMessageService(&messages());
+    link.setDataset(&bolh);
+    link.run([&] {
+        if (bolh.state() != tables::Dataset::State::Browse) bolh.post();
+        bolh.setFilter(DisplayModel::kShipperFilterCondition, {state_.CurrentShipperNo});
+        bolh.last();
+    });
+    if (bolh.isNull(QStringLiteral("HBOLNO"))) {
+        state_.SkipDateFocus = true;
+        messages().show(ui::MessageType::Information, DisplayModel::kNoBillsMessage, ui::Button::Ok);
+        grdDetail_->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
+        grdDetail_->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
+        // The first bill of the shipper is created by procNEWBOLrec with the bill numbering.
+    }
+}
+
+bool Tfmmain::chooseShipper(const QString& coName) {
+    if (!dm_ || !shipperCursor_) return false;
+    openShipperCursor();
+    if (!eshipperlookup_->lookupLink()->matchExact(coName)) {
+        closeShipperCursor();
+        return false;
+    }
+    eshipperlookup_->showText(coName);
+    emit eshipperlookup_->matched();
+    return true;
+}
+
+void Tfmmain::chooseShipperNo(const QString& shipperNo) {
+    tables::Dataset& ctrl = dm_->dbctrl;
+    ui::DataLink link;
+    link.setMessageService(&messages());
+    link.setDataset(&ctrl);
+    const bool found = link.run([&] {
+        if (dm_->dbbolh.isOpen() && dm_->dbbolh.state() != tables::Dataset::State::Browse) dm_->dbbolh.post();
+        if (!ctrl.locate({QStringLiteral("Cshpno")}, {shipperNo})) throw std::runtime_error("no such shipper");
+    });
+    if (!found) return;
+    prcSetDisplay();
+    emit shipperChanged();
+}
+
+void Tfmmain::applyDisplay(const DisplayState& s) {
+    for (auto it = s.controls.cbegin(); it != s.controls.cend(); ++it) applyControl(it.key(), it.value());
+    for (auto it = s.menuItems.cbegin(); it != s.menuItems.cend(); ++it) applyMenuItem(it.key(), it.value());
+    applyGridColumns(s);
+    for (auto it = s.datasets.cbegin(); it != s.datasets.cend(); ++it) {
+        tables::Dataset* ds = it.key() == QLatin1String("dbDesc")        ? &dm_->dbDesc
+                              : it.key() == QLatin1String("dbConsigned") ? &dm_->dbConsigned
+                              : it.key() == QLatin1String("dbDelto")     ? &dm_->dbDelto
+                                                                         : nullptr;
+        if (!ds) continue;
+        const DatasetChoice& choice = it.value();
+        if (choice.indexName && ds->indexName() != *choice.indexName) ds->setIndexName(*choice.indexName);
+        if (choice.masterLinked) {
+            if (*choice.masterLinked) ds->setMasterSource(&dm_->dbConsigned, {QStringLiteral("BConsigned")});
+            else ds->setMasterSource(nullptr, {});
+        }
+    }
+    if (s.windowCaption) setWindowTitle(*s.windowCaption);
+    // The level's restrictions hold for the whole run, whatever the display configuration shows.
+    if (!level_.isEmpty()) applyUserLevel(level_);
+}
+
+void Tfmmain::applyControl(const QString& name, const ControlState& c) {
+    const QString column = columnOfEditor(name);
+    if (!column.isEmpty()) {
+        // An editor of the line grid.
+        for (ui::GridColumn& col : gridColumns_) {
+            if (col.field != column) continue;
+            if (c.maxLength) col.maxLength = *c.maxLength;
+            if (c.userButtonCaption) col.lookup.userButtonCaption = *c.userButtonCaption;
+            if (c.dropDownVisible && dm_)
+                col.lookup.dataset = *c.dropDownVisible ? static_cast<tables::Dataset*>(&dm_->dbuser11) : nullptr;
+        }
+        return;
+    }
+    QWidget* w = widgets_.value(name);
+    if (!w) return;
+    if (c.visible) w->setVisible(*c.visible);
+    if (c.enabled) w->setEnabled(*c.enabled);
+    if (c.readOnly) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(*c.readOnly);
+        else if (w->metaObject()->indexOfProperty("readOnly") >= 0) w->setProperty("readOnly", *c.readOnly);
+        else w->setEnabled(!*c.readOnly);
+    }
+    if (c.caption) {
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(*c.caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(*c.caption);
+    }
+    if (c.hint) setHint(w, *c.hint);
+    // The header is laid out by its grid, so a left edge is not placed; a width is the least the
+    // control takes.
+    if (c.width) w->setMinimumWidth(*c.width);
+    if (c.maxLength) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(*c.maxLength);
+        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setMaxLength(*c.maxLength);
+    }
+    if (c.upperCase) {
+        if (auto* e = qobject_cast<ui::DbEdit*>(w)) e->setUpperCase(*c.upperCase);
+        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUpperCase(*c.upperCase);
+    }
+    if (c.dropDownVisible) setPickListOn(name, *c.dropDownVisible);
+    if (c.userButtonCaption)
+        if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUserButtonCaption(*c.userButtonCaption);
+}
+
+// A pick-list field offers its list only while the pick list is switched on; otherwise it is a
+// plain entry.
+void Tfmmain::setPickListOn(const QString& control, bool on) {
+    ui::LookupCombo* l = lookups_.value(control);
+    const HeaderControl* c = findHeaderControl(control);
+    if (!l || !c || !dm_) return;
+    ui::LookupSetup setup = l->lookup();
+    const QString table = QString::fromLatin1(c->lookup).section(QLatin1Char('.'), 0, 0);
+    tables::Dataset* list = on ? dm_->userDataset(table.mid(4).toInt()) : nullptr;
+    if (setup.dataset == list) return;
+    setup.dataset = list;
+    setup.field = QString::fromLatin1(c->lookup).section(QLatin1Char('.'), 1);
+    l->setLookup(setup);
+}
+
+void Tfmmain::applyMenuItem(const QString& name, const ControlState& c) {
+    QAction* a = actions_.value(name);
+    if (!a) return;
+    if (c.visible) a->setVisible(*c.visible);
+    if (c.enabled) a->setEnabled(*c.enabled);
+    if (c.caption) a->setText(*c.caption);
+    if (c.hint) a->setStatusTip(*c.hint);
+}
+
+void Tfmmain::applyGridColumns(const DisplayState& s) {
+    if (!dm_) return;
+    tables::Dataset& bold = dm_->dbbold;
+    for (auto it = s.columns.cbegin(); it != s.columns.cend(); ++it) {
+        const ColumnState& c = it.value();
+        if (c.visible) bold.setFieldVisible(it.key(), *c.visible);
+        if (c.title) bold.setDisplayLabel(it.key(), *c.title);
+        if (c.displayWidth)
+            for (ui::GridColumn& col : gridColumns_)
+                if (col.field.compare(it.key(), Qt::CaseInsensitive) == 0) col.width = *c.displayWidth;
+    }
+    grdDetail_->setColumns(gridColumns_);
+}
+
+// ---------------------------------------------------------------- user levels
+
+void Tfmmain::applyLevel(const LevelRestrictions& r) {
+    for (auto it = r.controls.cbegin(); it != r.controls.cend(); ++it) applyControl(it.key(), it.value());
+    grdDetail_->setColumns(gridColumns_);
+    for (auto it = r.menuItems.cbegin(); it != r.menuItems.cend(); ++it) {
+        applyMenuItem(it.key(), it.value());
+        // A hidden item, and every item of a hidden menu, is out of reach of its shortcut too.
+        if (it.value().visible.value_or(true)) continue;
+        QList<QAction*> pending{actions_.value(it.key())};
+        while (!pending.isEmpty()) {
+            QAction* a = pending.takeLast();
+            if (!a) continue;
+            a->setEnabled(false);
+            if (QMenu* menu = a->menu()) pending << menu->actions();
+        }
+    }
+}
+
+void Tfmmain::prcUser() {
+    level_ = QStringLiteral("U");
+    applyLevel(UserLevels::prcUser(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36"))); }
+void Tfmmain::prcLimited() {
+    level_ = QStringLiteral("L");
+    applyLevel(UserLevels::prcLimited(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36")));
+}
+void Tfmmain::prcView() {
+    level_ = QStringLiteral("V");
+    applyLevel(UserLevels::prcView());
+    // Nothing under a hidden menu answers its key either: the bill commands of the button panel
+    // and the menus are all out of reach.
+    for (const char* name : {"Print1", "NewBOL1", "CopyNew1", "DeleteRecord1", "btnbatchmenuop", "BOLBatchSelections1",
+                             "mnuPrintStatusReset", "TBEditLoad", "ThirdPartyBilling1", "PrintLabels1"})
+        if (QAction* a = actions_.value(QString::fromLatin1(name))) a->setEnabled(false);
+}
+
+void Tfmmain::applyUserLevel(const QString& level) {
+    level_ = level;
+    if (level == QLatin1String("A")) return;
+    if (level == QLatin1String("U")) prcUser();
+    else if (level == QLatin1String("L")) prcLimited();
+    else prcView();
+}
+
+// ---------------------------------------------------------------- status display
+
+void Tfmmain::bolstatusok() {
+    status_.entryEnabled = true;
+    statusLock_.setEnabled(true);
+    // A printed bill that the system leaves open still cannot be batched.
+    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
+}
+void Tfmmain::bolstatusdisable() {
+    status_.entryEnabled = false;
+    statusLock_.setEnabled(false);
+}
+void Tfmmain::setBatchEnabled(bool enabled) {
+    status_.batchEnabled = enabled;
+    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(enabled);
+    actions_.value(QStringLiteral("btnbatchmenuop"))->setEnabled(enabled);
+}
+void Tfmmain::setCodMarkVisible(bool visible) {
+    status_.codVisible = visible;
+    widgets_.value(QStringLiteral("lblCOD"))->setVisible(visible);
+}
 void Tfmmain::setPrintedStatus(const QString& text, bool visible) {
     if (visible) status_.printedText = text;
     status_.printedVisible = visible;
+    auto* label = static_cast<QLabel*>(widgets_.value(QStringLiteral("lblprintedbol")));
+    if (visible) label->setText(text);
+    label->setVisible(visible);
 }
-void Tfmmain::setPlacardChecksShown(bool shown) { status_.placardChecksShown = shown; }
+void Tfmmain::setPlacardChecksShown(bool shown) {
+    status_.placardChecksShown = shown;
+    placardChecks_.setVisible(shown);
+    placardChecks_.setEnabled(shown);
+}
+
+// ---------------------------------------------------------------- accessors
+
+QString Tfmmain::textOf(const char* name) const {
+    QWidget* w = widgets_.value(QString::fromLatin1(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    return {};
+}
+
+QString Tfmmain::consigneeName() const { return textOf("eConsignedto"); }
+QStringList Tfmmain::consigneeAddress() const { return {textOf("eaddress1"), textOf("eaddress2"), textOf("eaddress3")}; }
+QString Tfmmain::deliverToName() const { return textOf("edaddress"); }
+QStringList Tfmmain::deliverToAddress() const {
+    return {textOf("eDaddress2"), textOf("eDaddress3"), textOf("eDaddress4")};
+}
+QString Tfmmain::carrierName() const { return textOf("eShipperName"); }
+QString Tfmmain::route() const { return textOf("eroute"); }
+QString Tfmmain::bolMessage() const { return textOf("ebolmessage"); }
+QString Tfmmain::specialInstructions() const { return textOf("eSpecInst"); }
+
+QWidget* Tfmmain::control(const QString& name) const { return widgets_.value(name); }
+QAction* Tfmmain::menuItem(const QString& name) const { return actions_.value(name); }
+ui::LookupCombo* Tfmmain::lookupCombo(const QString& name) const { return lookups_.value(name); }
+
+// ---------------------------------------------------------------- events
 
 void Tfmmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_ || !dm_ || !dm_->dbctrl.isOpen()) return;
     shown_ = true;
     prcSetDisplay();
+    tables::Dataset& bolh = dm_->dbbolh;
+    if (bolh.isOpen() && !bolh.isNull(QStringLiteral("HBOLNO"))) {
+        const QString status = bolh.asString(QStringLiteral("HFlag01"));
+        if (status != QLatin1String("P") && status != QLatin1String("B") && state_.UserLevel != QLatin1String("V"))
+            widgets_.value(QStringLiteral("eShipperName"))->setFocus();
+    }
+    prcSetGridDisplay();
 }
 
 void Tfmmain::closeEvent(QCloseEvent* event) {
-    // Pending edits of the header, then of the line, are posted before the window closes.
+    // Pending edits of the header, then of the line, are posted before the window closes; a
+    // failure is shown and the window closes all the same.
+    closeShipperCursor();
     if (dm_) {
         for (tables::Dataset* ds : {&dm_->dbbolh, &dm_->dbbold}) {
+            if (!ds->isOpen() || ds->state() == tables::Dataset::State::Browse) continue;
             try {
-                if (ds->isOpen()) ds->post();
-            } catch (const tables::TableError&) {
-                ds->cancel();
+                ds->post();
+            } catch (const std::exception& e) {
+                messages().show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+                try {
+                    ds->cancel();
+                } catch (const std::exception&) {
+                }
             }
         }
     }

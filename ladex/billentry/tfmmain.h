@@ -1,18 +1,39 @@
 // The main window of ladex. It runs modally on top of the login form; when it closes, the program
-// ends. Its entry controls arrive with the bill-entry screens; here it carries the start-up
-// initialisation, the data side of the display configuration and the status display that the
-// data module drives.
+// ends. It shows one bill of the current shipper at a time: the header controls bound to dbbolh,
+// the line grid grdDetail bound to dbbold, the button panel with its navigator, the toolbar menu
+// and the shipper look-up. The switches of the shipper, the system and the captions record decide
+// what shows (prcSetDisplay, prcSetGridDisplay); the user levels take away what a user may not do
+// (prcUser, prcLimited, prcView); the data module drives the status display of the current bill.
 #pragma once
 
+#include "ladex/billentry/displaymodel.h"
+#include "ladex/billentry/userlevels.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
+#include "platform/ui/gridcolumn.h"
+#include "platform/ui/widgetgroup.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
 
 namespace ui {
 class AlertWindow;
-}
+class DbCaptionLabel;
+class DbCheckBox;
+class DbGrid;
+class DbImage;
+class DbNavigator;
+class LookupCombo;
+class MessageService;
+}  // namespace ui
 
 namespace ladex {
 
@@ -24,13 +45,29 @@ public:
 
     // The data module is created after the main window; its datasets are bound here.
     void setDataModule(TDM* dm);
+    // Where the window's messages go (the message when a shipper has no bill, errors of posting
+    // and of the data-aware controls). Without one, real message boxes are shown.
+    void setMessageService(ui::MessageService* messages);
 
     // ---- start-up ----
     void initmain() override;
     void prcSetDisplay() override;
+    void prcSetGridDisplay();
     void showAlert(const QString& html) override;
     void hideAlert() override;
     ui::AlertWindow* AlertWindow() const { return alert_; }
+
+    // ---- user levels (called by the login after prcSetDisplay; "A" calls none) ----
+    void prcUser();
+    void prcLimited();
+    void prcView();
+    // The procedure of a level: "U", "L" or "V"; "A" keeps everything.
+    void applyUserLevel(const QString& level);
+
+    // ---- the toolbar shipper look-up ----
+    // The shipper with this name becomes current and the display configuration runs again:
+    // what choosing it in the toolbar look-up does. False when no shipper has the name.
+    bool chooseShipper(const QString& coName);
 
     // ---- the status display of the current bill ----
     void bolstatusok() override;
@@ -53,18 +90,89 @@ public:
     bool loadSalesOrdersShown() const { return loadSalesOrders_; }
     bool customReportsShown() const { return customReports_; }
 
+    // ---- what other forms read (the label form, the print dialog) ----
+    QString consigneeName() const;
+    QStringList consigneeAddress() const;  // eaddress1 to eaddress3
+    QString deliverToName() const;
+    QStringList deliverToAddress() const;  // eDaddress2 to eDaddress4
+    QString carrierName() const;
+    QString route() const;
+    QString bolMessage() const;
+    QString specialInstructions() const;
+
+    // ---- the window's parts by name ----
+    // A control, label or button by its object name; nullptr when the window has none.
+    QWidget* control(const QString& name) const;
+    // A menu item by its object name (separators: the item's name + "Sep").
+    QAction* menuItem(const QString& name) const;
+    ui::DbGrid* grdDetail() const { return grdDetail_; }
+    ui::DbNavigator* navigator() const { return navigator_; }
+    ui::LookupCombo* shipperLookup() const { return eshipperlookup_; }
+    // The look-up combos whose matched() the entry handlers follow, by control name.
+    ui::LookupCombo* lookupCombo(const QString& name) const;
+    // The state the display configuration left, passed back on its next run.
+    const DisplayState& displayState() const { return display_; }
+    // The status lock's 40 controls.
+    const ui::WidgetGroup& statusLockGroup() const { return statusLock_; }
+
+signals:
+    // The shipper look-up of the toolbar made another shipper current.
+    void shipperChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildControls();
+    void buildGrid();
+    void buildButtons();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* addSeparator(QMenu* menu, const char* itemName);
+    QLabel* addLabel(const char* name, const QString& caption);
+    void register_(QWidget* widget, const char* name);
+    void bindData();
+    DisplayInputs displayInputs() const;
+    void applyDisplay(const DisplayState& state);
+    void applyControl(const QString& name, const ControlState& c);
+    void applyMenuItem(const QString& name, const ControlState& c);
+    void applyLevel(const LevelRestrictions& r);
+    void applyGridColumns(const DisplayState& state);
+    void setPickListOn(const QString& control, bool on);
+    void loadShipperName();
+    void chooseShipperNo(const QString& shipperNo);
+    void openShipperCursor();
+    void closeShipperCursor();
+    void selectShipperBills();
+    ui::MessageService& messages();
+    QString textOf(const char* name) const;
+
     ProgramState& state_;
     TDM* dm_ = nullptr;
+    QPointer<TDM> dmAlive_;  // null once the data module is gone
     ui::AlertWindow* alert_;
+    ui::MessageService* messages_ = nullptr;
+    std::unique_ptr<ui::MessageService> ownMessages_;
     StatusDisplay status_;
+    DisplayState display_;
+    QString level_;  // the user level whose restrictions are in force
     bool loadSalesOrders_ = false;
     bool customReports_ = false;
     bool shown_ = false;
+
+    QHash<QString, QWidget*> widgets_;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, ui::LookupCombo*> lookups_;
+    QVector<ui::GridColumn> gridColumns_;
+    ui::DbGrid* grdDetail_ = nullptr;
+    ui::DbNavigator* navigator_ = nullptr;
+    ui::LookupCombo* eshipperlookup_ = nullptr;
+    ui::DbImage* eCoLogo_ = nullptr;
+    std::unique_ptr<tables::Dataset> shipperCursor_;
+    ui::WidgetGroup statusLock_{QStringLiteral("status lock")};
+    ui::WidgetGroup placardChecks_{QStringLiteral("placard checks")};
 };
 
 }  // namespace ladex
