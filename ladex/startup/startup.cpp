@@ -8,7 +8,7 @@
 #include "platform/system/launcher.h"
 #include "platform/system/screendensity.h"
 #include "platform/system/settings.h"
-#include "platform/system/specialfolders.h"
+#include "platform/system/userfolders.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"

@@ -1,6 +1,6 @@
 // Screen density and special folders.
 #include "platform/system/screendensity.h"
-#include "platform/system/specialfolders.h"
+#include "platform/system/userfolders.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/system/specialfolders.h"
+#include "platform/system/userfolders.h"
 
 #include <QDir>
 #include <QStandardPaths>
