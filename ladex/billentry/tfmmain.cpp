@@ -1,6 +1,8 @@
 #include "ladex/billentry/tfmmain.h"
 
+#include "ladex/billentry/billtotals.h"
 #include "ladex/billentry/mainwindowcontrols.h"
+#include "ladex/billentry/tfmebolno.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbcaptionlabel.h"
@@ -68,17 +70,6 @@ const Place kPlaces[] = {
     {"ehandlingcharge", 10, 6, 1},
     {"eSpecInst", 11, 0, 5},      {"eroute", 11, 6, 3},
     {"ebolmessage", 12, 0, 7},
-};
-
-// The status lock: the bill's entry controls, its line grid and its output commands.
-const char* const kStatusLock[] = {
-    "eDate",        "eShipperName", "eSCAC",      "eCarrierNo",  "eTrailerNo",     "eSeal",
-    "eConsid",      "eConsignedto", "eaddress1",  "eaddress2",   "eaddress3",      "eConsContact",
-    "eConsPhone",   "edaddress",    "eDaddress2", "eDaddress3",  "eDaddress4",     "eDelContact",
-    "eDelPhone",    "ecustorder",   "eourorder",  "eDept",       "eShipperPer",    "ePrepaid",
-    "eCODAmount",   "eCODFee",      "eCODPP",     "eCODCollect", "eDOTHazRegNo",   "btnSelPlacards",
-    "eDriverSuppliedPlacards",      "btnCOD",     "eSec7",       "eSpecInst",      "eroute",
-    "ebolmessage",  "grdDetail",    "btnPrint",   "btnBatch",
 };
 
 // The editors of the line grid that the display configuration and the user levels name, and the
@@ -205,17 +196,24 @@ void Tfmmain::buildMenus() {
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = topMenu("Edit1", QStringLiteral("&Edit"));
-    addItem(edit, "NewBOL1", QStringLiteral("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    addItem(edit, "CopyNew1", QStringLiteral("Copy/New"));
-    addItem(edit, "DeleteRecord1", QStringLiteral("&Delete BOL Record"));
+    connect(addItem(edit, "NewBOL1", QStringLiteral("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &Tfmmain::newBill);
+    QAction* copyNew = addItem(edit, "CopyNew1", QStringLiteral("Copy/New"));
+    copyNew->setStatusTip(QStringLiteral("Copy this one and Create a New BOL"));
+    connect(copyNew, &QAction::triggered, this, &Tfmmain::copyNewBill);
+    connect(addItem(edit, "DeleteRecord1", QStringLiteral("&Delete BOL Record")), &QAction::triggered, this,
+            &Tfmmain::deleteBill);
     addItem(edit, "ModifyBOLDeclaredValues1", QStringLiteral("Modify BOL Declared Values"));
     addItem(edit, "ThirdPartyBilling1", QStringLiteral("3rd Party Billing Info"), QKeySequence(Qt::Key_F12));
     addItem(edit, "ChangeShipper1", QStringLiteral("Select Shipper "), QKeySequence(Qt::Key_F4));
     addItem(edit, "ChangeShipperAssignment1", QStringLiteral("Change Shipper Assignment for Displayed Bill"));
     addSeparator(edit, "TBEditLoad")->setVisible(false);
     addItem(edit, "TBEditLoad", QStringLiteral("Load Sales Orders"), QKeySequence(Qt::Key_F6))->setVisible(false);
-    addItem(edit, "btnbatchmenuop", QStringLiteral("Send to Batch Printing"));
-    addItem(edit, "mnuPrintStatusReset", QStringLiteral("Change/Reset BOL Status"));
+    connect(addItem(edit, "btnbatchmenuop", QStringLiteral("Send to Batch Printing")), &QAction::triggered, this,
+            &Tfmmain::batchBill);
+    QAction* statusReset = addItem(edit, "mnuPrintStatusReset", QStringLiteral("Change/Reset BOL Status"));
+    statusReset->setStatusTip(QStringLiteral("Reset Status from Printed/Batched - to allow for editing."));
+    connect(statusReset, &QAction::triggered, this, &Tfmmain::resetBillStatus);
 
     QMenu* search = topMenu("Search1", QStringLiteral("&Search"));
     addItem(search, "SearchforBOL1", QStringLiteral("Search BOL's"));
@@ -509,9 +507,12 @@ void Tfmmain::buildButtons() {
         row->addWidget(b);
         return b;
     };
-    button("btnBatch", QStringLiteral("Batch"));
+    QPushButton* batch = button("btnBatch", QStringLiteral("Batch"));
+    setHint(batch, QStringLiteral("Click on to add this Bill to be Batch Printed."));
+    connect(batch, &QPushButton::clicked, this, &Tfmmain::batchBill);
     button("btnPrint", QStringLiteral("Print"));
-    button("btnNew", QStringLiteral("New"));
+    QPushButton* newBill = button("btnNew", QStringLiteral("New"));
+    connect(newBill, &QPushButton::clicked, this, &Tfmmain::newBill);
     QPushButton* close = button("btnClose", QStringLiteral("Exit"));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     row->addStretch(1);
@@ -529,6 +530,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     if (!dm_) return;
     dm_->setStatusView(this);
     bindData();
+    createBillLogic();
 }
 
 void Tfmmain::setMessageService(ui::MessageService* messages) {
@@ -544,9 +546,9 @@ ui::MessageService& Tfmmain::messages() {
 
 void Tfmmain::bindData() {
     TDM& dm = *dm_;
-    auto lookupOf = [&dm](const QString& spec) -> std::pair<tables::Dataset*, QString> {
-        const QString table = spec.section(QLatin1Char('.'), 0, 0);
-        const QString field = spec.section(QLatin1Char('.'), 1);
+    auto lookupOf = [&dm](const QString& source) -> std::pair<tables::Dataset*, QString> {
+        const QString table = source.section(QLatin1Char('.'), 0, 0);
+        const QString field = source.section(QLatin1Char('.'), 1);
         if (table.startsWith(QLatin1String("USER"))) return {dm.userDataset(table.mid(4).toInt()), field};
         if (table == QLatin1String("CARR")) return {&dm.dbCarrier, field};
         if (table == QLatin1String("delt")) return {&dm.dbDelto, field};
@@ -633,9 +635,13 @@ void Tfmmain::bindData() {
     });
 
     ui::FormBehaviour::setMessageService(this, &messages());
+    // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
     statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
-    for (const char* name : kStatusLock) statusLock_.add(widgets_.value(QString::fromLatin1(name)));
-    statusLock_.add(actions_.value(QStringLiteral("Print1")));
+    for (const QString& name : BillCommands::lockedControls()) {
+        if (QWidget* w = widgets_.value(name)) statusLock_.add(w);
+        else if (QAction* a = actions_.value(name)) statusLock_.add(a);
+        else throw std::logic_error("status lock names an unknown control: " + name.toStdString());
+    }
     placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
     for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
                              "lblShipperSuppliedPlacards"})
@@ -736,7 +742,9 @@ void Tfmmain::selectShipperBills() {
         messages().show(ui::MessageType::Information, DisplayModel::kNoBillsMessage, ui::Button::Ok);
         grdDetail_->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
         grdDetail_->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
-        // The first bill of the shipper is created by procNEWBOLrec with the bill numbering.
+        // The shipper's first bill; New leaves the focus alone and clears SkipDateFocus. The
+        // footer keeps the zeros it was just given.
+        if (commands_) runCommand([this] { commands_->procNEWBOLrec(); }, false);
     }
 }
 
@@ -944,7 +952,115 @@ void Tfmmain::setPrintedStatus(const QString& text, bool visible) {
 void Tfmmain::setPlacardChecksShown(bool shown) {
     status_.placardChecksShown = shown;
     placardChecks_.setVisible(shown);
-    placardChecks_.setEnabled(shown);
+    // The driver-supplied box belongs to the status lock too: a locked bill keeps it disabled.
+    for (QWidget* w : placardChecks_.widgets())
+        w->setEnabled(shown && (status_.entryEnabled || !statusLock_.contains(w)));
+}
+
+// ---------------------------------------------------------------- bill commands
+
+void Tfmmain::createBillLogic() {
+    TDM& dm = *dm_;
+    commands_ = std::make_unique<BillCommands>(dm, state_, forwardMessages_);
+    totals_ = std::make_unique<BillTotals>(dm);
+    validation_ = std::make_unique<BillValidation>(dm, state_, forwardMessages_, *this);
+    commands_->setView(this);
+    commands_->setStatusView(this);
+    commands_->setValidation([this] { validation_->prcvaldbolentry(); });
+    commands_->setTotals([this] { totals_->calctotals(); });
+
+    if (!fmeBOLNo_) {
+        fmeBOLNo_ = new TfmeBOLNo(*commands_, this);
+        fmeBOLNo_->setWindowFlag(Qt::Window);
+        connect(fmeBOLNo_, &TfmeBOLNo::failed, this, &Tfmmain::showError);
+        connect(fmeBOLNo_, &TfmeBOLNo::billCreated, this, [this] { prcupdatefooter(); });
+    }
+
+    // The footer follows the lines: a posted line, a row change in the grid, an editor left, and
+    // every move to another bill.
+    connect(&dm.dbbold, &tables::Dataset::afterPost, this, &Tfmmain::prcupdatefooter);
+    connect(&dm.dbbolh, &tables::Dataset::afterScroll, this, &Tfmmain::prcupdatefooter);
+    connect(grdDetail_, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
+    connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
+        static const QStringList footerFields{"DDesc", "DQty", "DWeight", "DQty2", "DMCFC", "DTQty", "DCharge"};
+        if (footerFields.contains(field, Qt::CaseInsensitive)) prcupdatefooter();
+    });
+}
+
+void Tfmmain::showError(const QString& text) { messages().show(ui::MessageType::Error, text, ui::Button::Ok); }
+
+void Tfmmain::runCommand(const std::function<void()>& command, bool updateFooter) {
+    if (!commands_) return;
+    const bool outer = !commandRunning_;
+    commandRunning_ = true;
+    try {
+        command();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    if (!outer) return;
+    commandRunning_ = false;
+    if (updateFooter) prcupdatefooter();
+}
+
+void Tfmmain::newBill() {
+    runCommand([this] { commands_->procNEWBOLrec(); });
+}
+void Tfmmain::copyNewBill() {
+    runCommand([this] { commands_->copyNew(); });
+}
+void Tfmmain::deleteBill() {
+    runCommand([this] { commands_->deleteBill(); });
+}
+void Tfmmain::batchBill() {
+    runCommand([this] { commands_->batch(); });
+}
+void Tfmmain::resetBillStatus() {
+    runCommand([this] { commands_->statusReset(); });
+}
+
+void Tfmmain::prcupdatefooter() {
+    // Not while a command is writing (it updates the footer when it ends), and not from the
+    // header post of the update itself.
+    if (!totals_ || commandRunning_ || updatingFooter_ || !dm_->dbbolh.isOpen() || !dm_->dbbold.isOpen()) return;
+    updatingFooter_ = true;
+    try {
+        const FooterValues f = totals_->prcupdatefooter();
+        grdDetail_->setFooterText(QStringLiteral("DQty"), f.DQty);
+        grdDetail_->setFooterText(QStringLiteral("DQty2"), f.DQty2);
+        grdDetail_->setFooterText(QStringLiteral("DWeight"), f.DWeight);
+    } catch (const std::exception& e) {
+        updatingFooter_ = false;
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    updatingFooter_ = false;
+}
+
+void Tfmmain::focusDate() {
+    if (QWidget* w = widgets_.value(QStringLiteral("eDate"))) w->setFocus();
+}
+
+void Tfmmain::showBolNoForm() {
+    if (!fmeBOLNo_) return;
+    fmeBOLNo_->show();
+    fmeBOLNo_->raise();
+    fmeBOLNo_->activateWindow();
+}
+
+void Tfmmain::showBillNumber() {
+    // The number display is bound to HBOLNO; the new bill is current, so it shows it. The lines
+    // and their footer follow the new bill.
+    grdDetail_->sync();
+}
+
+void Tfmmain::focusControl(const QString& name) {
+    if (QWidget* w = widgets_.value(name)) w->setFocus();
+}
+
+bool Tfmmain::controlVisible(const QString& name) const {
+    QWidget* w = widgets_.value(name);
+    return w && w->isVisibleTo(this);
 }
 
 // ---------------------------------------------------------------- accessors

@@ -6,17 +6,21 @@
 // (prcUser, prcLimited, prcView); the data module drives the status display of the current bill.
 #pragma once
 
+#include "ladex/billentry/billcommands.h"
+#include "ladex/billentry/billvalidation.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/gridcolumn.h"
+#include "platform/ui/messageservice.h"
 #include "platform/ui/widgetgroup.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -37,7 +41,14 @@ class MessageService;
 
 namespace ladex {
 
-class Tfmmain : public QMainWindow, public BillStatusView, public MainWindowStartup {
+class BillTotals;
+class TfmeBOLNo;
+
+class Tfmmain : public QMainWindow,
+                public BillStatusView,
+                public MainWindowStartup,
+                public BillEntryView,
+                public ValidationView {
     Q_OBJECT
 public:
     explicit Tfmmain(ProgramState& state, QWidget* parent = nullptr);
@@ -100,6 +111,30 @@ public:
     QString bolMessage() const;
     QString specialInstructions() const;
 
+    // ---- the bill commands (the button panel and the Edit menu run them) ----
+    // New: pending edits are posted, then the bill is created (or the "Enter BOL #" form shown).
+    void newBill();
+    void copyNewBill();
+    void deleteBill();
+    void batchBill();
+    void resetBillStatus();
+    // The grid footer from the current bill's lines (prcupdatefooter); written into the header as
+    // the totals rules allow.
+    void prcupdatefooter();
+    // Present once the data module is set.
+    BillCommands* billCommands() const { return commands_.get(); }
+    BillTotals* billTotals() const { return totals_.get(); }
+    BillValidation* billValidation() const { return validation_.get(); }
+    TfmeBOLNo* fmeBOLNo() const { return fmeBOLNo_; }
+
+    // ---- BillEntryView ----
+    void focusDate() override;
+    void showBolNoForm() override;
+    void showBillNumber() override;
+    // ---- ValidationView ----
+    void focusControl(const QString& name) override;
+    bool controlVisible(const QString& name) const override;
+
     // ---- the window's parts by name ----
     // A control, label or button by its object name; nullptr when the window has none.
     QWidget* control(const QString& name) const;
@@ -148,6 +183,24 @@ private:
     void selectShipperBills();
     ui::MessageService& messages();
     QString textOf(const char* name) const;
+    void createBillLogic();
+    // Runs a bill command: footer updates wait until it ends, an error of the table layer is shown.
+    void runCommand(const std::function<void()>& command, bool updateFooter = true);
+    void showError(const QString& text);
+
+    // Hands every message to the window's current message service, which may be set after the
+    // bill logic is made.
+    class ForwardMessages : public ui::MessageService {
+    public:
+        explicit ForwardMessages(Tfmmain& window) : window_(window) {}
+        ui::Button show(ui::MessageType type, const QString& text, ui::Buttons buttons,
+                        const QString& caption = {}) override {
+            return window_.messages().show(type, text, buttons, caption);
+        }
+
+    private:
+        Tfmmain& window_;
+    };
 
     ProgramState& state_;
     TDM* dm_ = nullptr;
@@ -155,6 +208,13 @@ private:
     ui::AlertWindow* alert_;
     ui::MessageService* messages_ = nullptr;
     std::unique_ptr<ui::MessageService> ownMessages_;
+    ForwardMessages forwardMessages_{*this};
+    std::unique_ptr<BillCommands> commands_;
+    std::unique_ptr<BillTotals> totals_;
+    std::unique_ptr<BillValidation> validation_;
+    TfmeBOLNo* fmeBOLNo_ = nullptr;
+    bool commandRunning_ = false;
+    bool updatingFooter_ = false;
     StatusDisplay status_;
     DisplayState display_;
     QString level_;  // the user level whose restrictions are in force

@@ -227,7 +227,7 @@ TEST_F(MainWindow, AShipperWithoutBillsIsToldSo) {
     ASSERT_TRUE(w.chooseShipper("THIRD SHIPPER"));
     EXPECT_EQ(messages.texts(), QStringList{ladex::DisplayModel::kNoBillsMessage});
     EXPECT_EQ(messages.shown().back().type, ui::MessageType::Information);
-    EXPECT_TRUE(state.SkipDateFocus);
+    EXPECT_FALSE(state.SkipDateFocus) << "the first bill is created without the date focus, which clears it";
     EXPECT_EQ(w.grdDetail()->footerText("DQty"), "0");
     EXPECT_EQ(w.grdDetail()->footerText("DWeight"), "0");
 }
