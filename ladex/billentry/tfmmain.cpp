@@ -721,6 +721,9 @@ void Tfmmain::prcSetGridDisplay() {
     if (!dm_ || !dm_->dbctrl.isOpen()) return;
     display_ = DisplayModel::prcSetGridDisplay(displayInputs(), display_);
     applyDisplay(display_);
+    // The display rows show the C.O.D. mark and the placard boxes with their group; whether the
+    // current bill shows them is the bill's status display, which has the last word.
+    dm_->dsbolhDataChange(QString());
 }
 
 void Tfmmain::selectShipperBills() {

@@ -363,3 +363,14 @@ TEST_F(MainWindow, Screenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindow, AfterShowingTheBillWithoutCodOrPlacardsShowsNeither) {
+    ladex::Tfmmain& w = open();  // the last bill has no C.O.D. name and no placard
+    EXPECT_FALSE(w.control("lblCOD")->isVisible());
+    EXPECT_FALSE(w.control("eDriverSuppliedPlacards")->isVisible());
+    EXPECT_FALSE(w.control("eShipperSuppliedPlacards")->isVisible());
+}
+
+}  // namespace
