@@ -1,6 +1,7 @@
 // The commands on a whole bill over a seeded data folder: the header of a new bill, Copy/New with
 // and without lines (and its failure leaving nothing), Delete, Batch, the status reset and the
 // status lock.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/mainwindowcontrols.h"
@@ -45,10 +46,7 @@ class BillCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbflpw}) ds->open();
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
         ASSERT_TRUE(dm.dbflpw.first());

@@ -1,6 +1,7 @@
 // The bill commands as the main window runs them over a seeded folder: New from the button and the
 // menu, the first bill of a shipper without bills, the "Enter BOL #" form, Copy/New, Delete with
 // its confirmation, Batch and the status reset, the status lock and the line grid's footer.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/billnumbering.h"
@@ -40,14 +41,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
-        for (tables::Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dblbls, &dm.dbCarrier, &dm.dbConsigned,
-                                    &dm.dbConsbyID, &dm.dbDelto, &dm.dbDesc, &dm.dbUM, &dm.dbClass, &dm.dbSI})
-            ds->open();
-        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) dm.userDataset(n)->open();
+        testsupport::seedFolder(dm, dir.path());
+        testsupport::openBillEntryDatasets(dm);
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
         ASSERT_EQ(dm.dbctrl.asInt("CNxtBolNo"), 1000);
     }

@@ -1,6 +1,7 @@
 // Bill numbers over a seeded data folder: the decision table, the shipper's and the system-wide
 // counter, keyed numbers with their messages, the automatic number after keyed ones, and four
 // programs numbering bills of one shipper at once.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/billnumbering.h"
@@ -54,10 +55,7 @@ class BillNumbers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbflpw}) ds->open();
         // A second shipper; its new-record defaults give it number "2" and counter 1000.
         dm.dbctrl.append();

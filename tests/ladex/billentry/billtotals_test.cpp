@@ -2,6 +2,7 @@
 // second quantity in HTotalCharges, weights, the footer texts, which states of header and lines let
 // the footer update write the header, calctotals reading the lines afresh, and a printed bill
 // keeping its totals when the user moves between bills.
+#include "tests/support/seededfolder.h"
 #include "ladex/billentry/billtotals.h"
 
 #include "common/tablecreators.h"
@@ -31,10 +32,7 @@ struct Line {
 class BillTotalsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbbolhLookup}) ds->open();
         dm.dbctrl.findKey({"D"});
     }

@@ -1,6 +1,7 @@
 // The validation of a bill over real tables: each mandatory switch of `man` with its message and
 // control, the printed-number source of the shipper, hidden controls, the PRO number rule by
 // carrier, and the focus rule (first message only, focus in the last failing control).
+#include "tests/support/seededfolder.h"
 #include "ladex/billentry/billvalidation.h"
 
 #include "common/tablecreators.h"
@@ -36,10 +37,7 @@ struct FakeView : ladex::ValidationView {
 class BillValidationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbman, &dm.dbCarrier}) ds->open();
         dm.dbctrl.findKey({"D"});
         dm.dbman.first();

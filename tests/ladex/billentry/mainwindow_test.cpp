@@ -1,6 +1,7 @@
 // The main window over a seeded folder of two shippers with bills: which bills it shows, how the
 // toolbar's shipper choice switches them, the status lock of a printed bill, the view-only level,
 // entry posted on moving, and the lines of the bill.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/tfmmain.h"
@@ -34,14 +35,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
-        for (tables::Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dblbls, &dm.dbCarrier, &dm.dbConsigned,
-                                    &dm.dbConsbyID, &dm.dbDelto, &dm.dbDesc, &dm.dbUM, &dm.dbClass, &dm.dbSI})
-            ds->open();
-        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) dm.userDataset(n)->open();
+        testsupport::seedFolder(dm, dir.path());
+        testsupport::openBillEntryDatasets(dm);
 
         // A second shipper, not the default.
         dm.dbctrl.append();

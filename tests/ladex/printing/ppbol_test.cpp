@@ -2,6 +2,7 @@
 // bill, the lines run on over pages with header and footer repeated, hazardous lines print bold,
 // the placard caption follows the bill, the shipper's logo, the bar codes, the paper, and the PDF
 // of a long bill as a user gets it (read back with poppler-utils and zbar-tools).
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/printing/ppbol.h"
 #include "ladex/startup/seeding.h"
@@ -164,10 +165,7 @@ class BolReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dblbls, &dm.dbDft, &dm.dblegl}) ds->open();
         ASSERT_TRUE(dm.dbctrl.first());
         shipperNo = dm.dbctrl.asString("Cshpno");

@@ -1,6 +1,7 @@
 // PRO numbers drawn from carrier ranges: the check-digit rules, the draw into the bill over a
 // seeded data folder, the range warnings, the bills and carriers that get nothing, and four
 // programs drawing from one carrier at once.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/printing/pronumbers.h"
 #include "ladex/startup/seeding.h"
@@ -80,10 +81,7 @@ class ProNumberDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbCarrier}) ds->open();
         ASSERT_TRUE(dm.dbctrl.first());
         shipperNo = dm.dbctrl.asString("Cshpno");

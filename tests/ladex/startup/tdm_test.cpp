@@ -1,5 +1,6 @@
 // The data module's own events: the defaults of new records, the status display of the current
 // bill, and the two switch rules.
+#include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
 #include "platform/tables/table.h"
@@ -37,10 +38,7 @@ struct FakeOptionsView : ladex::OptionsRuleView {
 class DataModuleEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        common::TableCreators().CreateAllTables(dir.path(), false);
-        dm.connectTo(dir.path());
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
+        testsupport::seedFolder(dm, dir.path());
         for (tables::Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbCarrier, &dm.dbman}) ds->open();
         dm.dbctrl.findKey({"D"});
         dm.setStatusView(&view);
