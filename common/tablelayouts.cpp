@@ -20,18 +20,15 @@ public:
 
     LayoutBuilder& chr(const QString& field, int width) { return add(field, FieldType::Char, width); }
     // Several Char fields of one width, in the order given.
-    LayoutBuilder& chars(const QStringList& fields, int width)
-    {
-        for (const QString& field : fields)
-            add(field, FieldType::Char, width);
+    LayoutBuilder& chars(const QStringList& fields, int width) {
+        for (const QString& field : fields) add(field, FieldType::Char, width);
         return *this;
     }
     LayoutBuilder& integer(const QString& field) { return add(field, FieldType::Integer); }
     LayoutBuilder& shortInt(const QString& field) { return add(field, FieldType::ShortInt); }
     LayoutBuilder& dbl(const QString& field) { return add(field, FieldType::Double); }
     LayoutBuilder& curDouble(const QString& field) { return add(field, FieldType::CurDouble); }
-    LayoutBuilder& numeric(const QString& field, int width, int decimals)
-    {
+    LayoutBuilder& numeric(const QString& field, int width, int decimals) {
         return add(field, FieldType::Numeric, width, decimals);
     }
     LayoutBuilder& logical(const QString& field) { return add(field, FieldType::Logical); }
@@ -43,24 +40,19 @@ public:
 
     // Fields named by `pattern` with %1 replaced by first ... last, each number padded with zeros
     // to `digits` digits: series("HB%1", 1, 10, 2, Logical) gives HB01 ... HB10.
-    LayoutBuilder& series(const QString& pattern, int first, int last, int digits, FieldType type,
-                          int width = 0)
-    {
-        for (int n = first; n <= last; ++n)
-            add(pattern.arg(n, digits, 10, QLatin1Char('0')), type, width);
+    LayoutBuilder& series(const QString& pattern, int first, int last, int digits, FieldType type, int width = 0) {
+        for (int n = first; n <= last; ++n) add(pattern.arg(n, digits, 10, QLatin1Char('0')), type, width);
         return *this;
     }
 
     // Appends the fields of another layout, in order.
-    LayoutBuilder& fieldsOf(const TableLayout& other)
-    {
+    LayoutBuilder& fieldsOf(const TableLayout& other) {
         layout_.fields += other.fields;
         return *this;
     }
 
     // A tag with its key expression: field names separated by ";".
-    LayoutBuilder& tag(const QString& name, const QString& keyExpression, bool unique = false)
-    {
+    LayoutBuilder& tag(const QString& name, const QString& keyExpression, bool unique = false) {
         layout_.tags.append(IndexTag{name, keyExpression.split(QLatin1Char(';')), unique});
         return *this;
     }
@@ -68,8 +60,7 @@ public:
     TableLayout done() const { return layout_; }
 
 private:
-    LayoutBuilder& add(const QString& field, FieldType type, int width = 0, int decimals = 0)
-    {
+    LayoutBuilder& add(const QString& field, FieldType type, int width = 0, int decimals = 0) {
         layout_.fields.append(FieldDef{field, type, width, decimals});
         return *this;
     }
@@ -79,8 +70,7 @@ private:
 
 // ---- bills, shippers, system record ----
 
-TableLayout bolhLayout()
-{
+TableLayout bolhLayout() {
     return LayoutBuilder("BOLH")
         .integer("HBOLNO")
         .chr("HShipperNo", 10)
@@ -141,8 +131,7 @@ TableLayout bolhLayout()
         .done();
 }
 
-TableLayout boldLayout()
-{
+TableLayout boldLayout() {
     return LayoutBuilder("BOLD")
         .integer("DBolNo")
         .chr("DShipperNo", 10)
@@ -170,8 +159,7 @@ TableLayout boldLayout()
         .done();
 }
 
-TableLayout ctrlLayout()
-{
+TableLayout ctrlLayout() {
     return LayoutBuilder("CTRL")
         .chr("Cshpno", 10)
         .chars({"CoName", "CoAdd1", "CoAdd2", "CoAdd3"}, 40)
@@ -191,10 +179,10 @@ TableLayout ctrlLayout()
         .chr("CDOTHazmatRegNo", 25)
         .chr("CDftMessage", 100)
         .series("CFlag%1", 1, 5, 2, FieldType::Char, 1)
-        .chars({"CLabelPrinterType", "CShowHazzard", "CShowPro", "CShowSCAC", "CShowCarrierNo",
-                "CShowTrailer", "CShowSeal", "CShowCOD", "CShowDOTReg", "CShowPlacards", "CShowUM",
-                "CShowNMFC", "CShowPDF", "CShowBOLNo"},
-               1)
+        .chars(
+            {"CLabelPrinterType", "CShowHazzard", "CShowPro", "CShowSCAC", "CShowCarrierNo", "CShowTrailer",
+             "CShowSeal", "CShowCOD", "CShowDOTReg", "CShowPlacards", "CShowUM", "CShowNMFC", "CShowPDF", "CShowBOLNo"},
+            1)
         .series("CShowFlag%1", 1, 5, 1, FieldType::Char, 1)
         .chr("CModBOLno", 1)
         .dbl("Cdclvalue")
@@ -213,8 +201,7 @@ TableLayout ctrlLayout()
         .done();
 }
 
-TableLayout sysLayout()
-{
+TableLayout sysLayout() {
     return LayoutBuilder("sys")
         .chr("qversion", 5)
         .chr("qusysbolno", 1)
@@ -227,8 +214,7 @@ TableLayout sysLayout()
 
 // ---- master files ----
 
-TableLayout consLayout()
-{
+TableLayout consLayout() {
     return LayoutBuilder("cons")
         .chars({"BConsigned", "BConsAdd1", "BConsAdd2", "BConsAdd3"}, 40)
         .chars({"BSpecInst", "BRoute"}, 100)
@@ -245,8 +231,7 @@ TableLayout consLayout()
         .done();
 }
 
-TableLayout deltLayout()
-{
+TableLayout deltLayout() {
     return LayoutBuilder("delt")
         .chars({"mconsignedto", "mdelname", "mdeladd1", "mdeladd2", "mdeladd3", "mContact"}, 40)
         .chr("mPhone", 15)
@@ -255,8 +240,7 @@ TableLayout deltLayout()
         .done();
 }
 
-TableLayout carrLayout()
-{
+TableLayout carrLayout() {
     return LayoutBuilder("CARR")
         .chars({"ACarrier", "AAddress1", "AAddress2", "AAddress3"}, 40)
         .chars({"APhone", "AFax"}, 15)
@@ -279,8 +263,7 @@ TableLayout carrLayout()
         .done();
 }
 
-TableLayout descLayout()
-{
+TableLayout descLayout() {
     return LayoutBuilder("desc")
         .chars({"DDesc", "DDesc2"}, 75)
         .chr("DProdId", 20)
@@ -303,23 +286,19 @@ TableLayout descLayout()
         .done();
 }
 
-TableLayout umLayout()
-{
+TableLayout umLayout() {
     return LayoutBuilder("um").chr("UUM", 4).tag("UUM", "UUM").done();
 }
 
-TableLayout clasLayout()
-{
+TableLayout clasLayout() {
     return LayoutBuilder("clas").chr("LClass", 5).done();
 }
 
-TableLayout sicdLayout()
-{
+TableLayout sicdLayout() {
     return LayoutBuilder("sicd").chr("SICode", 10).chr("SIDesc", 100).tag("SICODE", "SICode").done();
 }
 
-TableLayout thirLayout()
-{
+TableLayout thirLayout() {
     return LayoutBuilder("thir")
         .chr("j3id", 5)
         .chars({"j3name", "j3add1", "j3add2", "j3add3"}, 40)
@@ -327,8 +306,7 @@ TableLayout thirLayout()
         .done();
 }
 
-TableLayout placLayout()
-{
+TableLayout placLayout() {
     return LayoutBuilder("plac")
         .chr("pPlacard", 20)
         .chr("pPlacardUM", 8)
@@ -338,8 +316,7 @@ TableLayout placLayout()
 
 // ---- one-record settings tables and users ----
 
-TableLayout dftLayout()
-{
+TableLayout dftLayout() {
     return LayoutBuilder("DFT")
         .chr("vweightdesc", 10)
         .series("vuser%1", 1, 5, 2, FieldType::Char, 10)
@@ -349,8 +326,7 @@ TableLayout dftLayout()
         .done();
 }
 
-TableLayout lblsLayout()
-{
+TableLayout lblsLayout() {
     return LayoutBuilder("lbls")
         .chars({"yCustOrderLabel", "ypCustOrderLabel"}, 20)
         .chars({"yOurOrderLabel", "ypOurOrderLabel"}, 15)
@@ -370,8 +346,7 @@ TableLayout lblsLayout()
         .done();
 }
 
-TableLayout manLayout()
-{
+TableLayout manLayout() {
     return LayoutBuilder("man")
         .logical("mpro")
         .logical("mscac")
@@ -394,8 +369,7 @@ TableLayout manLayout()
         .done();
 }
 
-TableLayout leglLayout()
-{
+TableLayout leglLayout() {
     return LayoutBuilder("legl")
         .chr("lpw", 20)
         .logical("lrecuse")
@@ -413,8 +387,7 @@ TableLayout leglLayout()
         .done();
 }
 
-TableLayout eaccLayout()
-{
+TableLayout eaccLayout() {
     return LayoutBuilder("EACC")
         .chr("Eaccount", 20)
         .chars({"EMailFrom", "EReplyto", "EFromName", "EUser"}, 40)
@@ -433,8 +406,7 @@ TableLayout eaccLayout()
         .done();
 }
 
-TableLayout flpwLayout()
-{
+TableLayout flpwLayout() {
     return LayoutBuilder("FLPW")
         .chr("UNAME", 30)
         .chr("UPW", 128)  // a salted password hash, never the password itself
@@ -449,8 +421,7 @@ TableLayout flpwLayout()
 
 // ---- import, archive, pick lists, scheduling, reports ----
 
-TableLayout impbolLayout()
-{
+TableLayout impbolLayout() {
     return LayoutBuilder("IMPBOL")
         .date("Date")
         .chars({"ShipperNo", "CarrierNo"}, 10)
@@ -462,8 +433,7 @@ TableLayout impbolLayout()
         .chr("Country", 30)
         .chr("Contact", 40)
         .chr("Phone", 15)
-        .chars({"DelivertoName", "DelivertoAdd1", "DelivertoAdd2", "DelivertoAdd3", "DelivertoContact"},
-               40)
+        .chars({"DelivertoName", "DelivertoAdd1", "DelivertoAdd2", "DelivertoAdd3", "DelivertoContact"}, 40)
         .chr("DelivertoPhone", 15)
         .chars({"ShipVia", "Pono", "Sono"}, 30)
         .chr("WhoPay", 10)
@@ -501,28 +471,22 @@ TableLayout impbolLayout()
 
 // A pick-list table: one Char field named like the table in lower case, one unique tag named like
 // the table.
-TableLayout pickListLayout(const QString& table, int width)
-{
+TableLayout pickListLayout(const QString& table, int width) {
     return LayoutBuilder(table).chr(table.toLower(), width).tag(table, table.toLower(), true).done();
 }
 
 // One group of scheduling fields. `performed`: with the performed date and time after `days`;
 // `filenWidth`: width of the file-name field; `tail`: the Char 200 fields after it (path, map or
 // path, opath).
-void procGroup(LayoutBuilder& b, const QString& prefix, bool performed, int filenWidth,
-               const QStringList& tail)
-{
+void procGroup(LayoutBuilder& b, const QString& prefix, bool performed, int filenWidth, const QStringList& tail) {
     b.logical(prefix + "active").date(prefix + "date").time(prefix + "time").integer(prefix + "days");
-    if (performed)
-        b.date(prefix + "dperformed").time(prefix + "tperformed");
+    if (performed) b.date(prefix + "dperformed").time(prefix + "tperformed");
     b.series(prefix + "check%1", 1, 5, 1, FieldType::Logical);
     b.chr(prefix + "filen", filenWidth);
-    for (const QString& field : tail)
-        b.chr(prefix + field, 200);
+    for (const QString& field : tail) b.chr(prefix + field, 200);
 }
 
-TableLayout procLayout()
-{
+TableLayout procLayout() {
     LayoutBuilder b("proc");
     procGroup(b, "ab", true, 50, {"path"});
     procGroup(b, "b", true, 50, {"path"});
@@ -535,20 +499,17 @@ TableLayout procLayout()
     return b.done();
 }
 
-TableLayout recreatedProc()
-{
+TableLayout recreatedProc() {
     LayoutBuilder b("PROC");
     procGroup(b, "ab", true, 50, {"path"});
     procGroup(b, "b", true, 50, {"path"});
-    for (const char* prefix : {"ai", "i", "oai", "oi"})
-        procGroup(b, prefix, true, 50, {"path", "map"});
+    for (const char* prefix : {"ai", "i", "oai", "oi"}) procGroup(b, prefix, true, 50, {"path", "map"});
     procGroup(b, "ar", true, 50, {"path", "opath"});
     b.chr("arbeforeorafter", 1);
     return b.done();
 }
 
-TableLayout rptsLayout()
-{
+TableLayout rptsLayout() {
     return LayoutBuilder("RPTS")
         .chars({"rptname", "rptdesc"}, 50)
         .integer("rptnumber")
@@ -562,26 +523,22 @@ TableLayout rptsLayout()
         .done();
 }
 
-TableLayout rbTableLayout()
-{
+TableLayout rbTableLayout() {
     return LayoutBuilder("rbTable").chars({"TableName", "TableAlias"}, 60).done();
 }
 
-TableLayout rbFieldLayout()
-{
+TableLayout rbFieldLayout() {
     return LayoutBuilder("rbField")
         .chars({"TableName", "FieldName", "FieldAlias", "DataType"}, 60)
         .chars({"Selectable", "Searchable", "Sortable", "AutoSearch", "Mandatory"}, 1)
         .done();
 }
 
-TableLayout rbFolderLayout()
-{
+TableLayout rbFolderLayout() {
     return LayoutBuilder("rbFolder").autoInc("FolderId").chr("Name", 60).integer("ParentId").done();
 }
 
-TableLayout rbItemLayout()
-{
+TableLayout rbItemLayout() {
     return LayoutBuilder("rbItem")
         .autoInc("ItemId")
         .integer("FolderId")
@@ -594,8 +551,7 @@ TableLayout rbItemLayout()
         .done();
 }
 
-TableLayout rbJoinLayout()
-{
+TableLayout rbJoinLayout() {
     return LayoutBuilder("rbJoin")
         .chars({"TableName1", "TableName2", "JoinType"}, 60)
         .chr("FieldNames1", 255)
@@ -605,70 +561,79 @@ TableLayout rbJoinLayout()
 }
 
 // The purge archive repeats a bill layout field for field, without its tags.
-TableLayout archiveOf(const QString& name, const TableLayout& source)
-{
+TableLayout archiveOf(const QString& name, const TableLayout& source) {
     return LayoutBuilder(name).fieldsOf(source).done();
 }
 
-QVector<TableLayout> buildAll()
-{
+QVector<TableLayout> buildAll() {
     const TableLayout bold = boldLayout();
     const TableLayout bolh = bolhLayout();
     QVector<TableLayout> all{
-        bold,          bolh,           carrLayout(),   umLayout(),         clasLayout(),
-        consLayout(),  ctrlLayout(),   deltLayout(),   descLayout(),       dftLayout(),
-        eaccLayout(),  flpwLayout(),   impbolLayout(), lblsLayout(),       leglLayout(),
-        manLayout(),   placLayout(),   archiveOf("PRGD", bold),            archiveOf("PRGH", bolh),
-        sicdLayout(),  sysLayout(),    thirLayout(),   rbTableLayout(),    rbFieldLayout(),
-        rbFolderLayout(), rbItemLayout(), rbJoinLayout(),
+        bold,
+        bolh,
+        carrLayout(),
+        umLayout(),
+        clasLayout(),
+        consLayout(),
+        ctrlLayout(),
+        deltLayout(),
+        descLayout(),
+        dftLayout(),
+        eaccLayout(),
+        flpwLayout(),
+        impbolLayout(),
+        lblsLayout(),
+        leglLayout(),
+        manLayout(),
+        placLayout(),
+        archiveOf("PRGD", bold),
+        archiveOf("PRGH", bolh),
+        sicdLayout(),
+        sysLayout(),
+        thirLayout(),
+        rbTableLayout(),
+        rbFieldLayout(),
+        rbFolderLayout(),
+        rbItemLayout(),
+        rbJoinLayout(),
     };
-    const QVector<QPair<QString, int>> pickLists{{"USER01", 30}, {"USER02", 30}, {"USER03", 30},
-                                                 {"USER04", 10}, {"USER05", 20}, {"USER06", 20},
-                                                 {"USER07", 20}, {"USER08", 20}, {"USER09", 100},
-                                                 {"USER11", 10}};
-    for (const auto& [table, width] : pickLists)
-        all.append(pickListLayout(table, width));
+    const QVector<QPair<QString, int>> pickLists{{"USER01", 30},  {"USER02", 30}, {"USER03", 30}, {"USER04", 10},
+                                                 {"USER05", 20},  {"USER06", 20}, {"USER07", 20}, {"USER08", 20},
+                                                 {"USER09", 100}, {"USER11", 10}};
+    for (const auto& [table, width] : pickLists) all.append(pickListLayout(table, width));
     all.append(procLayout());
     all.append(rptsLayout());
     return all;
 }
 
-const TableLayout* findLayout(const QString& table)
-{
+const TableLayout* findLayout(const QString& table) {
     for (const TableLayout& layout : allTableLayouts())
-        if (layout.name.compare(table, Qt::CaseInsensitive) == 0)
-            return &layout;
+        if (layout.name.compare(table, Qt::CaseInsensitive) == 0) return &layout;
     return nullptr;
 }
 
 }  // namespace
 
-const QVector<TableLayout>& allTableLayouts()
-{
+const QVector<TableLayout>& allTableLayouts() {
     static const QVector<TableLayout> all = buildAll();
     return all;
 }
 
-const TableLayout& tableLayout(const QString& table)
-{
-    if (const TableLayout* layout = findLayout(table))
-        return *layout;
+const TableLayout& tableLayout(const QString& table) {
+    if (const TableLayout* layout = findLayout(table)) return *layout;
     throw std::out_of_range("no table named " + table.toStdString());
 }
 
-bool isKnownTable(const QString& table)
-{
+bool isKnownTable(const QString& table) {
     return findLayout(table) != nullptr;
 }
 
-const TableLayout& recreatedProcLayout()
-{
+const TableLayout& recreatedProcLayout() {
     static const TableLayout layout = recreatedProc();
     return layout;
 }
 
-const QStringList& pickListTables()
-{
+const QStringList& pickListTables() {
     static const QStringList tables{"USER01", "USER02", "USER03", "USER04", "USER05",
                                     "USER06", "USER07", "USER08", "USER09", "USER11"};
     return tables;

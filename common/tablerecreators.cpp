@@ -12,17 +12,14 @@ namespace common {
 namespace {
 
 // The layout with every tag made not unique: a re-created table takes its tags without options.
-tables::TableLayout withPlainTags(tables::TableLayout layout)
-{
-    for (tables::IndexTag& tag : layout.tags)
-        tag.unique = false;
+tables::TableLayout withPlainTags(tables::TableLayout layout) {
+    for (tables::IndexTag& tag : layout.tags) tag.unique = false;
     return layout;
 }
 
 // Builds a table in the connection's folder. A file of the name that is still there (a table of
 // an older layout that could not be opened) is kept as a backup when it holds records.
-void buildTable(tables::Database& db, const tables::TableLayout& layout)
-{
+void buildTable(tables::Database& db, const tables::TableLayout& layout) {
     // The connection may still hold the old file and its layout from the failed open: let it go
     // before the file is moved, and forget the layout once the new file is there.
     db.forget(layout.name);
@@ -32,44 +29,37 @@ void buildTable(tables::Database& db, const tables::TableLayout& layout)
 }
 
 // Appends one record: every Logical field False, then the given values.
-void writeDefaultRecord(tables::Database& db, const QString& table, const QVariantHash& values)
-{
+void writeDefaultRecord(tables::Database& db, const QString& table, const QVariantHash& values) {
     tables::Dataset ds(db, table);
     ds.open();
     ds.append();
     for (const tables::FieldDef& field : ds.fields())
-        if (field.type == tables::FieldType::Logical)
-            ds.setValue(field.name, false);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        ds.setValue(it.key(), it.value());
+        if (field.type == tables::FieldType::Logical) ds.setValue(field.name, false);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) ds.setValue(it.key(), it.value());
     ds.post();
     ds.close();
 }
 
 // Adds the fields that older users tables lack, with the table held exclusively.
-void upgradeUsersTable(tables::Database& db)
-{
+void upgradeUsersTable(tables::Database& db) {
     const tables::TableLayout& current = tableLayout(QStringLiteral("FLPW"));
     const tables::FieldDef& password = current.fields[current.fieldIndex(QStringLiteral("UPW"))];
 
     tables::Table flpw(db, QStringLiteral("FLPW"));
     flpw.open(tables::ShareMode::Exclusive);
     QStringList changes;
-    if (flpw.layout().fieldIndex(QStringLiteral("USHIPPERPER")) < 0)
-        changes << QStringLiteral("USHIPPERPER,Char,30");
+    if (flpw.layout().fieldIndex(QStringLiteral("USHIPPERPER")) < 0) changes << QStringLiteral("USHIPPERPER,Char,30");
     // Older tables keep the password in a field too narrow for its hash.
     const int upw = flpw.layout().fieldIndex(QStringLiteral("UPW"));
     if (upw >= 0 && flpw.layout().fields[upw].type == tables::FieldType::Char &&
         flpw.layout().fields[upw].width < password.width)
         changes << QStringLiteral("UPW,UPW,Char,%1").arg(password.width);
-    if (!changes.isEmpty())
-        flpw.restructure(changes);
+    if (!changes.isEmpty()) flpw.restructure(changes);
     flpw.close();
     db.forget(QStringLiteral("FLPW"));
 }
 
-void createUsersTable(tables::Database& db, const QString& adminPasswordHash)
-{
+void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {
     buildTable(db, withPlainTags(tableLayout(QStringLiteral("FLPW"))));
     QVariantHash admin{{"UNAME", "ADMIN"}, {"UPW", adminPasswordHash}, {"ULVL", "A"}};
     for (int n = 1; n <= 10; ++n) {
@@ -81,10 +71,8 @@ void createUsersTable(tables::Database& db, const QString& adminPasswordHash)
 }
 
 // Turns "Use Password Security for Users" off in the system record, when there is one.
-void clearPasswordSecurity(tables::Database& db)
-{
-    if (!db.tableExists(QStringLiteral("sys")))
-        return;
+void clearPasswordSecurity(tables::Database& db) {
+    if (!db.tableExists(QStringLiteral("sys"))) return;
     tables::Dataset sys(db, QStringLiteral("sys"));
     sys.setFields({{QStringLiteral("qflag37"), tables::FieldType::Logical}});
     sys.open();
@@ -98,8 +86,7 @@ void clearPasswordSecurity(tables::Database& db)
 
 }  // namespace
 
-UsersRecreation recreateUsersTable(tables::Database& db, const QString& adminPasswordHash)
-{
+UsersRecreation recreateUsersTable(tables::Database& db, const QString& adminPasswordHash) {
     UsersRecreation result = UsersRecreation::Created;
     if (db.tableExists(QStringLiteral("FLPW"))) {
         upgradeUsersTable(db);
@@ -111,45 +98,38 @@ UsersRecreation recreateUsersTable(tables::Database& db, const QString& adminPas
     return result;
 }
 
-void recreateImportTable(tables::Database& db)
-{
+void recreateImportTable(tables::Database& db) {
     tables::TableLayout layout = tableLayout(QStringLiteral("IMPBOL"));
     layout.tags = {tables::IndexTag{QStringLiteral("SONO"), {QStringLiteral("Sono")}, false}};
     buildTable(db, layout);
 }
 
-bool recreatePickListTable(tables::Database& db, const QString& table)
-{
+bool recreatePickListTable(tables::Database& db, const QString& table) {
     if (!pickListTables().contains(table, Qt::CaseInsensitive))
         throw std::invalid_argument("not a pick-list table: " + table.toStdString());
     const tables::TableLayout& layout = tableLayout(table);
-    if (db.tableExists(layout.name))
-        return false;
+    if (db.tableExists(layout.name)) return false;
     buildTable(db, withPlainTags(layout));
     return true;
 }
 
-void recreateMandatoryTable(tables::Database& db)
-{
+void recreateMandatoryTable(tables::Database& db) {
     tables::TableLayout layout = tableLayout(QStringLiteral("man"));
     layout.name = QStringLiteral("MAN");
     buildTable(db, layout);
     writeDefaultRecord(db, layout.name, {});
 }
 
-void recreateProcTable(tables::Database& db)
-{
+void recreateProcTable(tables::Database& db) {
     const tables::TableLayout& layout = recreatedProcLayout();
     buildTable(db, layout);
     writeDefaultRecord(db, layout.name, {{"arbeforeorafter", "A"}});
 }
 
-void recreateReportTables(tables::Database& db)
-{
+void recreateReportTables(tables::Database& db) {
     for (const char* table : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"}) {
         const tables::TableLayout& layout = tableLayout(QString::fromLatin1(table));
-        if (!db.tableExists(layout.name))
-            buildTable(db, withPlainTags(layout));
+        if (!db.tableExists(layout.name)) buildTable(db, withPlainTags(layout));
     }
 }
 

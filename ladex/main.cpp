@@ -32,9 +32,8 @@ int main(int argc, char** argv) {
     ladex::Tfmmain fmmain(state);
     ladex::TDM DM(state, messages);
     fmmain.setDataModule(&DM);
-    QObject::connect(&guard, &sys::SingleInstance::activationRequested, &fmmain, [&] {
-        sys::bringToFront(fmmain.isVisible() ? static_cast<QWidget*>(&fmmain) : &fmlogin);
-    });
+    QObject::connect(&guard, &sys::SingleInstance::activationRequested, &fmmain,
+                     [&] { sys::bringToFront(fmmain.isVisible() ? static_cast<QWidget*>(&fmmain) : &fmlogin); });
 
     ui::QtFolderDialog folderDialog(&fmlogin);
     sys::ProcessLauncher launcher;

@@ -52,9 +52,9 @@ QString buildFolder(const QString& folder, qint64 bills) {
     sqlite3_open(QDir(folder).filePath("bolh.adt").toUtf8().constData(), &db);
     exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HConsignedto, HFlag01, HCarrierName) VALUES(?,?,?,?,?,?)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HConsignedto, HFlag01, HCarrierName) VALUES(?,?,?,?,?,?)", -1,
+        &st, nullptr);
     for (qint64 i = 0; i < bills; ++i) {
         const bool other = i % 50 == 49;
         sqlite3_bind_int64(st, 1, 1001 + i);
@@ -92,7 +92,8 @@ void BM_OpenMainWindow(benchmark::State& state) {
         dm.dbsys.open();
         dm.dbflpw.setIndexName("UNAME");
         dm.dbflpw.open();
-        ladex::Upgrades upgrades(dm, st, messages, creators, [] {}, [] { return QString(); });
+        ladex::Upgrades upgrades(
+            dm, st, messages, creators, [] {}, [] { return QString(); });
         upgrades.versioncheck();
         window.initmain();
         window.prcSetDisplay();
@@ -109,11 +110,14 @@ void BM_OpenMainWindow(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir temp;
-    const QString root = qEnvironmentVariableIsSet("BOL_BENCH_DIR") ? qEnvironmentVariable("BOL_BENCH_DIR") : temp.path();
-    const qint64 bills = qEnvironmentVariableIsSet("BOL_BENCH_BILLS") ? qEnvironmentVariable("BOL_BENCH_BILLS").toLongLong() : 1000000;
+    const QString root =
+        qEnvironmentVariableIsSet("BOL_BENCH_DIR") ? qEnvironmentVariable("BOL_BENCH_DIR") : temp.path();
+    const qint64 bills =
+        qEnvironmentVariableIsSet("BOL_BENCH_BILLS") ? qEnvironmentVariable("BOL_BENCH_BILLS").toLongLong() : 1000000;
     try {
         g_small = buildFolder(QDir(root).filePath("bills-10"), 10);
         g_big = buildFolder(QDir(root).filePath(QStringLiteral("bills-%1").arg(bills)), bills);
@@ -121,8 +125,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot build the data folders: %s\n", e.what());
         return 1;
     }
-    benchmark::RegisterBenchmark("BM_OpenMainWindow/bills:10", BM_OpenMainWindow)->Arg(0)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(QStringLiteral("BM_OpenMainWindow/bills:%1").arg(bills).toStdString().c_str(), BM_OpenMainWindow)
+    benchmark::RegisterBenchmark("BM_OpenMainWindow/bills:10", BM_OpenMainWindow)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(QStringLiteral("BM_OpenMainWindow/bills:%1").arg(bills).toStdString().c_str(),
+                                 BM_OpenMainWindow)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,8 +50,8 @@ struct Bill {
     QVector<QVariantList> lines;  // DQty, DUM, DHM, DDesc, DWeight
 };
 
-const QStringList kHeaderFields = {"HBOLNO", "HDate", "HCarrierName", "HSCAC", "HConsignedto", "HConsAddress1",
-                                   "HConsAddress2", "HConsAddress3", "HTotalPcs", "HTotalWeight"};
+const QStringList kHeaderFields = {"HBOLNO",        "HDate",         "HCarrierName",  "HSCAC",     "HConsignedto",
+                                   "HConsAddress1", "HConsAddress2", "HConsAddress3", "HTotalPcs", "HTotalWeight"};
 const QStringList kLineFields = {"DQty", "DUM", "DHM", "DDesc", "DWeight"};
 
 std::vector<Bill> makeBills(int n) {
@@ -66,9 +66,16 @@ std::vector<Bill> makeBills(int n) {
             b.lines.push_back({l * 2, QStringLiteral("PLT"), l == 3 ? QStringLiteral("X") : QString(),
                                QStringLiteral("PALLETS OF MACHINE PARTS, CRATED, ITEM %1-%2").arg(i).arg(l), w});
         }
-        b.header = {100000 + i, QDate(2024, 1, 1).addDays(i % 300), QStringLiteral("ROADRUNNER FREIGHT LINES"), QStringLiteral("RRFL"),
-                    QStringLiteral("CONSIGNEE NUMBER %1 INC").arg(i), QStringLiteral("%1 INDUSTRIAL PARKWAY").arg(100 + i),
-                    QStringLiteral("SUITE 200"), QStringLiteral("SPRINGFIELD, IL 62701"), kLinesPerBill * 6, weight};
+        b.header = {100000 + i,
+                    QDate(2024, 1, 1).addDays(i % 300),
+                    QStringLiteral("ROADRUNNER FREIGHT LINES"),
+                    QStringLiteral("RRFL"),
+                    QStringLiteral("CONSIGNEE NUMBER %1 INC").arg(i),
+                    QStringLiteral("%1 INDUSTRIAL PARKWAY").arg(100 + i),
+                    QStringLiteral("SUITE 200"),
+                    QStringLiteral("SPRINGFIELD, IL 62701"),
+                    kLinesPerBill * 6,
+                    weight};
         bills.push_back(b);
     }
     return bills;
@@ -81,8 +88,8 @@ const std::vector<Bill>& bills() {
 
 // ------------------------------------------------------------------ the layout as data
 
-ElementDef def(const char* name, ElementKind kind, const char* band, double x, double y, double w, double h, const char* text = "",
-               double size = 10, bool bold = false) {
+ElementDef def(const char* name, ElementKind kind, const char* band, double x, double y, double w, double h,
+               const char* text = "", double size = 10, bool bold = false) {
     ElementDef d;
     d.name = QString::fromLatin1(name);
     d.kind = kind;
@@ -118,20 +125,22 @@ QVector<ElementDef> billElements() {
       << def("pplblDate", K::Text, H, 6.6979, 0.1667, 0.3437, 0.1667, "Date:", 10, true)
       << bound(def("ppDate", K::Text, H, 7.177, 0.1771, 0.7292, 0.1563), "DBboldh", "HDate")
       << def("ppLabel6", K::Text, H, 0, 0.1979, 5.4375, 0.125,
-             "RECEIVED, subject to the classifications and tariffs in effect on the date of issue of this Original Bill of Lading.", 8)
+             "RECEIVED, subject to the classifications and tariffs in effect on the date of issue of this Original "
+             "Bill of Lading.",
+             8)
       << bound(def("ppcarrier", K::Text, H, 0, 0.3542, 1.3067, 0.1833, "", 11, true), "DBboldh", "HCarrierName")
       << def("pplblSCAC", K::Text, H, 4.7604, 0.3646, 0.3437, 0.1667, "SCAC:")
       << bound(def("ppSCAC", K::Text, H, 5.125, 0.3646, 0.4896, 0.1667), "DBboldh", "HSCAC")
       << def("pplblPage", K::Text, H, 6.6979, 0.3333, 0.375, 0.1667, "Page:", 10, true)
       << def("ppPage", K::Variable, H, 7.177, 0.3437, 0.3467, 0.1583)
-      << def("ppLine1", K::Line, H, 0, 0.5208, 8.0, 0.0625)
-      << def("ppShape7", K::Rectangle, H, 0, 0.6, 7.9688, 0.1667)
+      << def("ppLine1", K::Line, H, 0, 0.5208, 8.0, 0.0625) << def("ppShape7", K::Rectangle, H, 0, 0.6, 7.9688, 0.1667)
       << def("ppconslabel", K::Text, H, 0, 0.62, 1.3667, 0.15, "CONSIGNEE (SHIP TO)", 9, true)
       << bound(def("ppDBCons1", K::Text, H, 0.0313, 0.8, 3.7917, 0.1771, "", 11), "DBboldh", "HConsignedto")
       << bound(def("ppDBCons2", K::Text, H, 0.0313, 0.98, 3.7917, 0.1767, "", 11), "DBboldh", "HConsAddress1")
       << bound(def("ppDBCons3", K::Text, H, 0.0313, 1.16, 3.7917, 0.1767, "", 11), "DBboldh", "HConsAddress2")
       << bound(def("ppDBCons4", K::Text, H, 0.0313, 1.34, 3.7917, 0.1767, "", 11), "DBboldh", "HConsAddress3")
-      << bound(def("ppbolbarcode", K::Barcode39, H, 5.6042, 0.8, 1.0208, 0.5729, "", 8), "DBboldh", "HBOLNO", Align::Center)
+      << bound(def("ppbolbarcode", K::Barcode39, H, 5.6042, 0.8, 1.0208, 0.5729, "", 8), "DBboldh", "HBOLNO",
+               Align::Center)
       << def("ppShape2", K::Rectangle, H, 0.0104, 1.6, 7.9688, 0.3125)
       << def("ppLabel15", K::Text, H, 0.125, 1.7, 0.2617, 0.1283, "PKGS", 8, true)
       << def("ppLabel16", K::Text, H, 1.0729, 1.7, 3.8433, 0.1283,
@@ -149,7 +158,8 @@ QVector<ElementDef> billElements() {
       << bound(def("pptotpcs", K::Text, F, 0.0521, 0.0313, 0.4063, 0.16), "DBboldh", "HTotalPcs", Align::Right)
       << bound(def("pptotweight", K::Text, F, 6.0521, 0.0313, 0.6771, 0.1667), "DBboldh", "HTotalWeight", Align::Right)
       << def("ppLabel3", K::Text, F, 7.4479, 0.0313, 0.5, 0.1633, "TOTALS", 10)
-      << def("ppLabel40", K::Text, F, 5.3333, 0.8646, 2.3646, 0.125, "Receiving & Carrier Signatures                   Date", 8)
+      << def("ppLabel40", K::Text, F, 5.3333, 0.8646, 2.3646, 0.125,
+             "Receiving & Carrier Signatures                   Date", 8)
       << def("ppLine4", K::Line, F, 4.4479, 0.8437, 3.4375, 0.0417)
       << def("ppLabel41", K::Text, F, 5.6563, 1.0, 2.3033, 0.13, "Varnel Bill of Lading Software - ", 8);
     for (ElementDef& d : e) {
@@ -177,9 +187,10 @@ struct BillReport {
         report.addBand(BandKind::PageHeader, QStringLiteral("header"), 2.0);
         report.addBand(BandKind::Detail, QStringLiteral("detail"), 0.2).setMaxRowsPerPage(30);
         report.addBand(BandKind::PageFooter, QStringLiteral("footer"), 1.2);
-        header = static_cast<RowListPipeline*>(&report.addPipeline(
-            std::make_unique<RowListPipeline>(QStringLiteral("DBboldh"), kHeaderFields, QVector<QVariantList>{}, Pipeline::Records::CurrentOnly)));
-        lines = static_cast<RowListPipeline*>(&report.addPipeline(std::make_unique<RowListPipeline>(QStringLiteral("dbbold2"), kLineFields)));
+        header = static_cast<RowListPipeline*>(&report.addPipeline(std::make_unique<RowListPipeline>(
+            QStringLiteral("DBboldh"), kHeaderFields, QVector<QVariantList>{}, Pipeline::Records::CurrentOnly)));
+        lines = static_cast<RowListPipeline*>(
+            &report.addPipeline(std::make_unique<RowListPipeline>(QStringLiteral("dbbold2"), kLineFields)));
         report.setDataPipeline(QStringLiteral("dbbold2"));
         report.addElements(billElements());
         report.element(QStringLiteral("ppdesc")).setOnGetText([this](Element& e, QString&) {
@@ -231,7 +242,9 @@ public:
         text(6.6979, 0.1667, 0.3437, 0.1667, "Date:", 10, true);
         text(7.177, 0.1771, 0.7292, 0.1563, b.header[1].toDate().toString("MM/dd/yyyy"), 10);
         text(0, 0.1979, 5.4375, 0.125,
-             "RECEIVED, subject to the classifications and tariffs in effect on the date of issue of this Original Bill of Lading.", 8);
+             "RECEIVED, subject to the classifications and tariffs in effect on the date of issue of this Original "
+             "Bill of Lading.",
+             8);
         text(0, 0.3542, 1.3067, 0.1833, b.header[2].toString(), 11, true);
         text(4.7604, 0.3646, 0.3437, 0.1667, "SCAC:", 10);
         text(5.125, 0.3646, 0.4896, 0.1667, b.header[3].toString(), 10);
@@ -248,15 +261,16 @@ public:
         const double textHeight = 0.13;
         const double x0 = codeBox.left() + (codeBox.width() - symbol * kDpi) / 2;
         for (const Code39::Bar& bar : Code39::bars(number, narrow, 3.0))
-            p.fillRect(QRectF(x0 + bar.x * kDpi, codeBox.top(), bar.width * kDpi, codeBox.height() - textHeight * kDpi), Qt::black);
+            p.fillRect(QRectF(x0 + bar.x * kDpi, codeBox.top(), bar.width * kDpi, codeBox.height() - textHeight * kDpi),
+                       Qt::black);
         p.setFont(font(8, false, false, true));
         p.setPen(Qt::black);
         p.drawText(QRectF(codeBox.left(), codeBox.bottom() - textHeight * kDpi, codeBox.width(), textHeight * kDpi),
                    Qt::AlignHCenter | Qt::AlignTop, number);
         box(0.0104, 1.6, 7.9688, 0.3125, true);
         text(0.125, 1.7, 0.2617, 0.1283, "PKGS", 8, true, Qt::AlignLeft, Qt::white);
-        text(1.0729, 1.7, 3.8433, 0.1283, "DESCRIPTION OF ARTICLES, KIND OF PACKAGE, SPECIAL MARKS AND EXCEPTIONS", 8, true,
-             Qt::AlignLeft, Qt::white);
+        text(1.0729, 1.7, 3.8433, 0.1283, "DESCRIPTION OF ARTICLES, KIND OF PACKAGE, SPECIAL MARKS AND EXCEPTIONS", 8,
+             true, Qt::AlignLeft, Qt::white);
         text(6.2083, 1.7, 0.5208, 0.2396, "*WEIGHT", 8, true, Qt::AlignLeft, Qt::white);
         text(0.8333, 1.7, 0.1433, 0.1283, "HM", 8, true, Qt::AlignLeft, Qt::white);
         text(0.5625, 1.7, 0.1433, 0.1283, "UM", 8, true, Qt::AlignLeft, Qt::white);
@@ -278,7 +292,8 @@ public:
         text(7.4479, f + 0.0313, 0.5, 0.1633, "TOTALS", 10);
         text(5.3333, f + 0.8646, 2.3646, 0.125, "Receiving & Carrier Signatures                   Date", 8);
         line(4.4479, f + 0.8437, 3.4375);
-        text(5.6563, f + 1.0, 2.3033, 0.13, "Varnel Bill of Lading Software - ", 8, false, Qt::AlignRight, Qt::black, true);
+        text(5.6563, f + 1.0, 2.3033, 0.13, "Varnel Bill of Lading Software - ", 8, false, Qt::AlignRight, Qt::black,
+             true);
     }
 
 private:
@@ -394,7 +409,8 @@ void printRatios(const CollectingReporter& rep) {
             continue;
         }
         const double ratio = l / p->second;
-        std::printf("%-16s %10.3f s %10.3f s %8.2f%s\n", figure.c_str(), l, p->second, ratio, ratio > kGoal ? "  over" : "");
+        std::printf("%-16s %10.3f s %10.3f s %8.2f%s\n", figure.c_str(), l, p->second, ratio,
+                    ratio > kGoal ? "  over" : "");
     }
 }
 
@@ -413,8 +429,14 @@ int main(int argc, char** argv) {
     using benchmark::RegisterBenchmark;
     RegisterBenchmark("BM_OnePdf_Layer", BM_OnePdf_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     RegisterBenchmark("BM_OnePdf_Plain", BM_OnePdf_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    RegisterBenchmark("BM_SeparatePdfs_Layer", BM_SeparatePdfs_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-    RegisterBenchmark("BM_SeparatePdfs_Plain", BM_SeparatePdfs_Plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    RegisterBenchmark("BM_SeparatePdfs_Layer", BM_SeparatePdfs_Layer)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    RegisterBenchmark("BM_SeparatePdfs_Plain", BM_SeparatePdfs_Plain)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     RegisterBenchmark("BM_Layout_Layer", BM_Layout_Layer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
     CollectingReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
                                                        : benchmark::ConsoleReporter::OO_Tabular);

@@ -60,8 +60,8 @@ constexpr int kShippers = 5;
 constexpr int kLinesPerBill = 3;
 constexpr qint64 kFirstBolNo = 100001;
 constexpr int kDateSpanDays = 730;
-constexpr int kBatch = 1000;        // headers appended per transaction
-constexpr int kKeyPool = 4096;      // random existing bills searched in turn
+constexpr int kBatch = 1000;    // headers appended per transaction
+constexpr int kKeyPool = 4096;  // random existing bills searched in turn
 constexpr const char* kFixtureMark = "bench-fixture.txt";
 constexpr const char* kFixtureVersion = "tables-bench 1";
 
@@ -73,16 +73,26 @@ TableLayout headerLayout() {
     TableLayout l;
     l.name = QStringLiteral("BOLH");
     l.fields = {
-        field("HBOLNO", FieldType::Integer),         field("HShipperNo", FieldType::Char, 10),
-        field("HDate", FieldType::Date),             field("HConsignedto", FieldType::Char, 40),
-        field("HConsAddr1", FieldType::Char, 40),    field("HConsAddr2", FieldType::Char, 40),
-        field("HConsCity", FieldType::Char, 25),     field("HConsState", FieldType::Char, 2),
-        field("HConsZip", FieldType::Char, 10),      field("HShipName", FieldType::Char, 40),
-        field("HShipAddr1", FieldType::Char, 40),    field("HCarrierNo", FieldType::Char, 10),
-        field("HCarrierName", FieldType::Char, 40),  field("HProNo", FieldType::Char, 20),
-        field("HFlag01", FieldType::Char, 1),        field("HTotQty", FieldType::Double),
-        field("HTotWeight", FieldType::Double),      field("HFreight", FieldType::CurDouble),
-        field("HCODAmt", FieldType::CurDouble),      field("HPrepaid", FieldType::Logical),
+        field("HBOLNO", FieldType::Integer),
+        field("HShipperNo", FieldType::Char, 10),
+        field("HDate", FieldType::Date),
+        field("HConsignedto", FieldType::Char, 40),
+        field("HConsAddr1", FieldType::Char, 40),
+        field("HConsAddr2", FieldType::Char, 40),
+        field("HConsCity", FieldType::Char, 25),
+        field("HConsState", FieldType::Char, 2),
+        field("HConsZip", FieldType::Char, 10),
+        field("HShipName", FieldType::Char, 40),
+        field("HShipAddr1", FieldType::Char, 40),
+        field("HCarrierNo", FieldType::Char, 10),
+        field("HCarrierName", FieldType::Char, 40),
+        field("HProNo", FieldType::Char, 20),
+        field("HFlag01", FieldType::Char, 1),
+        field("HTotQty", FieldType::Double),
+        field("HTotWeight", FieldType::Double),
+        field("HFreight", FieldType::CurDouble),
+        field("HCODAmt", FieldType::CurDouble),
+        field("HPrepaid", FieldType::Logical),
     };
     l.tags = {
         {QStringLiteral("HBOLNO"), {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
@@ -125,7 +135,8 @@ TableLayout controlLayout() {
 class PlainDb {
 public:
     explicit PlainDb(const QString& path, bool bulk = false) {
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc =
+            sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -186,7 +197,9 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-std::string quoted(const QString& id) { return '"' + id.toStdString() + '"'; }
+std::string quoted(const QString& id) {
+    return '"' + id.toStdString() + '"';
+}
 
 // Comma-separated quoted names of a layout's fields (AutoInc fields left out when asked).
 std::string columnList(const TableLayout& l, bool withAutoInc = true) {
@@ -215,10 +228,11 @@ void bindRow(Stmt& st, const Row& row) {
     for (size_t i = 0; i < row.size(); ++i) std::visit([&](const auto& v) { st.bind(int(i) + 1, v); }, row[i]);
 }
 
-const char* const kCities[] = {"COLUMBUS", "DAYTON", "TOLEDO", "AKRON", "CINCINNATI", "CLEVELAND", "YOUNGSTOWN", "CANTON"};
+const char* const kCities[] = {"COLUMBUS",   "DAYTON",    "TOLEDO",     "AKRON",
+                               "CINCINNATI", "CLEVELAND", "YOUNGSTOWN", "CANTON"};
 const char* const kStates[] = {"OH", "IN", "MI", "PA", "KY", "WV", "IL", "NY"};
 const char* const kGoods[] = {"CARTONS MACHINE PARTS NOI", "PALLETS PAPER PRODUCTS", "DRUMS LUBRICATING OIL",
-                              "BOXES PLASTIC ARTICLES", "CRATES STEEL FITTINGS", "BUNDLES LUMBER"};
+                              "BOXES PLASTIC ARTICLES",    "CRATES STEEL FITTINGS",  "BUNDLES LUMBER"};
 const char* const kUnits[] = {"CTN", "PLT", "DRM", "BOX", "CRT", "BDL"};
 
 std::string fmt(const char* pattern, long long a, long long b = 0) {
@@ -235,8 +249,12 @@ quint64 mix(quint64 x) {
     return x ^ (x >> 33);
 }
 
-qint64 bolNoOf(qint64 bill) { return kFirstBolNo + bill / kShippers; }
-std::string shipperOf(qint64 bill) { return std::to_string(bill % kShippers + 1); }
+qint64 bolNoOf(qint64 bill) {
+    return kFirstBolNo + bill / kShippers;
+}
+std::string shipperOf(qint64 bill) {
+    return std::to_string(bill % kShippers + 1);
+}
 
 class Dates {
 public:
@@ -244,7 +262,9 @@ public:
         const QDate base(2023, 1, 1);
         for (int d = 0; d <= kDateSpanDays; ++d) iso_.push_back(base.addDays(d).toString(Qt::ISODate).toStdString());
     }
-    const std::string& of(qint64 bill, qint64 bills) const { return iso_[size_t(bill * kDateSpanDays / std::max<qint64>(bills, 1))]; }
+    const std::string& of(qint64 bill, qint64 bills) const {
+        return iso_[size_t(bill * kDateSpanDays / std::max<qint64>(bills, 1))];
+    }
 
 private:
     std::vector<std::string> iso_;
@@ -361,9 +381,9 @@ struct Fixture {
     std::unique_ptr<QTemporaryDir> temp;
     QString root;
     qint64 bills = kDefaultBills;
-    QString data;          // the full folder
-    QString small;         // a folder of kSmallBills bills
-    QString appendLayer;   // scratch copies of the header table for the appending figure
+    QString data;         // the full folder
+    QString small;        // a folder of kSmallBills bills
+    QString appendLayer;  // scratch copies of the header table for the appending figure
     QString appendSqlite;
     double buildSeconds = 0;
     bool reused = false;
@@ -554,7 +574,8 @@ void BM_StepHeaders_Layer(benchmark::State& state) {
         tables::Dataset ds(db, QStringLiteral("BOLH"));
         ds.setIndexName(QStringLiteral("HBOLNO"));
         ds.open();
-        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"), date = QStringLiteral("HDate");
+        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"),
+                      date = QStringLiteral("HDate");
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
@@ -581,8 +602,9 @@ void BM_StepHeaders_Sqlite(benchmark::State& state) {
             // The same three values in the program's own types, as the dataset gives them.
             while (st.step()) {
                 benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
-                benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
-                                                           sqlite3_column_bytes(st.get(), 1)));
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
+                                      sqlite3_column_bytes(st.get(), 1)));
                 const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
                 benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
                 ++n;
@@ -604,7 +626,8 @@ void BM_FindKey_Layer(benchmark::State& state) {
         tables::Dataset ds(db, QStringLiteral("BOLH"));
         ds.setIndexName(QStringLiteral("HBOLNO"));
         ds.open();
-        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"), date = QStringLiteral("HDate");
+        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"),
+                      date = QStringLiteral("HDate");
         size_t i = 0;
         for (auto _ : state) {
             if (!ds.findKey(k.layer[i])) throw std::runtime_error("A bill was not found");
@@ -659,12 +682,14 @@ void openDatasetSqlite(benchmark::State& state, const QString& folder) {
         const std::string sql = headerSelect() + kHeaderOrder;
         for (auto _ : state) {
             sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+                SQLITE_OK)
                 sqliteFail(db, "Cannot open");
             sqlite3_busy_timeout(db, 30000);
             sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) sqliteFail(db, "Cannot prepare");
+            if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+                sqliteFail(db, "Cannot prepare");
             if (sqlite3_step(st) != SQLITE_ROW) sqliteFail(db, "No first record");
             benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
             sqlite3_finalize(st);
@@ -751,7 +776,8 @@ void counterLayer(benchmark::State& state, bool holdTable) {
             held = std::make_unique<tables::Dataset>(db, QStringLiteral("CTRL"));
             held->open();
         }
-        const QString table = QStringLiteral("CTRL"), field = QStringLiteral("CNxtBolNo"), key = QStringLiteral("Cshpno");
+        const QString table = QStringLiteral("CTRL"), field = QStringLiteral("CNxtBolNo"),
+                      key = QStringLiteral("Cshpno");
         const QVariant shipper(QStringLiteral("1"));
         for (auto _ : state) benchmark::DoNotOptimize(db.incrementCounter(table, field, key, shipper));
         state.SetItemsProcessed(state.iterations());
@@ -794,18 +820,24 @@ void registerAll() {
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
         const std::string suffix = "/bills:" + std::to_string(bills);
         const QString f = folder;
-        RegisterBenchmark(("BM_OpenDataset_Layer" + suffix).c_str(), [f](benchmark::State& s) { openDatasetLayer(s, f); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
-        RegisterBenchmark(("BM_OpenDataset_Sqlite" + suffix).c_str(), [f](benchmark::State& s) { openDatasetSqlite(s, f); })
-            ->Unit(benchmark::kMicrosecond)->UseRealTime();
+        RegisterBenchmark(("BM_OpenDataset_Layer" + suffix).c_str(),
+                          [f](benchmark::State& s) { openDatasetLayer(s, f); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        RegisterBenchmark(("BM_OpenDataset_Sqlite" + suffix).c_str(),
+                          [f](benchmark::State& s) { openDatasetSqlite(s, f); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     }
     RegisterBenchmark("BM_BillLines_Layer", BM_BillLines_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_BillLines_Sqlite", BM_BillLines_Sqlite)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_Counter_Layer", [](benchmark::State& s) { counterLayer(s, false); })
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     RegisterBenchmark("BM_Counter_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("BM_CounterTableOpen_Layer", [](benchmark::State& s) { counterLayer(s, true); })
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     RegisterBenchmark("BM_CounterTableOpen_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -848,9 +880,12 @@ public:
 
 std::string readable(double seconds) {
     char buf[32];
-    if (seconds >= 1) std::snprintf(buf, sizeof buf, "%.2f s", seconds);
-    else if (seconds >= 1e-3) std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
-    else std::snprintf(buf, sizeof buf, "%.2f us", seconds * 1e6);
+    if (seconds >= 1)
+        std::snprintf(buf, sizeof buf, "%.2f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f us", seconds * 1e6);
     return buf;
 }
 

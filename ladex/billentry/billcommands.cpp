@@ -27,14 +27,15 @@ void cancelPending(Dataset& ds) {
     if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.cancel();
 }
 
-bool hasRecord(const Dataset& ds) { return ds.isOpen() && ds.bookmark() != 0; }
+bool hasRecord(const Dataset& ds) {
+    return ds.isOpen() && ds.bookmark() != 0;
+}
 
 // Rolls back after a failure without hiding the failure itself.
 void rollbackQuietly(tables::Transaction& tx) {
     try {
         tx.rollback();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -95,15 +96,15 @@ qint64 BillCommands::procNEWBOLrec() {
 
     postPendingEdits();
     switch (numbering_.numbering()) {
-    case BolNumbering::None:
-        return 0;
-    case BolNumbering::KeyedShipper:
-    case BolNumbering::KeyedSystem:
-        if (view_) view_->showBolNoForm();
-        return 0;
-    case BolNumbering::Shipper:
-    case BolNumbering::System:
-        break;
+        case BolNumbering::None:
+            return 0;
+        case BolNumbering::KeyedShipper:
+        case BolNumbering::KeyedSystem:
+            if (view_) view_->showBolNoForm();
+            return 0;
+        case BolNumbering::Shipper:
+        case BolNumbering::System:
+            break;
     }
 
     qint64 n = 0;
@@ -313,25 +314,61 @@ void BillCommands::statusReset() {
 
 void BillCommands::checkbolstatus() {
     if (!statusView_ || !dm_.dbbolh.isOpen()) return;
-    if (statusLocks(dm_.dbbolh.asString("HFlag01"))) statusView_->bolstatusdisable();
-    else statusView_->bolstatusok();
+    if (statusLocks(dm_.dbbolh.asString("HFlag01")))
+        statusView_->bolstatusdisable();
+    else
+        statusView_->bolstatusok();
 }
 
 QString BillCommands::statusAfterReset(const QString& status) {
     return status == QLatin1String("P") || status == QLatin1String("B") ? QStringLiteral("A") : status;
 }
 
-bool BillCommands::statusLocks(const QString& status) { return status == QLatin1String("P"); }
+bool BillCommands::statusLocks(const QString& status) {
+    return status == QLatin1String("P");
+}
 
 const QStringList& BillCommands::lockedControls() {
-    static const QStringList controls{
-        "eDate",        "eShipperName",   "eSCAC",         "eCarrierNo",   "eTrailerNo",  "eSeal",
-        "eConsid",      "eConsignedto",   "eaddress1",     "eaddress2",    "eaddress3",   "eConsContact",
-        "eConsPhone",   "edaddress",      "eDaddress2",    "eDaddress3",   "eDaddress4",  "eDelContact",
-        "eDelPhone",    "ecustorder",     "eourorder",     "eDept",        "eShipperPer", "ePrepaid",
-        "eCODAmount",   "eCODFee",        "eCODPP",        "eCODCollect",  "eDOTHazRegNo", "btnSelPlacards",
-        "eDriverSuppliedPlacards", "btnCOD", "eSec7",      "eSpecInst",    "eroute",      "ebolmessage",
-        "grdDetail",    "btnPrint",       "btnBatch",      "Print1"};
+    static const QStringList controls{"eDate",
+                                      "eShipperName",
+                                      "eSCAC",
+                                      "eCarrierNo",
+                                      "eTrailerNo",
+                                      "eSeal",
+                                      "eConsid",
+                                      "eConsignedto",
+                                      "eaddress1",
+                                      "eaddress2",
+                                      "eaddress3",
+                                      "eConsContact",
+                                      "eConsPhone",
+                                      "edaddress",
+                                      "eDaddress2",
+                                      "eDaddress3",
+                                      "eDaddress4",
+                                      "eDelContact",
+                                      "eDelPhone",
+                                      "ecustorder",
+                                      "eourorder",
+                                      "eDept",
+                                      "eShipperPer",
+                                      "ePrepaid",
+                                      "eCODAmount",
+                                      "eCODFee",
+                                      "eCODPP",
+                                      "eCODCollect",
+                                      "eDOTHazRegNo",
+                                      "btnSelPlacards",
+                                      "eDriverSuppliedPlacards",
+                                      "btnCOD",
+                                      "eSec7",
+                                      "eSpecInst",
+                                      "eroute",
+                                      "ebolmessage",
+                                      "grdDetail",
+                                      "btnPrint",
+                                      "btnBatch",
+                                      "Print1"};
     return controls;
 }
 

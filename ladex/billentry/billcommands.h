@@ -25,9 +25,9 @@ class BillStatusView;
 class BillEntryView {
 public:
     virtual ~BillEntryView() = default;
-    virtual void focusDate() = 0;         // eDate
-    virtual void showBolNoForm() = 0;     // fmeBOLNo, modeless
-    virtual void showBillNumber() = 0;    // the main window's number display
+    virtual void focusDate() = 0;       // eDate
+    virtual void showBolNoForm() = 0;   // fmeBOLNo, modeless
+    virtual void showBillNumber() = 0;  // the main window's number display
 };
 
 class BillCommands {

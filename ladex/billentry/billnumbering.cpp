@@ -20,27 +20,39 @@ const QString BillNumbering::kSystemErrorCaption = QStringLiteral("Varnel Bill o
 BillNumbering::BillNumbering(TDM& dm) : dm_(dm) {}
 
 BolNumbering BillNumbering::numbering(const QString& qusysbolno, const QString& CModBolNo, const QString& qModBolNo) {
-    if (qusysbolno == QLatin1String("N")) return CModBolNo == QLatin1String("Y") ? BolNumbering::KeyedShipper : BolNumbering::Shipper;
-    if (qusysbolno == QLatin1String("Y")) return qModBolNo == QLatin1String("Y") ? BolNumbering::KeyedSystem : BolNumbering::System;
+    if (qusysbolno == QLatin1String("N"))
+        return CModBolNo == QLatin1String("Y") ? BolNumbering::KeyedShipper : BolNumbering::Shipper;
+    if (qusysbolno == QLatin1String("Y"))
+        return qModBolNo == QLatin1String("Y") ? BolNumbering::KeyedSystem : BolNumbering::System;
     return BolNumbering::None;
 }
 
 BolNumbering BillNumbering::numbering() const {
-    return numbering(dm_.dbsys.asString("qusysbolno"), dm_.dbctrl.asString("CModBOLno"), dm_.dbsys.asString("qmodbolno"));
+    return numbering(dm_.dbsys.asString("qusysbolno"), dm_.dbctrl.asString("CModBOLno"),
+                     dm_.dbsys.asString("qmodbolno"));
 }
 
-bool BillNumbering::systemWide() const { return dm_.dbsys.asString("qusysbolno") == QLatin1String("Y"); }
+bool BillNumbering::systemWide() const {
+    return dm_.dbsys.asString("qusysbolno") == QLatin1String("Y");
+}
 
-QString BillNumbering::counterTable() const { return systemWide() ? dm_.dbsys.tableName() : dm_.dbctrl.tableName(); }
+QString BillNumbering::counterTable() const {
+    return systemWide() ? dm_.dbsys.tableName() : dm_.dbctrl.tableName();
+}
 
-QStringList BillNumbering::numberingTables() const { return {counterTable(), dm_.dbbolh.tableName()}; }
+QStringList BillNumbering::numberingTables() const {
+    return {counterTable(), dm_.dbbolh.tableName()};
+}
 
-QString BillNumbering::shipperNo() const { return dm_.dbctrl.asString("Cshpno"); }
+QString BillNumbering::shipperNo() const {
+    return dm_.dbctrl.asString("Cshpno");
+}
 
 bool BillNumbering::billExists(qint64 number) const {
     // Numbers compare as numbers: the keyed "01005" is bill 1005.
-    tables::Query q(dm_.AdsConnection1,
-                    QStringLiteral("SELECT count(*) FROM bolh WHERE \"HBOLNO\" = :bolno AND \"HShipperNo\" = :shipper"));
+    tables::Query q(
+        dm_.AdsConnection1,
+        QStringLiteral("SELECT count(*) FROM bolh WHERE \"HBOLNO\" = :bolno AND \"HShipperNo\" = :shipper"));
     q.setParam("bolno", number);
     q.setParam("shipper", shipperNo());
     q.open();

@@ -56,8 +56,8 @@ public:
     struct KeyedCheck {
         qint64 number = 0;  // > 0: accepted
         ui::MessageType type = ui::MessageType::Error;
-        QString text;       // the message when refused
-        QString caption;    // empty: the application's title
+        QString text;         // the message when refused
+        QString caption;      // empty: the application's title
         qint64 existing = 0;  // the shipper's bill of that number, when that refused it
         bool accepted() const { return number > 0; }
     };

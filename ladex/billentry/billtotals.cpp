@@ -21,9 +21,13 @@ const QString BillTotals::kSumWeightSql = QStringLiteral(
 namespace {
 
 // The value a header total receives for a sum: 0 for a sum over no lines.
-double orZero(const QVariant& sum) { return sum.isNull() ? 0.0 : sum.toDouble(); }
+double orZero(const QVariant& sum) {
+    return sum.isNull() ? 0.0 : sum.toDouble();
+}
 
-QString footerText(const QVariant& sum) { return sum.isNull() ? QString() : QString::number(sum.toDouble(), 'g', 15); }
+QString footerText(const QVariant& sum) {
+    return sum.isNull() ? QString() : QString::number(sum.toDouble(), 'g', 15);
+}
 
 bool holds(const Dataset& header, const char* field, double value) {
     if (header.isNull(field)) return false;
@@ -82,14 +86,15 @@ FooterValues BillTotals::prcupdatefooter() {
     const S hs = h.state();
     const S ds = dm_.dbbold.isOpen() ? dm_.dbbold.state() : S::Browse;
     const bool linesEditing = ds == S::Edit;
-    const bool allowed = (hs == S::Browse && (ds == S::Browse || linesEditing)) ||
-                         ((hs == S::Insert || hs == S::Edit) && linesEditing);
+    const bool allowed =
+        (hs == S::Browse && (ds == S::Browse || linesEditing)) || ((hs == S::Insert || hs == S::Edit) && linesEditing);
     if (!allowed) return footer;
     // Moving between bills leaves a printed bill as it was printed.
     if (ds == S::Browse && h.asString("HFlag01") == QLatin1String("P")) return footer;
 
     const double pcs = orZero(s.pieces), qty2 = orZero(s.quantity2), weight = orZero(s.weight);
-    if (holds(h, "HTotalPcs", pcs) && holds(h, "HTotalCharges", qty2) && holds(h, "HTotalWeight", weight)) return footer;
+    if (holds(h, "HTotalPcs", pcs) && holds(h, "HTotalCharges", qty2) && holds(h, "HTotalWeight", weight))
+        return footer;
     if (hs == S::Browse) h.edit();
     h.setValue("HTotalPcs", pcs);
     h.setValue("HTotalCharges", qty2);

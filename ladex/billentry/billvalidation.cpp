@@ -48,7 +48,8 @@ bool BillValidation::fieldEmpty(const char* field) const {
 bool BillValidation::proMustBeTyped() const {
     const QString carrier = dm_.dbbolh.asString("HCarrierName");
     if (carrier.trimmed().isEmpty()) return false;
-    tables::Query q(dm_.AdsConnection1, QStringLiteral("select \"AUsePro\" from carr where carr.\"ACarrier\"=:ACarrier"));
+    tables::Query q(dm_.AdsConnection1,
+                    QStringLiteral("select \"AUsePro\" from carr where carr.\"ACarrier\"=:ACarrier"));
     q.setParam("ACarrier", carrier);
     q.open();
     if (!q.first()) return false;
@@ -77,9 +78,15 @@ void BillValidation::prcmanheader() {
         if (!dm_.dbman.asBool(QLatin1String(c.manSwitch)) || !view_.controlVisible(control)) continue;
         bool failed = false;
         switch (c.kind) {
-        case MandatoryCheck::Kind::Filled: failed = fieldEmpty(c.field); break;
-        case MandatoryCheck::Kind::TypedPro: failed = fieldEmpty(c.field) && proMustBeTyped(); break;
-        case MandatoryCheck::Kind::NotZero: failed = dm_.dbbolh.asDouble(QLatin1String(c.field)) == 0.0; break;
+            case MandatoryCheck::Kind::Filled:
+                failed = fieldEmpty(c.field);
+                break;
+            case MandatoryCheck::Kind::TypedPro:
+                failed = fieldEmpty(c.field) && proMustBeTyped();
+                break;
+            case MandatoryCheck::Kind::NotZero:
+                failed = dm_.dbbolh.asDouble(QLatin1String(c.field)) == 0.0;
+                break;
         }
         if (failed) fail(control, c.kind == MandatoryCheck::Kind::NotZero ? kZeroMessage : kBlankMessage);
     }

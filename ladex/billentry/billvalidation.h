@@ -31,9 +31,9 @@ public:
 // One mandatory-field check of the bill header.
 struct MandatoryCheck {
     enum class Kind {
-        Filled,       // fails when the field is empty
-        NotZero,      // fails when the number equals 0
-        TypedPro,     // as Filled, only for a carrier of CARR whose PRO numbers are not drawn from its range
+        Filled,    // fails when the field is empty
+        NotZero,   // fails when the number equals 0
+        TypedPro,  // as Filled, only for a carrier of CARR whose PRO numbers are not drawn from its range
     };
     const char* manSwitch;  // logical field of `man`
     const char* field;      // BOLH field

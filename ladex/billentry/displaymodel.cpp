@@ -242,11 +242,16 @@ struct PickList {
     const char* captionField;
 };
 const PickList kPickLists[] = {
-    {"01", "ecustorder", "yCustOrderLabel"}, {"02", "eourorder", "yOurOrderLabel"},
-    {"03", "eShipperPer", "yPerLabel"},      {"04", "eCarrierNo", "yCarrierLabel"},
-    {"05", "eTrailerNo", "yTrailerLabel"},   {"06", "eSeal", "ySealLabel"},
-    {"07", "eDept", "yDept"},                {"08", "eDOTHazRegNo", "yDOTHazLabel"},
-    {"09", "eroute", "yRoute"},              {"11", "eTotalQty", "yLabel3"},
+    {"01", "ecustorder", "yCustOrderLabel"},
+    {"02", "eourorder", "yOurOrderLabel"},
+    {"03", "eShipperPer", "yPerLabel"},
+    {"04", "eCarrierNo", "yCarrierLabel"},
+    {"05", "eTrailerNo", "yTrailerLabel"},
+    {"06", "eSeal", "ySealLabel"},
+    {"07", "eDept", "yDept"},
+    {"08", "eDOTHazRegNo", "yDOTHazLabel"},
+    {"09", "eroute", "yRoute"},
+    {"11", "eTotalQty", "yLabel3"},
 };
 
 }  // namespace
@@ -389,8 +394,10 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
         controls[QStringLiteral("eDOTHazRegNo")].hint = text(in.lbls, "yDOTHazLabel");
         for (const PlacardPlace& p : kPlacardPlaces) {
             ControlState& c = controls[QString::fromLatin1(p.control)];
-            if (narrow) c.left = p.leftNarrow;
-            else c.left.reset();
+            if (narrow)
+                c.left = p.leftNarrow;
+            else
+                c.left.reset();
         }
     }
 

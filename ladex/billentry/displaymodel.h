@@ -69,9 +69,9 @@ struct ReportElementState {
 // The fields the display configuration reads, as the caller read them from the current records.
 // Field names match without regard to case ("cFlag02" finds "CFlag02").
 struct DisplayInputs {
-    QVariantMap ctrl;  // current shipper record (CTRL)
-    QVariantMap sys;   // system record (sys)
-    QVariantMap lbls;  // captions record (lbls)
+    QVariantMap ctrl;         // current shipper record (CTRL)
+    QVariantMap sys;          // system record (sys)
+    QVariantMap lbls;         // captions record (lbls)
     bool coLogoEmpty = true;  // the shipper's CoLogo holds no image
     int clientWidth = 0;      // the main window's client width in pixels
 };

@@ -17,8 +17,7 @@
 
 namespace ladex {
 
-TfmeBOLNo::TfmeBOLNo(BillCommands& commands, QWidget* parent)
-    : QDialog(parent), commands_(commands) {
+TfmeBOLNo::TfmeBOLNo(BillCommands& commands, QWidget* parent) : QDialog(parent), commands_(commands) {
     setObjectName(QStringLiteral("fmeBOLNo"));
     setWindowTitle(QStringLiteral("Enter BOL #"));
     setModal(false);

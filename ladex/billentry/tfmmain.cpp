@@ -52,23 +52,47 @@ struct Place {
     int span;
 };
 const Place kPlaces[] = {
-    {"eshipper", 0, 0, 1},        {"eDate", 0, 2, 1},           {"eShipperName", 0, 4, 3},
-    {"eProNo", 1, 0, 1},          {"eSCAC", 1, 2, 1},           {"eCarrierNo", 1, 4, 1},
-    {"eTrailerNo", 1, 6, 1},      {"eSeal", 1, 8, 1},
-    {"eConsid", 2, 0, 1},         {"eConsignedto", 2, 2, 3},    {"edaddress", 2, 6, 3},
-    {"eaddress1", 3, 2, 3},       {"eDaddress2", 3, 6, 3},
-    {"eaddress2", 4, 2, 3},       {"eDaddress3", 4, 6, 3},
-    {"eaddress3", 5, 2, 3},       {"eDaddress4", 5, 6, 3},
-    {"eConsContact", 6, 2, 2},    {"eConsPhone", 6, 4, 1},      {"eDelContact", 6, 6, 2},  {"eDelPhone", 6, 8, 1},
-    {"ecustorder", 7, 0, 1},      {"eourorder", 7, 2, 1},       {"eDept", 7, 4, 1},
-    {"eShipperPer", 7, 6, 1},     {"ePrepaid", 7, 8, 1},
-    {"eCODAmount", 8, 0, 1},      {"eCODFee", 8, 2, 1},         {"eCODPP", 8, 4, 1},
-    {"eCODCollect", 8, 6, 1},     {"btnCOD", 8, 8, 2},
-    {"eDOTHazRegNo", 9, 0, 1},    {"btnSelPlacards", 9, 2, 1},
-    {"eDriverSuppliedPlacards", 9, 6, 1}, {"eShipperSuppliedPlacards", 9, 8, 1},
-    {"eFrtCharges", 10, 0, 1},    {"eSec7", 10, 2, 1},          {"equotedamount", 10, 4, 1},
+    {"eshipper", 0, 0, 1},
+    {"eDate", 0, 2, 1},
+    {"eShipperName", 0, 4, 3},
+    {"eProNo", 1, 0, 1},
+    {"eSCAC", 1, 2, 1},
+    {"eCarrierNo", 1, 4, 1},
+    {"eTrailerNo", 1, 6, 1},
+    {"eSeal", 1, 8, 1},
+    {"eConsid", 2, 0, 1},
+    {"eConsignedto", 2, 2, 3},
+    {"edaddress", 2, 6, 3},
+    {"eaddress1", 3, 2, 3},
+    {"eDaddress2", 3, 6, 3},
+    {"eaddress2", 4, 2, 3},
+    {"eDaddress3", 4, 6, 3},
+    {"eaddress3", 5, 2, 3},
+    {"eDaddress4", 5, 6, 3},
+    {"eConsContact", 6, 2, 2},
+    {"eConsPhone", 6, 4, 1},
+    {"eDelContact", 6, 6, 2},
+    {"eDelPhone", 6, 8, 1},
+    {"ecustorder", 7, 0, 1},
+    {"eourorder", 7, 2, 1},
+    {"eDept", 7, 4, 1},
+    {"eShipperPer", 7, 6, 1},
+    {"ePrepaid", 7, 8, 1},
+    {"eCODAmount", 8, 0, 1},
+    {"eCODFee", 8, 2, 1},
+    {"eCODPP", 8, 4, 1},
+    {"eCODCollect", 8, 6, 1},
+    {"btnCOD", 8, 8, 2},
+    {"eDOTHazRegNo", 9, 0, 1},
+    {"btnSelPlacards", 9, 2, 1},
+    {"eDriverSuppliedPlacards", 9, 6, 1},
+    {"eShipperSuppliedPlacards", 9, 8, 1},
+    {"eFrtCharges", 10, 0, 1},
+    {"eSec7", 10, 2, 1},
+    {"equotedamount", 10, 4, 1},
     {"ehandlingcharge", 10, 6, 1},
-    {"eSpecInst", 11, 0, 5},      {"eroute", 11, 6, 3},
+    {"eSpecInst", 11, 0, 5},
+    {"eroute", 11, 6, 3},
     {"ebolmessage", 12, 0, 7},
 };
 
@@ -255,7 +279,8 @@ void Tfmmain::buildMenus() {
     addItem(setup, "TBItem8", QStringLiteral("Email System Setup"));
     QAction* reset = addItem(setup, "TBItem2", QStringLiteral("Reset All Internal Screen Settings."),
                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
-    reset->setStatusTip(QStringLiteral("This will reset the screen sizing back to the original size as first installed."));
+    reset->setStatusTip(
+        QStringLiteral("This will reset the screen sizing back to the original size as first installed."));
     // Edit > "Select Shipper " and Setup > "System/Shipper Setup Properties" share F4; the
     // setup item answers it while the Edit item shows it.
     actions_.value(QStringLiteral("ChangeShipper1"))->setShortcutContext(Qt::WidgetShortcut);
@@ -331,45 +356,45 @@ void Tfmmain::buildControls() {
     for (const HeaderControl& c : headerControls()) {
         QWidget* w = nullptr;
         switch (c.kind) {
-        case K::Edit:
-        case K::ReadOnlyEdit:
-        case K::HiddenEdit: {
-            auto* e = new ui::DbEdit;
-            e->setUpperCase(c.upperCase);
-            if (c.maxLength > 0) e->setMaxLength(c.maxLength);
-            if (c.kind == K::ReadOnlyEdit) e->setReadOnly(true);
-            if (c.kind == K::HiddenEdit) e->setEnabled(false);
-            w = e;
-            break;
-        }
-        case K::Date:
-            w = new ui::DbDateEdit;
-            w->setMinimumWidth(120);
-            break;
-        case K::LookupCombo:
-        case K::PickList: {
-            auto* l = new ui::LookupCombo;
-            l->setUpperCase(c.upperCase);
-            if (c.maxLength > 0) l->setMaxLength(c.maxLength);
-            lookups_.insert(QString::fromLatin1(c.name), l);
-            w = l;
-            break;
-        }
-        case K::Combo: {
-            auto* combo = new ui::DbComboBox;
-            combo->setItems(prepaidItems());
-            w = combo;
-            break;
-        }
-        case K::Check: {
-            auto* check = new ui::DbCheckBox;
-            check->setValues(QString::fromLatin1(c.checked), QString::fromLatin1(c.unchecked));
-            w = check;
-            break;
-        }
-        case K::Button:
-            w = new QPushButton(QString::fromLatin1(c.buttonText));
-            break;
+            case K::Edit:
+            case K::ReadOnlyEdit:
+            case K::HiddenEdit: {
+                auto* e = new ui::DbEdit;
+                e->setUpperCase(c.upperCase);
+                if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+                if (c.kind == K::ReadOnlyEdit) e->setReadOnly(true);
+                if (c.kind == K::HiddenEdit) e->setEnabled(false);
+                w = e;
+                break;
+            }
+            case K::Date:
+                w = new ui::DbDateEdit;
+                w->setMinimumWidth(120);
+                break;
+            case K::LookupCombo:
+            case K::PickList: {
+                auto* l = new ui::LookupCombo;
+                l->setUpperCase(c.upperCase);
+                if (c.maxLength > 0) l->setMaxLength(c.maxLength);
+                lookups_.insert(QString::fromLatin1(c.name), l);
+                w = l;
+                break;
+            }
+            case K::Combo: {
+                auto* combo = new ui::DbComboBox;
+                combo->setItems(prepaidItems());
+                w = combo;
+                break;
+            }
+            case K::Check: {
+                auto* check = new ui::DbCheckBox;
+                check->setValues(QString::fromLatin1(c.checked), QString::fromLatin1(c.unchecked));
+                w = check;
+                break;
+            }
+            case K::Button:
+                w = new QPushButton(QString::fromLatin1(c.buttonText));
+                break;
         }
         register_(w, c.name);
         if (*c.hint) setHint(w, QString::fromLatin1(c.hint));
@@ -469,25 +494,31 @@ void Tfmmain::buildGrid() {
         c.field = QString::fromLatin1(lc.field);
         c.width = lc.width;  // the title is the field's display label
         switch (lc.editor) {
-        case E::Number: c.editor = ui::GridColumn::Editor::Text; break;
-        case E::Text: c.editor = ui::GridColumn::Editor::UpperCase; break;
-        case E::HazmatCheck:
-            c.editor = ui::GridColumn::Editor::Check;
-            c.checkedValue = QStringLiteral("X");
-            c.uncheckedValue = QStringLiteral(" ");
-            break;
-        case E::DescLookup:
-            c.editor = ui::GridColumn::Editor::Lookup;
-            c.maxLength = DisplayModel::kDescDesignMaxLength;
-            c.lookup.dropDownOpensDialog = true;
-            break;
-        case E::ItemLookup:
-            c.editor = ui::GridColumn::Editor::Lookup;
-            c.lookup.dropDownOpensDialog = true;
-            break;
-        case E::UnitLookup:
-        case E::ClassLookup:
-        case E::TotalQtyPickList: c.editor = ui::GridColumn::Editor::Lookup; break;
+            case E::Number:
+                c.editor = ui::GridColumn::Editor::Text;
+                break;
+            case E::Text:
+                c.editor = ui::GridColumn::Editor::UpperCase;
+                break;
+            case E::HazmatCheck:
+                c.editor = ui::GridColumn::Editor::Check;
+                c.checkedValue = QStringLiteral("X");
+                c.uncheckedValue = QStringLiteral(" ");
+                break;
+            case E::DescLookup:
+                c.editor = ui::GridColumn::Editor::Lookup;
+                c.maxLength = DisplayModel::kDescDesignMaxLength;
+                c.lookup.dropDownOpensDialog = true;
+                break;
+            case E::ItemLookup:
+                c.editor = ui::GridColumn::Editor::Lookup;
+                c.lookup.dropDownOpensDialog = true;
+                break;
+            case E::UnitLookup:
+            case E::ClassLookup:
+            case E::TotalQtyPickList:
+                c.editor = ui::GridColumn::Editor::Lookup;
+                break;
         }
         gridColumns_ << c;
     }
@@ -560,10 +591,14 @@ void Tfmmain::bindData() {
     for (const HeaderControl& c : headerControls()) {
         QWidget* w = widgets_.value(QString::fromLatin1(c.name));
         const QString field = QString::fromLatin1(c.field);
-        if (auto* e = qobject_cast<ui::DbEdit*>(w)) e->setDataField(&dm.dbbolh, field);
-        else if (auto* d = qobject_cast<ui::DbDateEdit*>(w)) d->setDataField(&dm.dbbolh, field);
-        else if (auto* combo = qobject_cast<ui::DbComboBox*>(w)) combo->setDataField(&dm.dbbolh, field);
-        else if (auto* check = qobject_cast<ui::DbCheckBox*>(w)) check->setDataField(&dm.dbbolh, field);
+        if (auto* e = qobject_cast<ui::DbEdit*>(w))
+            e->setDataField(&dm.dbbolh, field);
+        else if (auto* d = qobject_cast<ui::DbDateEdit*>(w))
+            d->setDataField(&dm.dbbolh, field);
+        else if (auto* combo = qobject_cast<ui::DbComboBox*>(w))
+            combo->setDataField(&dm.dbbolh, field);
+        else if (auto* check = qobject_cast<ui::DbCheckBox*>(w))
+            check->setDataField(&dm.dbbolh, field);
         else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) {
             l->setDataField(&dm.dbbolh, field);
             const auto [dataset, lookupField] = lookupOf(QString::fromLatin1(c.lookup));
@@ -638,9 +673,12 @@ void Tfmmain::bindData() {
     // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
     statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
     for (const QString& name : BillCommands::lockedControls()) {
-        if (QWidget* w = widgets_.value(name)) statusLock_.add(w);
-        else if (QAction* a = actions_.value(name)) statusLock_.add(a);
-        else throw std::logic_error("status lock names an unknown control: " + name.toStdString());
+        if (QWidget* w = widgets_.value(name))
+            statusLock_.add(w);
+        else if (QAction* a = actions_.value(name))
+            statusLock_.add(a);
+        else
+            throw std::logic_error("status lock names an unknown control: " + name.toStdString());
     }
     placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
     for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
@@ -662,8 +700,7 @@ void Tfmmain::closeShipperCursor() {
 }
 
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn &&
-        (watched == eshipperlookup_ || watched == eshipperlookup_->lineEdit()))
+    if (event->type() == QEvent::FocusIn && (watched == eshipperlookup_ || watched == eshipperlookup_->lineEdit()))
         openShipperCursor();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -681,7 +718,9 @@ void Tfmmain::showAlert(const QString& html) {
     alert_->setWindowOpacity(1.0);
     QCoreApplication::processEvents();
 }
-void Tfmmain::hideAlert() { alert_->hide(); }
+void Tfmmain::hideAlert() {
+    alert_->hide();
+}
 
 void Tfmmain::initmain() {
     state_.DataFolder = dm_->connectionPath();
@@ -689,7 +728,8 @@ void Tfmmain::initmain() {
     // The default shipper becomes the current one; without one the shipper table stays put.
     dm_->dbctrl.findKey({QStringLiteral("D")});
     loadSalesOrders_ = dm_->dbsys.asBool("qflag28");
-    for (const char* name : {"TBEditLoad", "TBEditLoadSep"}) actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
+    for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
+        actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
     widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
     customReports_ = QFileInfo::exists(QDir::current().filePath(QStringLiteral("Quillset.exe")));
@@ -790,8 +830,10 @@ void Tfmmain::applyDisplay(const DisplayState& s) {
         const DatasetChoice& choice = it.value();
         if (choice.indexName && ds->indexName() != *choice.indexName) ds->setIndexName(*choice.indexName);
         if (choice.masterLinked) {
-            if (*choice.masterLinked) ds->setMasterSource(&dm_->dbConsigned, {QStringLiteral("BConsigned")});
-            else ds->setMasterSource(nullptr, {});
+            if (*choice.masterLinked)
+                ds->setMasterSource(&dm_->dbConsigned, {QStringLiteral("BConsigned")});
+            else
+                ds->setMasterSource(nullptr, {});
         }
     }
     if (s.windowCaption) setWindowTitle(*s.windowCaption);
@@ -817,25 +859,34 @@ void Tfmmain::applyControl(const QString& name, const ControlState& c) {
     if (c.visible) w->setVisible(*c.visible);
     if (c.enabled) w->setEnabled(*c.enabled);
     if (c.readOnly) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(*c.readOnly);
-        else if (w->metaObject()->indexOfProperty("readOnly") >= 0) w->setProperty("readOnly", *c.readOnly);
-        else w->setEnabled(!*c.readOnly);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(*c.readOnly);
+        else if (w->metaObject()->indexOfProperty("readOnly") >= 0)
+            w->setProperty("readOnly", *c.readOnly);
+        else
+            w->setEnabled(!*c.readOnly);
     }
     if (c.caption) {
-        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(*c.caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(*c.caption);
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(*c.caption);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(*c.caption);
     }
     if (c.hint) setHint(w, *c.hint);
     // The header is laid out by its grid, so a left edge is not placed; a width is the least the
     // control takes.
     if (c.width) w->setMinimumWidth(*c.width);
     if (c.maxLength) {
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setMaxLength(*c.maxLength);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setMaxLength(*c.maxLength);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setMaxLength(*c.maxLength);
+        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
+            l->setMaxLength(*c.maxLength);
     }
     if (c.upperCase) {
-        if (auto* e = qobject_cast<ui::DbEdit*>(w)) e->setUpperCase(*c.upperCase);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUpperCase(*c.upperCase);
+        if (auto* e = qobject_cast<ui::DbEdit*>(w))
+            e->setUpperCase(*c.upperCase);
+        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
+            l->setUpperCase(*c.upperCase);
     }
     if (c.dropDownVisible) setPickListOn(name, *c.dropDownVisible);
     if (c.userButtonCaption)
@@ -901,7 +952,8 @@ void Tfmmain::applyLevel(const LevelRestrictions& r) {
 
 void Tfmmain::prcUser() {
     level_ = QStringLiteral("U");
-    applyLevel(UserLevels::prcUser(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36"))); }
+    applyLevel(UserLevels::prcUser(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36")));
+}
 void Tfmmain::prcLimited() {
     level_ = QStringLiteral("L");
     applyLevel(UserLevels::prcLimited(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36")));
@@ -919,9 +971,12 @@ void Tfmmain::prcView() {
 void Tfmmain::applyUserLevel(const QString& level) {
     level_ = level;
     if (level == QLatin1String("A")) return;
-    if (level == QLatin1String("U")) prcUser();
-    else if (level == QLatin1String("L")) prcLimited();
-    else prcView();
+    if (level == QLatin1String("U"))
+        prcUser();
+    else if (level == QLatin1String("L"))
+        prcLimited();
+    else
+        prcView();
 }
 
 // ---------------------------------------------------------------- status display
@@ -990,7 +1045,9 @@ void Tfmmain::createBillLogic() {
     });
 }
 
-void Tfmmain::showError(const QString& text) { messages().show(ui::MessageType::Error, text, ui::Button::Ok); }
+void Tfmmain::showError(const QString& text) {
+    messages().show(ui::MessageType::Error, text, ui::Button::Ok);
+}
 
 void Tfmmain::runCommand(const std::function<void()>& command, bool updateFooter) {
     if (!commands_) return;
@@ -1075,20 +1132,40 @@ QString Tfmmain::textOf(const char* name) const {
     return {};
 }
 
-QString Tfmmain::consigneeName() const { return textOf("eConsignedto"); }
-QStringList Tfmmain::consigneeAddress() const { return {textOf("eaddress1"), textOf("eaddress2"), textOf("eaddress3")}; }
-QString Tfmmain::deliverToName() const { return textOf("edaddress"); }
+QString Tfmmain::consigneeName() const {
+    return textOf("eConsignedto");
+}
+QStringList Tfmmain::consigneeAddress() const {
+    return {textOf("eaddress1"), textOf("eaddress2"), textOf("eaddress3")};
+}
+QString Tfmmain::deliverToName() const {
+    return textOf("edaddress");
+}
 QStringList Tfmmain::deliverToAddress() const {
     return {textOf("eDaddress2"), textOf("eDaddress3"), textOf("eDaddress4")};
 }
-QString Tfmmain::carrierName() const { return textOf("eShipperName"); }
-QString Tfmmain::route() const { return textOf("eroute"); }
-QString Tfmmain::bolMessage() const { return textOf("ebolmessage"); }
-QString Tfmmain::specialInstructions() const { return textOf("eSpecInst"); }
+QString Tfmmain::carrierName() const {
+    return textOf("eShipperName");
+}
+QString Tfmmain::route() const {
+    return textOf("eroute");
+}
+QString Tfmmain::bolMessage() const {
+    return textOf("ebolmessage");
+}
+QString Tfmmain::specialInstructions() const {
+    return textOf("eSpecInst");
+}
 
-QWidget* Tfmmain::control(const QString& name) const { return widgets_.value(name); }
-QAction* Tfmmain::menuItem(const QString& name) const { return actions_.value(name); }
-ui::LookupCombo* Tfmmain::lookupCombo(const QString& name) const { return lookups_.value(name); }
+QWidget* Tfmmain::control(const QString& name) const {
+    return widgets_.value(name);
+}
+QAction* Tfmmain::menuItem(const QString& name) const {
+    return actions_.value(name);
+}
+ui::LookupCombo* Tfmmain::lookupCombo(const QString& name) const {
+    return lookups_.value(name);
+}
 
 // ---------------------------------------------------------------- events
 
@@ -1119,8 +1196,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
                 messages().show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
                 try {
                     ds->cancel();
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             }
         }
     }

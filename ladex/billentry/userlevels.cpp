@@ -23,8 +23,8 @@ void makeReadOnly(QHash<QString, ControlState>& states, Names names) {
 // What every restricted level loses: data-folder maintenance, shippers, users, setup and updates.
 LevelRestrictions restrictedBase() {
     LevelRestrictions r;
-    hide(r.menuItems, {"ImportExport1", "Restore1", "Purge1", "Purge1Sep", "ChangeShipper1", "mntUsers",
-                       "mntUsersSep", "TBItem3", "Setup2", "CheckforUpdates1"});
+    hide(r.menuItems, {"ImportExport1", "Restore1", "Purge1", "Purge1Sep", "ChangeShipper1", "mntUsers", "mntUsersSep",
+                       "TBItem3", "Setup2", "CheckforUpdates1"});
     hide(r.controls, {"lblChangeShipper"});
     return r;
 }
@@ -57,15 +57,16 @@ LevelRestrictions UserLevels::prcView() {
                        "Edit1", "PrintLabels1", "PrintLabels1Sep", "PrintBlankBOL1", "PrintBlankBOL1Sep"});
     hide(r.controls, {"lblPrintLabels", "lblSendFrtBillto3rdParty", "lblLaunchLoadBill"});
     disable(r.controls, {"btnNew", "btnPrint", "btnBatch"});
-    disable(r.controls,
-            {"eDate",        "eShipperName", "eProNo",         "eSCAC",        "eCarrierNo",
-             "eTrailerNo",   "eSeal",        "eConsid",        "eConsignedto", "eaddress1",
-             "eaddress2",    "eaddress3",    "eConsContact",   "eConsPhone",   "edaddress",
-             "eDaddress2",   "eDaddress3",   "eDaddress4",     "eDelContact",  "eDelPhone",
-             "ecustorder",   "eourorder",    "eDept",          "eShipperPer",  "ePrepaid",
-             "eCODAmount",   "eCODFee",      "eCODPP",         "eCODCollect",  "eDOTHazRegNo",
-             "btnSelPlacards", "eDriverSuppliedPlacards", "eFrtCharges", "btnCOD", "eSec7",
-             "eSpecInst",    "eroute",       "ebolmessage"});
+    disable(r.controls, {"eDate",        "eShipperName", "eProNo",         "eSCAC",
+                         "eCarrierNo",   "eTrailerNo",   "eSeal",          "eConsid",
+                         "eConsignedto", "eaddress1",    "eaddress2",      "eaddress3",
+                         "eConsContact", "eConsPhone",   "edaddress",      "eDaddress2",
+                         "eDaddress3",   "eDaddress4",   "eDelContact",    "eDelPhone",
+                         "ecustorder",   "eourorder",    "eDept",          "eShipperPer",
+                         "ePrepaid",     "eCODAmount",   "eCODFee",        "eCODPP",
+                         "eCODCollect",  "eDOTHazRegNo", "btnSelPlacards", "eDriverSuppliedPlacards",
+                         "eFrtCharges",  "btnCOD",       "eSec7",          "eSpecInst",
+                         "eroute",       "ebolmessage"});
     // The controls that edit the bill but were left out of the list above: a view-only user
     // changes nothing through them either.
     makeReadOnly(r.controls, {"eShipperSuppliedPlacards", "equotedamount", "ehandlingcharge"});

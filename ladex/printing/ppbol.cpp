@@ -30,8 +30,8 @@ BolReport::BolReport(TDM& dm, ProgramState& state) : dm_(dm), state_(state), rep
     report_.printOptions().printToFileAllowed = true;
 
     using Records = report::Pipeline::Records;
-    report::Pipeline& bill = report_.addPipeline(
-        std::make_unique<report::DatasetPipeline>(kBillPipeline, dm_.dbbolh, Records::CurrentOnly));
+    report::Pipeline& bill =
+        report_.addPipeline(std::make_unique<report::DatasetPipeline>(kBillPipeline, dm_.dbbolh, Records::CurrentOnly));
     // The lines follow the bill through the dataset's own master range (HBOLNO, HShipperNo).
     report::Pipeline& lines =
         report_.addPipeline(std::make_unique<report::DatasetPipeline>(kLinesPipeline, dm_.dbbold, Records::All));
@@ -61,7 +61,9 @@ void BolReport::setLetterPaper(bool letter) {
     report_.band(kDetailBand).setStretch(!letter);
 }
 
-bool BolReport::letterPaper() const { return report_.pageSetup().paper == report::Paper::Letter; }
+bool BolReport::letterPaper() const {
+    return report_.pageSetup().paper == report::Paper::Letter;
+}
 
 void BolReport::applyPaperSwitch() {
     const bool letter = !dm_.dbsys.isOpen() || dm_.dbsys.isNull("qflag42") || dm_.dbsys.asBool("qflag42");
@@ -71,8 +73,10 @@ void BolReport::applyPaperSwitch() {
 void BolReport::ppFooterBand1BeforePrint() {
     const QString supplied = report_.fieldValue(kBillPipeline, "HPlacardsSupplied").toString();
     report::Element& caption = report_.element("pplblPlacards2");
-    if (supplied == QLatin1String("N")) caption.setText(kSuppliedByShipper);
-    else if (supplied == QLatin1String("Y")) caption.setText(kSuppliedByDriver);
+    if (supplied == QLatin1String("N"))
+        caption.setText(kSuppliedByShipper);
+    else if (supplied == QLatin1String("Y"))
+        caption.setText(kSuppliedByDriver);
 }
 
 void BolReport::ppdescGetText() {
@@ -81,7 +85,9 @@ void BolReport::ppdescGetText() {
     report_.element("pphm").setBold(hazardous);
 }
 
-void BolReport::ppDetailBand1AfterPrint() { ++state_.DetailLinesPrinted; }
+void BolReport::ppDetailBand1AfterPrint() {
+    ++state_.DetailLinesPrinted;
+}
 
 void BolReport::fitBarcode(report::Element& barcode) {
     const QString value =

@@ -18,8 +18,8 @@ enum Style : unsigned {
     Bold = 1u << 0,
     Italic = 1u << 1,
     Underline = 1u << 2,
-    White = 1u << 3,     // white text (on a grey bar, or on its own grey background)
-    Shaded = 1u << 4,    // grey fill of a box, grey background of a text
+    White = 1u << 3,   // white text (on a grey bar, or on its own grey background)
+    Shaded = 1u << 4,  // grey fill of a box, grey background of a text
     Hidden = 1u << 5,
     Right = 1u << 6,
     Centre = 1u << 7,
@@ -136,8 +136,8 @@ ElementDef pageNumber(const char* name, const char* band, double x, double y, do
 }
 
 QVector<ElementDef> buildElements() {
-    const QString signatures = QStringLiteral("Receiving & Carrier Signatures") + QString(19, QLatin1Char(' ')) +
-                               QStringLiteral("Date");
+    const QString signatures =
+        QStringLiteral("Receiving & Carrier Signatures") + QString(19, QLatin1Char(' ')) + QStringLiteral("Date");
     const QString perLine = QStringLiteral("Per ") + QString(81, QLatin1Char('_'));
     return {
         // ---- header band ----
@@ -314,8 +314,7 @@ QVector<ElementDef> buildElements() {
               "the agreed or declared value of the property.",
               "The agreed or declared value of the property is hereby stated by the shipper to be not exceeding"}),
         label("pplblPlacards1", Footer, 4.5104, 1.1875, 1.2567, 0.1600, 10, Bold | White, "PLACARDS REQUIRED"),
-        label("pplblPlacards2", Footer, 6.6875, 1.1979, 1.2117, 0.1600, 10, Bold | White,
-              BolReport::kSuppliedByDriver),
+        label("pplblPlacards2", Footer, 6.6875, 1.1979, 1.2117, 0.1600, 10, Bold | White, BolReport::kSuppliedByDriver),
         label("ppLabel33", Footer, 1.4896, 0.9063, 0.2000, 0.1146, 7, Centre, "PER"),
         field("ppDBText40", Footer, 0.6875, 1.8854, 2.8437, 0.1667, 10, Plain, Shipper, "CoName"),
         label("ppLabel35", Footer, 0.0625, 1.8958, 0.5313, 0.1667, 10, Plain, "SHIPPER:"),

@@ -24,23 +24,30 @@ void postPending(Dataset& ds) {
 void abandon(Dataset& ds) noexcept {
     try {
         if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.cancel();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-qint64 remainder(qint64 n, qint64 m) { return ((n % m) + m) % m; }
+qint64 remainder(qint64 n, qint64 m) {
+    return ((n % m) + m) % m;
+}
 
 // The last number is within 10 of the end of the range (or past it). The difference is taken
 // modulo 2^64, which is exact for any two 64-bit numbers with last < high.
-bool nearingEnd(qint64 last, qint64 high) { return last >= high || quint64(high) - quint64(last) <= 10; }
+bool nearingEnd(qint64 last, qint64 high) {
+    return last >= high || quint64(high) - quint64(last) <= 10;
+}
 
 }  // namespace
 
 ProNumbers::ProNumbers(TDM& dm, ui::MessageService& messages) : dm_(dm), messages_(messages) {}
 
-int ProNumbers::mod7CheckValue(qint64 n) { return int(remainder(n, 7)); }
+int ProNumbers::mod7CheckValue(qint64 n) {
+    return int(remainder(n, 7));
+}
 
-int ProNumbers::mod11CheckValue(qint64 n) { return int(remainder(n, 11)); }
+int ProNumbers::mod11CheckValue(qint64 n) {
+    return int(remainder(n, 11));
+}
 
 int ProNumbers::yrcCheckValue(qint64 n) {
     QString digits = QString::number(n);
@@ -117,8 +124,7 @@ QString ProNumbers::prcProload() {
         } catch (...) {
             try {
                 tx.rollback();
-            } catch (...) {
-            }
+            } catch (...) {}
             abandon(carrier);
             abandon(bill);
             throw;

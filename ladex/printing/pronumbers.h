@@ -21,7 +21,8 @@ public:
     static constexpr const char kNearingMaxRange[] =
         "Error: 600 -> PRO Number is nearing it's MAX Range - Please Contact Carrier for new Range of PRO numbers.";
     static constexpr const char kReachedMaxRange[] =
-        "Error: 601 -> PRO Number has REACHED it's MAX Range - Please Contact Carrier NOW for new Range of PRO numbers.";
+        "Error: 601 -> PRO Number has REACHED it's MAX Range - Please Contact Carrier NOW for new Range of PRO "
+        "numbers.";
 
     ProNumbers(TDM& dm, ui::MessageService& messages);
 

@@ -8,11 +8,11 @@
 namespace ladex {
 
 struct ProgramState {
-    QString DataFolderSetting;   // the data folder as chosen at start-up or in the about box
+    QString DataFolderSetting;     // the data folder as chosen at start-up or in the about box
     bool OverwriteTables = false;  // the chosen folder held no ctrl.adt: creators replace tables
-    QString DataFolder;          // the path of the open connection
-    QString UserLevel;           // "A", "U", "L" or "V"
-    bool LargeFonts = false;     // the screen has more than 96 dots per inch
+    QString DataFolder;            // the path of the open connection
+    QString UserLevel;             // "A", "U", "L" or "V"
+    bool LargeFonts = false;       // the screen has more than 96 dots per inch
     int LoginAttempts = 0;
     QString CurrentShipperNo;
     bool EntryInvalid = false;

@@ -38,10 +38,10 @@ void setValues(Dataset& ds, std::initializer_list<FieldValue> values) {
 const QStringList kSeededTables{"sys", "CARR", "CTRL", "DFT", "man", "FLPW", "lbls", "legl", "plac", "um", "clas"};
 
 const char* const kCarriers[] = {
-    "ACE MOTOR FREIGHT",     "BLUE RIDGE EXPRESS",   "CENTRAL STATES FREIGHT LINES", "COASTAL CARRIERS",
-    "EAGLE TRANSPORT",       "GREAT LAKES TRUCKING", "MIDWEST MOTOR LINES",          "PICK UP",
-    "PIONEER FREIGHT SYSTEM", "PRAIRIE EXPRESS",     "SUMMIT TRANSPORTATION",        "TRI-STATE HAULERS",
-    "VALLEY FREIGHT",        "WESTERN STAR LINES",
+    "ACE MOTOR FREIGHT",      "BLUE RIDGE EXPRESS",   "CENTRAL STATES FREIGHT LINES", "COASTAL CARRIERS",
+    "EAGLE TRANSPORT",        "GREAT LAKES TRUCKING", "MIDWEST MOTOR LINES",          "PICK UP",
+    "PIONEER FREIGHT SYSTEM", "PRAIRIE EXPRESS",      "SUMMIT TRANSPORTATION",        "TRI-STATE HAULERS",
+    "VALLEY FREIGHT",         "WESTERN STAR LINES",
 };
 
 const char* const kPlacards[][2] = {
@@ -62,17 +62,28 @@ const char* const kClasses[] = {"50",  "55",  "60",  "65",  "70",  "77.5", "85",
 
 // Captions on screen (prefix "y") and in print (prefix "yp").
 const char* const kCaptions[][2] = {
-    {"yCustOrderLabel", "Customer Order#:"},  {"ypCustOrderLabel", "CUST. ORDER#:"},
-    {"yOurOrderLabel", "Our Order#:"},        {"ypOurOrderLabel", "OUR ORDER#:"},
-    {"ySpecInst", "Special Instructions:"},   {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
-    {"yRoute", "Route:"},                     {"ypRoute", "ROUTE:"},
-    {"yPerLabel", "Shipper Per:"},            {"ypPerLabel", "PER:"},
-    {"yCarrierLabel", "Carrier #:"},          {"ypCarrierLabel", "Carrier #:"},
-    {"yTrailerLabel", "Trailer#:"},           {"ypTrailerLabel", "Trailer Number:"},
-    {"ySealLabel", "Seal#:"},                 {"ypSealLabel", "Seal Number:"},
-    {"yDept", "Dept:"},                       {"ypDept", "DEPT:"},
-    {"yDOTHazLabel", "Registered Company:"},  {"ypDOTHazLabel", "REGISTERED COMPANY:"},
-    {"yLabel3", "Total Qty"},                 {"ypLabel3", "TOTAL QTY"},
+    {"yCustOrderLabel", "Customer Order#:"},
+    {"ypCustOrderLabel", "CUST. ORDER#:"},
+    {"yOurOrderLabel", "Our Order#:"},
+    {"ypOurOrderLabel", "OUR ORDER#:"},
+    {"ySpecInst", "Special Instructions:"},
+    {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
+    {"yRoute", "Route:"},
+    {"ypRoute", "ROUTE:"},
+    {"yPerLabel", "Shipper Per:"},
+    {"ypPerLabel", "PER:"},
+    {"yCarrierLabel", "Carrier #:"},
+    {"ypCarrierLabel", "Carrier #:"},
+    {"yTrailerLabel", "Trailer#:"},
+    {"ypTrailerLabel", "Trailer Number:"},
+    {"ySealLabel", "Seal#:"},
+    {"ypSealLabel", "Seal Number:"},
+    {"yDept", "Dept:"},
+    {"ypDept", "DEPT:"},
+    {"yDOTHazLabel", "Registered Company:"},
+    {"ypDOTHazLabel", "REGISTERED COMPANY:"},
+    {"yLabel3", "Total Qty"},
+    {"ypLabel3", "TOTAL QTY"},
 };
 
 // The logical switches of the system record that start out True; qflag26 to qflag45 otherwise False.
@@ -86,8 +97,8 @@ void writeSystemRecord(Dataset& sys) {
     setAll(sys, numbered("qflag%1", 1, 15), "N");
     setAll(sys, numbered("qflag%1", 16, 25), "Y");
     for (int n = 26; n <= 45; ++n)
-        sys.setValue(QStringLiteral("qflag%1").arg(n), std::find(std::begin(kSwitchesOn), std::end(kSwitchesOn), n) !=
-                                                           std::end(kSwitchesOn));
+        sys.setValue(QStringLiteral("qflag%1").arg(n),
+                     std::find(std::begin(kSwitchesOn), std::end(kSwitchesOn), n) != std::end(kSwitchesOn));
     sys.post();
 }
 
@@ -122,8 +133,8 @@ void writeMandatoryFields(Dataset& man) {
     man.append();
     QStringList fields{"mpro", "mscac"};
     fields << numbered("muser%1", 1, 10, 2);
-    fields << QStringList{"mcons", "mdel", "mfrtcharge", "mbolmsg", "mqty", "mum", "mqty2",
-                          "mum2", "mhm",  "mdesc",      "mweight", "mclass", "mnmfc", "msub"};
+    fields << QStringList{"mcons", "mdel", "mfrtcharge", "mbolmsg", "mqty",   "mum",   "mqty2",
+                          "mum2",  "mhm",  "mdesc",      "mweight", "mclass", "mnmfc", "msub"};
     fields << numbered("mother%1", 1, 15, 2);
     setAll(man, fields, false);
     man.post();
@@ -141,7 +152,8 @@ void writeAdministrator(Dataset& users, const QString& passwordHash) {
 
 void writeCaptions(Dataset& lbls) {
     lbls.append();
-    for (const auto& caption : kCaptions) lbls.setValue(QString::fromLatin1(caption[0]), QString::fromLatin1(caption[1]));
+    for (const auto& caption : kCaptions)
+        lbls.setValue(QString::fromLatin1(caption[0]), QString::fromLatin1(caption[1]));
     setAll(lbls, {"yLabel1", "yLabel2", "yLabel4", "yLabel5", "yLabel6"}, QString());
     // yusedb11 is left unset (NULL) in a new folder.
     setAll(lbls, numbered("yusedb%1", 1, 9, 2), false);
@@ -210,18 +222,15 @@ void prcloadfiledefaults(TDM& dm, const QString& adminPasswordHash) {
         for (Dataset* ds : touched) {
             try {
                 ds->close();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         try {
             if (sys.state() == Dataset::State::Edit || sys.state() == Dataset::State::Insert) sys.cancel();
-        } catch (...) {
-        }
+        } catch (...) {}
         try {
             transaction.rollback();
             sys.first();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }

@@ -100,14 +100,15 @@ void Startup::prcloaddb() {
     if (state_.DataFolderSetting.isEmpty()) {
         const ui::Button answer = services_.messages->show(
             ui::MessageType::None,
-            QStringLiteral("We are about to create the folder to store your data files for this application.  Would you "
-                           "like them placed in the default location?"),
+            QStringLiteral(
+                "We are about to create the folder to store your data files for this application.  Would you "
+                "like them placed in the default location?"),
             ui::Button::Yes | ui::Button::No);
         QString chosen;
         if (answer != ui::Button::Yes)
-            chosen = services_.folderDialog->chooseFolder(QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
-                                                          QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
-                                                          sys::commonDocumentsFolder());
+            chosen = services_.folderDialog->chooseFolder(
+                QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
+                QStringLiteral("Select the Varnel Bill of Lading Data Folder"), sys::commonDocumentsFolder());
         if (chosen.isEmpty()) {
             chosen = defaultDataFolder();
             QDir().mkpath(chosen);
@@ -121,8 +122,8 @@ void Startup::prcloaddb() {
         if (services_.messages->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
                                                        "like to create a new set of Bill of Lading files?"))) {
             creators_->CreateAllTables(state_.DataFolderSetting, state_.OverwriteTables);
-        } else if (services_.messages->confirm(
-                       QStringLiteral("Would you like to clear out the invalid stored folder selection and continue?"))) {
+        } else if (services_.messages->confirm(QStringLiteral(
+                       "Would you like to clear out the invalid stored folder selection and continue?"))) {
             state_.DataFolderSetting.clear();
         } else {
             throw ProgramEnd();
@@ -146,14 +147,16 @@ void Startup::logininit() {
     // 7-8: the connected folder must hold the data files.
     state_.DataFolder = dm_.connectionPath();
     if (state_.DataFolder.isEmpty())
-        fatal(QStringLiteral("E10998 - Database Location is invalid. The path to the files is blank. - Please re-run - The "
-                             "current program will close."),
+        fatal(QStringLiteral(
+                  "E10998 - Database Location is invalid. The path to the files is blank. - Please re-run - The "
+                  "current program will close."),
               int(ui::Button::Ok));
     if (!holdsDataFiles(state_.DataFolder))
-        fatal(QStringLiteral("E10999 - Database Location is invalid. The BOL files do not exist in the defined location, "
-                             "or the program cannot access the location. - Please re-run - The current program will "
-                             "close."),
-              int(ui::Button::Ok));
+        fatal(
+            QStringLiteral("E10999 - Database Location is invalid. The BOL files do not exist in the defined location, "
+                           "or the program cannot access the location. - Please re-run - The current program will "
+                           "close."),
+            int(ui::Button::Ok));
     // 9: the system table; an old one gains its switches.
     try {
         dm_.dbsys.open();

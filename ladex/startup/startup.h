@@ -39,9 +39,9 @@ struct StartupServices {
     ui::FolderDialog* folderDialog = nullptr;
     sys::Launcher* launcher = nullptr;
     MainWindowStartup* mainWindow = nullptr;
-    QString currentDirectory;             // where "ads.ini" is looked for
-    double dotsPerInch = 96.0;            // of the screen
-    std::function<void(bool)> setHints;   // balloon hints on or off
+    QString currentDirectory;            // where "ads.ini" is looked for
+    double dotsPerInch = 96.0;           // of the screen
+    std::function<void(bool)> setHints;  // balloon hints on or off
     std::function<void()> closeLoginForm;
 };
 

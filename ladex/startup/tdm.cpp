@@ -24,65 +24,115 @@ struct Setup {
 
 TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     : QObject(parent),
-      dbctrl(AdsConnection1, "ctrl"), dbsys(AdsConnection1, "sys"), dbbolh(AdsConnection1, "BOLH"),
-      dbbold(AdsConnection1, "BOLD"), wrkbold(AdsConnection1, "BOLD"), dbbolhLookup(AdsConnection1, "BOLH"),
-      dbbolhbycons(AdsConnection1, "BOLH"), dbbolhbydate(AdsConnection1, "BOLH"), dbboldbydate(AdsConnection1, "BOLD"),
-      dbboldlots(AdsConnection1, "BOLD"), dbbolhlots(AdsConnection1, "BOLH"), dbConsigned(AdsConnection1, "cons"),
-      dbConsbyID(AdsConnection1, "cons"), dbDelto(AdsConnection1, "delt"), dbdelto1(AdsConnection1, "delt"),
-      dbCarrier(AdsConnection1, "carr"), dbThirdParty(AdsConnection1, "thir"), dbDesc(AdsConnection1, "desc"),
-      dbClass(AdsConnection1, "clas"), dbUM(AdsConnection1, "um"), dbSI(AdsConnection1, "SICD"),
-      dbplac(AdsConnection1, "plac"), dblbls(AdsConnection1, "lbls"), dbDft(AdsConnection1, "dft"),
-      dbman(AdsConnection1, "MAN"), dblegl(AdsConnection1, "legl"), dbaccounts(AdsConnection1, "eacc"),
-      dbflpw(AdsConnection1, "flpw"), dbimpbol(AdsConnection1, "impbol"), dbrpts(AdsConnection1, "RPTS"),
-      dbproc(AdsConnection1, "proc"), dbuser01(AdsConnection1, "USER01"), dbuser02(AdsConnection1, "USER02"),
-      dbuser03(AdsConnection1, "USER03"), dbuser04(AdsConnection1, "USER04"), dbuser05(AdsConnection1, "USER05"),
-      dbuser06(AdsConnection1, "USER06"), dbuser07(AdsConnection1, "USER07"), dbuser08(AdsConnection1, "USER08"),
-      dbuser09(AdsConnection1, "USER09"), dbuser11(AdsConnection1, "USER11"),
+      dbctrl(AdsConnection1, "ctrl"),
+      dbsys(AdsConnection1, "sys"),
+      dbbolh(AdsConnection1, "BOLH"),
+      dbbold(AdsConnection1, "BOLD"),
+      wrkbold(AdsConnection1, "BOLD"),
+      dbbolhLookup(AdsConnection1, "BOLH"),
+      dbbolhbycons(AdsConnection1, "BOLH"),
+      dbbolhbydate(AdsConnection1, "BOLH"),
+      dbboldbydate(AdsConnection1, "BOLD"),
+      dbboldlots(AdsConnection1, "BOLD"),
+      dbbolhlots(AdsConnection1, "BOLH"),
+      dbConsigned(AdsConnection1, "cons"),
+      dbConsbyID(AdsConnection1, "cons"),
+      dbDelto(AdsConnection1, "delt"),
+      dbdelto1(AdsConnection1, "delt"),
+      dbCarrier(AdsConnection1, "carr"),
+      dbThirdParty(AdsConnection1, "thir"),
+      dbDesc(AdsConnection1, "desc"),
+      dbClass(AdsConnection1, "clas"),
+      dbUM(AdsConnection1, "um"),
+      dbSI(AdsConnection1, "SICD"),
+      dbplac(AdsConnection1, "plac"),
+      dblbls(AdsConnection1, "lbls"),
+      dbDft(AdsConnection1, "dft"),
+      dbman(AdsConnection1, "MAN"),
+      dblegl(AdsConnection1, "legl"),
+      dbaccounts(AdsConnection1, "eacc"),
+      dbflpw(AdsConnection1, "flpw"),
+      dbimpbol(AdsConnection1, "impbol"),
+      dbrpts(AdsConnection1, "RPTS"),
+      dbproc(AdsConnection1, "proc"),
+      dbuser01(AdsConnection1, "USER01"),
+      dbuser02(AdsConnection1, "USER02"),
+      dbuser03(AdsConnection1, "USER03"),
+      dbuser04(AdsConnection1, "USER04"),
+      dbuser05(AdsConnection1, "USER05"),
+      dbuser06(AdsConnection1, "USER06"),
+      dbuser07(AdsConnection1, "USER07"),
+      dbuser08(AdsConnection1, "USER08"),
+      dbuser09(AdsConnection1, "USER09"),
+      dbuser11(AdsConnection1, "USER11"),
       SumQuery(AdsConnection1,
                "select sum(\"Dqty\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo\n"
                "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)"),
       SumQuery2(AdsConnection1,
                 "select sum(\"Dqty2\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo\n"
                 "and (bold.\"DUM2\"<>:xplt or bold.\"DUM2\"='' or bold.\"DUM2\" IS NULL)"),
-      QrySumWeight(AdsConnection1,
-                   "select sum(\"Dweight\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo"),
-      dbbolquery(AdsConnection1,
-                 "SELECT * FROM bolh\nwhere bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto\nORDER BY HShipperPer"),
+      QrySumWeight(
+          AdsConnection1,
+          "select sum(\"Dweight\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo"),
+      dbbolquery(
+          AdsConnection1,
+          "SELECT * FROM bolh\nwhere bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto\nORDER BY HShipperPer"),
       qrybolbatch(AdsConnection1,
                   "SELECT * FROM bolh\nWHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY HBolno"),
       qryimpbol(AdsConnection1, "SELECT DISTINCT \"Sono\" FROM IMPBOL"),
       qryCtrl(AdsConnection1, "SELECT * FROM ctrl\nORDER BY CdftShipper"),
-      dbbolhlotsqry(AdsConnection1,
-                    "SELECT b.dbolno, b.dqty, b.ddesc, b.dprodid, b2.hbolno, b2.HShipperNo, b2.hconsignedto, b2.hconsid, "
-                    "b2.hConsAddress1, b2.hConsAddress2, b2.hConsAddress3, b2.hdate\nFROM bolh b2, bold b\n"
-                    "WHERE b2.HBOLNO=b.DBOLNO and b2.HDate>=:pDateFrom and b2.HDate<=:pDateto and "
-                    "b2.Hconsignedto=:pConsignedto and b.DDesc=:pProdID"),
+      dbbolhlotsqry(
+          AdsConnection1,
+          "SELECT b.dbolno, b.dqty, b.ddesc, b.dprodid, b2.hbolno, b2.HShipperNo, b2.hconsignedto, b2.hconsid, "
+          "b2.hConsAddress1, b2.hConsAddress2, b2.hConsAddress3, b2.hdate\nFROM bolh b2, bold b\n"
+          "WHERE b2.HBOLNO=b.DBOLNO and b2.HDate>=:pDateFrom and b2.HDate<=:pDateto and "
+          "b2.Hconsignedto=:pConsignedto and b.DDesc=:pProdID"),
       qrybold(AdsConnection1, "SELECT * FROM bold\nwhere bold.\"DShipperNo\"=:pShipperNo\nORDER BY DBolNo"),
       dbqrybols(AdsConnection1,
                 "SELECT * FROM bold\nINNER JOIN bolh on bold.DBolno=bolh.HBolNo and bold.DShipperNo=bolh.HShipperNo"),
       state_(state),
       messages_(messages) {
     const Setup setups[] = {
-        {&dbctrl, "CTRL", "SDFT"},         {&dbsys, "sys", ""},
-        {&dbbolh, "BOLH", "HBOLNO"},       {&dbbold, "BOLD", "DBOLNO"},
-        {&wrkbold, "BOLD", ""},            {&dbbolhLookup, "BOLH", "HBOLNO"},
-        {&dbbolhbycons, "BOLH", "CONSANDDATE"}, {&dbbolhbydate, "BOLH", "HDATE"},
-        {&dbboldbydate, "BOLD", "DBOLNO"}, {&dbboldlots, "BOLD", "DBOLNO"},
-        {&dbbolhlots, "BOLH", "HBOLNO"},   {&dbConsigned, "cons", "BCONSID"},
-        {&dbConsbyID, "cons", "BCONSID"},  {&dbDelto, "delt", "MDELNAME"},
-        {&dbdelto1, "delt", "MDELNAME"},   {&dbCarrier, "CARR", "ACARRIER"},
-        {&dbThirdParty, "thir", "J3ID"},   {&dbDesc, "desc", "DDESC"},
-        {&dbClass, "clas", ""},            {&dbUM, "um", "UUM"},
-        {&dbSI, "sicd", "SICODE"},         {&dbplac, "plac", "PPLACARD"},
-        {&dblbls, "lbls", ""},             {&dbDft, "DFT", ""},
-        {&dbman, "man", ""},               {&dblegl, "legl", ""},
-        {&dbaccounts, "EACC", ""},         {&dbflpw, "FLPW", ""},
-        {&dbimpbol, "IMPBOL", ""},         {&dbrpts, "RPTS", ""},
-        {&dbproc, "proc", ""},             {&dbuser01, "USER01", ""},
-        {&dbuser02, "USER02", ""},         {&dbuser03, "USER03", ""},
-        {&dbuser04, "USER04", ""},         {&dbuser05, "USER05", ""},
-        {&dbuser06, "USER06", ""},         {&dbuser07, "USER07", ""},
-        {&dbuser08, "USER08", ""},         {&dbuser09, "USER09", ""},
+        {&dbctrl, "CTRL", "SDFT"},
+        {&dbsys, "sys", ""},
+        {&dbbolh, "BOLH", "HBOLNO"},
+        {&dbbold, "BOLD", "DBOLNO"},
+        {&wrkbold, "BOLD", ""},
+        {&dbbolhLookup, "BOLH", "HBOLNO"},
+        {&dbbolhbycons, "BOLH", "CONSANDDATE"},
+        {&dbbolhbydate, "BOLH", "HDATE"},
+        {&dbboldbydate, "BOLD", "DBOLNO"},
+        {&dbboldlots, "BOLD", "DBOLNO"},
+        {&dbbolhlots, "BOLH", "HBOLNO"},
+        {&dbConsigned, "cons", "BCONSID"},
+        {&dbConsbyID, "cons", "BCONSID"},
+        {&dbDelto, "delt", "MDELNAME"},
+        {&dbdelto1, "delt", "MDELNAME"},
+        {&dbCarrier, "CARR", "ACARRIER"},
+        {&dbThirdParty, "thir", "J3ID"},
+        {&dbDesc, "desc", "DDESC"},
+        {&dbClass, "clas", ""},
+        {&dbUM, "um", "UUM"},
+        {&dbSI, "sicd", "SICODE"},
+        {&dbplac, "plac", "PPLACARD"},
+        {&dblbls, "lbls", ""},
+        {&dbDft, "DFT", ""},
+        {&dbman, "man", ""},
+        {&dblegl, "legl", ""},
+        {&dbaccounts, "EACC", ""},
+        {&dbflpw, "FLPW", ""},
+        {&dbimpbol, "IMPBOL", ""},
+        {&dbrpts, "RPTS", ""},
+        {&dbproc, "proc", ""},
+        {&dbuser01, "USER01", ""},
+        {&dbuser02, "USER02", ""},
+        {&dbuser03, "USER03", ""},
+        {&dbuser04, "USER04", ""},
+        {&dbuser05, "USER05", ""},
+        {&dbuser06, "USER06", ""},
+        {&dbuser07, "USER07", ""},
+        {&dbuser08, "USER08", ""},
+        {&dbuser09, "USER09", ""},
         {&dbuser11, "USER11", ""},
     };
     for (const Setup& s : setups) {
@@ -106,16 +156,24 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     dbctrl.setDisplayLabel("Cshpno", "Ship#");
     dbflpw.setDisplayLabel("uname", "Name");
     dbflpw.setDisplayLabel("ulvl", "Level");
-    const QList<QPair<const char*, const char*>> lineLabels{
-        {"DQty", "Qty"},       {"DUM", "UM"},           {"DQty2", "Qty"},
-        {"DUM2", "UM"},        {"DHM", "HM"},           {"DProdID", "Product ID"},
-        {"DDesc", "Description of Articles"}, {"DWeight", "Weight"}, {"DTQty", "Total Quantity"},
-        {"DClass", "Class"},   {"DMCFC", "NMFC"},       {"DNMFCSub", "Sub"},
-        {"DCharge", "Charges"}};
+    const QList<QPair<const char*, const char*>> lineLabels{{"DQty", "Qty"},
+                                                            {"DUM", "UM"},
+                                                            {"DQty2", "Qty"},
+                                                            {"DUM2", "UM"},
+                                                            {"DHM", "HM"},
+                                                            {"DProdID", "Product ID"},
+                                                            {"DDesc", "Description of Articles"},
+                                                            {"DWeight", "Weight"},
+                                                            {"DTQty", "Total Quantity"},
+                                                            {"DClass", "Class"},
+                                                            {"DMCFC", "NMFC"},
+                                                            {"DNMFCSub", "Sub"},
+                                                            {"DCharge", "Charges"}};
     for (const auto& l : lineLabels) dbbold.setDisplayLabel(l.first, l.second);
     const QList<QPair<const char*, const char*>> consLabels{
-        {"BConsigned", "Consignee/Customer"}, {"BConsID", "Consignee ID:"}, {"BDftCarrier", "Default Carrier"},
-        {"BSpecInst", "Default Special Instructions"}, {"BRoute", "Default Route"}, {"BDftPrepaid", "Default Prepaid"}};
+        {"BConsigned", "Consignee/Customer"}, {"BConsID", "Consignee ID:"},
+        {"BDftCarrier", "Default Carrier"},   {"BSpecInst", "Default Special Instructions"},
+        {"BRoute", "Default Route"},          {"BDftPrepaid", "Default Prepaid"}};
     for (const auto& l : consLabels) {
         dbConsigned.setDisplayLabel(l.first, l.second);
         dbConsbyID.setDisplayLabel(l.first, l.second);
@@ -131,7 +189,8 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     dbThirdParty.setDisplayLabel("j3name", "Name");
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
         tables::Dataset* ds = userDataset(n);
-        ds->setDisplayLabel(QStringLiteral("user%1").arg(n, 2, 10, QLatin1Char('0')), n == 11 ? "Total Quantity" : "Data");
+        ds->setDisplayLabel(QStringLiteral("user%1").arg(n, 2, 10, QLatin1Char('0')),
+                            n == 11 ? "Total Quantity" : "Data");
     }
 
     connect(&dbbolh, &tables::Dataset::newRecord, this, &TDM::dbbolNewRecord);
@@ -146,7 +205,9 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     connect(&dbman, &tables::Dataset::dataChange, this, &TDM::dsSysDataChange);
 }
 
-TDM::~TDM() { disconnect(); }
+TDM::~TDM() {
+    disconnect();
+}
 
 void TDM::connectTo(const QString& folder) {
     disconnect();
@@ -165,17 +226,28 @@ void TDM::disconnect() {
 
 tables::Dataset* TDM::userDataset(int n) {
     switch (n) {
-    case 1: return &dbuser01;
-    case 2: return &dbuser02;
-    case 3: return &dbuser03;
-    case 4: return &dbuser04;
-    case 5: return &dbuser05;
-    case 6: return &dbuser06;
-    case 7: return &dbuser07;
-    case 8: return &dbuser08;
-    case 9: return &dbuser09;
-    case 11: return &dbuser11;
-    default: return nullptr;
+        case 1:
+            return &dbuser01;
+        case 2:
+            return &dbuser02;
+        case 3:
+            return &dbuser03;
+        case 4:
+            return &dbuser04;
+        case 5:
+            return &dbuser05;
+        case 6:
+            return &dbuser06;
+        case 7:
+            return &dbuser07;
+        case 8:
+            return &dbuser08;
+        case 9:
+            return &dbuser09;
+        case 11:
+            return &dbuser11;
+        default:
+            return nullptr;
     }
 }
 
@@ -202,8 +274,10 @@ void TDM::dsbolhDataChange(const QString&) {
         v.setPrintedStatus("Printed", true);
         v.setBatchEnabled(false);
         const bool printedLockOff = dbsys.isOpen() && dbsys.asBool("qflag26");
-        if (printedLockOff) v.bolstatusok();
-        else v.bolstatusdisable();
+        if (printedLockOff)
+            v.bolstatusok();
+        else
+            v.bolstatusdisable();
     } else {
         v.setPrintedStatus(QString(), false);
         v.bolstatusok();
@@ -225,8 +299,8 @@ void TDM::Carrier(tables::Dataset* ds) {
     ds->setValue("CShipLabelType", "L");
     ds->setValue("CLabelPrinterType", "L");
     for (int i = 1; i <= 10; ++i) ds->setValue(QStringLiteral("CFlag%1").arg(i, 2, 10, QLatin1Char('0')), "N");
-    for (const char* f : {"CShowHazzard", "CShowSCAC", "CShowPro", "CShowCarrierNo", "CShowTrailer", "CShowSeal", "CShowCOD",
-                          "CShowPlacards", "CShowUM", "CShowNMFC"})
+    for (const char* f : {"CShowHazzard", "CShowSCAC", "CShowPro", "CShowCarrierNo", "CShowTrailer", "CShowSeal",
+                          "CShowCOD", "CShowPlacards", "CShowUM", "CShowNMFC"})
         ds->setValue(f, "Y");
     ds->setValue("CShowDOTReg", "N");
     ds->setValue("CShowPDF", "N");

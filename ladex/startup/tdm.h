@@ -20,10 +20,10 @@ namespace ladex {
 class BillStatusView {
 public:
     virtual ~BillStatusView() = default;
-    virtual void bolstatusok() = 0;        // bill-entry controls and output buttons enabled
-    virtual void bolstatusdisable() = 0;   // ... disabled
-    virtual void setBatchEnabled(bool enabled) = 0;                      // btnBatch, btnbatchmenuop
-    virtual void setCodMarkVisible(bool visible) = 0;                    // lblCOD
+    virtual void bolstatusok() = 0;                    // bill-entry controls and output buttons enabled
+    virtual void bolstatusdisable() = 0;               // ... disabled
+    virtual void setBatchEnabled(bool enabled) = 0;    // btnBatch, btnbatchmenuop
+    virtual void setCodMarkVisible(bool visible) = 0;  // lblCOD
     virtual void setPrintedStatus(const QString& text, bool visible) = 0;  // lblprintedbol
     // eDriverSuppliedPlacards, eShipperSuppliedPlacards and their labels, shown and enabled together
     virtual void setPlacardChecksShown(bool shown) = 0;
@@ -33,8 +33,8 @@ public:
 class OptionsRuleView {
 public:
     virtual ~OptionsRuleView() = default;
-    virtual void setProdIdSearchEnabled(bool enabled) = 0;      // echkProdIDUse
-    virtual void setUserLevelResetVisible(bool visible) = 0;    // echkAllowUserLevelReset
+    virtual void setProdIdSearchEnabled(bool enabled) = 0;    // echkProdIDUse
+    virtual void setUserLevelResetVisible(bool visible) = 0;  // echkAllowUserLevelReset
 };
 
 class TDM : public QObject {
@@ -47,12 +47,12 @@ public:
     tables::Database AdsConnection1;
 
     tables::Dataset dbctrl, dbsys, dbbolh, dbbold, wrkbold, dbbolhLookup, dbbolhbycons, dbbolhbydate, dbboldbydate,
-        dbboldlots, dbbolhlots, dbConsigned, dbConsbyID, dbDelto, dbdelto1, dbCarrier, dbThirdParty, dbDesc, dbClass, dbUM,
-        dbSI, dbplac, dblbls, dbDft, dbman, dblegl, dbaccounts, dbflpw, dbimpbol, dbrpts, dbproc, dbuser01, dbuser02,
-        dbuser03, dbuser04, dbuser05, dbuser06, dbuser07, dbuser08, dbuser09, dbuser11;
+        dbboldlots, dbbolhlots, dbConsigned, dbConsbyID, dbDelto, dbdelto1, dbCarrier, dbThirdParty, dbDesc, dbClass,
+        dbUM, dbSI, dbplac, dblbls, dbDft, dbman, dblegl, dbaccounts, dbflpw, dbimpbol, dbrpts, dbproc, dbuser01,
+        dbuser02, dbuser03, dbuser04, dbuser05, dbuser06, dbuser07, dbuser08, dbuser09, dbuser11;
 
-    tables::Query SumQuery, SumQuery2, QrySumWeight, dbbolquery, qrybolbatch, qryimpbol, qryCtrl, dbbolhlotsqry, qrybold,
-        dbqrybols;
+    tables::Query SumQuery, SumQuery2, QrySumWeight, dbbolquery, qrybolbatch, qryimpbol, qryCtrl, dbbolhlotsqry,
+        qrybold, dbqrybols;
 
     // Points the connection at a folder (the folder must exist) and sets state.DataFolder.
     void connectTo(const QString& folder);

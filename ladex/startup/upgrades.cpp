@@ -15,11 +15,21 @@ namespace ladex {
 namespace {
 
 // Data versions are five-character texts compared byte by byte ("07.85" < "09.30" < "10.10").
-bool below(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) < 0; }
-bool above(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) > 0; }
-bool atLeast(const QString& v, const char* other) { return !below(v, other); }
-bool atMost(const QString& v, const char* other) { return !above(v, other); }
-bool equals(const QString& v, const char* other) { return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) == 0; }
+bool below(const QString& v, const char* other) {
+    return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) < 0;
+}
+bool above(const QString& v, const char* other) {
+    return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) > 0;
+}
+bool atLeast(const QString& v, const char* other) {
+    return !below(v, other);
+}
+bool atMost(const QString& v, const char* other) {
+    return !above(v, other);
+}
+bool equals(const QString& v, const char* other) {
+    return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) == 0;
+}
 
 // A run of field-list texts: pattern with %1 replaced by first ... last, padded to `digits` digits.
 QStringList numbered(const char* pattern, int first, int last, int digits) {
@@ -47,8 +57,8 @@ const QStringList& carrierCheckDigitSwitches() {
 
 // The seven shipper defaults that older shipper tables lack, in the order they are added.
 const QStringList& shipperDefaultFields() {
-    static const QStringList fields{"CdftCarrier,char,40",    "CdftRoute,char,100",        "CdftSpecInstCd,char,10",
-                                    "CdftSpecInst,char,100",  "CdftBOLMessage,char,100",   "CdftSec7SigName,char,30",
+    static const QStringList fields{"CdftCarrier,char,40",   "CdftRoute,char,100",      "CdftSpecInstCd,char,10",
+                                    "CdftSpecInst,char,100", "CdftBOLMessage,char,100", "CdftSec7SigName,char,30",
                                     "CdftItemCd,char,20"};
     return fields;
 }
@@ -60,7 +70,9 @@ const QStringList& pickListCaptions() {
     return fields;
 }
 
-QString pickListTable(int n) { return QStringLiteral("USER%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString pickListTable(int n) {
+    return QStringLiteral("USER%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 const int kPickLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
 
@@ -231,12 +243,17 @@ void Upgrades::versioncheck() {
     if (below(v, "09.50")) {
         QStringList changes;
         if (below(v, "06.20")) {
-            changes << "ALastPro,numeric,20,0" << "AProRangeLow,numeric,20,0" << "AProRangeHigh,numeric,20,0"
-                    << "AUsePro,logical,1" << "AUseMod7,logical,1" << "ALastMod7,char,20" << carrierTrackingParts()
-                    << "ATrackStripDash,logical,1" << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+            changes << "ALastPro,numeric,20,0"
+                    << "AProRangeLow,numeric,20,0"
+                    << "AProRangeHigh,numeric,20,0"
+                    << "AUsePro,logical,1"
+                    << "AUseMod7,logical,1"
+                    << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
         } else if (below(v, "07.85")) {
-            changes << carrierProChanges() << "AUseMod7,logical,1" << "ALastMod7,char,20" << carrierTrackingParts()
-                    << "ATrackStripDash,logical,1" << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+            changes << carrierProChanges() << "AUseMod7,logical,1"
+                    << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
         } else if (equals(v, "07.85")) {
             changes << carrierProChanges() << carrierTrackingParts() << "ATrackStripDash,logical,1"
                     << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
@@ -371,8 +388,8 @@ void Upgrades::versioncheck() {
         lbls.setValue(QStringLiteral("ypDOTHazLabel"), QStringLiteral("REGISTERED COMPANY:"));
         lbls.post();
         if (!opens(ctrl)) {
-            QStringList changes{"CEmergencyContact,CEmergencyContact,char,35", "CDOTHazmatRegNo,CDOTHazmatRegNo,char,25",
-                                "CDftMessage,CDftMessage,char,100"};
+            QStringList changes{"CEmergencyContact,CEmergencyContact,char,35",
+                                "CDOTHazmatRegNo,CDOTHazmatRegNo,char,25", "CDftMessage,CDftMessage,char,100"};
             restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
             restart = true;
         }

@@ -32,7 +32,9 @@ const char* lookup(QChar c) {
     return nullptr;
 }
 
-double clampRatio(double ratio) { return std::clamp(ratio, 2.0, 3.0); }
+double clampRatio(double ratio) {
+    return std::clamp(ratio, 2.0, 3.0);
+}
 
 }  // namespace
 

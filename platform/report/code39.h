@@ -16,7 +16,7 @@ public:
     static QString pattern(QChar c);
 
     struct Bar {
-        double x;      // from the symbol's left edge
+        double x;  // from the symbol's left edge
         double width;
     };
     // The bars of the whole symbol (start, data, stop) for a narrow width and a wide:narrow

@@ -12,25 +12,37 @@ QVariant DatasetPipeline::value(const QString& field) const {
     return dataset_.value(field);
 }
 
-bool DatasetPipeline::hasField(const QString& field) const { return dataset_.isOpen() && dataset_.hasField(field); }
+bool DatasetPipeline::hasField(const QString& field) const {
+    return dataset_.isOpen() && dataset_.hasField(field);
+}
 
-QVariant DatasetPipeline::bookmark() const { return dataset_.isOpen() ? QVariant(dataset_.bookmark()) : QVariant(); }
+QVariant DatasetPipeline::bookmark() const {
+    return dataset_.isOpen() ? QVariant(dataset_.bookmark()) : QVariant();
+}
 
 void DatasetPipeline::gotoBookmark(const QVariant& bookmark) {
     if (dataset_.isOpen() && bookmark.toLongLong() != 0) dataset_.gotoBookmark(bookmark.toLongLong());
 }
 
-void DatasetPipeline::begin() { saved_ = dataset_.isOpen() ? dataset_.bookmark() : 0; }
+void DatasetPipeline::begin() {
+    saved_ = dataset_.isOpen() ? dataset_.bookmark() : 0;
+}
 
 void DatasetPipeline::end() {
     if (restore_ && records() == Records::All && saved_ != 0 && dataset_.isOpen() && dataset_.bookmark() != saved_)
         dataset_.gotoBookmark(saved_);
 }
 
-bool DatasetPipeline::sourceFirst() { return dataset_.isOpen() && dataset_.first(); }
+bool DatasetPipeline::sourceFirst() {
+    return dataset_.isOpen() && dataset_.first();
+}
 
-bool DatasetPipeline::sourceNext() { return dataset_.isOpen() && dataset_.next(); }
+bool DatasetPipeline::sourceNext() {
+    return dataset_.isOpen() && dataset_.next();
+}
 
-bool DatasetPipeline::sourceHasRecord() const { return dataset_.isOpen() && dataset_.bookmark() != 0; }
+bool DatasetPipeline::sourceHasRecord() const {
+    return dataset_.isOpen() && dataset_.bookmark() != 0;
+}
 
 }  // namespace report

@@ -11,17 +11,17 @@ namespace {
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -50,17 +50,18 @@ bool looksLikeDateFormat(const QString& format) {
 QString DisplayFormat::apply(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-    case QMetaType::QDate:
-        return formatDate(value.toDate(), format.isEmpty() ? QStringLiteral("mm/dd/yyyy") : format);
-    case QMetaType::QDateTime:
-        return formatDateTime(value.toDateTime(), format.isEmpty() ? QStringLiteral("mm/dd/yyyy hh:nn:ss AM/PM") : format);
-    case QMetaType::QTime:
-        return formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()),
-                              format.isEmpty() ? QStringLiteral("hh:nn:ss AM/PM") : format);
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        break;
+        case QMetaType::QDate:
+            return formatDate(value.toDate(), format.isEmpty() ? QStringLiteral("mm/dd/yyyy") : format);
+        case QMetaType::QDateTime:
+            return formatDateTime(value.toDateTime(),
+                                  format.isEmpty() ? QStringLiteral("mm/dd/yyyy hh:nn:ss AM/PM") : format);
+        case QMetaType::QTime:
+            return formatDateTime(QDateTime(QDate(1899, 12, 30), value.toTime()),
+                                  format.isEmpty() ? QStringLiteral("hh:nn:ss AM/PM") : format);
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            break;
     }
     if (isNumber(value)) return format.isEmpty() ? plainNumber(value) : formatNumber(value.toDouble(), format);
     QString text = value.toString();
@@ -119,8 +120,10 @@ QString DisplayFormat::formatNumber(double value, const QString& formatText) {
     int minFrac = 0;
     int maxFrac = 0;
     for (QChar c : fracPart) {
-        if (c == QLatin1Char('0')) minFrac = ++maxFrac;
-        else if (c == QLatin1Char('#')) ++maxFrac;
+        if (c == QLatin1Char('0'))
+            minFrac = ++maxFrac;
+        else if (c == QLatin1Char('#'))
+            ++maxFrac;
     }
 
     const double magnitude = std::fabs(value);
@@ -140,7 +143,9 @@ QString DisplayFormat::formatNumber(double value, const QString& formatText) {
     }
     QString out = whole;
     if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
-    const bool isZero = out.isEmpty() || out.count(QLatin1Char('0')) + out.count(QLatin1Char(',')) + out.count(QLatin1Char('.')) == out.size();
+    const bool isZero =
+        out.isEmpty() ||
+        out.count(QLatin1Char('0')) + out.count(QLatin1Char(',')) + out.count(QLatin1Char('.')) == out.size();
     if (value < 0 && !negativeSection && !isZero) out.prepend(QLatin1Char('-'));
     return prefix + out + suffix;
 }
@@ -188,10 +193,14 @@ QString DisplayFormat::formatDateTime(const QDateTime& value, const QString& for
         }
         if (l == QLatin1Char('d')) {
             const int k = run(l);
-            if (k == 1) out += QString::number(date.day());
-            else if (k == 2) out += QString::asprintf("%02d", date.day());
-            else if (k == 3) out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
-            else out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            if (k == 1)
+                out += QString::number(date.day());
+            else if (k == 2)
+                out += QString::asprintf("%02d", date.day());
+            else if (k == 3)
+                out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
             i += k;
             afterHour = false;
             continue;

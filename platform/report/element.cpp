@@ -17,7 +17,9 @@ QStringList Element::lines() const {
     return def_.text.split(QLatin1Char('\n'));
 }
 
-void Element::setLines(const QStringList& lines) { def_.text = lines.join(QLatin1Char('\n')); }
+void Element::setLines(const QStringList& lines) {
+    def_.text = lines.join(QLatin1Char('\n'));
+}
 
 void Element::setBinding(const QString& pipeline, const QString& field) {
     def_.pipeline = pipeline;

@@ -30,16 +30,16 @@ enum class Align { Left, Center, Right };
 
 // The variable an element of kind Variable prints.
 enum class VariableKind {
-    PageNumber,    // "1"
-    PageCount,     // "2" (known from the first pass)
-    PageNofM,      // "Page 1 of 2"; a display format with %1 and %2 replaces the wording
-    PrintDate,     // the date of the layout, display format or "MM/dd/yyyy"
-    PrintTime,     // "hh:mm:ss AP" or the display format
-    PrintDateTime, // "MM/dd/yyyy hh:mm:ss AP" or the display format
-    Sum,           // running sum of the bound field
-    Count,         // running count of the records of the bound pipeline (of the data pipeline
-                   // when the element names none)
-    RecordNumber   // running number of the data pipeline's record being printed
+    PageNumber,     // "1"
+    PageCount,      // "2" (known from the first pass)
+    PageNofM,       // "Page 1 of 2"; a display format with %1 and %2 replaces the wording
+    PrintDate,      // the date of the layout, display format or "MM/dd/yyyy"
+    PrintTime,      // "hh:mm:ss AP" or the display format
+    PrintDateTime,  // "MM/dd/yyyy hh:mm:ss AP" or the display format
+    Sum,            // running sum of the bound field
+    Count,          // running count of the records of the bound pipeline (of the data pipeline
+                    // when the element names none)
+    RecordNumber    // running number of the data pipeline's record being printed
 };
 
 // When a running Sum, Count or RecordNumber starts again from zero.
@@ -57,7 +57,7 @@ enum class CheckStyle { XInBox, PlainX };
 
 struct Font {
     QString family = QStringLiteral("Arial");  // Arial and Courier New print as Liberation Sans / Mono
-    double size = 10.0;                         // points
+    double size = 10.0;                        // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -94,17 +94,17 @@ struct ElementDef {
     bool wordWrap = false;
     // Memo: grow downwards with its lines (and stretch a band that stretches).
     bool stretch = false;
-    QColor color = Qt::black;                // text colour, line and outline colour
-    QColor background = Qt::transparent;     // text background; Rectangle fill
+    QColor color = Qt::black;             // text colour, line and outline colour
+    QColor background = Qt::transparent;  // text background; Rectangle fill
     VariableKind variable = VariableKind::PageNumber;
     Reset reset = Reset::Never;
     QString resetGroup;
     LineStyle lineStyle = LineStyle::Single;
     LinePosition linePosition = LinePosition::Auto;
-    double penWidth = 0.75;                  // points: lines, outlines, check boxes
-    double narrowBar = 0;                    // Barcode39: narrow bar in the report's unit; 0: 0.01 in
-    double ratio = 3.0;                      // Barcode39: wide to narrow, 2.0 to 3.0
-    bool readableText = true;                // Barcode39: print the data below the bars
+    double penWidth = 0.75;    // points: lines, outlines, check boxes
+    double narrowBar = 0;      // Barcode39: narrow bar in the report's unit; 0: 0.01 in
+    double ratio = 3.0;        // Barcode39: wide to narrow, 2.0 to 3.0
+    bool readableText = true;  // Barcode39: print the data below the bars
 };
 
 class Element {
@@ -134,9 +134,18 @@ public:
     void setTop(double y) { def_.y = y; }
     void setWidth(double w) { def_.w = w; }
     void setHeight(double h) { def_.h = h; }
-    void setPosition(double x, double y) { def_.x = x; def_.y = y; }
-    void setSize(double w, double h) { def_.w = w; def_.h = h; }
-    void moveBy(double dx, double dy = 0) { def_.x += dx; def_.y += dy; }
+    void setPosition(double x, double y) {
+        def_.x = x;
+        def_.y = y;
+    }
+    void setSize(double w, double h) {
+        def_.w = w;
+        def_.h = h;
+    }
+    void moveBy(double dx, double dy = 0) {
+        def_.x += dx;
+        def_.y += dy;
+    }
 
     const Font& font() const { return def_.font; }
     void setFont(const Font& font) { def_.font = font; }

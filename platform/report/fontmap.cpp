@@ -32,7 +32,9 @@ const QFontMetricsF& metrics(const Font& font) {
     return *m;
 }
 
-double size(const Font& font) { return font.size > 0 ? font.size : 10.0; }
+double size(const Font& font) {
+    return font.size > 0 ? font.size : 10.0;
+}
 
 }  // namespace
 
@@ -72,12 +74,15 @@ double FontMap::lineHeight(const Font& font) {
     return (m.ascent() + m.descent()) * size(font) / kEm;
 }
 
-double FontMap::ascent(const Font& font) { return metrics(font).ascent() * size(font) / kEm; }
+double FontMap::ascent(const Font& font) {
+    return metrics(font).ascent() * size(font) / kEm;
+}
 
 void FontMap::ensureLoaded() {
     static const bool loaded = [] {
         const QStringList families = QFontDatabase::families();
-        if (families.contains(QStringLiteral("Liberation Sans")) && families.contains(QStringLiteral("Liberation Mono")))
+        if (families.contains(QStringLiteral("Liberation Sans")) &&
+            families.contains(QStringLiteral("Liberation Mono")))
             return true;
         for (const QString& folder : {QStringLiteral("/usr/share/fonts/truetype/liberation2"),
                                       QStringLiteral("/usr/share/fonts/truetype/liberation")}) {

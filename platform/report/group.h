@@ -13,17 +13,17 @@
 namespace report {
 
 struct GroupDef {
-    QString name;          // "ppGroup5"
-    QString pipeline;      // the key field: pipeline name and field name
+    QString name;      // "ppGroup5"
+    QString pipeline;  // the key field: pipeline name and field name
     QString field;
-    QString headerBand;    // band names, used by the elements' `band`
+    QString headerBand;  // band names, used by the elements' `band`
     double headerHeight = 0;
     QString footerBand;
     double footerHeight = 0;
-    bool newPage = false;       // each group after the first starts on a new page
-    bool keepTogether = false;  // a group that would break across pages starts on a new page
-                                // (unless it does not fit on one page even so)
-    bool reprintHeader = false; // print the group header again at the top of a continued page
+    bool newPage = false;        // each group after the first starts on a new page
+    bool keepTogether = false;   // a group that would break across pages starts on a new page
+                                 // (unless it does not fit on one page even so)
+    bool reprintHeader = false;  // print the group header again at the top of a continued page
 };
 
 class Group {

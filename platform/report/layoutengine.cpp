@@ -33,14 +33,22 @@ bool isPageVariable(const Element& e) {
 
 ItemKind itemKind(ElementKind kind) {
     switch (kind) {
-    case ElementKind::Text: return ItemKind::Text;
-    case ElementKind::Memo: return ItemKind::Memo;
-    case ElementKind::Line: return ItemKind::Line;
-    case ElementKind::Rectangle: return ItemKind::Rectangle;
-    case ElementKind::CheckBox: return ItemKind::CheckBox;
-    case ElementKind::Image: return ItemKind::Image;
-    case ElementKind::Barcode39: return ItemKind::Barcode39;
-    case ElementKind::Variable: return ItemKind::Text;
+        case ElementKind::Text:
+            return ItemKind::Text;
+        case ElementKind::Memo:
+            return ItemKind::Memo;
+        case ElementKind::Line:
+            return ItemKind::Line;
+        case ElementKind::Rectangle:
+            return ItemKind::Rectangle;
+        case ElementKind::CheckBox:
+            return ItemKind::CheckBox;
+        case ElementKind::Image:
+            return ItemKind::Image;
+        case ElementKind::Barcode39:
+            return ItemKind::Barcode39;
+        case ElementKind::Variable:
+            return ItemKind::Text;
     }
     return ItemKind::Text;
 }
@@ -265,26 +273,28 @@ QString LayoutEngine::elementText(Element& element, QVariant* value) {
         const QVariant v = variableValue(element);
         if (value) *value = v;
         switch (d.variable) {
-        case VariableKind::PageNofM: {
-            QString format = d.displayFormat.contains(QLatin1String("%1")) ? d.displayFormat
-                             : d.text.contains(QLatin1String("%1"))        ? d.text
-                                                                           : QStringLiteral("Page %1 of %2");
-            text = format.arg(r_.pageNumber()).arg(r_.pageCount());
-            break;
-        }
-        case VariableKind::PrintDate:
-            text = DisplayFormat::formatDateTime(now_, d.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy") : d.displayFormat);
-            break;
-        case VariableKind::PrintTime:
-            text = DisplayFormat::formatDateTime(now_, d.displayFormat.isEmpty() ? QStringLiteral("hh:nn:ss AM/PM") : d.displayFormat);
-            break;
-        case VariableKind::PrintDateTime:
-            text = DisplayFormat::formatDateTime(
-                now_, d.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy hh:nn:ss AM/PM") : d.displayFormat);
-            break;
-        default:
-            text = DisplayFormat::apply(v, d.displayFormat);
-            break;
+            case VariableKind::PageNofM: {
+                QString format = d.displayFormat.contains(QLatin1String("%1")) ? d.displayFormat
+                                 : d.text.contains(QLatin1String("%1"))        ? d.text
+                                                                               : QStringLiteral("Page %1 of %2");
+                text = format.arg(r_.pageNumber()).arg(r_.pageCount());
+                break;
+            }
+            case VariableKind::PrintDate:
+                text = DisplayFormat::formatDateTime(
+                    now_, d.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy") : d.displayFormat);
+                break;
+            case VariableKind::PrintTime:
+                text = DisplayFormat::formatDateTime(
+                    now_, d.displayFormat.isEmpty() ? QStringLiteral("hh:nn:ss AM/PM") : d.displayFormat);
+                break;
+            case VariableKind::PrintDateTime:
+                text = DisplayFormat::formatDateTime(
+                    now_, d.displayFormat.isEmpty() ? QStringLiteral("mm/dd/yyyy hh:nn:ss AM/PM") : d.displayFormat);
+                break;
+            default:
+                text = DisplayFormat::apply(v, d.displayFormat);
+                break;
         }
     } else if (element.isBound()) {
         Pipeline* p = r_.findPipeline(d.pipeline);
@@ -310,76 +320,81 @@ void LayoutEngine::placeElement(Element& element, double bandTop, Placed& placed
     item.name = d.name;
     item.kind = itemKind(d.kind);
     item.band = d.band;
-    item.rect = QRectF(r_.pageSetup().leftPoints() + toPoints(d.x, unit), bandTop + toPoints(d.y, unit), toPoints(d.w, unit),
-                       toPoints(d.h, unit));
+    item.rect = QRectF(r_.pageSetup().leftPoints() + toPoints(d.x, unit), bandTop + toPoints(d.y, unit),
+                       toPoints(d.w, unit), toPoints(d.h, unit));
     switch (d.kind) {
-    case ElementKind::Text:
-    case ElementKind::Variable: {
-        item.text = elementText(element, &item.value);
-        if (d.wordWrap) {
-            item.kind = ItemKind::Memo;
-            item.lines = wrapText(item.text, d.font, item.rect.width());
+        case ElementKind::Text:
+        case ElementKind::Variable: {
+            item.text = elementText(element, &item.value);
+            if (d.wordWrap) {
+                item.kind = ItemKind::Memo;
+                item.lines = wrapText(item.text, d.font, item.rect.width());
+                item.text = item.lines.join(QLatin1Char('\n'));
+            } else if (d.autoSize) {
+                const double w = FontMap::textWidth(d.font, item.text);
+                if (d.align == Align::Right)
+                    item.rect.setLeft(item.rect.right() - w);
+                else if (d.align == Align::Center)
+                    item.rect = QRectF(item.rect.center().x() - w / 2, item.rect.top(), w, item.rect.height());
+                else
+                    item.rect.setWidth(w);
+            }
+            break;
+        }
+        case ElementKind::Memo: {
+            const QString text = elementText(element, &item.value);
+            item.lines = d.wordWrap ? wrapText(text, d.font, item.rect.width())
+                                    : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            if (text.isEmpty()) item.lines.clear();
             item.text = item.lines.join(QLatin1Char('\n'));
-        } else if (d.autoSize) {
-            const double w = FontMap::textWidth(d.font, item.text);
-            if (d.align == Align::Right) item.rect.setLeft(item.rect.right() - w);
-            else if (d.align == Align::Center) item.rect = QRectF(item.rect.center().x() - w / 2, item.rect.top(), w, item.rect.height());
-            else item.rect.setWidth(w);
+            if (d.stretch) {
+                const double needed = item.lines.size() * FontMap::lineHeight(d.font);
+                item.rect.setHeight(std::max(item.rect.height(), needed));
+            }
+            break;
         }
-        break;
-    }
-    case ElementKind::Memo: {
-        const QString text = elementText(element, &item.value);
-        item.lines = d.wordWrap ? wrapText(text, d.font, item.rect.width())
-                                : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        if (text.isEmpty()) item.lines.clear();
-        item.text = item.lines.join(QLatin1Char('\n'));
-        if (d.stretch) {
-            const double needed = item.lines.size() * FontMap::lineHeight(d.font);
-            item.rect.setHeight(std::max(item.rect.height(), needed));
+        case ElementKind::Line: {
+            LinePosition pos = d.linePosition;
+            if (pos == LinePosition::Auto)
+                pos = item.rect.width() >= item.rect.height() ? LinePosition::Top : LinePosition::Left;
+            item.linePosition = pos;
+            item.lineStyle = d.lineStyle;
+            break;
         }
-        break;
-    }
-    case ElementKind::Line: {
-        LinePosition pos = d.linePosition;
-        if (pos == LinePosition::Auto) pos = item.rect.width() >= item.rect.height() ? LinePosition::Top : LinePosition::Left;
-        item.linePosition = pos;
-        item.lineStyle = d.lineStyle;
-        break;
-    }
-    case ElementKind::Rectangle:
-        break;
-    case ElementKind::CheckBox: {
-        if (element.isBound()) {
-            Pipeline* p = r_.findPipeline(d.pipeline);
-            const QVariant v = p ? p->value(d.field) : QVariant();
-            item.value = v;
-            item.checked = v.typeId() == QMetaType::Bool ? v.toBool()
-                                                         : v.toString().trimmed().compare(element.checkedValue(), Qt::CaseInsensitive) == 0;
-        } else {
-            item.checked = element.checked();
+        case ElementKind::Rectangle:
+            break;
+        case ElementKind::CheckBox: {
+            if (element.isBound()) {
+                Pipeline* p = r_.findPipeline(d.pipeline);
+                const QVariant v = p ? p->value(d.field) : QVariant();
+                item.value = v;
+                item.checked = v.typeId() == QMetaType::Bool
+                                   ? v.toBool()
+                                   : v.toString().trimmed().compare(element.checkedValue(), Qt::CaseInsensitive) == 0;
+            } else {
+                item.checked = element.checked();
+            }
+            item.checkStyle = element.checkStyle();
+            break;
         }
-        item.checkStyle = element.checkStyle();
-        break;
-    }
-    case ElementKind::Image: {
-        if (element.isBound()) {
-            Pipeline* p = r_.findPipeline(d.pipeline);
-            item.image = p ? p->value(d.field).toByteArray() : QByteArray();
-        } else {
-            item.image = element.imageData();
+        case ElementKind::Image: {
+            if (element.isBound()) {
+                Pipeline* p = r_.findPipeline(d.pipeline);
+                item.image = p ? p->value(d.field).toByteArray() : QByteArray();
+            } else {
+                item.image = element.imageData();
+            }
+            item.keepAspect = element.keepAspect();
+            if (item.image.isEmpty()) return;
+            break;
         }
-        item.keepAspect = element.keepAspect();
-        if (item.image.isEmpty()) return;
-        break;
-    }
-    case ElementKind::Barcode39: {
-        item.text = elementText(element, &item.value);
-        item.narrowBar = d.narrowBar > 0 ? toPoints(d.narrowBar, unit) : 0.72;
-        item.ratio = std::clamp(d.ratio, 2.0, 3.0);
-        item.readableText = d.readableText;
-        break;
-    }
+        case ElementKind::Barcode39: {
+            item.text = elementText(element, &item.value);
+            item.narrowBar = d.narrowBar > 0 ? toPoints(d.narrowBar, unit) : 0.72;
+            item.ratio = std::clamp(d.ratio, 2.0, 3.0);
+            item.readableText = d.readableText;
+            break;
+        }
     }
     // Font and colours as the element stands after its get-text event (which may make a line bold).
     item.font = d.font;
@@ -396,15 +411,23 @@ void LayoutEngine::placeElement(Element& element, double bandTop, Placed& placed
 QVariant LayoutEngine::variableValue(const Element& element) const {
     const ElementDef& d = element.def();
     switch (d.variable) {
-    case VariableKind::PageNumber: return r_.pageNumber();
-    case VariableKind::PageCount: return r_.pageCount();
-    case VariableKind::PageNofM: return r_.pageNumber();
-    case VariableKind::PrintDate: return now_.date();
-    case VariableKind::PrintTime: return now_.time();
-    case VariableKind::PrintDateTime: return now_;
-    case VariableKind::Sum: return accums_.value(&element).sum;
-    case VariableKind::Count:
-    case VariableKind::RecordNumber: return accums_.value(&element).count;
+        case VariableKind::PageNumber:
+            return r_.pageNumber();
+        case VariableKind::PageCount:
+            return r_.pageCount();
+        case VariableKind::PageNofM:
+            return r_.pageNumber();
+        case VariableKind::PrintDate:
+            return now_.date();
+        case VariableKind::PrintTime:
+            return now_.time();
+        case VariableKind::PrintDateTime:
+            return now_;
+        case VariableKind::Sum:
+            return accums_.value(&element).sum;
+        case VariableKind::Count:
+        case VariableKind::RecordNumber:
+            return accums_.value(&element).count;
     }
     return {};
 }
@@ -426,8 +449,9 @@ void LayoutEngine::accumulate() {
 void LayoutEngine::resetAccums(int groupIndex, bool page) {
     for (Element* e : accumulating_) {
         const ElementDef& d = e->def();
-        const bool reset = page ? d.reset == Reset::Page
-                                : d.reset == Reset::Group && groupIndex >= 0 && d.resetGroup == groups_[groupIndex]->name();
+        const bool reset =
+            page ? d.reset == Reset::Page
+                 : d.reset == Reset::Group && groupIndex >= 0 && d.resetGroup == groups_[groupIndex]->name();
         if (reset) accums_[e] = Accum{};
     }
 }
@@ -502,7 +526,8 @@ PageList LayoutEngine::run() {
     }
     data_ = r_.dataPipeline().isEmpty() ? nullptr : r_.findPipeline(r_.dataPipeline());
     if (!r_.dataPipeline().isEmpty() && !data_)
-        throw ReportError(ReportError::Kind::UnknownName, QStringLiteral("No pipeline %1 in report %2").arg(r_.dataPipeline(), r_.name()));
+        throw ReportError(ReportError::Kind::UnknownName,
+                          QStringLiteral("No pipeline %1 in report %2").arg(r_.dataPipeline(), r_.name()));
     master_ = data_ ? data_->master() : nullptr;
     groups_.clear();
     for (const auto& g : r_.groups()) groups_.push_back(g.get());
@@ -523,8 +548,10 @@ PageList LayoutEngine::run() {
     bool have = cursorFirst();
     if (have) openGroups(0);
     while (have) {
-        if (detail) printBand(*detail, true);
-        else accumulate();
+        if (detail)
+            printBand(*detail, true);
+        else
+            accumulate();
         const QVector<QVariant> before = groupKeys();
         const Position previous = cursorPosition();
         have = cursorNext();

@@ -86,7 +86,7 @@ private:
     Pipeline* master_ = nullptr;
     QVector<Group*> groups_;
     QVector<Snapshot> groupStart_;
-    QVector<Position> retried_;   // per group: the start position already laid out again
+    QVector<Position> retried_;  // per group: the start position already laid out again
     QVector<bool> retriedSet_;
     QHash<const Element*, Accum> accums_;
     double y_ = 0;
@@ -95,7 +95,7 @@ private:
     bool bodyPrinted_ = false;   // a band other than the page header is on the page
     bool detailOnPage_ = false;  // a detail or group footer is on the page
     bool groupsOpen_ = false;
-    bool continuing_ = false;    // the page continues the records of the page before
+    bool continuing_ = false;  // the page continues the records of the page before
     double stretchBottom_ = 0;
     QVector<Element*> accumulating_;
     QDateTime now_;

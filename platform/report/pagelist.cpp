@@ -2,7 +2,9 @@
 
 namespace report {
 
-void PageList::addPage(const QSizeF& sizePoints, Orientation orientation) { pages_.push_back({sizePoints, orientation}); }
+void PageList::addPage(const QSizeF& sizePoints, Orientation orientation) {
+    pages_.push_back({sizePoints, orientation});
+}
 
 QSizeF PageList::pageSize(int page) const {
     if (page < 1 || page > pages_.size()) return pages_.isEmpty() ? QSizeF() : pages_.front().size;

@@ -13,7 +13,9 @@ namespace report {
 
 namespace {
 
-QRectF scaled(const QRectF& r, double f) { return {r.x() * f, r.y() * f, r.width() * f, r.height() * f}; }
+QRectF scaled(const QRectF& r, double f) {
+    return {r.x() * f, r.y() * f, r.width() * f, r.height() * f};
+}
 
 // The font for a device: the point size is taken at the device's own resolution, so it is
 // corrected when the page is drawn at another one (f = dots per point of the drawing).
@@ -56,27 +58,27 @@ void drawLine(QPainter& painter, const PageItem& item, double f) {
     // pen's width further in.
     auto one = [&](double offset) {
         switch (item.linePosition) {
-        case LinePosition::Top:
-        case LinePosition::Auto: {
-            const double y = r.top() + pen / 2 + offset;
-            painter.drawLine(QPointF(r.left() * f, y * f), QPointF(r.right() * f, y * f));
-            break;
-        }
-        case LinePosition::Bottom: {
-            const double y = r.bottom() - pen / 2 - offset;
-            painter.drawLine(QPointF(r.left() * f, y * f), QPointF(r.right() * f, y * f));
-            break;
-        }
-        case LinePosition::Left: {
-            const double x = r.left() + pen / 2 + offset;
-            painter.drawLine(QPointF(x * f, r.top() * f), QPointF(x * f, r.bottom() * f));
-            break;
-        }
-        case LinePosition::Right: {
-            const double x = r.right() - pen / 2 - offset;
-            painter.drawLine(QPointF(x * f, r.top() * f), QPointF(x * f, r.bottom() * f));
-            break;
-        }
+            case LinePosition::Top:
+            case LinePosition::Auto: {
+                const double y = r.top() + pen / 2 + offset;
+                painter.drawLine(QPointF(r.left() * f, y * f), QPointF(r.right() * f, y * f));
+                break;
+            }
+            case LinePosition::Bottom: {
+                const double y = r.bottom() - pen / 2 - offset;
+                painter.drawLine(QPointF(r.left() * f, y * f), QPointF(r.right() * f, y * f));
+                break;
+            }
+            case LinePosition::Left: {
+                const double x = r.left() + pen / 2 + offset;
+                painter.drawLine(QPointF(x * f, r.top() * f), QPointF(x * f, r.bottom() * f));
+                break;
+            }
+            case LinePosition::Right: {
+                const double x = r.right() - pen / 2 - offset;
+                painter.drawLine(QPointF(x * f, r.top() * f), QPointF(x * f, r.bottom() * f));
+                break;
+            }
         }
     };
     one(0);
@@ -117,7 +119,8 @@ void drawImage(QPainter& painter, const PageItem& item, double f) {
     if (item.keepAspect && image.width() > 0 && image.height() > 0) {
         const double scale = std::min(target.width() / image.width(), target.height() / image.height());
         const QSizeF size(image.width() * scale, image.height() * scale);
-        target = QRectF(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2, size.width(), size.height());
+        target = QRectF(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2, size.width(),
+                        size.height());
     }
     painter.drawImage(scaled(target, f), image);
 }
@@ -127,8 +130,10 @@ void drawBarcode(QPainter& painter, const PageItem& item, double f) {
     if (item.text.trimmed().isEmpty()) return;
     const double symbol = Code39::symbolWidth(item.text, item.narrowBar, item.ratio);
     double left = item.rect.left();
-    if (item.align == Align::Center) left += (item.rect.width() - symbol) / 2;
-    else if (item.align == Align::Right) left = item.rect.right() - symbol;
+    if (item.align == Align::Center)
+        left += (item.rect.width() - symbol) / 2;
+    else if (item.align == Align::Right)
+        left = item.rect.right() - symbol;
     const double textHeight = item.readableText ? FontMap::lineHeight(item.font) : 0;
     const double barHeight = std::max(0.0, item.rect.height() - textHeight);
     painter.setPen(Qt::NoPen);
@@ -148,13 +153,25 @@ void drawBarcode(QPainter& painter, const PageItem& item, double f) {
 void PageRenderer::renderItem(QPainter& painter, const PageItem& item, double dpi) {
     const double f = dpi / 72.0;
     switch (item.kind) {
-    case ItemKind::Text:
-    case ItemKind::Memo: drawText(painter, item, f); break;
-    case ItemKind::Line: drawLine(painter, item, f); break;
-    case ItemKind::Rectangle: drawRectangle(painter, item, f); break;
-    case ItemKind::CheckBox: drawCheckBox(painter, item, f); break;
-    case ItemKind::Image: drawImage(painter, item, f); break;
-    case ItemKind::Barcode39: drawBarcode(painter, item, f); break;
+        case ItemKind::Text:
+        case ItemKind::Memo:
+            drawText(painter, item, f);
+            break;
+        case ItemKind::Line:
+            drawLine(painter, item, f);
+            break;
+        case ItemKind::Rectangle:
+            drawRectangle(painter, item, f);
+            break;
+        case ItemKind::CheckBox:
+            drawCheckBox(painter, item, f);
+            break;
+        case ItemKind::Image:
+            drawImage(painter, item, f);
+            break;
+        case ItemKind::Barcode39:
+            drawBarcode(painter, item, f);
+            break;
     }
 }
 
@@ -171,7 +188,8 @@ void PageRenderer::render(QPainter& painter, const PageList& pages, int page, do
 
 QImage PageRenderer::toImage(const PageList& pages, int page, double dpi) {
     const QSizeF size = pages.pageSize(page);
-    QImage image(qMax(1, qRound(size.width() * dpi / 72.0)), qMax(1, qRound(size.height() * dpi / 72.0)), QImage::Format_RGB32);
+    QImage image(qMax(1, qRound(size.width() * dpi / 72.0)), qMax(1, qRound(size.height() * dpi / 72.0)),
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);

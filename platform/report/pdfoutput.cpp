@@ -41,15 +41,19 @@ PdfOutput::~PdfOutput() {
 }
 
 void PdfOutput::add(const PageList& pages) {
-    if (finished_) throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 is already closed").arg(path_));
-    if (written_ == 0 && !pages.documentName.isEmpty() && writer_->title().isEmpty()) writer_->setTitle(pages.documentName);
+    if (finished_)
+        throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 is already closed").arg(path_));
+    if (written_ == 0 && !pages.documentName.isEmpty() && writer_->title().isEmpty())
+        writer_->setTitle(pages.documentName);
     for (int page = 1; page <= pages.pageCount(); ++page) {
         writer_->setPageLayout(layoutFor(pages.pageSize(page)));
         if (!painter_->isActive()) {
             if (!painter_->begin(writer_.get()))
-                throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 cannot be written").arg(path_));
+                throw ReportError(ReportError::Kind::Output,
+                                  QStringLiteral("The PDF file %1 cannot be written").arg(path_));
         } else if (!writer_->newPage()) {
-            throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 cannot be written").arg(path_));
+            throw ReportError(ReportError::Kind::Output,
+                              QStringLiteral("The PDF file %1 cannot be written").arg(path_));
         }
         PageRenderer::render(*painter_, pages, page, kResolution);
         ++written_;
@@ -61,7 +65,8 @@ void PdfOutput::finish() {
     finished_ = true;
     if (painter_->isActive()) {
         if (!painter_->end())
-            throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 cannot be written").arg(path_));
+            throw ReportError(ReportError::Kind::Output,
+                              QStringLiteral("The PDF file %1 cannot be written").arg(path_));
     }
     writer_.reset();
     if (written_ > 0 && !QFileInfo(path_).isFile())

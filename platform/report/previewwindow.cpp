@@ -48,8 +48,8 @@ PreviewWindow::PreviewWindow(const PageList& pages, QWidget* parent) : QDialog(p
     auto* next = toolButton(tr(">"), this);
     auto* last = toolButton(tr(">|"), this);
     zoomBox_ = new QComboBox(this);
-    zoomBox_->addItems({tr("Page Width"), tr("Whole Page"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
-                        QStringLiteral("150%"), QStringLiteral("200%")});
+    zoomBox_->addItems({tr("Page Width"), tr("Whole Page"), QStringLiteral("50%"), QStringLiteral("75%"),
+                        QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     auto* zoomOutButton = toolButton(tr("-"), this);
     auto* zoomInButton = toolButton(tr("+"), this);
     auto* close = toolButton(tr("Close"), this);
@@ -57,8 +57,8 @@ PreviewWindow::PreviewWindow(const PageList& pages, QWidget* parent) : QDialog(p
     prior->setToolTip(tr("Prior page"));
     next->setToolTip(tr("Next page"));
     last->setToolTip(tr("Last page"));
-    for (QWidget* w : std::initializer_list<QWidget*>{printButton_, first, prior, pageBox_, ofPages_, next, last, zoomBox_,
-                                                      zoomOutButton, zoomInButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{printButton_, first, prior, pageBox_, ofPages_, next, last,
+                                                      zoomBox_, zoomOutButton, zoomInButton})
         bar->addWidget(w);
     bar->addStretch();
     bar->addWidget(close);
@@ -86,9 +86,12 @@ PreviewWindow::PreviewWindow(const PageList& pages, QWidget* parent) : QDialog(p
     connect(zoomOutButton, &QToolButton::clicked, this, [this] { zoomOut(); });
     connect(close, &QToolButton::clicked, this, &QDialog::accept);
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-        if (index == 0) fitWidth();
-        else if (index == 1) fitPage();
-        else setZoom(zoomBox_->itemText(index).chopped(1).toDouble());
+        if (index == 0)
+            fitWidth();
+        else if (index == 1)
+            fitPage();
+        else
+            setZoom(zoomBox_->itemText(index).chopped(1).toDouble());
     });
     resize(900, 700);
     refresh();
@@ -109,9 +112,13 @@ void PreviewWindow::setZoom(double percent) {
     refresh();
 }
 
-void PreviewWindow::zoomIn() { setZoom(zoom_ * 1.25); }
+void PreviewWindow::zoomIn() {
+    setZoom(zoom_ * 1.25);
+}
 
-void PreviewWindow::zoomOut() { setZoom(zoom_ / 1.25); }
+void PreviewWindow::zoomOut() {
+    setZoom(zoom_ / 1.25);
+}
 
 void PreviewWindow::fitWidth() {
     fit_ = Fit::Width;
@@ -123,9 +130,13 @@ void PreviewWindow::fitPage() {
     refresh();
 }
 
-void PreviewWindow::setPrintButtonVisible(bool visible) { printButton_->setVisible(visible); }
+void PreviewWindow::setPrintButtonVisible(bool visible) {
+    printButton_->setVisible(visible);
+}
 
-bool PreviewWindow::printButtonVisible() const { return !printButton_->isHidden(); }
+bool PreviewWindow::printButtonVisible() const {
+    return !printButton_->isHidden();
+}
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);

@@ -18,18 +18,30 @@ namespace report {
 
 namespace {
 
-QString printerKey(const QString& report) { return QStringLiteral("System/%1_Printer").arg(report); }
-QString binKey(const QString& report) { return QStringLiteral("System/%1_Bin").arg(report); }
+QString printerKey(const QString& report) {
+    return QStringLiteral("System/%1_Printer").arg(report);
+}
+QString binKey(const QString& report) {
+    return QStringLiteral("System/%1_Bin").arg(report);
+}
 
 struct BinName {
     QPrinter::PaperSource source;
     const char* name;
 };
 constexpr BinName kBins[] = {
-    {QPrinter::Auto, "Default"},          {QPrinter::Upper, "Upper"},         {QPrinter::Lower, "Lower"},
-    {QPrinter::Middle, "Middle"},         {QPrinter::Manual, "Manual"},       {QPrinter::Envelope, "Envelope"},
-    {QPrinter::EnvelopeManual, "Envelope Manual"}, {QPrinter::Tractor, "Tractor"}, {QPrinter::SmallFormat, "Small Format"},
-    {QPrinter::LargeFormat, "Large Format"}, {QPrinter::LargeCapacity, "Large Capacity"}, {QPrinter::Cassette, "Cassette"},
+    {QPrinter::Auto, "Default"},
+    {QPrinter::Upper, "Upper"},
+    {QPrinter::Lower, "Lower"},
+    {QPrinter::Middle, "Middle"},
+    {QPrinter::Manual, "Manual"},
+    {QPrinter::Envelope, "Envelope"},
+    {QPrinter::EnvelopeManual, "Envelope Manual"},
+    {QPrinter::Tractor, "Tractor"},
+    {QPrinter::SmallFormat, "Small Format"},
+    {QPrinter::LargeFormat, "Large Format"},
+    {QPrinter::LargeCapacity, "Large Capacity"},
+    {QPrinter::Cassette, "Cassette"},
     {QPrinter::FormSource, "Form Source"},
 };
 
@@ -37,9 +49,13 @@ constexpr BinName kBins[] = {
 
 PrinterOutput::PrinterOutput(const QString& reportName) : reportName_(reportName) {}
 
-QString PrinterOutput::rememberedPrinter(const QString& reportName) { return sys::Settings().string(printerKey(reportName)); }
+QString PrinterOutput::rememberedPrinter(const QString& reportName) {
+    return sys::Settings().string(printerKey(reportName));
+}
 
-QString PrinterOutput::rememberedBin(const QString& reportName) { return sys::Settings().string(binKey(reportName)); }
+QString PrinterOutput::rememberedBin(const QString& reportName) {
+    return sys::Settings().string(binKey(reportName));
+}
 
 void PrinterOutput::remember(const QString& reportName, const QString& printer, const QString& bin) {
     sys::Settings settings;
@@ -68,7 +84,8 @@ void PrinterOutput::printPages(QPrinter& printer, const PageList& pages) {
     if (selfCopies) printer.setCopyCount(1);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(ReportError::Kind::Output, QStringLiteral("The printer %1 cannot be used").arg(printer.printerName()));
+        throw ReportError(ReportError::Kind::Output,
+                          QStringLiteral("The printer %1 cannot be used").arg(printer.printerName()));
     const double dpi = printer.resolution();
     bool firstPage = true;
     auto emitPage = [&](int page) {
@@ -107,8 +124,9 @@ PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& opti
     QSizeF size = pages.pageSize(1);
     const bool landscape = pages.orientation(1) == Orientation::Landscape && size.width() > size.height();
     if (landscape) size.transpose();
-    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Point));
 
     if (options.showDialog) {
         QPrintDialog dialog(&printer, parent);
@@ -124,7 +142,8 @@ PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& opti
     }
     if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
         throw ReportError(ReportError::Kind::Output, QStringLiteral("No printer is installed"));
-    if (printer.outputFileName().isEmpty()) remember(reportName_, printer.printerName(), binName(int(printer.paperSource())));
+    if (printer.outputFileName().isEmpty())
+        remember(reportName_, printer.printerName(), binName(int(printer.paperSource())));
     result.printerName = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     result.copies = printer.copyCount();
     printPages(printer, pages);

@@ -7,8 +7,8 @@
 namespace report {
 
 struct PrintOptions {
-    bool showDialog = true;       // show the print dialog before printing
-    QString dialogCaption;        // empty: the dialog's own caption
+    bool showDialog = true;  // show the print dialog before printing
+    QString dialogCaption;   // empty: the dialog's own caption
     int copies = 1;
     bool collate = true;
     bool printToFileAllowed = true;

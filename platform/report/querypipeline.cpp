@@ -18,22 +18,32 @@ bool QueryPipeline::hasField(const QString& field) const {
     return false;
 }
 
-QVariant QueryPipeline::bookmark() const { return query_.recNo(); }
+QVariant QueryPipeline::bookmark() const {
+    return query_.recNo();
+}
 
 void QueryPipeline::gotoBookmark(const QVariant& bookmark) {
     if (query_.isOpen()) query_.moveTo(bookmark.toLongLong());
 }
 
-void QueryPipeline::begin() { saved_ = query_.isOpen() ? query_.recNo() : 0; }
+void QueryPipeline::begin() {
+    saved_ = query_.isOpen() ? query_.recNo() : 0;
+}
 
 void QueryPipeline::end() {
     if (query_.isOpen() && records() == Records::All) query_.moveTo(saved_);
 }
 
-bool QueryPipeline::sourceFirst() { return query_.isOpen() && query_.first(); }
+bool QueryPipeline::sourceFirst() {
+    return query_.isOpen() && query_.first();
+}
 
-bool QueryPipeline::sourceNext() { return query_.isOpen() && query_.next(); }
+bool QueryPipeline::sourceNext() {
+    return query_.isOpen() && query_.next();
+}
 
-bool QueryPipeline::sourceHasRecord() const { return query_.isOpen() && !query_.eof(); }
+bool QueryPipeline::sourceHasRecord() const {
+    return query_.isOpen() && !query_.eof();
+}
 
 }  // namespace report

@@ -18,13 +18,20 @@ namespace {
 
 QString kindName(BandKind kind) {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("title");
-    case BandKind::PageHeader: return QStringLiteral("page header");
-    case BandKind::GroupHeader: return QStringLiteral("group header");
-    case BandKind::Detail: return QStringLiteral("detail");
-    case BandKind::GroupFooter: return QStringLiteral("group footer");
-    case BandKind::Summary: return QStringLiteral("summary");
-    case BandKind::PageFooter: return QStringLiteral("page footer");
+        case BandKind::Title:
+            return QStringLiteral("title");
+        case BandKind::PageHeader:
+            return QStringLiteral("page header");
+        case BandKind::GroupHeader:
+            return QStringLiteral("group header");
+        case BandKind::Detail:
+            return QStringLiteral("detail");
+        case BandKind::GroupFooter:
+            return QStringLiteral("group footer");
+        case BandKind::Summary:
+            return QStringLiteral("summary");
+        case BandKind::PageFooter:
+            return QStringLiteral("page footer");
     }
     return {};
 }
@@ -53,11 +60,14 @@ Report::~Report() = default;
 
 Band& Report::addBand(BandKind kind, const QString& name, double height) {
     if (kind == BandKind::GroupHeader || kind == BandKind::GroupFooter)
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Group bands of report %1 come with addGroup").arg(name_));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Group bands of report %1 come with addGroup").arg(name_));
     if (bandOf(kind))
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has a %2 band").arg(name_, kindName(kind)));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Report %1 already has a %2 band").arg(name_, kindName(kind)));
     if (findBand(name))
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has a band %2").arg(name_, name));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Report %1 already has a band %2").arg(name_, name));
     bands_.push_back(std::make_unique<Band>(kind, name, height));
     return *bands_.back();
 }
@@ -65,10 +75,12 @@ Band& Report::addBand(BandKind kind, const QString& name, double height) {
 Group& Report::addGroup(const GroupDef& def) {
     for (const auto& g : groups_)
         if (g->name() == def.name)
-            throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has a group %2").arg(name_, def.name));
+            throw ReportError(ReportError::Kind::BadLayout,
+                              QStringLiteral("Report %1 already has a group %2").arg(name_, def.name));
     auto group = std::make_unique<Group>(def);
     if (findBand(group->header().name()) || findBand(group->footer().name()))
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has a band of group %2").arg(name_, def.name));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Report %1 already has a band of group %2").arg(name_, def.name));
     groups_.push_back(std::move(group));
     return *groups_.back();
 }
@@ -104,12 +116,15 @@ Group& Report::group(const QString& name) {
 
 Element& Report::addElement(const ElementDef& def) {
     if (def.name.isEmpty())
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("An element of report %1 has no name").arg(name_));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("An element of report %1 has no name").arg(name_));
     if (findElement(def.name))
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has an element %2").arg(name_, def.name));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Report %1 already has an element %2").arg(name_, def.name));
     if (!findBand(def.band))
         throw ReportError(ReportError::Kind::BadLayout,
-                          QStringLiteral("Element %1 of report %2 lies on band %3, which the report lacks").arg(def.name, name_, def.band));
+                          QStringLiteral("Element %1 of report %2 lies on band %3, which the report lacks")
+                              .arg(def.name, name_, def.band));
     elements_.push_back(std::make_unique<Element>(def));
     return *elements_.back();
 }
@@ -151,7 +166,8 @@ void Report::restoreElements() {
 
 Pipeline& Report::addPipeline(std::unique_ptr<Pipeline> pipeline) {
     if (findPipeline(pipeline->name()))
-        throw ReportError(ReportError::Kind::BadLayout, QStringLiteral("Report %1 already has a pipeline %2").arg(name_, pipeline->name()));
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("Report %1 already has a pipeline %2").arg(name_, pipeline->name()));
     pipelines_.push_back(std::move(pipeline));
     return *pipelines_.back();
 }
@@ -216,7 +232,9 @@ PageList Report::layout() {
 
 // ---- outputs ----
 
-void Report::toPdf(const QString& path) { PdfOutput::write(layout(), path); }
+void Report::toPdf(const QString& path) {
+    PdfOutput::write(layout(), path);
+}
 
 PrintResult Report::print(QWidget* parent) {
     const PageList pages = layout();
@@ -224,7 +242,8 @@ PrintResult Report::print(QWidget* parent) {
     if (onPrintDialog_) printer.setOnDialogCreate(onPrintDialog_);
     if (dialogRunner_) printer.setDialogRunner(dialogRunner_);
     PrintOptions options = printOptions_;
-    if (options.bin.isEmpty() && page_.bin.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0) options.bin = page_.bin;
+    if (options.bin.isEmpty() && page_.bin.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
+        options.bin = page_.bin;
     const PrintResult result = printer.print(pages, options, parent);
     if (result.cancelled && onCancel_) onCancel_(*this);
     return result;
@@ -309,11 +328,14 @@ void Report::exportXlsx(const QString& path) {
         QVariantList& row = levels[level];
         const int c = columnOf(item);
         while (row.size() <= c) row.push_back(QVariant());
-        const bool typed = item.value.isValid() && (item.value.typeId() == QMetaType::Double || item.value.typeId() == QMetaType::Int ||
-                                                    item.value.typeId() == QMetaType::LongLong || item.value.typeId() == QMetaType::QDate);
+        const bool typed = item.value.isValid() &&
+                           (item.value.typeId() == QMetaType::Double || item.value.typeId() == QMetaType::Int ||
+                            item.value.typeId() == QMetaType::LongLong || item.value.typeId() == QMetaType::QDate);
         const QVariant cell = typed && item.lines.isEmpty() ? item.value : QVariant(item.text);
-        if (row[c].isValid() && !row[c].toString().isEmpty()) row[c] = row[c].toString() + QLatin1Char(' ') + item.text;
-        else row[c] = cell;
+        if (row[c].isValid() && !row[c].toString().isEmpty())
+            row[c] = row[c].toString() + QLatin1Char(' ') + item.text;
+        else
+            row[c] = cell;
     }
     flush();
     XlsxExport::write(path, {}, rows);
@@ -321,10 +343,17 @@ void Report::exportXlsx(const QString& path) {
 
 PrintResult Report::run(QWidget* parent) {
     switch (device_) {
-    case Device::Printer: return print(parent);
-    case Device::Screen: preview(parent, true); return {};
-    case Device::PdfFile: toPdf(fileName_); return {};
-    case Device::ExcelFile: exportXlsx(fileName_); return {};
+        case Device::Printer:
+            return print(parent);
+        case Device::Screen:
+            preview(parent, true);
+            return {};
+        case Device::PdfFile:
+            toPdf(fileName_);
+            return {};
+        case Device::ExcelFile:
+            exportXlsx(fileName_);
+            return {};
     }
     return {};
 }

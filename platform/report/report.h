@@ -63,10 +63,10 @@ public:
     // throws ReportError(BadLayout).
     Band& addBand(BandKind kind, const QString& name, double height);
     Group& addGroup(const GroupDef& def);
-    Band& band(const QString& name);             // throws ReportError(UnknownName)
-    Band* findBand(const QString& name) const;   // nullptr when absent
-    Band* bandOf(BandKind kind) const;           // the title, page header, detail, ... band
-    Group& group(const QString& name);           // throws ReportError(UnknownName)
+    Band& band(const QString& name);            // throws ReportError(UnknownName)
+    Band* findBand(const QString& name) const;  // nullptr when absent
+    Band* bandOf(BandKind kind) const;          // the title, page header, detail, ... band
+    Group& group(const QString& name);          // throws ReportError(UnknownName)
     const std::vector<std::unique_ptr<Group>>& groups() const { return groups_; }
 
     // ---- elements ----
@@ -84,7 +84,7 @@ public:
 
     // ---- pipelines ----
     Pipeline& addPipeline(std::unique_ptr<Pipeline> pipeline);
-    Pipeline& pipeline(const QString& name);            // throws ReportError(UnknownName)
+    Pipeline& pipeline(const QString& name);  // throws ReportError(UnknownName)
     Pipeline* findPipeline(const QString& name) const;
     // The pipeline whose records drive the detail band (with a master: the master's records
     // and, inside each, the detail's). Empty: the detail band prints once.

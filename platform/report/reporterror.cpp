@@ -2,7 +2,6 @@
 
 namespace report {
 
-ReportError::ReportError(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind) {}
+ReportError::ReportError(Kind kind, const QString& message) : std::runtime_error(message.toStdString()), kind_(kind) {}
 
 }  // namespace report

@@ -11,7 +11,9 @@ void RowListPipeline::setRows(const QVector<QVariantList>& rows) {
     current_ = 0;
 }
 
-void RowListPipeline::addRow(const QVariantList& row) { rows_.push_back(row); }
+void RowListPipeline::addRow(const QVariantList& row) {
+    rows_.push_back(row);
+}
 
 int RowListPipeline::column(const QString& field) const {
     for (int i = 0; i < fields_.size(); ++i)
@@ -25,13 +27,21 @@ QVariant RowListPipeline::value(const QString& field) const {
     return rows_[current_].value(c);
 }
 
-bool RowListPipeline::hasField(const QString& field) const { return column(field) >= 0; }
+bool RowListPipeline::hasField(const QString& field) const {
+    return column(field) >= 0;
+}
 
-QVariant RowListPipeline::bookmark() const { return current_; }
+QVariant RowListPipeline::bookmark() const {
+    return current_;
+}
 
-void RowListPipeline::gotoBookmark(const QVariant& bookmark) { current_ = bookmark.toInt(); }
+void RowListPipeline::gotoBookmark(const QVariant& bookmark) {
+    current_ = bookmark.toInt();
+}
 
-void RowListPipeline::begin() { saved_ = current_; }
+void RowListPipeline::begin() {
+    saved_ = current_;
+}
 
 void RowListPipeline::end() {
     if (records() == Records::All) current_ = saved_;
@@ -47,6 +57,8 @@ bool RowListPipeline::sourceNext() {
     return current_ < rows_.size();
 }
 
-bool RowListPipeline::sourceHasRecord() const { return current_ >= 0 && current_ < rows_.size(); }
+bool RowListPipeline::sourceHasRecord() const {
+    return current_ >= 0 && current_ < rows_.size();
+}
 
 }  // namespace report

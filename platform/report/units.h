@@ -8,13 +8,20 @@ enum class Unit { Inch, Millimetre, Point };
 
 constexpr double pointsPer(Unit unit) {
     switch (unit) {
-    case Unit::Inch: return 72.0;
-    case Unit::Millimetre: return 72.0 / 25.4;
-    case Unit::Point: return 1.0;
+        case Unit::Inch:
+            return 72.0;
+        case Unit::Millimetre:
+            return 72.0 / 25.4;
+        case Unit::Point:
+            return 1.0;
     }
     return 1.0;
 }
-constexpr double toPoints(double value, Unit unit) { return value * pointsPer(unit); }
-constexpr double fromPoints(double points, Unit unit) { return points / pointsPer(unit); }
+constexpr double toPoints(double value, Unit unit) {
+    return value * pointsPer(unit);
+}
+constexpr double fromPoints(double points, Unit unit) {
+    return points / pointsPer(unit);
+}
 
 }  // namespace report

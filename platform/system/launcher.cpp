@@ -13,29 +13,25 @@ namespace {
 // program's folder is refused.
 bool isBareName(const QString& program) {
     return !program.isEmpty() && !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\')) &&
-           !program.contains(QLatin1Char(':')) && !program.contains(QLatin1String("..")) &&
-           !program.contains(QChar(0));
+           !program.contains(QLatin1Char(':')) && !program.contains(QLatin1String("..")) && !program.contains(QChar(0));
 }
 
 void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
+    if (error) *error = text;
 }
 
 }  // namespace
 
 ProcessLauncher::ProcessLauncher(const QString& folder)
     : folder_(folder.isEmpty() && QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : folder) {
-    if (!folder_.isEmpty())
-        folder_ = QDir(folder_).absolutePath();
+    if (!folder_.isEmpty()) folder_ = QDir(folder_).absolutePath();
 }
 
 QString ProcessLauncher::programPath(const QString& program) const {
-    if (!isBareName(program) || folder_.isEmpty())
-        return {};
+    if (!isBareName(program) || folder_.isEmpty()) return {};
 #ifdef Q_OS_WIN
-    const QString file = program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? program
-                                                                                       : program + QLatin1String(".exe");
+    const QString file =
+        program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? program : program + QLatin1String(".exe");
 #else
     const QString file = program;
 #endif

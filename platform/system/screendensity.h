@@ -5,6 +5,8 @@ namespace sys {
 
 // Logical dots per inch of the primary screen (96 when there is none).
 double screenDotsPerInch();
-inline bool isLargeFonts(double dotsPerInch) { return dotsPerInch > 96.0; }
+inline bool isLargeFonts(double dotsPerInch) {
+    return dotsPerInch > 96.0;
+}
 
 }  // namespace sys

@@ -23,8 +23,8 @@ QString currentOverrideFolder() {
 Settings::Settings() {
     const QString folder = currentOverrideFolder();
     if (!folder.isEmpty()) {
-        const QString file = QDir(folder).filePath(QStringLiteral("%1/%2.ini")
-                                                       .arg(QLatin1String(kOrganisation), QLatin1String(kApplication)));
+        const QString file = QDir(folder).filePath(
+            QStringLiteral("%1/%2.ini").arg(QLatin1String(kOrganisation), QLatin1String(kApplication)));
         settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
         return;
     }
@@ -55,8 +55,7 @@ QString Settings::string(const QString& key, const QString& fallback) const {
 bool Settings::setValue(const QString& key, const QVariant& value) {
     // A store that cannot be written is reported before anything is put into it, as the
     // registry refuses to open such a key for writing.
-    if (!settings_->isWritable())
-        return false;
+    if (!settings_->isWritable()) return false;
     settings_->setValue(key, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;

@@ -18,10 +18,9 @@ QString sanitised(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
-                           c == QLatin1Char('_');
+        const bool plain =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('_');
         out += plain ? c : QLatin1Char('_');
     }
     return out;
@@ -29,8 +28,7 @@ QString sanitised(const QString& text) {
 
 QString userName() {
     QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     return user;
 }
 
@@ -38,14 +36,12 @@ QString userName() {
 bool askRunningCopy(const QString& name) {
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
     socket.write(kActivate + '\n');
     socket.flush();
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kConnectTimeoutMs);
     return true;
 }
 
@@ -61,15 +57,12 @@ SingleInstance::SingleInstance(const QString& program, QObject* parent) : QObjec
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    if (server_) server_->close();
 }
 
 bool SingleInstance::claim() {
-    if (server_ && server_->isListening())
-        return true;
-    if (askRunningCopy(name_))
-        return false;
+    if (server_ && server_->isListening()) return true;
+    if (askRunningCopy(name_)) return false;
 
     // Nobody answered: a socket left behind by a copy that crashed would block listening.
     QLocalServer::removeServer(name_);
@@ -81,8 +74,7 @@ bool SingleInstance::claim() {
                 connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
                 auto readRequests = [this, socket] {
                     while (socket->canReadLine()) {
-                        if (socket->readLine().trimmed() == kActivate)
-                            emit activationRequested();
+                        if (socket->readLine().trimmed() == kActivate) emit activationRequested();
                     }
                 };
                 connect(socket, &QLocalSocket::readyRead, this, readRequests);
@@ -90,20 +82,17 @@ bool SingleInstance::claim() {
             }
         });
     }
-    if (server_->listen(name_))
-        return true;
+    if (server_->listen(name_)) return true;
 
     // Another copy started at the same moment and took the name first.
-    if (askRunningCopy(name_))
-        return false;
+    if (askRunningCopy(name_)) return false;
     // The name cannot be used at all; the program runs without the guard rather than not at all.
     qWarning("SingleInstance: cannot listen on %s: %s", qPrintable(name_), qPrintable(server_->errorString()));
     return true;
 }
 
 void bringToFront(QWidget* window) {
-    if (!window)
-        return;
+    if (!window) return;
     // Restores a minimised window to the state it had before (normal or maximised).
     if (window->isMinimized())
         window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

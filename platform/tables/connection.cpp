@@ -9,7 +9,9 @@
 
 namespace tables {
 
-QString recordTableName(const QString& table) { return table.toLower(); }
+QString recordTableName(const QString& table) {
+    return table.toLower();
+}
 
 QString quoteId(const QString& identifier) {
     QString q = identifier;
@@ -17,35 +19,34 @@ QString quoteId(const QString& identifier) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString tagIndexName(const QString& tag) { return QStringLiteral("tag$") + tag; }
+QString tagIndexName(const QString& tag) {
+    return QStringLiteral("tag$") + tag;
+}
 
 namespace {
 TableError::Kind kindOf(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return TableError::Kind::Busy;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return TableError::Kind::Damaged;
-    case SQLITE_CONSTRAINT:
-        return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY
-                   ? TableError::Kind::KeyViolation
-                   : TableError::Kind::Io;
-    case SQLITE_CANTOPEN:
-        return TableError::Kind::NotFound;
-    default:
-        return TableError::Kind::Io;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return TableError::Kind::Busy;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return TableError::Kind::Damaged;
+        case SQLITE_CONSTRAINT:
+            return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY ? TableError::Kind::KeyViolation
+                                                                                        : TableError::Kind::Io;
+        case SQLITE_CANTOPEN:
+            return TableError::Kind::NotFound;
+        default:
+            return TableError::Kind::Io;
     }
 }
 }  // namespace
 
 Connection::Connection(const QString& path, const QString& table, bool create) : table_(table) {
     if (!create && !QFileInfo::exists(path))
-        throw TableError(TableError::Kind::NotFound, table,
-                         QStringLiteral("Table %1 does not exist").arg(path));
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_NOMUTEX;
+        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist").arg(path));
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
@@ -57,8 +58,7 @@ Connection::Connection(const QString& path, const QString& table, bool create) :
 }
 
 Connection::Connection() {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw TableError(TableError::Kind::Io, {}, QStringLiteral("Cannot open a query connection"));
     configure();
 }
@@ -84,9 +84,9 @@ Connection::~Connection() {
 
 void Connection::fail(int rc, const QString& what) const {
     QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
-    throw TableError(kindOf(rc), table_,
-                     (table_.isEmpty() ? QString() : table_ + QStringLiteral(": ")) + what +
-                         QStringLiteral(": ") + detail);
+    throw TableError(
+        kindOf(rc), table_,
+        (table_.isEmpty() ? QString() : table_ + QStringLiteral(": ")) + what + QStringLiteral(": ") + detail);
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql) {
@@ -98,8 +98,8 @@ sqlite3_stmt* Connection::prepare(const QString& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) fail(rc, QStringLiteral("Cannot prepare [%1]").arg(sql));
     statements_.insert(sql, stmt);
     return stmt;
@@ -149,13 +149,19 @@ void Connection::detach(const QString& schema) {
 void Connection::begin(bool immediate) {
     exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
-void Connection::commit() { exec(QStringLiteral("COMMIT")); }
+void Connection::commit() {
+    exec(QStringLiteral("COMMIT"));
+}
 void Connection::rollback() {
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
-StatementReset::~StatementReset() { sqlite3_reset(stmt_); }
+StatementReset::~StatementReset() {
+    sqlite3_reset(stmt_);
+}
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (!value.isValid() || value.isNull()) {
@@ -163,41 +169,41 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-        break;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
-    case QMetaType::QDate:
-        sqlite3_bind_text(stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                          SQLITE_TRANSIENT);
-        break;
-    case QMetaType::QTime:
-        sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(),
-                          -1, SQLITE_TRANSIENT);
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray t = value.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
+        case QMetaType::Bool:
+            sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDate:
+            sqlite3_bind_text(stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QTime:
+            sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1,
+                              SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
     }
 }
 
@@ -207,18 +213,18 @@ void bindValues(sqlite3_stmt* stmt, const QVariantList& values, int first) {
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                          sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
-    default:
-        return {};
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                              sqlite3_column_bytes(stmt, column)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                       sqlite3_column_bytes(stmt, column)));
+        default:
+            return {};
     }
 }
 
@@ -242,58 +248,59 @@ QDate parseDate(const QVariant& v) {
 QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) {
     const bool empty = !value.isValid() || value.isNull();
     switch (field.type) {
-    case FieldType::Char: {
-        if (empty) return QString(QLatin1String(""));
-        QString s = trimRight(value.typeId() == QMetaType::Bool ? (value.toBool() ? "T" : "F")
-                                                                 : value.toString());
-        if (field.width > 0 && s.size() > field.width) s = trimRight(s.left(field.width));
-        return s;
-    }
-    case FieldType::Integer:
-    case FieldType::ShortInt:
-    case FieldType::AutoInc:
-        if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
-        return QVariant(value.typeId() == QMetaType::QString ? qint64(std::llround(value.toString().trimmed().toDouble()))
-                                                             : value.toLongLong());
-    case FieldType::Numeric:
-        if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
-        if (field.decimals == 0) {
-            const double d = value.toDouble();
-            return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
-                       ? QVariant(value.toLongLong())
-                       : QVariant(qint64(std::llround(d)));
-        } else {
-            const double scale = std::pow(10.0, field.decimals);
-            return QVariant(std::round(value.toDouble() * scale) / scale);
+        case FieldType::Char: {
+            if (empty) return QString(QLatin1String(""));
+            QString s = trimRight(value.typeId() == QMetaType::Bool ? (value.toBool() ? "T" : "F") : value.toString());
+            if (field.width > 0 && s.size() > field.width) s = trimRight(s.left(field.width));
+            return s;
         }
-    case FieldType::Double:
-    case FieldType::CurDouble:
-        if (empty) return keyField ? QVariant(0.0) : QVariant();
-        return QVariant(value.toDouble());
-    case FieldType::Logical:
-        if (empty) return {};
-        if (value.typeId() == QMetaType::QString) {
-            const QString s = value.toString().trimmed().toUpper();
-            if (s.isEmpty()) return {};
-            return QVariant(qint64(s == "T" || s == "TRUE" || s == "Y" || s == "1" ? 1 : 0));
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::AutoInc:
+            if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
+            return QVariant(value.typeId() == QMetaType::QString
+                                ? qint64(std::llround(value.toString().trimmed().toDouble()))
+                                : value.toLongLong());
+        case FieldType::Numeric:
+            if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
+            if (field.decimals == 0) {
+                const double d = value.toDouble();
+                return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                           ? QVariant(value.toLongLong())
+                           : QVariant(qint64(std::llround(d)));
+            } else {
+                const double scale = std::pow(10.0, field.decimals);
+                return QVariant(std::round(value.toDouble() * scale) / scale);
+            }
+        case FieldType::Double:
+        case FieldType::CurDouble:
+            if (empty) return keyField ? QVariant(0.0) : QVariant();
+            return QVariant(value.toDouble());
+        case FieldType::Logical:
+            if (empty) return {};
+            if (value.typeId() == QMetaType::QString) {
+                const QString s = value.toString().trimmed().toUpper();
+                if (s.isEmpty()) return {};
+                return QVariant(qint64(s == "T" || s == "TRUE" || s == "Y" || s == "1" ? 1 : 0));
+            }
+            return QVariant(qint64(value.toBool() ? 1 : 0));
+        case FieldType::Date: {
+            const QDate d = empty ? QDate() : parseDate(value);
+            if (!d.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
+            return d.toString(Qt::ISODate);
         }
-        return QVariant(qint64(value.toBool() ? 1 : 0));
-    case FieldType::Date: {
-        const QDate d = empty ? QDate() : parseDate(value);
-        if (!d.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
-        return d.toString(Qt::ISODate);
-    }
-    case FieldType::Time: {
-        QTime t;
-        if (!empty) t = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                           : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
-        if (!t.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
-        return t.toString(QStringLiteral("HH:mm:ss"));
-    }
-    case FieldType::Memo:
-        return empty ? QVariant() : QVariant(value.toString());
-    case FieldType::Blob:
-        return empty ? QVariant() : QVariant(value.toByteArray());
+        case FieldType::Time: {
+            QTime t;
+            if (!empty)
+                t = value.typeId() == QMetaType::QTime ? value.toTime()
+                                                       : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+            if (!t.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
+            return t.toString(QStringLiteral("HH:mm:ss"));
+        }
+        case FieldType::Memo:
+            return empty ? QVariant() : QVariant(value.toString());
+        case FieldType::Blob:
+            return empty ? QVariant() : QVariant(value.toByteArray());
     }
     return value;
 }
@@ -301,37 +308,38 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
 QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
     const bool null = !stored.isValid() || stored.isNull();
     switch (field.type) {
-    case FieldType::Char:
-        return null ? QString(QLatin1String("")) : stored.toString();
-    case FieldType::Integer:
-    case FieldType::ShortInt:
-    case FieldType::AutoInc:
-        return null ? QVariant() : QVariant(int(stored.toLongLong()));
-    case FieldType::Numeric:
-        if (null) return {};
-        return field.decimals == 0 ? QVariant(stored.toLongLong()) : QVariant(stored.toDouble());
-    case FieldType::Double:
-    case FieldType::CurDouble:
-        return null ? QVariant() : QVariant(stored.toDouble());
-    case FieldType::Logical:
-        return null ? QVariant() : QVariant(stored.toLongLong() != 0);
-    case FieldType::Date: {
-        if (null) return {};
-        // "YYYY-MM-DD", read without the general date parser.
-        const QString t = stored.toString();
-        if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return {};
-        const QDate d(QStringView(t).left(4).toInt(), QStringView(t).mid(5, 2).toInt(), QStringView(t).mid(8, 2).toInt());
-        return d.isValid() ? QVariant(d) : QVariant();
-    }
-    case FieldType::Time: {
-        if (null) return {};
-        const QTime t = QTime::fromString(stored.toString(), Qt::ISODate);
-        return t.isValid() ? QVariant(t) : QVariant();
-    }
-    case FieldType::Memo:
-        return null ? QVariant() : QVariant(stored.toString());
-    case FieldType::Blob:
-        return null ? QVariant() : QVariant(stored.toByteArray());
+        case FieldType::Char:
+            return null ? QString(QLatin1String("")) : stored.toString();
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::AutoInc:
+            return null ? QVariant() : QVariant(int(stored.toLongLong()));
+        case FieldType::Numeric:
+            if (null) return {};
+            return field.decimals == 0 ? QVariant(stored.toLongLong()) : QVariant(stored.toDouble());
+        case FieldType::Double:
+        case FieldType::CurDouble:
+            return null ? QVariant() : QVariant(stored.toDouble());
+        case FieldType::Logical:
+            return null ? QVariant() : QVariant(stored.toLongLong() != 0);
+        case FieldType::Date: {
+            if (null) return {};
+            // "YYYY-MM-DD", read without the general date parser.
+            const QString t = stored.toString();
+            if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return {};
+            const QDate d(QStringView(t).left(4).toInt(), QStringView(t).mid(5, 2).toInt(),
+                          QStringView(t).mid(8, 2).toInt());
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        case FieldType::Time: {
+            if (null) return {};
+            const QTime t = QTime::fromString(stored.toString(), Qt::ISODate);
+            return t.isValid() ? QVariant(t) : QVariant();
+        }
+        case FieldType::Memo:
+            return null ? QVariant() : QVariant(stored.toString());
+        case FieldType::Blob:
+            return null ? QVariant() : QVariant(stored.toByteArray());
     }
     return stored;
 }
@@ -339,25 +347,25 @@ QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
 QString columnDefinition(const FieldDef& field) {
     const QString name = quoteId(field.name);
     switch (field.type) {
-    case FieldType::Char:
-        return name + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
-    case FieldType::AutoInc:
-        return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Integer:
-    case FieldType::ShortInt:
-    case FieldType::Logical:
-        return name + QStringLiteral(" INTEGER");
-    case FieldType::Numeric:
-        return name + (field.decimals == 0 ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
-    case FieldType::Double:
-    case FieldType::CurDouble:
-        return name + QStringLiteral(" REAL");
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::Memo:
-        return name + QStringLiteral(" TEXT");
-    case FieldType::Blob:
-        return name + QStringLiteral(" BLOB");
+        case FieldType::Char:
+            return name + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+        case FieldType::AutoInc:
+            return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::Logical:
+            return name + QStringLiteral(" INTEGER");
+        case FieldType::Numeric:
+            return name + (field.decimals == 0 ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
+        case FieldType::Double:
+        case FieldType::CurDouble:
+            return name + QStringLiteral(" REAL");
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::Memo:
+            return name + QStringLiteral(" TEXT");
+        case FieldType::Blob:
+            return name + QStringLiteral(" BLOB");
     }
     return name;
 }
@@ -365,27 +373,29 @@ QString columnDefinition(const FieldDef& field) {
 QString conversionExpression(const QString& column, const FieldDef& target) {
     const QString c = quoteId(column);
     switch (target.type) {
-    case FieldType::Char:
-        return QStringLiteral("rtrim(substr(coalesce(CAST(%1 AS TEXT),''),1,%2))").arg(c).arg(target.width);
-    case FieldType::Integer:
-    case FieldType::ShortInt:
-    case FieldType::AutoInc:
-        return QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c);
-    case FieldType::Numeric:
-        return target.decimals == 0 ? QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c)
-                                    : QStringLiteral("round(CAST(%1 AS REAL),%2)").arg(c).arg(target.decimals);
-    case FieldType::Double:
-    case FieldType::CurDouble:
-        return QStringLiteral("CAST(%1 AS REAL)").arg(c);
-    case FieldType::Logical:
-        return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL WHEN upper(CAST(%1 AS TEXT)) IN ('T','TRUE','Y','1') "
-                              "THEN 1 WHEN typeof(%1) IN ('integer','real') AND %1<>0 THEN 1 ELSE 0 END").arg(c);
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::Memo:
-        return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
-    case FieldType::Blob:
-        return c;
+        case FieldType::Char:
+            return QStringLiteral("rtrim(substr(coalesce(CAST(%1 AS TEXT),''),1,%2))").arg(c).arg(target.width);
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::AutoInc:
+            return QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c);
+        case FieldType::Numeric:
+            return target.decimals == 0 ? QStringLiteral("CAST(round(%1) AS INTEGER)").arg(c)
+                                        : QStringLiteral("round(CAST(%1 AS REAL),%2)").arg(c).arg(target.decimals);
+        case FieldType::Double:
+        case FieldType::CurDouble:
+            return QStringLiteral("CAST(%1 AS REAL)").arg(c);
+        case FieldType::Logical:
+            return QStringLiteral(
+                       "CASE WHEN %1 IS NULL THEN NULL WHEN upper(CAST(%1 AS TEXT)) IN ('T','TRUE','Y','1') "
+                       "THEN 1 WHEN typeof(%1) IN ('integer','real') AND %1<>0 THEN 1 ELSE 0 END")
+                .arg(c);
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::Memo:
+            return QStringLiteral("CAST(%1 AS TEXT)").arg(c);
+        case FieldType::Blob:
+            return c;
     }
     return c;
 }

@@ -18,8 +18,8 @@ namespace tables {
 constexpr int kBusyTimeoutMs = 30000;
 // Name of the records table inside every table file, and the metadata tables beside it.
 QString recordTableName(const QString& table);  // lower case
-QString quoteId(const QString& identifier);       // "name" with inner quotes doubled
-QString tagIndexName(const QString& tag);         // name of the SQLite index of a tag
+QString quoteId(const QString& identifier);     // "name" with inner quotes doubled
+QString tagIndexName(const QString& tag);       // name of the SQLite index of a tag
 
 class Connection {
 public:

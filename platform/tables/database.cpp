@@ -45,7 +45,9 @@ QString withoutTrailingSeparator(QString folder) {
 }  // namespace
 
 Database::Database() : stores_(std::make_shared<Stores>()) {}
-Database::Database(const QString& folder) : Database() { connect(folder); }
+Database::Database(const QString& folder) : Database() {
+    connect(folder);
+}
 Database::~Database() = default;
 
 void Database::connect(const QString& folder) {
@@ -67,8 +69,8 @@ QString Database::tableFile(const QString& table) const {
     const QString lower = table.toLower() + QStringLiteral(".adt");
     if (QFileInfo::exists(dir.filePath(lower))) return dir.filePath(lower);
     // A file written by another program may carry other letter cases.
-    const QStringList names = dir.entryList({QStringLiteral("*.adt"), QStringLiteral("*.ADT"), QStringLiteral("*.Adt")},
-                                            QDir::Files);
+    const QStringList names =
+        dir.entryList({QStringLiteral("*.adt"), QStringLiteral("*.ADT"), QStringLiteral("*.Adt")}, QDir::Files);
     for (const QString& n : names)
         if (n.compare(lower, Qt::CaseInsensitive) == 0) return dir.filePath(n);
     return dir.filePath(lower);
@@ -79,7 +81,8 @@ bool Database::tableExists(const QString& table) const {
 }
 
 Database::Store& Database::store(const QString& table) {
-    if (!isConnected()) throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
+    if (!isConnected())
+        throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
     const QString key = table.toLower();
     auto it = stores_->find(key);
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
@@ -90,7 +93,8 @@ Database::Store& Database::store(const QString& table) {
 }
 
 std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) {
-    if (!isConnected()) throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
+    if (!isConnected())
+        throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
     const QString key = table.toLower();
     auto it = stores_->find(key);
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
@@ -100,7 +104,8 @@ std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) 
         s->path = tableFile(table);
         if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
             if (s->users <= 0) stores_->remove(key);
-            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist in %2").arg(table, folder_));
+            throw TableError(TableError::Kind::NotFound, table,
+                             QStringLiteral("Table %1 does not exist in %2").arg(table, folder_));
         }
     }
     if (s->users <= 0 && (st.st_dev != s->device || st.st_ino != s->inode)) {
@@ -140,14 +145,16 @@ TableLayout Database::layout(const QString& table) {
         try {
             const QVariant name = c.scalar(QStringLiteral("SELECT name FROM adt_table"));
             l.name = name.isValid() ? name.toString() : table;
-            sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name, type, width, decimals FROM adt_fields ORDER BY pos"));
+            sqlite3_stmt* st =
+                c.prepare(QStringLiteral("SELECT name, type, width, decimals FROM adt_fields ORDER BY pos"));
             {
                 StatementReset reset(st);
                 while (sqlite3_step(st) == SQLITE_ROW) {
                     FieldDef f;
                     f.name = columnValue(st, 0).toString();
                     if (!parseFieldType(columnValue(st, 1).toString(), &f.type))
-                        throw TableError(TableError::Kind::Damaged, table, QStringLiteral("Unknown field type in %1").arg(table));
+                        throw TableError(TableError::Kind::Damaged, table,
+                                         QStringLiteral("Unknown field type in %1").arg(table));
                     f.width = columnValue(st, 2).toInt();
                     f.decimals = columnValue(st, 3).toInt();
                     l.fields.append(f);
@@ -196,22 +203,30 @@ quint64 Database::changeCount(const QString& table) const {
     const auto c = changes_.value(table.toLower());
     return c ? *c : 0;
 }
-void Database::noteChange(const QString& table) { ++*counter(table); }
-std::shared_ptr<const quint64> Database::changeCounter(const QString& table) { return counter(table); }
+void Database::noteChange(const QString& table) {
+    ++*counter(table);
+}
+std::shared_ptr<const quint64> Database::changeCounter(const QString& table) {
+    return counter(table);
+}
 
 qint64 Database::incrementCounter(const QString& table, const QString& field, const QString& keyField,
                                   const QVariant& keyValue, qint64 step) {
     std::unique_ptr<TableLock> hold = lock(table, ShareMode::Shared);
     const TableLayout l = layout(table);
     const int fi = l.fieldIndex(field);
-    if (fi < 0) throw TableError(TableError::Kind::InvalidArgument, table, QStringLiteral("No field %1 in %2").arg(field, table));
+    if (fi < 0)
+        throw TableError(TableError::Kind::InvalidArgument, table,
+                         QStringLiteral("No field %1 in %2").arg(field, table));
     Route r = route(table);
     const QString t = quoteId(r.schema) + QLatin1Char('.') + quoteId(recordTableName(table));
     QString where;
     QVariantList params;
     if (!keyField.isEmpty()) {
         const int ki = l.fieldIndex(keyField);
-        if (ki < 0) throw TableError(TableError::Kind::InvalidArgument, table, QStringLiteral("No field %1 in %2").arg(keyField, table));
+        if (ki < 0)
+            throw TableError(TableError::Kind::InvalidArgument, table,
+                             QStringLiteral("No field %1 in %2").arg(keyField, table));
         where = QStringLiteral(" WHERE ") + quoteId(l.fields[ki].name) + QStringLiteral(" = ?");
         params << toStorage(l.fields[ki], keyValue, false);
     }
@@ -220,8 +235,10 @@ qint64 Database::incrementCounter(const QString& table, const QString& field, co
     const QString col = quoteId(l.fields[fi].name);
     params.prepend(step);
     const QVariant value = r.connection->scalar(
-        QStringLiteral("UPDATE %1 SET %2 = coalesce(%2,0) + ? WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1) "
-                       "RETURNING %2").arg(t, col, where),
+        QStringLiteral(
+            "UPDATE %1 SET %2 = coalesce(%2,0) + ? WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1) "
+            "RETURNING %2")
+            .arg(t, col, where),
         params);
     if (!value.isValid())
         throw TableError(TableError::Kind::NotFound, table, QStringLiteral("No counter record in %1").arg(table));

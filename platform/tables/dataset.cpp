@@ -18,7 +18,8 @@ namespace {
 // Joins a condition onto a WHERE clause.
 void addCondition(QString& where, const QString& condition) {
     if (condition.isEmpty()) return;
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') + condition + QLatin1Char(')');
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') + condition +
+             QLatin1Char(')');
 }
 }  // namespace
 
@@ -39,7 +40,9 @@ Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
 Dataset::~Dataset() = default;
 
 void Dataset::setFields(const QVector<FieldDef>& fields) {
-    if (isOpen()) throw TableError(TableError::Kind::InvalidState, tableName_, QStringLiteral("Close the dataset before changing its fields"));
+    if (isOpen())
+        throw TableError(TableError::Kind::InvalidState, tableName_,
+                         QStringLiteral("Close the dataset before changing its fields"));
     fields_ = fields;
     fieldsGiven_ = !fields.isEmpty();
 }
@@ -80,8 +83,10 @@ void Dataset::requireOpen(const char* what) const {
 void Dataset::requireBrowse(const char* what) {
     requireOpen(what);
     if (state_ == State::Edit || state_ == State::Insert) {
-        if (modified_) post();
-        else cancel();
+        if (modified_)
+            post();
+        else
+            cancel();
     }
 }
 
@@ -216,8 +221,10 @@ void Dataset::setFilter(const QString& condition, const QVariantList& params) {
 }
 
 void Dataset::setFieldFilter(const QString& field, const QString& pattern) {
-    if (pattern.isEmpty()) fieldFilters_.remove(field.toLower());
-    else fieldFilters_.insert(field.toLower(), pattern);
+    if (pattern.isEmpty())
+        fieldFilters_.remove(field.toLower());
+    else
+        fieldFilters_.insert(field.toLower(), pattern);
     shapeChanged();
     if (isOpen()) first();
 }
@@ -247,7 +254,8 @@ void Dataset::shapeChanged() {
     for (auto it = fieldFilters_.cbegin(); it != fieldFilters_.cend(); ++it) {
         const int lf = l.fieldIndex(it.key());
         if (lf < 0)
-            throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("No field %1 to filter on").arg(it.key()));
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("No field %1 to filter on").arg(it.key()));
         addCondition(whereSql_, QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(quoteId(l.fields[lf].name)));
     }
 }
@@ -338,23 +346,23 @@ Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
         Cell& c = row.cells[i];
         c.type = sqlite3_column_type(stmt, i + 1);
         switch (c.type) {
-        case SQLITE_INTEGER:
-            c.integer = sqlite3_column_int64(stmt, i + 1);
-            break;
-        case SQLITE_FLOAT:
-            c.real = sqlite3_column_double(stmt, i + 1);
-            break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
-                                                  : sqlite3_column_blob(stmt, i + 1);
-            c.length = sqlite3_column_bytes(stmt, i + 1);
-            c.offset = int(row.data.size());
-            row.data.append(static_cast<const char*>(p), c.length);
-            break;
-        }
-        default:
-            break;
+            case SQLITE_INTEGER:
+                c.integer = sqlite3_column_int64(stmt, i + 1);
+                break;
+            case SQLITE_FLOAT:
+                c.real = sqlite3_column_double(stmt, i + 1);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
+                                                      : sqlite3_column_blob(stmt, i + 1);
+                c.length = sqlite3_column_bytes(stmt, i + 1);
+                c.offset = int(row.data.size());
+                row.data.append(static_cast<const char*>(p), c.length);
+                break;
+            }
+            default:
+                break;
         }
     }
     return row;
@@ -363,16 +371,16 @@ Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
 QVariant Dataset::cellValue(const Row& row, int cell) {
     const Cell& c = row.cells[cell];
     switch (c.type) {
-    case SQLITE_INTEGER:
-        return QVariant(c.integer);
-    case SQLITE_FLOAT:
-        return QVariant(c.real);
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(row.data.constData() + c.offset, c.length));
-    case SQLITE_BLOB:
-        return QVariant(row.data.mid(c.offset, c.length));
-    default:
-        return {};
+        case SQLITE_INTEGER:
+            return QVariant(c.integer);
+        case SQLITE_FLOAT:
+            return QVariant(c.real);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(row.data.constData() + c.offset, c.length));
+        case SQLITE_BLOB:
+            return QVariant(row.data.mid(c.offset, c.length));
+        default:
+            return {};
     }
 }
 
@@ -407,7 +415,8 @@ void Dataset::decode(int field) const {
         const char* text = raw_.data.constData() + c.offset;
         if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
             values_[field] = QString::fromUtf8(text, c.length);
-        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' && text[7] == '-') {
+        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' &&
+                   text[7] == '-') {
             auto digits = [text](int from, int n) {
                 int v = 0;
                 for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
@@ -415,8 +424,8 @@ void Dataset::decode(int field) const {
             };
             const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
             values_[field] = d.isValid() ? QVariant(d) : QVariant();
-        } else if (c.type == SQLITE_INTEGER && (f.type == FieldType::Integer || f.type == FieldType::ShortInt ||
-                                                f.type == FieldType::AutoInc)) {
+        } else if (c.type == SQLITE_INTEGER &&
+                   (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
             values_[field] = int(c.integer);
         } else {
             values_[field] = fromStorage(f, cellValue(raw_, cell));
@@ -445,31 +454,31 @@ QString Dataset::extraCondition(Op op, int n, bool forward) const {
     const QString cmp = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
     QStringList parts, marks;
     switch (op) {
-    case OpAll:
-        return {};
-    case OpStepRowid:
-        return QStringLiteral("rowid") + cmp + QStringLiteral("?");
-    case OpStepEqual:
-        for (const QString& f : tagFields_) parts << quoteId(f) + QStringLiteral(" IS ?");
-        return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid") + cmp + QStringLiteral("?");
-    case OpStepKey:
-        for (int i = 0; i < tagFields_.size(); ++i) marks << QStringLiteral("?");
-        return keyTuple() + cmp + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    case OpFindKey:
-        for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
-        return parts.join(QStringLiteral(" AND "));
-    case OpNearest:
-        for (int i = 0; i < n; ++i) {
-            parts << quoteId(tagFields_[i]);
-            marks << QStringLiteral("?");
-        }
-        return QStringLiteral("(%1) >= (%2)").arg(parts.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        case OpAll:
+            return {};
+        case OpStepRowid:
+            return QStringLiteral("rowid") + cmp + QStringLiteral("?");
+        case OpStepEqual:
+            for (const QString& f : tagFields_) parts << quoteId(f) + QStringLiteral(" IS ?");
+            return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid") + cmp + QStringLiteral("?");
+        case OpStepKey:
+            for (int i = 0; i < tagFields_.size(); ++i) marks << QStringLiteral("?");
+            return keyTuple() + cmp + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        case OpFindKey:
+            for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
+            return parts.join(QStringLiteral(" AND "));
+        case OpNearest:
+            for (int i = 0; i < n; ++i) {
+                parts << quoteId(tagFields_[i]);
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("(%1) >= (%2)").arg(parts.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     }
     return {};
 }
 
-int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, QVector<Row>* out,
-                   bool learned) {
+int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
+                   QVector<Row>* out, bool learned) {
     const Where w = baseWhere();
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
@@ -481,8 +490,9 @@ int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantLi
     if (it == sqlCache_.cend()) {
         QString where = whereSql_;
         addCondition(where, extraCondition(op, n, forward));
-        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
-                                       where + orderBy(descending) + QStringLiteral(" LIMIT ") + QString::number(limit));
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
+                                       qualifiedTable(r.schema) + where + orderBy(descending) +
+                                       QStringLiteral(" LIMIT ") + QString::number(limit));
     }
     return queryText(*it, w.params + params, out, p);
 }
@@ -505,7 +515,8 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<R
         }
         out->append(std::move(row));
     }
-    if (rc != SQLITE_DONE) r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+    if (rc != SQLITE_DONE)
+        r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
     return count;
 }
 
@@ -515,8 +526,8 @@ bool Dataset::fetchRow(qint64 rowid) {
     const quint64 key = quint64(0xFFF) | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
     auto it = sqlCache_.constFind(key);
     if (it == sqlCache_.cend())
-        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
-                                       QStringLiteral(" WHERE rowid = ?"));
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
+                                       qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"));
     return queryText(*it, {rowid}, nullptr, p) > 0;
 }
 
@@ -570,8 +581,10 @@ bool Dataset::first() {
     } else {
         found = fillAhead(true, true, 8);
     }
-    if (found) setCurrent(ahead_[aheadPos_++]);
-    else clearRecord();
+    if (found)
+        setCurrent(ahead_[aheadPos_++]);
+    else
+        clearRecord();
     bof_ = true;
     eof_ = !found;
     scrolled();
@@ -587,8 +600,10 @@ bool Dataset::last() {
     } else {
         found = fillAhead(false, true, 8);
     }
-    if (found) setCurrent(ahead_[aheadPos_++]);
-    else clearRecord();
+    if (found)
+        setCurrent(ahead_[aheadPos_++]);
+    else
+        clearRecord();
     eof_ = true;
     bof_ = !found;
     scrolled();
@@ -607,7 +622,8 @@ int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out, boo
         params << rowid_;
         got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
     }
-    if (out ? got < count : got == 0) got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
+    if (out ? got < count : got == 0)
+        got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
     return got;
 }
 
@@ -679,7 +695,11 @@ bool Dataset::isEmpty() {
     const Where w = baseWhere();
     if (w.none) return true;
     const Database::Route r = db_.route(tableName_);
-    return !r.connection->scalar(QStringLiteral("SELECT 1 FROM ") + qualifiedTable(r.schema) + whereSql_ + QStringLiteral(" LIMIT 1"), w.params).isValid();
+    return !r.connection
+                ->scalar(QStringLiteral("SELECT 1 FROM ") + qualifiedTable(r.schema) + whereSql_ +
+                             QStringLiteral(" LIMIT 1"),
+                         w.params)
+                .isValid();
 }
 
 qint64 Dataset::recordCount() {
@@ -687,7 +707,9 @@ qint64 Dataset::recordCount() {
     const Where w = baseWhere();
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
-    return r.connection->scalar(QStringLiteral("SELECT count(*) FROM ") + qualifiedTable(r.schema) + whereSql_, w.params).toLongLong();
+    return r.connection
+        ->scalar(QStringLiteral("SELECT count(*) FROM ") + qualifiedTable(r.schema) + whereSql_, w.params)
+        .toLongLong();
 }
 
 void Dataset::refresh() {
@@ -718,7 +740,9 @@ bool Dataset::findKey(const QVariantList& key) {
     requireBrowse("search");
     if (key.isEmpty() || key.size() > tagFields_.size())
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
-                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index").arg(tableName_).arg(tagFields_.size()));
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index")
+                             .arg(tableName_)
+                             .arg(tagFields_.size()));
     QVariantList params;
     for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
     dropAhead();
@@ -732,7 +756,9 @@ void Dataset::findNearest(const QVariantList& key) {
     requireBrowse("search");
     if (key.isEmpty() || key.size() > tagFields_.size())
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
-                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index").arg(tableName_).arg(tagFields_.size()));
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index")
+                             .arg(tableName_)
+                             .arg(tagFields_.size()));
     QVariantList params;
     for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
     dropAhead();
@@ -747,22 +773,29 @@ void Dataset::findNearest(const QVariantList& key) {
 bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive, bool partial) {
     requireBrowse("search");
     if (fields.size() != values.size() || fields.isEmpty())
-        throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("Locate needs one value per field"));
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("Locate needs one value per field"));
     const TableLayout& l = table_->layout();
     QStringList conds;
     QVariantList params;
     for (int i = 0; i < fields.size(); ++i) {
         const int li = l.fieldIndex(fields[i]);
-        if (li < 0) throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("No field %1 in %2").arg(fields[i], tableName_));
+        if (li < 0)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("No field %1 in %2").arg(fields[i], tableName_));
         const FieldDef& f = l.fields[li];
         const QString col = quoteId(f.name);
         if (f.type == FieldType::Char || f.type == FieldType::Memo) {
-            const QString v = toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
-                                        values[i], false).toString();
+            const QString v =
+                toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
+                          values[i], false)
+                    .toString();
             if (partial && caseInsensitive) {
                 conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
                 QString p = v;
-                p.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%")).replace(QLatin1Char('_'), QLatin1String("\\_"));
+                p.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                    .replace(QLatin1Char('%'), QLatin1String("\\%"))
+                    .replace(QLatin1Char('_'), QLatin1String("\\_"));
                 params << p + QLatin1Char('%');
             } else if (partial) {
                 conds << QStringLiteral("substr(%1,1,?) = ?").arg(col);
@@ -784,8 +817,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
     const Database::Route r = db_.route(tableName_);
     dropAhead();
     const std::shared_ptr<const Projection> p = projection(false);
-    if (queryText(QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) + where +
-                      orderBy(false) + QStringLiteral(" LIMIT 1"),
+    if (queryText(QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                      where + orderBy(false) + QStringLiteral(" LIMIT 1"),
                   w.params + params, nullptr, p) == 0)
         return false;
     bof_ = eof_ = false;
@@ -807,11 +840,14 @@ QVector<QVariantList> Dataset::peek(int count, bool forward) {
     QVector<QVariantList> result;
     if (count <= 0) return result;
     QVector<Row> rows;
-    if (rowid_ == 0) query(OpAll, 0, true, !forward, {}, count, &rows);
-    else collectAfterCurrent(forward, count, &rows);
+    if (rowid_ == 0)
+        query(OpAll, 0, true, !forward, {}, count, &rows);
+    else
+        collectAfterCurrent(forward, count, &rows);
     for (const Row& r : std::as_const(rows)) {
         QVariantList values;
-        for (int i = 0; i < fields_.size(); ++i) values << fromStorage(fields_[i], cellValue(r, r.projection->cellOf[i]));
+        for (int i = 0; i < fields_.size(); ++i)
+            values << fromStorage(fields_[i], cellValue(r, r.projection->cellOf[i]));
         result << values;
     }
     return result;
@@ -835,9 +871,15 @@ QString Dataset::asString(const QString& field) const {
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
     return v.toString();
 }
-qint64 Dataset::asInt(const QString& field) const { return value(field).toLongLong(); }
-double Dataset::asDouble(const QString& field) const { return value(field).toDouble(); }
-bool Dataset::asBool(const QString& field) const { return value(field).toBool(); }
+qint64 Dataset::asInt(const QString& field) const {
+    return value(field).toLongLong();
+}
+double Dataset::asDouble(const QString& field) const {
+    return value(field).toDouble();
+}
+bool Dataset::asBool(const QString& field) const {
+    return value(field).toBool();
+}
 bool Dataset::isNull(const QString& field) const {
     const QVariant v = value(field);
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -849,7 +891,8 @@ void Dataset::setValue(const QString& field, const QVariant& value) {
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 is not in edit or insert mode").arg(tableName_));
     if (fields_[i].type == FieldType::AutoInc)
-        throw TableError(TableError::Kind::InvalidArgument, tableName_, QStringLiteral("Field %1 is numbered by the engine").arg(field));
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("Field %1 is numbered by the engine").arg(field));
     values_[i] = fromStorage(fields_[i], toStorage(fields_[i], value, false));
     modified_ = true;
     emit fieldChange(fields_[i].name);
@@ -915,11 +958,13 @@ void Dataset::post() {
         }
         QString sql;
         if (inserting)
-            sql = cols.isEmpty() ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) + QStringLiteral(" DEFAULT VALUES")
-                                 : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                                       .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+            sql = cols.isEmpty()
+                      ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) + QStringLiteral(" DEFAULT VALUES")
+                      : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                            .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         else if (!sets.isEmpty())
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')));
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                      .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')));
         it = sqlCache_.insert(key, sql);
     }
     QVariantList params;
@@ -1001,9 +1046,11 @@ void Dataset::deleteRecord() {
     }
     if (state_ == State::Edit) cancel();
     if (rowid_ == 0)
-        throw TableError(TableError::Kind::InvalidState, tableName_, QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
+        throw TableError(TableError::Kind::InvalidState, tableName_,
+                         QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
     const Database::Route r = db_.route(tableName_);
-    r.connection->run(QStringLiteral("DELETE FROM ") + qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"), {rowid_});
+    r.connection->run(QStringLiteral("DELETE FROM ") + qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"),
+                      {rowid_});
     db_.noteChange(tableName_);
     // Stand on the record that followed the deleted one, else the one before it.
     if (moveStep(true)) {
@@ -1018,10 +1065,17 @@ void Dataset::deleteRecord() {
     scrolled();
 }
 
-void Dataset::setDisplayLabel(const QString& field, const QString& label) { labels_.insert(field.toLower(), label); }
-QString Dataset::displayLabel(const QString& field) const { return labels_.value(field.toLower(), field); }
-void Dataset::setFieldVisible(const QString& field, bool visible) { hidden_.insert(field.toLower(), !visible); }
-bool Dataset::fieldVisible(const QString& field) const { return !hidden_.value(field.toLower(), false); }
-
+void Dataset::setDisplayLabel(const QString& field, const QString& label) {
+    labels_.insert(field.toLower(), label);
+}
+QString Dataset::displayLabel(const QString& field) const {
+    return labels_.value(field.toLower(), field);
+}
+void Dataset::setFieldVisible(const QString& field, bool visible) {
+    hidden_.insert(field.toLower(), !visible);
+}
+bool Dataset::fieldVisible(const QString& field) const {
+    return !hidden_.value(field.toLower(), false);
+}
 
 }  // namespace tables

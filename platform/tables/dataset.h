@@ -65,8 +65,8 @@ public:
     // ---- navigation ----
     bool first();
     bool last();
-    bool next();   // false at the end (eof() true)
-    bool prior();  // false at the start (bof() true)
+    bool next();               // false at the end (eof() true)
+    bool prior();              // false at the start (bof() true)
     int moveBy(int distance);  // moves up to |distance| records; returns how many it moved
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
@@ -103,7 +103,7 @@ public:
     void append();  // new record; the new-record event fills defaults
     void insert() { append(); }
     void edit();
-    void post();    // a unique-tag violation throws KeyViolation and the state stays
+    void post();  // a unique-tag violation throws KeyViolation and the state stays
     void cancel();
     void deleteRecord();
     bool modified() const { return modified_; }
@@ -170,7 +170,7 @@ private:
     void decode(int field) const;
     Row readRow(::sqlite3_stmt* stmt) const;
     void setCurrent(const Row& row);
-    void materialize() const;        // every field of the current record decoded
+    void materialize() const;  // every field of the current record decoded
     const QVariantList& keyValues() const;
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
@@ -189,8 +189,8 @@ private:
     Database& db_;
     QString tableName_;
     QVector<FieldDef> fields_;
-    QVector<int> layoutIndex_;            // position of each persistent field in the file
-    QHash<QString, int> fieldByName_;     // lower-case name -> index in fields_
+    QVector<int> layoutIndex_;         // position of each persistent field in the file
+    QHash<QString, int> fieldByName_;  // lower-case name -> index in fields_
     struct NameSlot {
         const QChar* data = nullptr;
         qsizetype size = 0;
@@ -202,13 +202,13 @@ private:
     bool exclusive_ = false;
     bool fieldsGiven_ = false;
     QString indexName_;
-    QStringList tagFields_;          // field names of the active tag, as the file spells them
+    QStringList tagFields_;  // field names of the active tag, as the file spells them
     QVector<FieldDef> tagDefs_;
-    QVector<bool> isKeyField_;       // per persistent field: part of some index tag of the file
-    bool tagKeysDistinct_ = false;   // no two records share a key of the active tag
-    mutable QVariantList keyValues_; // stored key of the current record, for moving on from it
+    QVector<bool> isKeyField_;        // per persistent field: part of some index tag of the file
+    bool tagKeysDistinct_ = false;    // no two records share a key of the active tag
+    mutable QVariantList keyValues_;  // stored key of the current record, for moving on from it
     mutable bool keysValid_ = true;
-    Row raw_;                        // the current record as read
+    Row raw_;  // the current record as read
     mutable QVector<bool> decoded_;
     std::shared_ptr<const quint64> changes_;
 
@@ -227,27 +227,27 @@ private:
     mutable QVector<QVariant> values_;
     QVector<QVariant> saved_;  // the record before edit or insert
     QVariantList savedKeys_;
-    qint64 rowid_ = 0;         // 0: no current record
+    qint64 rowid_ = 0;  // 0: no current record
     qint64 savedRowid_ = 0;
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
     mutable quint64 seenChanges_ = 0;
 
-    QString whereSql_;                 // the conditions of range and filters, built once per shape
+    QString whereSql_;                  // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
     std::shared_ptr<const Projection> fullProjection_;
     std::shared_ptr<const Projection> learnedProjection_;
-    mutable QVector<bool> used_;       // fields asked for since the dataset was opened
+    mutable QVector<bool> used_;  // fields asked for since the dataset was opened
     mutable bool usedGrew_ = false;
-    QVector<Row> ahead_;               // records read ahead while stepping in one direction
+    QVector<Row> ahead_;  // records read ahead while stepping in one direction
     int aheadPos_ = 0;
     bool aheadForward_ = true;
-    bool aheadComplete_ = false;       // the batch reached the end of the records
-    bool aheadFromEnd_ = false;        // the batch starts at the first (or, backwards, the last) record
+    bool aheadComplete_ = false;  // the batch reached the end of the records
+    bool aheadFromEnd_ = false;   // the batch starts at the first (or, backwards, the last) record
     int aheadBatch_ = 8;
     quint64 aheadChanges_ = 0;
-    QVariantList aheadParams_;         // the range and filter values the batch was read with
+    QVariantList aheadParams_;  // the range and filter values the batch was read with
     QElapsedTimer aheadAge_;
     bool aheadFresh(bool forward, bool compareValues) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);

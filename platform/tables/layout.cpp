@@ -8,12 +8,10 @@ struct TypeName {
     const char* name;
 };
 constexpr TypeName kTypeNames[] = {
-    {FieldType::Char, "Char"},         {FieldType::Integer, "Integer"},
-    {FieldType::ShortInt, "ShortInt"}, {FieldType::Double, "Double"},
-    {FieldType::CurDouble, "CurDouble"}, {FieldType::Numeric, "Numeric"},
-    {FieldType::Logical, "Logical"},   {FieldType::Date, "Date"},
-    {FieldType::Time, "Time"},         {FieldType::AutoInc, "AutoInc"},
-    {FieldType::Memo, "Memo"},         {FieldType::Blob, "Blob"},
+    {FieldType::Char, "Char"},       {FieldType::Integer, "Integer"},     {FieldType::ShortInt, "ShortInt"},
+    {FieldType::Double, "Double"},   {FieldType::CurDouble, "CurDouble"}, {FieldType::Numeric, "Numeric"},
+    {FieldType::Logical, "Logical"}, {FieldType::Date, "Date"},           {FieldType::Time, "Time"},
+    {FieldType::AutoInc, "AutoInc"}, {FieldType::Memo, "Memo"},           {FieldType::Blob, "Blob"},
 };
 }  // namespace
 
@@ -41,10 +39,9 @@ bool parseFieldType(const QString& text, FieldType* type) {
     static const struct {
         const char* alias;
         FieldType type;
-    } aliases[] = {{"string", FieldType::Char},   {"character", FieldType::Char},
-                   {"int", FieldType::Integer},   {"short", FieldType::ShortInt},
-                   {"money", FieldType::CurDouble}, {"autoinc", FieldType::AutoInc},
-                   {"binary", FieldType::Blob},   {"bool", FieldType::Logical}};
+    } aliases[] = {{"string", FieldType::Char},    {"character", FieldType::Char},  {"int", FieldType::Integer},
+                   {"short", FieldType::ShortInt}, {"money", FieldType::CurDouble}, {"autoinc", FieldType::AutoInc},
+                   {"binary", FieldType::Blob},    {"bool", FieldType::Logical}};
     for (const auto& a : aliases) {
         if (t.compare(QLatin1String(a.alias), Qt::CaseInsensitive) == 0) {
             *type = a.type;
@@ -56,12 +53,12 @@ bool parseFieldType(const QString& text, FieldType* type) {
 
 QString describeField(const FieldDef& field) {
     switch (field.type) {
-    case FieldType::Char:
-        return QStringLiteral("Char %1").arg(field.width);
-    case FieldType::Numeric:
-        return QStringLiteral("Numeric %1,%2").arg(field.width).arg(field.decimals);
-    default:
-        return fieldTypeName(field.type);
+        case FieldType::Char:
+            return QStringLiteral("Char %1").arg(field.width);
+        case FieldType::Numeric:
+            return QStringLiteral("Numeric %1,%2").arg(field.width).arg(field.decimals);
+        default:
+            return fieldTypeName(field.type);
     }
 }
 

@@ -51,6 +51,8 @@ bool parseFieldType(const QString& text, FieldType* type);
 QString describeField(const FieldDef& field);
 
 // Builds a field-definition shorthand used by the layout tables.
-inline FieldDef charField(const QString& name, int width) { return {name, FieldType::Char, width, 0}; }
+inline FieldDef charField(const QString& name, int width) {
+    return {name, FieldType::Char, width, 0};
+}
 
 }  // namespace tables

@@ -13,9 +13,9 @@ struct Query::Impl {
     std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
     Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
-    QStringList attached;               // lower-case table names
+    QStringList attached;                 // lower-case table names
     QHash<QString, TableLayout> layouts;  // by schema
-    QVector<FieldDef> columnFields;     // the field each column comes from (name empty: computed)
+    QVector<FieldDef> columnFields;       // the field each column comes from (name empty: computed)
     QVector<bool> typed;
     sqlite3_stmt* statement = nullptr;  // the query's own statement, reset between reads
     int page = 500;
@@ -26,7 +26,9 @@ struct Query::Impl {
 };
 
 Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
-Query::~Query() { close(); }
+Query::~Query() {
+    close();
+}
 
 void Query::setSql(const QString& sql) {
     close();
@@ -86,12 +88,15 @@ static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QStrin
         const QString msg = QString::fromUtf8(sqlite3_errmsg(c.handle()));
         const auto m = missingTable().match(msg);
         if (!m.hasMatch())
-            throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("Query failed: %1 [%2]").arg(msg, sql));
+            throw TableError(TableError::Kind::InvalidArgument, {},
+                             QStringLiteral("Query failed: %1 [%2]").arg(msg, sql));
         const QString table = m.captured(1).toLower();
         if (attached.contains(table) || !db.tableExists(table))
-            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Query failed: table %1 not found in %2").arg(table, db.folder()));
+            throw TableError(TableError::Kind::NotFound, table,
+                             QStringLiteral("Query failed: table %1 not found in %2").arg(table, db.folder()));
         if (attached.size() >= 10)
-            throw TableError(TableError::Kind::InvalidArgument, table, QStringLiteral("A query may name at most ten tables"));
+            throw TableError(TableError::Kind::InvalidArgument, table,
+                             QStringLiteral("A query may name at most ten tables"));
         locks.push_back(db.lock(table, ShareMode::Shared));
         c.attach(db.tableFile(table), table);
         attached << table;
@@ -138,7 +143,9 @@ void Query::open() {
             const QString s = QString::fromUtf8(schema);
             if (!impl->layouts.contains(s)) {
                 TableLayout l;
-                sqlite3_stmt* ls = impl->connection->prepare(QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos").arg(quoteId(s)));
+                sqlite3_stmt* ls = impl->connection->prepare(
+                    QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos")
+                        .arg(quoteId(s)));
                 StatementReset reset(ls);
                 while (sqlite3_step(ls) == SQLITE_ROW) {
                     FieldDef f;
@@ -182,7 +189,8 @@ static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params)
         const QString key = name ? QString::fromUtf8(name + 1).toLower() : QString();
         if (!params.contains(key))
             throw TableError(TableError::Kind::InvalidArgument, {},
-                             QStringLiteral("Query parameter %1 has no value").arg(name ? QString::fromUtf8(name) : QString::number(i)));
+                             QStringLiteral("Query parameter %1 has no value")
+                                 .arg(name ? QString::fromUtf8(name) : QString::number(i)));
         bindValue(st, i, params.value(key));
     }
 }
@@ -210,7 +218,8 @@ bool Query::fetchTo(qint64 row) {
             if (++taken >= want) break;
         }
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()), QStringLiteral("Query failed"));
+            impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()),
+                                    QStringLiteral("Query failed"));
         if (rc == SQLITE_DONE) complete_ = true;
         impl_->page = qMin(impl_->page * 2, 65536);
     }
@@ -279,7 +288,9 @@ bool Query::last() {
     return true;
 }
 
-bool Query::isEmpty() { return !open_ || !fetchTo(0); }
+bool Query::isEmpty() {
+    return !open_ || !fetchTo(0);
+}
 
 qint64 Query::recordCount() {
     if (!open_) return 0;
@@ -306,6 +317,8 @@ QVariant Query::value(int column) const {
     return rows_[pos_][column];
 }
 
-QVariant Query::value(const QString& name) const { return value(column(name)); }
+QVariant Query::value(const QString& name) const {
+    return value(column(name));
+}
 
 }  // namespace tables

@@ -20,7 +20,8 @@ QString layoutTable(const QString& schema, const QString& table) {
 
 void validateLayout(const TableLayout& layout) {
     auto bad = [&](const QString& why) {
-        throw TableError(TableError::Kind::InvalidArgument, layout.name, QStringLiteral("Layout of %1: %2").arg(layout.name, why));
+        throw TableError(TableError::Kind::InvalidArgument, layout.name,
+                         QStringLiteral("Layout of %1: %2").arg(layout.name, why));
     };
     if (layout.name.isEmpty()) bad(QStringLiteral("no table name"));
     if (layout.fields.isEmpty()) bad(QStringLiteral("no fields"));
@@ -59,7 +60,9 @@ void fillKeyNulls(Connection& c, const QString& schema, const TableLayout& layou
         if (f.type == FieldType::Char) continue;
         const QVariant empty = toStorage(f, QVariant(), true);
         if (!empty.isValid()) continue;
-        c.run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(layoutTable(schema, layout.name), quoteId(f.name)), {empty});
+        c.run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")
+                  .arg(layoutTable(schema, layout.name), quoteId(f.name)),
+              {empty});
     }
 }
 
@@ -80,7 +83,8 @@ void writeMetadata(Connection& c, const TableLayout& layout) {
 QString createRecordsSql(const QString& schema, const QString& sqlName, const TableLayout& layout) {
     QStringList cols;
     for (const FieldDef& f : layout.fields) cols << columnDefinition(f);
-    return QStringLiteral("CREATE TABLE %1.%2(%3)").arg(quoteId(schema), quoteId(sqlName), cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1.%2(%3)")
+        .arg(quoteId(schema), quoteId(sqlName), cols.join(QStringLiteral(", ")));
 }
 
 struct FieldChange {
@@ -92,7 +96,8 @@ struct FieldChange {
 FieldChange parseChange(const QString& table, const QString& text) {
     const QStringList p = text.split(QLatin1Char(','));
     auto bad = [&] {
-        return TableError(TableError::Kind::InvalidArgument, table, QStringLiteral("Cannot read the field change \"%1\"").arg(text));
+        return TableError(TableError::Kind::InvalidArgument, table,
+                          QStringLiteral("Cannot read the field change \"%1\"").arg(text));
     };
     auto number = [&](int i, int fallback) {
         if (i >= p.size()) return fallback;
@@ -138,20 +143,24 @@ void Table::open(ShareMode mode, const QVector<FieldDef>& expected) {
     for (const FieldDef& e : expected) {
         const int i = layout.fieldIndex(e.name);
         if (i < 0)
-            throw TableError(TableError::Kind::LayoutMismatch, name_, QStringLiteral("Field %1 not found in table %2").arg(e.name, name_));
+            throw TableError(TableError::Kind::LayoutMismatch, name_,
+                             QStringLiteral("Field %1 not found in table %2").arg(e.name, name_));
         const FieldDef& f = layout.fields[i];
         const bool sameType = f.type == e.type && (f.type != FieldType::Char || f.width == e.width) &&
                               (f.type != FieldType::Numeric || f.decimals == e.decimals);
         if (!sameType)
             throw TableError(TableError::Kind::LayoutMismatch, name_,
-                             QStringLiteral("Field %1 of table %2 is %3, expected %4").arg(e.name, name_, describeField(f), describeField(e)));
+                             QStringLiteral("Field %1 of table %2 is %3, expected %4")
+                                 .arg(e.name, name_, describeField(f), describeField(e)));
     }
     lock_ = std::move(lock);
     mode_ = mode;
     layout_ = layout;
 }
 
-void Table::close() { lock_.reset(); }
+void Table::close() {
+    lock_.reset();
+}
 
 void Table::requireExclusive(const char* what) const {
     if (!isOpen() || mode_ != ShareMode::Exclusive)
@@ -165,7 +174,8 @@ void Table::reloadLayout() {
 }
 
 qint64 Table::recordCount() {
-    if (!isOpen()) throw TableError(TableError::Kind::InvalidState, name_, QStringLiteral("Table %1 is not open").arg(name_));
+    if (!isOpen())
+        throw TableError(TableError::Kind::InvalidState, name_, QStringLiteral("Table %1 is not open").arg(name_));
     const Database::Route r = db_.route(name_);
     return r.connection->scalar(QStringLiteral("SELECT count(*) FROM ") + layoutTable(r.schema, name_)).toLongLong();
 }
@@ -181,16 +191,19 @@ void Table::restructure(const QStringList& changes) {
         const FieldChange c = parseChange(name_, text);
         if (c.add) {
             if (next.fieldIndex(c.field.name) >= 0)
-                throw TableError(TableError::Kind::InvalidArgument, name_, QStringLiteral("Table %1 already has the field %2").arg(name_, c.field.name));
+                throw TableError(TableError::Kind::InvalidArgument, name_,
+                                 QStringLiteral("Table %1 already has the field %2").arg(name_, c.field.name));
             next.fields.append(c.field);
             if (c.field.type == FieldType::AutoInc) rebuild = true;
         } else {
             const int i = next.fieldIndex(c.oldName);
             if (i < 0)
-                throw TableError(TableError::Kind::InvalidArgument, name_, QStringLiteral("Table %1 has no field %2").arg(name_, c.oldName));
+                throw TableError(TableError::Kind::InvalidArgument, name_,
+                                 QStringLiteral("Table %1 has no field %2").arg(name_, c.oldName));
             const int clash = next.fieldIndex(c.field.name);
             if (clash >= 0 && clash != i)
-                throw TableError(TableError::Kind::InvalidArgument, name_, QStringLiteral("Table %1 already has the field %2").arg(name_, c.field.name));
+                throw TableError(TableError::Kind::InvalidArgument, name_,
+                                 QStringLiteral("Table %1 already has the field %2").arg(name_, c.field.name));
             const QString source = renamed.take(next.fields[i].name.toLower());
             for (IndexTag& t : next.tags)
                 for (QString& f : t.fields)
@@ -209,7 +222,8 @@ void Table::restructure(const QStringList& changes) {
     try {
         if (!rebuild) {
             for (const FieldChange& ch : parsed)
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(records), columnDefinition(ch.field)));
+                c.exec(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(records), columnDefinition(ch.field)));
         } else {
             const QString temp = records + QStringLiteral("$new");
             c.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteId(temp));
@@ -217,13 +231,15 @@ void Table::restructure(const QStringList& changes) {
             QStringList targets, sources;
             for (const FieldDef& f : next.fields) {
                 const QString old = renamed.value(f.name.toLower());
-                if (old.isEmpty() || (f.type == FieldType::AutoInc && layout_.fields[layout_.fieldIndex(old)].type != FieldType::AutoInc))
+                if (old.isEmpty() || (f.type == FieldType::AutoInc &&
+                                      layout_.fields[layout_.fieldIndex(old)].type != FieldType::AutoInc))
                     continue;  // an added field starts empty; a new AutoInc is numbered by the engine
                 targets << quoteId(f.name);
                 sources << conversionExpression(old, f);
             }
             c.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %3 FROM %4 ORDER BY rowid")
-                       .arg(quoteId(temp), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), quoteId(records)));
+                       .arg(quoteId(temp), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')),
+                            quoteId(records)));
             c.exec(QStringLiteral("DROP TABLE ") + quoteId(records));
             c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(temp), quoteId(records)));
             fillKeyNulls(c, QStringLiteral("main"), next);
@@ -250,7 +266,8 @@ void Table::reindex() {
     Connection& c = *db_.route(name_).connection;
     c.begin(true);
     try {
-        for (const IndexTag& t : layout_.tags) c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(tagIndexName(t.name)));
+        for (const IndexTag& t : layout_.tags)
+            c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(tagIndexName(t.name)));
         fillKeyNulls(c, QStringLiteral("main"), layout_);
         for (const IndexTag& t : layout_.tags) c.exec(indexSql(QStringLiteral("main"), name_, layout_, t));
         c.commit();
@@ -282,7 +299,8 @@ void Table::addIndex(const IndexTag& tag) {
     TableLayout next = layout_;
     for (const IndexTag& t : next.tags)
         if (t.name.compare(tag.name, Qt::CaseInsensitive) == 0)
-            throw TableError(TableError::Kind::InvalidArgument, name_, QStringLiteral("Table %1 already has the index %2").arg(name_, tag.name));
+            throw TableError(TableError::Kind::InvalidArgument, name_,
+                             QStringLiteral("Table %1 already has the index %2").arg(name_, tag.name));
     next.tags.append(tag);
     validateLayout(next);
     Connection& c = *db_.route(name_).connection;
@@ -303,10 +321,12 @@ void createTable(const QString& folder, const TableLayout& layout) {
     validateLayout(layout);
     const QString dirPath = withSeparator(folder);
     if (!QFileInfo(dirPath).isDir())
-        throw TableError(TableError::Kind::NotFound, layout.name, QStringLiteral("The folder %1 does not exist").arg(folder));
+        throw TableError(TableError::Kind::NotFound, layout.name,
+                         QStringLiteral("The folder %1 does not exist").arg(folder));
     TableLock hold(dirPath, layout.name, ShareMode::Exclusive);
     if (tableExists(dirPath, layout.name))
-        throw TableError(TableError::Kind::InvalidArgument, layout.name, QStringLiteral("Table %1 already exists").arg(layout.name));
+        throw TableError(TableError::Kind::InvalidArgument, layout.name,
+                         QStringLiteral("Table %1 already exists").arg(layout.name));
     const QDir dir(dirPath);
     const QString finalPath = dir.filePath(layout.name.toLower() + QStringLiteral(".adt"));
     const QString tempPath = finalPath + QStringLiteral(".new-%1").arg(::getpid());
@@ -315,11 +335,12 @@ void createTable(const QString& folder, const TableLayout& layout) {
     try {
         Connection c(tempPath, layout.name, true);
         c.begin(true);
-        c.exec(QStringLiteral(
-            "CREATE TABLE adt_table(name TEXT NOT NULL, format INTEGER NOT NULL);"
-            "CREATE TABLE adt_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
-            " width INTEGER NOT NULL, decimals INTEGER NOT NULL);"
-            "CREATE TABLE adt_tags(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL, uniq INTEGER NOT NULL);"));
+        c.exec(
+            QStringLiteral("CREATE TABLE adt_table(name TEXT NOT NULL, format INTEGER NOT NULL);"
+                           "CREATE TABLE adt_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
+                           " width INTEGER NOT NULL, decimals INTEGER NOT NULL);"
+                           "CREATE TABLE adt_tags(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL, "
+                           "uniq INTEGER NOT NULL);"));
         c.run(QStringLiteral("INSERT INTO adt_table(name, format) VALUES(?, 1)"), {layout.name});
         c.exec(createRecordsSql(QStringLiteral("main"), recordTableName(layout.name), layout));
         for (const IndexTag& t : layout.tags) c.exec(indexSql(QStringLiteral("main"), layout.name, layout, t));
@@ -333,7 +354,8 @@ void createTable(const QString& folder, const TableLayout& layout) {
     // The file appears under its name only when it is complete.
     if (!QFile::rename(tempPath, finalPath)) {
         QFile::remove(tempPath);
-        throw TableError(TableError::Kind::Io, layout.name, QStringLiteral("Table %1 could not be created in %2").arg(layout.name, folder));
+        throw TableError(TableError::Kind::Io, layout.name,
+                         QStringLiteral("Table %1 could not be created in %2").arg(layout.name, folder));
     }
 }
 
@@ -356,7 +378,8 @@ bool deleteTableFiles(const QString& folder, const QString& table) {
         const QFileInfo fi(n);
         const QString suffix = fi.suffix().toLower();
         if (fi.completeBaseName().compare(table, Qt::CaseInsensitive) != 0) continue;
-        if (suffix != QLatin1String("adt") && suffix != QLatin1String("adm") && suffix != QLatin1String("adi")) continue;
+        if (suffix != QLatin1String("adt") && suffix != QLatin1String("adm") && suffix != QLatin1String("adi"))
+            continue;
         if (!QFile::remove(dir.filePath(n))) all = false;
     }
     return all;
@@ -369,9 +392,11 @@ qint64 countRecords(const QString& folder, const QString& table) {
     return t.recordCount();
 }
 
-void copyContents(Database& source, const QString& sourceTable, Database& target, const QString& targetTable, CopyMode mode) {
+void copyContents(Database& source, const QString& sourceTable, Database& target, const QString& targetTable,
+                  CopyMode mode) {
     if (source.folder() == target.folder() && sourceTable.compare(targetTable, Qt::CaseInsensitive) == 0)
-        throw TableError(TableError::Kind::InvalidArgument, targetTable, QStringLiteral("A table cannot be copied onto itself"));
+        throw TableError(TableError::Kind::InvalidArgument, targetTable,
+                         QStringLiteral("A table cannot be copied onto itself"));
     auto sourceLock = source.lock(sourceTable, ShareMode::Shared);
     auto targetLock = target.lock(targetTable, ShareMode::Shared);
     const TableLayout from = source.layout(sourceTable);
@@ -381,8 +406,10 @@ void copyContents(Database& source, const QString& sourceTable, Database& target
         const FieldDef& f = to.fields[i];
         if (f.type == FieldType::AutoInc) continue;  // numbered anew
         int s = -1;
-        if (mode == CopyMode::ByPosition) s = i < from.fields.size() ? i : -1;
-        else s = from.fieldIndex(f.name);
+        if (mode == CopyMode::ByPosition)
+            s = i < from.fields.size() ? i : -1;
+        else
+            s = from.fieldIndex(f.name);
         if (s < 0) continue;
         targets << quoteId(f.name);
         sources << conversionExpression(from.fields[s].name, f);

@@ -66,7 +66,7 @@ enum class CopyMode { ByPosition, ByName };
 // Appends every record of one table to another (the two may lie in different folders), in one
 // transaction. By position, field i goes to field i; by name, fields of equal names (any letter
 // case). Values are converted to the target's types; AutoInc fields of the target are numbered anew.
-void copyContents(Database& source, const QString& sourceTable, Database& target,
-                  const QString& targetTable, CopyMode mode);
+void copyContents(Database& source, const QString& sourceTable, Database& target, const QString& targetTable,
+                  CopyMode mode);
 
 }  // namespace tables

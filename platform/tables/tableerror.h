@@ -9,15 +9,15 @@ namespace tables {
 class TableError : public std::runtime_error {
 public:
     enum class Kind {
-        NotFound,        // the table file does not exist
-        Locked,          // another program holds the table in a conflicting share mode
-        LayoutMismatch,  // an expected field is missing or of another type or width
-        Damaged,         // the file is not a readable table
-        KeyViolation,    // a unique index tag rejected the record
-        InvalidState,    // the operation does not fit the dataset's state
-        InvalidArgument, // a bad field name, restructure text or key
-        Busy,            // another workstation kept the table busy past the wait time
-        Io               // any other failure of the engine or the file system
+        NotFound,         // the table file does not exist
+        Locked,           // another program holds the table in a conflicting share mode
+        LayoutMismatch,   // an expected field is missing or of another type or width
+        Damaged,          // the file is not a readable table
+        KeyViolation,     // a unique index tag rejected the record
+        InvalidState,     // the operation does not fit the dataset's state
+        InvalidArgument,  // a bad field name, restructure text or key
+        Busy,             // another workstation kept the table busy past the wait time
+        Io                // any other failure of the engine or the file system
     };
 
     TableError(Kind kind, const QString& table, const QString& message);

@@ -23,15 +23,17 @@ off_t lockOffset(const QString& table) {
 }
 }  // namespace
 
-QString TableLock::lockFileName() { return QStringLiteral("tables.lck"); }
+QString TableLock::lockFileName() {
+    return QStringLiteral("tables.lck");
+}
 
-TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode)
-    : table_(table), mode_(mode) {
+TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode) : table_(table), mode_(mode) {
     const QByteArray path = QDir(folder).filePath(lockFileName()).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         throw TableError(TableError::Kind::Io, table,
-                         QStringLiteral("Cannot open the lock file of %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+                         QStringLiteral("Cannot open the lock file of %1: %2")
+                             .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = mode == ShareMode::Exclusive ? F_WRLCK : F_RDLCK;
@@ -43,12 +45,15 @@ TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode
         ::close(fd_);
         fd_ = -1;
         if (err == EAGAIN || err == EACCES)
-            throw TableError(TableError::Kind::Locked, table,
-                             mode == ShareMode::Exclusive
-                                 ? QStringLiteral("Table %1 is in use by another program and cannot be opened exclusively").arg(table)
-                                 : QStringLiteral("Table %1 is opened exclusively by another program").arg(table));
-        throw TableError(TableError::Kind::Io, table,
-                         QStringLiteral("Cannot lock table %1: %2").arg(table, QString::fromLocal8Bit(std::strerror(err))));
+            throw TableError(
+                TableError::Kind::Locked, table,
+                mode == ShareMode::Exclusive
+                    ? QStringLiteral("Table %1 is in use by another program and cannot be opened exclusively")
+                          .arg(table)
+                    : QStringLiteral("Table %1 is opened exclusively by another program").arg(table));
+        throw TableError(
+            TableError::Kind::Io, table,
+            QStringLiteral("Cannot lock table %1: %2").arg(table, QString::fromLocal8Bit(std::strerror(err))));
     }
 }
 

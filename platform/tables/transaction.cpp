@@ -12,10 +12,12 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
         throw TableError(TableError::Kind::InvalidState, {}, QStringLiteral("A transaction is already running"));
     for (const QString& t : tables)
         if (!tables_.contains(t.toLower())) tables_ << t.toLower();
-    if (tables_.isEmpty()) throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction needs a table"));
+    if (tables_.isEmpty())
+        throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction needs a table"));
     // One file is the connection's own, the others are attached (at most ten).
     if (tables_.size() > 11)
-        throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("A transaction spans at most eleven tables"));
+        throw TableError(TableError::Kind::InvalidArgument, {},
+                         QStringLiteral("A transaction spans at most eleven tables"));
     // Every workstation takes the files in the same order, so two transactions never wait for
     // each other in a circle.
     std::sort(tables_.begin(), tables_.end());
@@ -31,7 +33,9 @@ Transaction::~Transaction() {
     if (active_) rollback();
 }
 
-bool Transaction::covers(const QString& table) const { return active_ && tables_.contains(table.toLower()); }
+bool Transaction::covers(const QString& table) const {
+    return active_ && tables_.contains(table.toLower());
+}
 
 Database::Route Transaction::route(const QString& table) const {
     const QString t = table.toLower();

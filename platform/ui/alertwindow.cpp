@@ -62,8 +62,7 @@ QString AlertWindow::message() const {
 
 void AlertWindow::centreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen) return;
     QRect frame = geometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());

@@ -13,7 +13,9 @@ using tables::Dataset;
 
 DataLink::DataLink(QObject* parent) : QObject(parent) {}
 
-DataLink::~DataLink() { detach(); }
+DataLink::~DataLink() {
+    detach();
+}
 
 void DataLink::detach() {
     for (const QMetaObject::Connection& c : std::as_const(connections_)) disconnect(c);
@@ -39,17 +41,23 @@ void DataLink::setDataset(Dataset* dataset) {
     emit recordChanged();
 }
 
-tables::Dataset* DataLink::dataset() const { return dataset_.data(); }
+tables::Dataset* DataLink::dataset() const {
+    return dataset_.data();
+}
 
-bool DataLink::isActive() const { return dataset_ && dataset_->isOpen(); }
+bool DataLink::isActive() const {
+    return dataset_ && dataset_->isOpen();
+}
 
 bool DataLink::isEditing() const {
     return isActive() && (dataset_->state() == Dataset::State::Edit || dataset_->state() == Dataset::State::Insert);
 }
 
 void DataLink::onDataChange(const QString& field) {
-    if (field.isEmpty()) emit recordChanged();
-    else emit fieldChanged(field);
+    if (field.isEmpty())
+        emit recordChanged();
+    else
+        emit fieldChanged(field);
 }
 
 void DataLink::onStateChange() {
@@ -91,8 +99,10 @@ bool DataLink::run(const std::function<void()>& step) const {
 }
 
 void DataLink::report(const QString& message) const {
-    if (messages_) messages_->error(message);
-    else qWarning().noquote() << message;
+    if (messages_)
+        messages_->error(message);
+    else
+        qWarning().noquote() << message;
 }
 
 }  // namespace ui

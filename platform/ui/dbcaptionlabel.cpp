@@ -14,6 +14,8 @@ void DbCaptionLabel::setDataField(tables::Dataset* dataset, const QString& field
     load();
 }
 
-void DbCaptionLabel::load() { setText(link_->text()); }
+void DbCaptionLabel::load() {
+    setText(link_->text());
+}
 
 }  // namespace ui

@@ -30,9 +30,13 @@ void DbCheckBox::setReadOnly(bool readOnly) {
     setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
 }
 
-bool DbCheckBox::ticks(const QVariant& value) const { return FieldText::isChecked(link_->fieldDef(), value, checked_); }
+bool DbCheckBox::ticks(const QVariant& value) const {
+    return FieldText::isChecked(link_->fieldDef(), value, checked_);
+}
 
-void DbCheckBox::load() { setChecked(link_->hasField() && ticks(link_->value())); }
+void DbCheckBox::load() {
+    setChecked(link_->hasField() && ticks(link_->value()));
+}
 
 void DbCheckBox::write(bool checked) {
     if (readOnly_) return;

@@ -54,7 +54,9 @@ void DbComboBox::setReadOnly(bool readOnly) {
     link_->setReadOnly(readOnly);
 }
 
-bool DbComboBox::isReadOnly() const { return lineEdit()->isReadOnly(); }
+bool DbComboBox::isReadOnly() const {
+    return lineEdit()->isReadOnly();
+}
 
 void DbComboBox::showPopup() {
     if (!isReadOnly()) QComboBox::showPopup();

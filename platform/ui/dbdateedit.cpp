@@ -15,7 +15,10 @@
 namespace ui {
 
 DbDateEdit::DbDateEdit(QWidget* parent)
-    : QLineEdit(parent), link_(new FieldLink(this)), popup_(new QFrame(this, Qt::Popup)), calendar_(new QCalendarWidget(popup_)) {
+    : QLineEdit(parent),
+      link_(new FieldLink(this)),
+      popup_(new QFrame(this, Qt::Popup)),
+      calendar_(new QCalendarWidget(popup_)) {
     static const QRegularExpression dateChars(QStringLiteral("^[0-9/.-]{0,10}$"));
     setValidator(new QRegularExpressionValidator(dateChars, this));
     setMaxLength(10);
@@ -53,7 +56,9 @@ void DbDateEdit::setHint(const QString& hint) {
     setStatusTip(hint);
 }
 
-QDate DbDateEdit::date() const { return FieldText::parseDate(text()); }
+QDate DbDateEdit::date() const {
+    return FieldText::parseDate(text());
+}
 
 void DbDateEdit::chooseDate(const QDate& date) {
     if (isReadOnly()) return;
@@ -71,7 +76,9 @@ void DbDateEdit::openCalendar() {
     calendar_->setFocus(Qt::PopupFocusReason);
 }
 
-bool DbDateEdit::calendarVisible() const { return popup_->isVisible(); }
+bool DbDateEdit::calendarVisible() const {
+    return popup_->isVisible();
+}
 
 void DbDateEdit::load() {
     const QString text = link_->text();

@@ -80,26 +80,26 @@ DbGrid::DbGrid(QWidget* parent)
     connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
         const int page = model_->windowSize();
         switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            model_->moveBy(1);
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            model_->moveBy(-1);
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            model_->moveBy(page);
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            model_->moveBy(-page);
-            break;
-        case QAbstractSlider::SliderToMinimum:
-            model_->first();
-            break;
-        case QAbstractSlider::SliderToMaximum:
-            model_->last();
-            break;
-        default:
-            return;
+            case QAbstractSlider::SliderSingleStepAdd:
+                model_->moveBy(1);
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                model_->moveBy(-1);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                model_->moveBy(page);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                model_->moveBy(-page);
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                model_->first();
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                model_->last();
+                break;
+            default:
+                return;
         }
         updateScrollBar();
     });
@@ -107,8 +107,10 @@ DbGrid::DbGrid(QWidget* parent)
     // end goes to the first or last record; anywhere else the thumb returns.
     connect(scrollBar_, &QScrollBar::sliderReleased, this, [this] {
         const int v = scrollBar_->value();
-        if (v <= kScrollRange / 20) model_->first();
-        else if (v >= kScrollRange - kScrollRange / 20) model_->last();
+        if (v <= kScrollRange / 20)
+            model_->first();
+        else if (v >= kScrollRange - kScrollRange / 20)
+            model_->last();
         updateScrollBar();
     });
     setReadOnly(false);
@@ -130,13 +132,25 @@ void DbGrid::setDataset(tables::Dataset* dataset) {
     applyColumns();
 }
 
-tables::Dataset* DbGrid::dataset() const { return model_->dataset(); }
-DataLink* DbGrid::link() const { return model_->link(); }
-QTableView* DbGrid::view() const { return view_; }
-qint64 DbGrid::rowsRead() const { return model_->rowsRead(); }
-const QVector<GridColumn>& DbGrid::columns() const { return model_->columns(); }
+tables::Dataset* DbGrid::dataset() const {
+    return model_->dataset();
+}
+DataLink* DbGrid::link() const {
+    return model_->link();
+}
+QTableView* DbGrid::view() const {
+    return view_;
+}
+qint64 DbGrid::rowsRead() const {
+    return model_->rowsRead();
+}
+const QVector<GridColumn>& DbGrid::columns() const {
+    return model_->columns();
+}
 
-void DbGrid::sync() { model_->sync(); }
+void DbGrid::sync() {
+    model_->sync();
+}
 
 // ---------------------------------------------------------------- columns
 
@@ -195,12 +209,15 @@ void DbGrid::applyColumns() {
         }
         chars = std::max<int>(chars, 1);
         const int titleWidth = view_->fontMetrics().horizontalAdvance(model_->title(c)) + 10;
-        view_->horizontalHeader()->resizeSection(c, col.width > 0 ? pixelWidth(chars) : std::max(pixelWidth(chars), titleWidth));
+        view_->horizontalHeader()->resizeSection(
+            c, col.width > 0 ? pixelWidth(chars) : std::max(pixelWidth(chars), titleWidth));
     }
     rebuildStrips();
 }
 
-QByteArray DbGrid::layoutState() const { return view_->horizontalHeader()->saveState(); }
+QByteArray DbGrid::layoutState() const {
+    return view_->horizontalHeader()->saveState();
+}
 
 bool DbGrid::restoreLayoutState(const QByteArray& state) {
     if (!view_->horizontalHeader()->restoreState(state)) return false;
@@ -217,9 +234,13 @@ void DbGrid::setReadOnly(bool readOnly) {
     placeCurrent(view_->currentIndex().column());
 }
 
-bool DbGrid::isReadOnly() const { return model_->isReadOnly(); }
+bool DbGrid::isReadOnly() const {
+    return model_->isReadOnly();
+}
 
-void DbGrid::setAllowInsert(bool allow) { model_->setAllowInsert(allow); }
+void DbGrid::setAllowInsert(bool allow) {
+    model_->setAllowInsert(allow);
+}
 
 // ---------------------------------------------------------------- filter row and footer
 
@@ -255,7 +276,8 @@ void DbGrid::rebuildStrips() {
 
 void DbGrid::layoutStrips() {
     QHeaderView* header = view_->horizontalHeader();
-    const int left = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+    const int left =
+        view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
     for (int c = 0; c < filterEdits_.size(); ++c) {
         const bool shown = !view_->isColumnHidden(c);
         const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), filterStrip_->height());
@@ -305,7 +327,9 @@ void DbGrid::setFooterText(const QString& field, const QString& text) {
     if (c >= 0 && c < footerCells_.size()) footerCells_[c]->setText(text);
 }
 
-QString DbGrid::footerText(const QString& field) const { return footerTexts_.value(field.toLower()); }
+QString DbGrid::footerText(const QString& field) const {
+    return footerTexts_.value(field.toLower());
+}
 
 // ---------------------------------------------------------------- current row and column
 
@@ -340,7 +364,8 @@ void DbGrid::placeCurrent(int column) {
     if (view_->currentIndex() == index) return;
     placing_ = true;
     const QItemSelectionModel::SelectionFlags how =
-        QItemSelectionModel::ClearAndSelect | (isReadOnly() ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        QItemSelectionModel::ClearAndSelect |
+        (isReadOnly() ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
     view_->selectionModel()->setCurrentIndex(index, how);
     view_->scrollTo(index);
     placing_ = false;
@@ -413,60 +438,62 @@ bool DbGrid::handleKey(QKeyEvent* event) {
     const int row = model_->currentRow();
     const bool editable = !isReadOnly();
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier) return false;
-        if (editable) nextColumn();
-        else emit activated();
-        return true;
-    case Qt::Key_Down:
-        if (mods != Qt::NoModifier || (row >= 0 && row < model_->rowCount() - 1)) return false;
-        model_->moveBy(1, editable);
-        return true;
-    case Qt::Key_Up:
-        if (mods != Qt::NoModifier || row > 0) return false;
-        model_->moveBy(-1);
-        return true;
-    case Qt::Key_PageDown:
-        model_->moveBy(model_->windowSize());
-        return true;
-    case Qt::Key_PageUp:
-        model_->moveBy(-model_->windowSize());
-        return true;
-    case Qt::Key_Home:
-        if (!(mods & Qt::ControlModifier)) return false;
-        model_->first();
-        return true;
-    case Qt::Key_End:
-        if (!(mods & Qt::ControlModifier)) return false;
-        model_->last();
-        return true;
-    case Qt::Key_Insert:
-        if (mods != Qt::NoModifier || !editable) return false;
-        model_->appendRecord();
-        return true;
-    case Qt::Key_Delete:
-        if (mods != Qt::ControlModifier) return false;
-        emit deleteRequested();
-        return true;
-    case Qt::Key_Escape:
-        if (!link()->isEditing()) return false;
-        link()->cancel();
-        return true;
-    case Qt::Key_F2: {
-        if (mods != Qt::NoModifier) return false;
-        const QModelIndex index = view_->currentIndex();
-        if (editable && index.isValid() && model_->column(index.column()).editor == GridColumn::Editor::Lookup &&
-            (model_->flags(index) & Qt::ItemIsEditable)) {
-            view_->edit(index);
-            if (auto* lookup = qobject_cast<LookupCombo*>(delegate_->openEditor())) lookup->openDialog();
-        } else {
-            emit functionKey(key, currentField());
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (mods != Qt::NoModifier) return false;
+            if (editable)
+                nextColumn();
+            else
+                emit activated();
+            return true;
+        case Qt::Key_Down:
+            if (mods != Qt::NoModifier || (row >= 0 && row < model_->rowCount() - 1)) return false;
+            model_->moveBy(1, editable);
+            return true;
+        case Qt::Key_Up:
+            if (mods != Qt::NoModifier || row > 0) return false;
+            model_->moveBy(-1);
+            return true;
+        case Qt::Key_PageDown:
+            model_->moveBy(model_->windowSize());
+            return true;
+        case Qt::Key_PageUp:
+            model_->moveBy(-model_->windowSize());
+            return true;
+        case Qt::Key_Home:
+            if (!(mods & Qt::ControlModifier)) return false;
+            model_->first();
+            return true;
+        case Qt::Key_End:
+            if (!(mods & Qt::ControlModifier)) return false;
+            model_->last();
+            return true;
+        case Qt::Key_Insert:
+            if (mods != Qt::NoModifier || !editable) return false;
+            model_->appendRecord();
+            return true;
+        case Qt::Key_Delete:
+            if (mods != Qt::ControlModifier) return false;
+            emit deleteRequested();
+            return true;
+        case Qt::Key_Escape:
+            if (!link()->isEditing()) return false;
+            link()->cancel();
+            return true;
+        case Qt::Key_F2: {
+            if (mods != Qt::NoModifier) return false;
+            const QModelIndex index = view_->currentIndex();
+            if (editable && index.isValid() && model_->column(index.column()).editor == GridColumn::Editor::Lookup &&
+                (model_->flags(index) & Qt::ItemIsEditable)) {
+                view_->edit(index);
+                if (auto* lookup = qobject_cast<LookupCombo*>(delegate_->openEditor())) lookup->openDialog();
+            } else {
+                emit functionKey(key, currentField());
+            }
+            return true;
         }
-        return true;
-    }
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

@@ -98,13 +98,13 @@ public:
     void emitLookupMatched(const QString& field) { emit lookupMatched(field); }
 
 signals:
-    void rowChanged();                        // the dataset stands on another record
-    void columnExited(const QString& field);  // the current column was left
-    void editorClosed(const QString& field);  // an in-place editor closed
-    void lookupMatched(const QString& field); // a look-up editor's value matched a record exactly
-    void deleteRequested();                   // Ctrl+Delete
+    void rowChanged();                                // the dataset stands on another record
+    void columnExited(const QString& field);          // the current column was left
+    void editorClosed(const QString& field);          // an in-place editor closed
+    void lookupMatched(const QString& field);         // a look-up editor's value matched a record exactly
+    void deleteRequested();                           // Ctrl+Delete
     void functionKey(int key, const QString& field);  // F2 outside a look-up editor
-    void activated();                         // double click or Enter in a read-only grid
+    void activated();                                 // double click or Enter in a read-only grid
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

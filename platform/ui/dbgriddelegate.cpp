@@ -24,40 +24,40 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     const bool upper = c.editor != GridColumn::Editor::Text && !FieldText::isNumeric(def.type);
     QWidget* editor = nullptr;
     switch (c.editor) {
-    case GridColumn::Editor::Check:
-        return nullptr;
-    case GridColumn::Editor::Text:
-    case GridColumn::Editor::UpperCase: {
-        auto* edit = new QLineEdit(parent);
-        if (maxLength > 0) edit->setMaxLength(maxLength);
-        if (upper) edit->setValidator(new UpperCaseValidator(edit));
-        edit->setFrame(false);
-        editor = edit;
-        break;
-    }
-    case GridColumn::Editor::Combo: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(c.items);
-        if (maxLength > 0) combo->lineEdit()->setMaxLength(maxLength);
-        combo->lineEdit()->setValidator(new UpperCaseValidator(combo));
-        editor = combo;
-        break;
-    }
-    case GridColumn::Editor::Lookup: {
-        auto* combo = new LookupCombo(parent);
-        combo->link()->setMessageService(grid_->link()->messageService());
-        combo->setLookup(c.lookup);
-        if (maxLength > 0) combo->setMaxLength(maxLength);
-        const QString field = c.field;
-        connect(combo, &LookupCombo::matched, this, [this, combo, field] {
-            emit const_cast<DbGridDelegate*>(this)->commitData(combo);
-            grid_->emitLookupMatched(field);
-        });
-        editor = combo;
-        break;
-    }
+        case GridColumn::Editor::Check:
+            return nullptr;
+        case GridColumn::Editor::Text:
+        case GridColumn::Editor::UpperCase: {
+            auto* edit = new QLineEdit(parent);
+            if (maxLength > 0) edit->setMaxLength(maxLength);
+            if (upper) edit->setValidator(new UpperCaseValidator(edit));
+            edit->setFrame(false);
+            editor = edit;
+            break;
+        }
+        case GridColumn::Editor::Combo: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(c.items);
+            if (maxLength > 0) combo->lineEdit()->setMaxLength(maxLength);
+            combo->lineEdit()->setValidator(new UpperCaseValidator(combo));
+            editor = combo;
+            break;
+        }
+        case GridColumn::Editor::Lookup: {
+            auto* combo = new LookupCombo(parent);
+            combo->link()->setMessageService(grid_->link()->messageService());
+            combo->setLookup(c.lookup);
+            if (maxLength > 0) combo->setMaxLength(maxLength);
+            const QString field = c.field;
+            connect(combo, &LookupCombo::matched, this, [this, combo, field] {
+                emit const_cast<DbGridDelegate*>(this)->commitData(combo);
+                grid_->emitLookupMatched(field);
+            });
+            editor = combo;
+            break;
+        }
     }
     editor_ = editor;
     return editor;
@@ -79,9 +79,12 @@ void DbGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 
 void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) text = combo->currentText();
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) text = edit->text();
-    else return;
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        text = combo->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        text = edit->text();
+    else
+        return;
     if (text == index.data(Qt::EditRole).toString()) return;  // nothing typed: no edit
     model->setData(index, text, Qt::EditRole);
 }

@@ -31,7 +31,9 @@ void DbGridModel::setDataset(Dataset* dataset) {
     sync();
 }
 
-Dataset* DbGridModel::dataset() const { return link_->dataset(); }
+Dataset* DbGridModel::dataset() const {
+    return link_->dataset();
+}
 
 void DbGridModel::setColumns(const QVector<GridColumn>& columns) {
     beginResetModel();
@@ -80,7 +82,9 @@ void DbGridModel::setReadOnly(bool readOnly) {
     scheduleSync();  // the blank row of an empty grid comes or goes
 }
 
-bool DbGridModel::canEdit() const { return !readOnly_ && link_->canModify(); }
+bool DbGridModel::canEdit() const {
+    return !readOnly_ && link_->canModify();
+}
 
 void DbGridModel::setWindowSize(int rows) {
     rows = std::max(1, rows);
@@ -95,7 +99,8 @@ void DbGridModel::scheduleSync() {
     if (pending_) return;
     pending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (pending_) sync();
         },
         Qt::QueuedConnection);
@@ -153,8 +158,10 @@ void DbGridModel::sync() {
             replaceRows(rows, at, at, atTop_, atBottom_);
         }
     } else if (ds->bookmark() == 0) {
-        if (canEdit() && allowInsert_) replaceRows({QVariantList()}, 0, 0, true, true);
-        else replaceRows({}, -1, -1, true, true);
+        if (canEdit() && allowInsert_)
+            replaceRows({QVariantList()}, 0, 0, true, true);
+        else
+            replaceRows({}, -1, -1, true, true);
     } else {
         const QVariantList current = currentValues();
         int keep = currentRow_;
@@ -244,8 +251,10 @@ bool DbGridModel::moveToRow(int row) {
     if (link_->isEditing()) {
         refind = true;
         const bool finished = link_->run([ds] {
-            if (ds->modified()) ds->post();
-            else ds->cancel();
+            if (ds->modified())
+                ds->post();
+            else
+                ds->cancel();
         });
         if (!finished) {
             sync();
@@ -299,9 +308,13 @@ bool DbGridModel::appendRecord() {
 
 // ---------------------------------------------------------------- the model
 
-int DbGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int DbGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
-int DbGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int DbGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant DbGridModel::cellValue(int row, int column) const {
     const int pos = fieldPos_.value(column, -1);
@@ -319,18 +332,20 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     const GridColumn& c = columns_[index.column()];
     const tables::FieldDef def = fieldDef(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        if (c.editor == GridColumn::Editor::Check) return {};
-        return FieldText::toText(def, cellValue(index.row(), index.column()));
-    case Qt::EditRole:
-        return FieldText::toText(def, cellValue(index.row(), index.column()));
-    case Qt::CheckStateRole:
-        if (c.editor != GridColumn::Editor::Check) return {};
-        return FieldText::isChecked(def, cellValue(index.row(), index.column()), c.checkedValue) ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-        return int(FieldText::isNumeric(def.type) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
+        case Qt::DisplayRole:
+            if (c.editor == GridColumn::Editor::Check) return {};
+            return FieldText::toText(def, cellValue(index.row(), index.column()));
+        case Qt::EditRole:
+            return FieldText::toText(def, cellValue(index.row(), index.column()));
+        case Qt::CheckStateRole:
+            if (c.editor != GridColumn::Editor::Check) return {};
+            return FieldText::isChecked(def, cellValue(index.row(), index.column()), c.checkedValue) ? Qt::Checked
+                                                                                                     : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            return int(FieldText::isNumeric(def.type) ? Qt::AlignRight | Qt::AlignVCenter
+                                                      : Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
     }
 }
 
@@ -369,12 +384,12 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal) return section >= 0 && section < columns_.size() ? title(section) : QVariant();
     if (section != currentRow_ || !link_->isActive()) return QString();
     switch (dataset()->state()) {
-    case Dataset::State::Insert:
-        return QStringLiteral("*");
-    case Dataset::State::Edit:
-        return QStringLiteral("I");
-    default:
-        return QStringLiteral("\u25B8");
+        case Dataset::State::Insert:
+            return QStringLiteral("*");
+        case Dataset::State::Edit:
+            return QStringLiteral("I");
+        default:
+            return QStringLiteral("\u25B8");
     }
 }
 

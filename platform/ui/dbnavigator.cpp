@@ -68,13 +68,21 @@ void DbNavigator::setDataset(Dataset* dataset) {
     updateButtons();
 }
 
-Dataset* DbNavigator::dataset() const { return link_->dataset(); }
+Dataset* DbNavigator::dataset() const {
+    return link_->dataset();
+}
 
-QToolButton* DbNavigator::button(Button which) const { return buttons_[int(which)]; }
+QToolButton* DbNavigator::button(Button which) const {
+    return buttons_[int(which)];
+}
 
-void DbNavigator::setButtonVisible(Button which, bool visible) { button(which)->setVisible(visible); }
+void DbNavigator::setButtonVisible(Button which, bool visible) {
+    button(which)->setVisible(visible);
+}
 
-bool DbNavigator::isButtonVisible(Button which) const { return !button(which)->isHidden(); }
+bool DbNavigator::isButtonVisible(Button which) const {
+    return !button(which)->isHidden();
+}
 
 void DbNavigator::setVisibleButtons(const QList<Button>& shown) {
     for (const ButtonLook& look : kButtons) setButtonVisible(look.button, shown.contains(look.button));
@@ -85,43 +93,43 @@ bool DbNavigator::run(Button which) {
     if (!link_->isActive()) return false;
     bool ok = false;
     switch (which) {
-    case Button::First:
-        ok = link_->run([ds] { ds->first(); });
-        break;
-    case Button::Back10:
-        ok = link_->run([ds, this] { ds->moveBy(-bigStep_); });
-        break;
-    case Button::Prior:
-        ok = link_->run([ds] { ds->prior(); });
-        break;
-    case Button::Next:
-        ok = link_->run([ds] { ds->next(); });
-        break;
-    case Button::Forward10:
-        ok = link_->run([ds, this] { ds->moveBy(bigStep_); });
-        break;
-    case Button::Last:
-        ok = link_->run([ds] { ds->last(); });
-        break;
-    case Button::Insert:
-        ok = !link_->isReadOnly() && link_->run([ds] { ds->append(); });
-        break;
-    case Button::Delete:
-        if (link_->isReadOnly() || (confirmDelete_ && !confirmDelete_())) break;
-        ok = link_->run([ds] { ds->deleteRecord(); });
-        break;
-    case Button::Edit:
-        ok = link_->edit();
-        break;
-    case Button::Post:
-        ok = link_->post();
-        break;
-    case Button::Cancel:
-        ok = link_->cancel();
-        break;
-    case Button::Refresh:
-        ok = link_->run([ds] { ds->refresh(); });
-        break;
+        case Button::First:
+            ok = link_->run([ds] { ds->first(); });
+            break;
+        case Button::Back10:
+            ok = link_->run([ds, this] { ds->moveBy(-bigStep_); });
+            break;
+        case Button::Prior:
+            ok = link_->run([ds] { ds->prior(); });
+            break;
+        case Button::Next:
+            ok = link_->run([ds] { ds->next(); });
+            break;
+        case Button::Forward10:
+            ok = link_->run([ds, this] { ds->moveBy(bigStep_); });
+            break;
+        case Button::Last:
+            ok = link_->run([ds] { ds->last(); });
+            break;
+        case Button::Insert:
+            ok = !link_->isReadOnly() && link_->run([ds] { ds->append(); });
+            break;
+        case Button::Delete:
+            if (link_->isReadOnly() || (confirmDelete_ && !confirmDelete_())) break;
+            ok = link_->run([ds] { ds->deleteRecord(); });
+            break;
+        case Button::Edit:
+            ok = link_->edit();
+            break;
+        case Button::Post:
+            ok = link_->post();
+            break;
+        case Button::Cancel:
+            ok = link_->cancel();
+            break;
+        case Button::Refresh:
+            ok = link_->run([ds] { ds->refresh(); });
+            break;
     }
     updateButtons();
     return ok;

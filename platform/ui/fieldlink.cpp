@@ -16,8 +16,10 @@ FieldLink::FieldLink(QObject* parent) : DataLink(parent) {
 
 void FieldLink::setDataField(Dataset* dataset, const QString& field) {
     field_ = field;
-    if (dataset == this->dataset()) emit changed();
-    else setDataset(dataset);
+    if (dataset == this->dataset())
+        emit changed();
+    else
+        setDataset(dataset);
 }
 
 void FieldLink::onFieldChanged(const QString& field) {
@@ -25,7 +27,9 @@ void FieldLink::onFieldChanged(const QString& field) {
     if (!writing_ && field.compare(field_, Qt::CaseInsensitive) == 0) emit changed();
 }
 
-bool FieldLink::hasField() const { return isActive() && !field_.isEmpty() && dataset()->hasField(field_); }
+bool FieldLink::hasField() const {
+    return isActive() && !field_.isEmpty() && dataset()->hasField(field_);
+}
 
 tables::FieldDef FieldLink::fieldDef() const {
     if (dataset() && !field_.isEmpty()) {
@@ -42,9 +46,13 @@ QVariant FieldLink::value() const {
     return v;
 }
 
-QString FieldLink::text() const { return FieldText::toText(fieldDef(), value()); }
+QString FieldLink::text() const {
+    return FieldText::toText(fieldDef(), value());
+}
 
-int FieldLink::maxLength() const { return FieldText::maxLength(fieldDef()); }
+int FieldLink::maxLength() const {
+    return FieldText::maxLength(fieldDef());
+}
 
 bool FieldLink::setValue(const QVariant& value) {
     if (!canModify() || !hasField()) return false;

@@ -106,7 +106,7 @@ protected:
         auto* control = static_cast<QWidget*>(watched);
         QPalette palette = control->palette();
         const QColor colour = event->type() == QEvent::FocusIn ? FormBehaviour::focusColour()
-                                                                 : QApplication::palette(control).color(QPalette::Base);
+                                                               : QApplication::palette(control).color(QPalette::Base);
         palette.setColor(QPalette::Base, colour);
         control->setPalette(palette);
         return false;
@@ -125,7 +125,9 @@ void FormBehaviour::enterMovesFocusIn(QWidget* control) {
     control->installEventFilter(new ControlEnterFilter(control));
 }
 
-void FormBehaviour::keepOwnEnter(QWidget* control) { control->setProperty(kOwnEnter, true); }
+void FormBehaviour::keepOwnEnter(QWidget* control) {
+    control->setProperty(kOwnEnter, true);
+}
 
 void FormBehaviour::focusNext(QWidget* from) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

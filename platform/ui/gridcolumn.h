@@ -19,13 +19,13 @@ struct GridColumn {
     };
 
     QString field;
-    QString title;   // empty: the dataset's display label
-    int width = 0;   // characters; 0: the field's width (at least the title's)
+    QString title;  // empty: the dataset's display label
+    int width = 0;  // characters; 0: the field's width (at least the title's)
     bool visible = true;
     Editor editor = Editor::Text;
     bool readOnly = false;
-    int maxLength = 0;  // 0: the field's width
-    QStringList items;  // Combo
+    int maxLength = 0;                           // 0: the field's width
+    QStringList items;                           // Combo
     QString checkedValue = QStringLiteral("Y");  // Check
     QString uncheckedValue = QStringLiteral("N");
     LookupSetup lookup;  // Lookup

@@ -41,9 +41,15 @@ void LookupCombo::setUserButton(const QString& caption, std::function<void()> ha
     setup_.userButton = std::move(handler);
 }
 
-void LookupCombo::setUserButtonCaption(const QString& caption) { setup_.userButtonCaption = caption; }
-void LookupCombo::setDialogCaption(const QString& caption) { setup_.dialogCaption = caption; }
-void LookupCombo::setAutoDropDown(bool on) { setup_.autoDropDown = on; }
+void LookupCombo::setUserButtonCaption(const QString& caption) {
+    setup_.userButtonCaption = caption;
+}
+void LookupCombo::setDialogCaption(const QString& caption) {
+    setup_.dialogCaption = caption;
+}
+void LookupCombo::setAutoDropDown(bool on) {
+    setup_.autoDropDown = on;
+}
 
 void LookupCombo::setUpperCase(bool upper) {
     upper_ = upper;
@@ -67,7 +73,9 @@ void LookupCombo::setReadOnly(bool readOnly) {
     link_->setReadOnly(readOnly);
 }
 
-bool LookupCombo::isReadOnly() const { return lineEdit()->isReadOnly(); }
+bool LookupCombo::isReadOnly() const {
+    return lineEdit()->isReadOnly();
+}
 
 void LookupCombo::showText(const QString& text) {
     if (text == currentText()) return;
@@ -136,7 +144,9 @@ void LookupCombo::hidePopup() {
     if (popup_) popup_->hide();
 }
 
-bool LookupCombo::isListVisible() const { return popup_ && popup_->isVisible(); }
+bool LookupCombo::isListVisible() const {
+    return popup_ && popup_->isVisible();
+}
 
 void LookupCombo::choosePopupRecord() {
     typed_ = false;

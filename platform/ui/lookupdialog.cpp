@@ -15,7 +15,11 @@
 namespace ui {
 
 LookupDialog::LookupDialog(const LookupSetup& setup, QWidget* parent)
-    : QDialog(parent), setup_(setup), lookup_(new LookupLink(this)), grid_(new DbGrid(this)), search_(new QLineEdit(this)),
+    : QDialog(parent),
+      setup_(setup),
+      lookup_(new LookupLink(this)),
+      grid_(new DbGrid(this)),
+      search_(new QLineEdit(this)),
       userButton_(new QPushButton(setup.userButtonCaption, this)) {
     setWindowTitle(setup.dialogCaption);
     lookup_->setLookup(setup.dataset, setup.field);
@@ -63,7 +67,9 @@ void LookupDialog::setMessageService(MessageService* messages) {
     grid_->link()->setMessageService(messages);
 }
 
-QString LookupDialog::currentValue() const { return lookup_->currentValue(); }
+QString LookupDialog::currentValue() const {
+    return lookup_->currentValue();
+}
 
 void LookupDialog::runUserButton() {
     if (setup_.userButton) setup_.userButton();

@@ -32,8 +32,10 @@ bool LookupLink::search(const QString& text) {
     tables::Dataset* ds = dataset();
     const bool byIndex = indexLeadsWithField();
     if (!run([&] {
-            if (byIndex) ds->findNearest({text});
-            else ds->locate({field_}, {text}, true, true);
+            if (byIndex)
+                ds->findNearest({text});
+            else
+                ds->locate({field_}, {text}, true, true);
         }))
         return false;
     if (byIndex && !currentValue().startsWith(text, Qt::CaseInsensitive) && text != text.toUpper())

@@ -54,8 +54,9 @@ void LookupPopup::open(const LookupSetup& setup, QWidget* typingTarget) {
 bool LookupPopup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_->view() && event->type() == QEvent::KeyPress && typingTarget_) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) || key->key() == Qt::Key_Backspace ||
-                            key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        const bool typing = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                            key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left ||
+                            key->key() == Qt::Key_Right;
         if (typing && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             QApplication::sendEvent(typingTarget_, key);
             return true;

@@ -15,8 +15,8 @@ struct ButtonPair {
 };
 
 constexpr ButtonPair kButtons[] = {
-    {Button::Ok, QMessageBox::Ok},       {Button::Cancel, QMessageBox::Cancel}, {Button::Yes, QMessageBox::Yes},
-    {Button::No, QMessageBox::No},       {Button::Abort, QMessageBox::Abort},   {Button::Retry, QMessageBox::Retry},
+    {Button::Ok, QMessageBox::Ok},         {Button::Cancel, QMessageBox::Cancel}, {Button::Yes, QMessageBox::Yes},
+    {Button::No, QMessageBox::No},         {Button::Abort, QMessageBox::Abort},   {Button::Retry, QMessageBox::Retry},
     {Button::Ignore, QMessageBox::Ignore},
 };
 
@@ -27,11 +27,16 @@ Buttons offered(Buttons buttons) {
 
 QMessageBox::Icon iconFor(MessageType type) {
     switch (type) {
-    case MessageType::None: return QMessageBox::NoIcon;
-    case MessageType::Information: return QMessageBox::Information;
-    case MessageType::Warning: return QMessageBox::Warning;
-    case MessageType::Error: return QMessageBox::Critical;
-    case MessageType::Confirmation: return QMessageBox::Question;
+        case MessageType::None:
+            return QMessageBox::NoIcon;
+        case MessageType::Information:
+            return QMessageBox::Information;
+        case MessageType::Warning:
+            return QMessageBox::Warning;
+        case MessageType::Error:
+            return QMessageBox::Critical;
+        case MessageType::Confirmation:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -41,8 +46,7 @@ QMessageBox::Icon iconFor(MessageType type) {
 Button DialogMessageService::show(MessageType type, const QString& text, Buttons buttons, const QString& caption) {
     QMessageBox::StandardButtons standard;
     for (const ButtonPair& pair : kButtons) {
-        if (offered(buttons).testFlag(pair.ours))
-            standard |= pair.qt;
+        if (offered(buttons).testFlag(pair.ours)) standard |= pair.qt;
     }
     const QString title = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
     QMessageBox box(iconFor(type), title, text, standard, QApplication::activeWindow());
@@ -51,8 +55,7 @@ Button DialogMessageService::show(MessageType type, const QString& text, Buttons
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const ButtonPair& pair : kButtons) {
-        if (pair.qt == pressed)
-            return pair.ours;
+        if (pair.qt == pressed) return pair.ours;
     }
     return Button::None;
 }
@@ -67,21 +70,18 @@ Button ScriptedMessageService::show(MessageType type, const QString& text, Butto
         return answer;
     }
     for (const Button b : {Button::Ok, Button::Yes, Button::Cancel, Button::No}) {
-        if (offered(buttons).testFlag(b))
-            return b;
+        if (offered(buttons).testFlag(b)) return b;
     }
     // Only Abort, Retry or Ignore offered: the first of those, as the dialog lists them.
     for (const ButtonPair& pair : kButtons) {
-        if (buttons.testFlag(pair.ours))
-            return pair.ours;
+        if (buttons.testFlag(pair.ours)) return pair.ours;
     }
     return Button::None;
 }
 
 QStringList ScriptedMessageService::texts() const {
     QStringList out;
-    for (const Shown& s : shown_)
-        out << s.text;
+    for (const Shown& s : shown_) out << s.text;
     return out;
 }
 

@@ -24,7 +24,9 @@ public:
 
     Button information(const QString& text) { return show(MessageType::Information, text, Button::Ok); }
     Button error(const QString& text) { return show(MessageType::Error, text, Button::Ok); }
-    bool confirm(const QString& text) { return show(MessageType::Confirmation, text, Button::Yes | Button::No) == Button::Yes; }
+    bool confirm(const QString& text) {
+        return show(MessageType::Confirmation, text, Button::Yes | Button::No) == Button::Yes;
+    }
 };
 
 // Real message boxes (QMessageBox).

@@ -21,8 +21,7 @@ QString key(const QString& tag, const char* property) {
 
 // An integer stored under `key`, or nothing when the key is missing or not a number.
 std::optional<int> storedInt(const sys::Settings& settings, const QString& key) {
-    if (!settings.contains(key))
-        return std::nullopt;
+    if (!settings.contains(key)) return std::nullopt;
     bool ok = false;
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
@@ -31,8 +30,7 @@ std::optional<int> storedInt(const sys::Settings& settings, const QString& key) 
 bool onSomeScreen(const QRect& rect) {
     const auto screens = QGuiApplication::screens();
     for (const QScreen* screen : screens) {
-        if (screen->availableGeometry().intersects(rect))
-            return true;
+        if (screen->availableGeometry().intersects(rect)) return true;
     }
     return false;
 }
@@ -46,20 +44,19 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_) {
             switch (event->type()) {
-            case QEvent::Show:
-                if (!restored_) {
-                    restored_ = true;
-                    PlacementStore::restore(form_, tag_, what_);
-                }
-                break;
-            case QEvent::Close:
-            case QEvent::Hide:
-                // A hide before the first show (a form built and dropped) has nothing worth keeping.
-                if (restored_)
-                    PlacementStore::save(form_, tag_, what_);
-                break;
-            default:
-                break;
+                case QEvent::Show:
+                    if (!restored_) {
+                        restored_ = true;
+                        PlacementStore::restore(form_, tag_, what_);
+                    }
+                    break;
+                case QEvent::Close:
+                case QEvent::Hide:
+                    // A hide before the first show (a form built and dropped) has nothing worth keeping.
+                    if (restored_) PlacementStore::save(form_, tag_, what_);
+                    break;
+                default:
+                    break;
             }
         }
         return QObject::eventFilter(watched, event);
@@ -77,8 +74,7 @@ private:
 // Positions and sizes are those of the form's client area (QWidget::geometry), so that a restore
 // puts back exactly what was saved whatever frame the window system draws.
 void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
-    if (!form)
-        return;
+    if (!form) return;
     const sys::Settings settings;
     const auto left = storedInt(settings, key(tag, "Left"));
     const auto top = storedInt(settings, key(tag, "Top"));
@@ -95,8 +91,7 @@ void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
     if (left && top) {
         // A screen that has since gone (a second monitor unplugged) would leave the form out of reach.
         const QRect rect(QPoint(*left, *top), size);
-        if (onSomeScreen(rect))
-            form->setGeometry(rect);
+        if (onSomeScreen(rect)) form->setGeometry(rect);
     }
     if (what == What::PositionAndSize) {
         // A form that was closed minimised opens normal: a form that starts minimised is lost to the user.
@@ -107,8 +102,7 @@ void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
 }
 
 void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
-    if (!form)
-        return;
+    if (!form) return;
     // A maximised or minimised form keeps the placement it returns to.
     QRect rect = form->geometry();
     if ((form->isMaximized() || form->isMinimized() || form->isFullScreen()) && form->normalGeometry().isValid())
@@ -117,8 +111,7 @@ void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
     sys::Settings settings;
     settings.setValue(key(tag, "Left"), rect.left());
     settings.setValue(key(tag, "Top"), rect.top());
-    if (what == What::PositionOnly)
-        return;
+    if (what == What::PositionOnly) return;
     settings.setValue(key(tag, "Width"), rect.width());
     settings.setValue(key(tag, "Height"), rect.height());
     const int state = form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal;
@@ -126,8 +119,7 @@ void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
 }
 
 void PlacementStore::attach(QWidget* form, const QString& tag, What what) {
-    if (!form)
-        return;
+    if (!form) return;
     form->installEventFilter(new PlacementFilter(form, tag, what));
 }
 

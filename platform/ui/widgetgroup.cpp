@@ -51,8 +51,10 @@ void WidgetGroup::setEnabled(bool enabled) {
 void WidgetGroup::setReadOnly(bool readOnly) {
     for (QWidget* w : widgets()) {
         const int p = w->metaObject()->indexOfProperty("readOnly");
-        if (p >= 0 && w->metaObject()->property(p).isWritable()) w->setProperty("readOnly", readOnly);
-        else w->setEnabled(!readOnly);
+        if (p >= 0 && w->metaObject()->property(p).isWritable())
+            w->setProperty("readOnly", readOnly);
+        else
+            w->setEnabled(!readOnly);
     }
     for (QAction* a : actions()) a->setEnabled(!readOnly);
 }

@@ -16,7 +16,9 @@ struct QueryCase {
     qint64 rows;  // rows expected over the fixture
 };
 
-void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QueryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DataModuleQueries : public ::testing::TestWithParam<QueryCase> {
 protected:
@@ -88,20 +90,27 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"SumQuery",
                   "select sum(\"Dqty\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo\n"
                   "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)",
-                  {{"DBolNo", 1001}, {"DShipperNo", "1"}, {"xplt", "PLT"}}, 1},
+                  {{"DBolNo", 1001}, {"DShipperNo", "1"}, {"xplt", "PLT"}},
+                  1},
         QueryCase{"SumQuery2",
                   "select sum(\"Dqty2\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo\n"
                   "and (bold.\"DUM2\"<>:xplt or bold.\"DUM2\"='' or bold.\"DUM2\" IS NULL)",
-                  {{"DBolNo", 1001}, {"DShipperNo", "1"}, {"xplt", "PLT"}}, 1},
-        QueryCase{"QrySumWeight",
-                  "select sum(\"Dweight\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo",
-                  {{"DBolNo", 1001}, {"DShipperNo", "1"}}, 1},
-        QueryCase{"dbbolquery",
-                  "SELECT * FROM bolh\nwhere bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto\nORDER BY HShipperPer",
-                  {{"pDateFrom", kDateFrom}, {"pDateto", kDateTo}}, 2},
+                  {{"DBolNo", 1001}, {"DShipperNo", "1"}, {"xplt", "PLT"}},
+                  1},
+        QueryCase{
+            "QrySumWeight",
+            "select sum(\"Dweight\") from bold\nwhere bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo",
+            {{"DBolNo", 1001}, {"DShipperNo", "1"}},
+            1},
+        QueryCase{
+            "dbbolquery",
+            "SELECT * FROM bolh\nwhere bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto\nORDER BY HShipperPer",
+            {{"pDateFrom", kDateFrom}, {"pDateto", kDateTo}},
+            2},
         QueryCase{"qrybolbatch",
                   "SELECT * FROM bolh\nWHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY HBolno",
-                  {{"HShipperNo", "1"}}, 3},
+                  {{"HShipperNo", "1"}},
+                  3},
         QueryCase{"qryimpbol", "SELECT DISTINCT \"Sono\" FROM IMPBOL", {}, 2},
         QueryCase{"qryCtrl", "SELECT * FROM ctrl\nORDER BY CdftShipper", {}, 2},
         QueryCase{"dbbolhlotsqry",
@@ -109,11 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "b2.hConsAddress1, b2.hConsAddress2, b2.hConsAddress3, b2.hdate\nFROM bolh b2, bold b\n"
                   "WHERE b2.HBOLNO=b.DBOLNO and b2.HDate>=:pDateFrom and b2.HDate<=:pDateto and "
                   "b2.Hconsignedto=:pConsignedto and b.DDesc=:pProdID",
-                  {{"pDateFrom", kDateFrom}, {"pDateto", kDateTo}, {"pConsignedto", "ACME"}, {"pProdID", "WIDGETS"}}, 6},
-        QueryCase{"qrybold", "SELECT * FROM bold\nwhere bold.\"DShipperNo\"=:pShipperNo\nORDER BY DBolNo",
-                  {{"pShipperNo", "1"}}, 12},
+                  {{"pDateFrom", kDateFrom}, {"pDateto", kDateTo}, {"pConsignedto", "ACME"}, {"pProdID", "WIDGETS"}},
+                  6},
+        QueryCase{"qrybold",
+                  "SELECT * FROM bold\nwhere bold.\"DShipperNo\"=:pShipperNo\nORDER BY DBolNo",
+                  {{"pShipperNo", "1"}},
+                  12},
         QueryCase{"dbqrybols",
-                  "SELECT * FROM bold\nINNER JOIN bolh on bold.DBolno=bolh.HBolNo and bold.DShipperNo=bolh.HShipperNo", {}, 12}),
+                  "SELECT * FROM bold\nINNER JOIN bolh on bold.DBolno=bolh.HBolNo and bold.DShipperNo=bolh.HShipperNo",
+                  {},
+                  12}),
     [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
 TEST(DataModuleQuerySums, SumsLeaveOutTheExcludedUnit) {
@@ -131,8 +145,9 @@ TEST(DataModuleQuerySums, SumsLeaveOutTheExcludedUnit) {
         d.setValue("DQty", l.second);
         d.post();
     }
-    tables::Query q(db, "select sum(\"Dqty\") from bold where bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo "
-                        "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)");
+    tables::Query q(db,
+                    "select sum(\"Dqty\") from bold where bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo "
+                    "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)");
     q.setParam("DBolNo", 7);
     q.setParam("DShipperNo", "1");
     q.setParam("xplt", "PLT");

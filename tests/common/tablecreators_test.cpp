@@ -20,8 +20,7 @@
 #include <algorithm>
 
 // Readable QString values in failure messages.
-static void PrintTo(const QString& s, std::ostream* os)
-{
+static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
@@ -41,8 +40,7 @@ struct Failure {
 
 // The table files of a folder (tables, memo and index files, backups), sorted; the table layer's
 // own lock file is not one of them.
-QStringList filesIn(const QString& folder)
-{
+QStringList filesIn(const QString& folder) {
     static const QRegularExpression tableFile(QStringLiteral("\\.(adt|adm|adi|bak)$"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList names = QDir(folder).entryList(QDir::Files).filter(tableFile);
@@ -50,57 +48,48 @@ QStringList filesIn(const QString& folder)
     return names;
 }
 
-QStringList sorted(QStringList list)
-{
+QStringList sorted(QStringList list) {
     std::sort(list.begin(), list.end());
     return list;
 }
 
-void addRecord(Database& db, const QString& table, const QVariantHash& values)
-{
+void addRecord(Database& db, const QString& table, const QVariantHash& values) {
     Dataset ds(db, table);
     ds.open();
     ds.append();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        ds.setValue(it.key(), it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) ds.setValue(it.key(), it.value());
     ds.post();
     ds.close();
 }
 
-void addRecord(const QString& folder, const QString& table, const QVariantHash& values)
-{
+void addRecord(const QString& folder, const QString& table, const QVariantHash& values) {
     Database db(folder);
     addRecord(db, table, values);
 }
 
 // Values of one field over all records, in natural order.
-QStringList column(const QString& folder, const QString& table, const QString& field)
-{
+QStringList column(const QString& folder, const QString& table, const QString& field) {
     Database db(folder);
     Dataset ds(db, table);
     ds.open();
     QStringList values;
-    for (bool more = ds.first(); more; more = ds.next())
-        values << ds.asString(field);
+    for (bool more = ds.first(); more; more = ds.next()) values << ds.asString(field);
     return values;
 }
 
 // The files named "<table>.<yyyy-MM-dd-HHmmss>[-n].adt.bak" in a folder.
-QStringList backupsIn(const QString& folder, const QString& table)
-{
+QStringList backupsIn(const QString& folder, const QString& table) {
     const QRegularExpression pattern(QStringLiteral("^%1\\.\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?\\.adt\\.bak$")
                                          .arg(QRegularExpression::escape(table.toLower())));
     QStringList found;
     for (const QString& name : filesIn(folder))
-        if (pattern.match(name).hasMatch())
-            found << name;
+        if (pattern.match(name).hasMatch()) found << name;
     return found;
 }
 
 // The values of `field` held by a backup file, read by putting a copy of it back into a folder of
 // its own under the table's name.
-QStringList columnOfBackup(const QString& backup, const QString& table, const QString& field)
-{
+QStringList columnOfBackup(const QString& backup, const QString& table, const QString& field) {
     QTemporaryDir restore;
     EXPECT_TRUE(QFile::copy(backup, restore.filePath(table.toLower() + ".adt")));
     return column(restore.path(), table, field);
@@ -112,13 +101,11 @@ protected:
 
     QString folder() const { return root_.path(); }
     // A fresh data folder inside the temporary directory.
-    QString subFolder(const QString& name)
-    {
+    QString subFolder(const QString& name) {
         EXPECT_TRUE(QDir(folder()).mkdir(name));
         return QDir(folder()).filePath(name);
     }
-    TableCreators creators()
-    {
+    TableCreators creators() {
         return TableCreators([this](const QString& caption, const QString& text) {
             failures_.append({caption, text});
         });
@@ -128,22 +115,18 @@ protected:
     QVector<Failure> failures_;
 };
 
-QStringList adtFiles(const QStringList& tables)
-{
+QStringList adtFiles(const QStringList& tables) {
     QStringList names;
-    for (const QString& table : tables)
-        names << table.toLower() + ".adt";
+    for (const QString& table : tables) names << table.toLower() + ".adt";
     return sorted(names);
 }
 
-TEST_F(CreatorsTest, CreateAllTablesBuildsTheThirtyEightTablesInOrder)
-{
-    const QStringList order{"BOLD",   "BOLH",    "CARR",     "um",     "clas",   "cons",   "CTRL",
-                            "delt",   "desc",    "DFT",      "EACC",   "FLPW",   "IMPBOL", "lbls",
-                            "legl",   "man",     "plac",     "PRGD",   "PRGH",   "sicd",   "sys",
-                            "thir",   "rbTable", "rbField",  "rbFolder", "rbItem", "rbJoin", "USER01",
-                            "USER02", "USER03",  "USER04",   "USER05", "USER06", "USER07", "USER08",
-                            "USER09", "USER11",  "proc"};
+TEST_F(CreatorsTest, CreateAllTablesBuildsTheThirtyEightTablesInOrder) {
+    const QStringList order{"BOLD",     "BOLH",   "CARR",   "um",     "clas",   "cons",   "CTRL",    "delt",
+                            "desc",     "DFT",    "EACC",   "FLPW",   "IMPBOL", "lbls",   "legl",    "man",
+                            "plac",     "PRGD",   "PRGH",   "sicd",   "sys",    "thir",   "rbTable", "rbField",
+                            "rbFolder", "rbItem", "rbJoin", "USER01", "USER02", "USER03", "USER04",  "USER05",
+                            "USER06",   "USER07", "USER08", "USER09", "USER11", "proc"};
     EXPECT_EQ(TableCreators::allTablesInOrder(), order);
 
     creators().CreateAllTables(folder(), false);
@@ -152,18 +135,15 @@ TEST_F(CreatorsTest, CreateAllTablesBuildsTheThirtyEightTablesInOrder)
     EXPECT_TRUE(failures_.isEmpty());
     Database db(folder());
     EXPECT_EQ(db.layout("proc").fields.size(), 89);  // the creators' layout, not the re-created one
-    for (const QString& table : order)
-        EXPECT_EQ(tables::countRecords(folder(), table), 0) << table.toStdString();
+    for (const QString& table : order) EXPECT_EQ(tables::countRecords(folder(), table), 0) << table.toStdString();
 }
 
-TEST_F(CreatorsTest, CreateUserTablesBuildsThePickLists)
-{
+TEST_F(CreatorsTest, CreateUserTablesBuildsThePickLists) {
     creators().CreateUserTables(folder(), true);
     EXPECT_EQ(filesIn(folder()), adtFiles(common::pickListTables()));
 }
 
-TEST_F(CreatorsTest, WithoutOverwriteOnlyMissingTablesAreCreatedAndRecordsStay)
-{
+TEST_F(CreatorsTest, WithoutOverwriteOnlyMissingTablesAreCreatedAndRecordsStay) {
     TableCreators c = creators();
     c.CreateTableCTRL(folder(), false);
     c.CreateTableum(folder(), false);
@@ -178,8 +158,7 @@ TEST_F(CreatorsTest, WithoutOverwriteOnlyMissingTablesAreCreatedAndRecordsStay)
     EXPECT_TRUE(failures_.isEmpty());
 }
 
-TEST_F(CreatorsTest, OverwriteReplacesATableAndKeepsRecordsInABackup)
-{
+TEST_F(CreatorsTest, OverwriteReplacesATableAndKeepsRecordsInABackup) {
     struct Case {
         const char* table;
         const char* field;
@@ -196,8 +175,7 @@ TEST_F(CreatorsTest, OverwriteReplacesATableAndKeepsRecordsInABackup)
         const QString dir = subFolder(QString::number(++n));
         TableCreators c = creators();
         c.createTable(k.table, dir, false);
-        for (const QString& value : k.records)
-            addRecord(dir, k.table, {{k.field, value}});
+        for (const QString& value : k.records) addRecord(dir, k.table, {{k.field, value}});
 
         c.createTable(k.table, dir, true);
 
@@ -215,8 +193,7 @@ TEST_F(CreatorsTest, OverwriteReplacesATableAndKeepsRecordsInABackup)
     EXPECT_TRUE(failures_.isEmpty());
 }
 
-TEST_F(CreatorsTest, BackupsOfTheSameSecondDoNotOverwriteEachOther)
-{
+TEST_F(CreatorsTest, BackupsOfTheSameSecondDoNotOverwriteEachOther) {
     TableCreators c = creators();
     c.CreateTableum(folder(), true);
     addRecord(folder(), "um", {{"UUM", "BOX"}});
@@ -227,13 +204,11 @@ TEST_F(CreatorsTest, BackupsOfTheSameSecondDoNotOverwriteEachOther)
     const QStringList backups = backupsIn(folder(), "um");
     ASSERT_EQ(backups.size(), 2);
     QStringList held;
-    for (const QString& backup : backups)
-        held += columnOfBackup(QDir(folder()).filePath(backup), "um", "UUM");
+    for (const QString& backup : backups) held += columnOfBackup(QDir(folder()).filePath(backup), "um", "UUM");
     EXPECT_EQ(sorted(held), (QStringList{"BOX", "PLT"}));
 }
 
-TEST_F(CreatorsTest, TrailingSeparatorOrNotGivesTheSameFiles)
-{
+TEST_F(CreatorsTest, TrailingSeparatorOrNotGivesTheSameFiles) {
     struct Case {
         const char* first;   // separator after the folder on the first call
         const char* second;  // and on the later calls
@@ -258,8 +233,7 @@ TEST_F(CreatorsTest, TrailingSeparatorOrNotGivesTheSameFiles)
     EXPECT_TRUE(failures_.isEmpty());
 }
 
-TEST_F(CreatorsTest, StaleMemoAndIndexFilesWithoutTheTableAreReplaced)
-{
+TEST_F(CreatorsTest, StaleMemoAndIndexFilesWithoutTheTableAreReplaced) {
     for (const bool overwrite : {false, true}) {
         SCOPED_TRACE(overwrite ? "overwrite" : "no overwrite");
         const QString dir = subFolder(overwrite ? "o" : "n");
@@ -276,8 +250,7 @@ TEST_F(CreatorsTest, StaleMemoAndIndexFilesWithoutTheTableAreReplaced)
     }
 }
 
-TEST_F(CreatorsTest, RefusedCreationIsReportedAndThrownAndLeavesTheTable)
-{
+TEST_F(CreatorsTest, RefusedCreationIsReportedAndThrownAndLeavesTheTable) {
     // Another program holds the table, exclusively or in plain shared use.
     struct Case {
         const char* table;
@@ -315,8 +288,7 @@ TEST_F(CreatorsTest, RefusedCreationIsReportedAndThrownAndLeavesTheTable)
     }
 }
 
-TEST_F(CreatorsTest, CreateAllTablesStopsAtTheFirstRefusal)
-{
+TEST_F(CreatorsTest, CreateAllTablesStopsAtTheFirstRefusal) {
     TableCreators c = creators();
     c.CreateTableCTRL(folder(), false);
     Database other(folder());
@@ -335,26 +307,22 @@ TEST_F(CreatorsTest, CreateAllTablesStopsAtTheFirstRefusal)
 
 class RecreatorsTest : public CreatorsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CreatorsTest::SetUp();
         db_.connect(folder());
     }
 
     // The first record of a table, every field by name.
-    QVariantHash firstRecord(const QString& table)
-    {
+    QVariantHash firstRecord(const QString& table) {
         Dataset ds(db_, table);
         ds.open();
         QVariantHash values;
         if (ds.first())
-            for (const tables::FieldDef& field : ds.fields())
-                values.insert(field.name, ds.value(field.name));
+            for (const tables::FieldDef& field : ds.fields()) values.insert(field.name, ds.value(field.name));
         return values;
     }
 
-    void makeSystemRecord(bool passwordSecurity)
-    {
+    void makeSystemRecord(bool passwordSecurity) {
         creators().CreateTablesys(folder(), false);
         addRecord(db_, "sys", {{"qversion", "10.10"}, {"qflag37", passwordSecurity}});
     }
@@ -368,8 +336,7 @@ const QString kHash = QStringLiteral(
     "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
     "mC5Y0dQpQbGJxlKKnvFx9bq2mWf0dP3JXFHkOq5F0d4");
 
-TEST_F(RecreatorsTest, MissingUsersTableGetsTheAdministratorAndLoginIsTurnedOff)
-{
+TEST_F(RecreatorsTest, MissingUsersTableGetsTheAdministratorAndLoginIsTurnedOff) {
     makeSystemRecord(true);
 
     EXPECT_EQ(common::recreateUsersTable(db_, kHash), common::UsersRecreation::Created);
@@ -391,8 +358,7 @@ TEST_F(RecreatorsTest, MissingUsersTableGetsTheAdministratorAndLoginIsTurnedOff)
     EXPECT_EQ(passwordSecurity(), QVariant(false));
 }
 
-TEST_F(RecreatorsTest, OlderUsersTableGainsShipperPerWithItsRecords)
-{
+TEST_F(RecreatorsTest, OlderUsersTableGainsShipperPerWithItsRecords) {
     makeSystemRecord(true);
     tables::TableLayout old = common::tableLayout("FLPW");
     old.fields.removeLast();  // no USHIPPERPER
@@ -417,16 +383,14 @@ TEST_F(RecreatorsTest, OlderUsersTableGainsShipperPerWithItsRecords)
     EXPECT_NO_THROW(users.open());
 }
 
-TEST_F(RecreatorsTest, SystemTableWithoutRecordIsLeftEmpty)
-{
+TEST_F(RecreatorsTest, SystemTableWithoutRecordIsLeftEmpty) {
     creators().CreateTablesys(folder(), false);
     EXPECT_NO_THROW(common::recreateUsersTable(db_, kHash));
     EXPECT_EQ(tables::countRecords(folder(), "sys"), 0);
     EXPECT_EQ(tables::countRecords(folder(), "FLPW"), 1);
 }
 
-TEST_F(RecreatorsTest, PickListIsCreatedOnlyWhenMissingAndThenAcceptsEqualValues)
-{
+TEST_F(RecreatorsTest, PickListIsCreatedOnlyWhenMissingAndThenAcceptsEqualValues) {
     creators().CreateTableUSER03(folder(), false);
     addRecord(db_, "USER03", {{"user03", "SMITH"}});
 
@@ -445,8 +409,7 @@ TEST_F(RecreatorsTest, PickListIsCreatedOnlyWhenMissingAndThenAcceptsEqualValues
     EXPECT_FALSE(common::recreatePickListTable(db_, "user05"));
 }
 
-TEST_F(RecreatorsTest, MandatoryTableHoldsOneRecordOfFalseSwitches)
-{
+TEST_F(RecreatorsTest, MandatoryTableHoldsOneRecordOfFalseSwitches) {
     common::recreateMandatoryTable(db_);
 
     EXPECT_EQ(tables::countRecords(folder(), "MAN"), 1);
@@ -456,8 +419,7 @@ TEST_F(RecreatorsTest, MandatoryTableHoldsOneRecordOfFalseSwitches)
         EXPECT_EQ(it.value(), QVariant(false)) << it.key().toStdString();
 }
 
-TEST_F(RecreatorsTest, SchedulingTableHasNinetySevenFieldsAndItsDefaults)
-{
+TEST_F(RecreatorsTest, SchedulingTableHasNinetySevenFieldsAndItsDefaults) {
     common::recreateProcTable(db_);
 
     const tables::TableLayout layout = db_.layout("PROC");
@@ -468,16 +430,14 @@ TEST_F(RecreatorsTest, SchedulingTableHasNinetySevenFieldsAndItsDefaults)
     EXPECT_EQ(record.value("oifilen").toString(), "");
     int logicals = 0;
     for (const tables::FieldDef& field : layout.fields) {
-        if (field.type != FieldType::Logical)
-            continue;
+        if (field.type != FieldType::Logical) continue;
         ++logicals;
         EXPECT_EQ(record.value(field.name), QVariant(false)) << field.name.toStdString();
     }
     EXPECT_EQ(logicals, 7 * 6);
 }
 
-TEST_F(RecreatorsTest, ImportTableOfAnOlderLayoutIsReplacedAndItsRecordsKept)
-{
+TEST_F(RecreatorsTest, ImportTableOfAnOlderLayoutIsReplacedAndItsRecordsKept) {
     tables::TableLayout old = common::tableLayout("IMPBOL");
     old.fields.resize(old.fields.size() - 3);
     tables::createTable(folder(), old);
@@ -501,15 +461,13 @@ TEST_F(RecreatorsTest, ImportTableOfAnOlderLayoutIsReplacedAndItsRecordsKept)
     EXPECT_EQ(columnOfBackup(QDir(folder()).filePath(backups[0]), "IMPBOL", "Sono"), QStringList{"SO-1"});
 }
 
-TEST_F(RecreatorsTest, ReportTablesAreCreatedOnlyWhereMissing)
-{
+TEST_F(RecreatorsTest, ReportTablesAreCreatedOnlyWhereMissing) {
     creators().CreateTableRBTABLE(folder(), false);
     addRecord(db_, "rbTable", {{"TableName", "BOLH"}});
 
     common::recreateReportTables(db_);
 
-    EXPECT_EQ(filesIn(folder()),
-              adtFiles({"RPTS", "rbTable", "rbField", "rbFolder", "rbItem", "rbJoin"}));
+    EXPECT_EQ(filesIn(folder()), adtFiles({"RPTS", "rbTable", "rbField", "rbFolder", "rbItem", "rbJoin"}));
     EXPECT_EQ(column(folder(), "rbTable", "TableName"), QStringList{"BOLH"});
     const tables::TableLayout rpts = db_.layout("RPTS");
     ASSERT_EQ(rpts.tags.size(), 1);

@@ -58,18 +58,30 @@ struct ExpectedTable {
 
 const char* typeWord(FieldType type) {
     switch (type) {
-    case FieldType::Char: return "Char";
-    case FieldType::Integer: return "Integer";
-    case FieldType::ShortInt: return "ShortInt";
-    case FieldType::Double: return "Double";
-    case FieldType::CurDouble: return "CurDouble";
-    case FieldType::Numeric: return "Numeric";
-    case FieldType::Logical: return "Logical";
-    case FieldType::Date: return "Date";
-    case FieldType::Time: return "Time";
-    case FieldType::AutoInc: return "AutoInc";
-    case FieldType::Memo: return "Memo";
-    case FieldType::Blob: return "Blob";
+        case FieldType::Char:
+            return "Char";
+        case FieldType::Integer:
+            return "Integer";
+        case FieldType::ShortInt:
+            return "ShortInt";
+        case FieldType::Double:
+            return "Double";
+        case FieldType::CurDouble:
+            return "CurDouble";
+        case FieldType::Numeric:
+            return "Numeric";
+        case FieldType::Logical:
+            return "Logical";
+        case FieldType::Date:
+            return "Date";
+        case FieldType::Time:
+            return "Time";
+        case FieldType::AutoInc:
+            return "AutoInc";
+        case FieldType::Memo:
+            return "Memo";
+        case FieldType::Blob:
+            return "Blob";
     }
     return "?";
 }
@@ -85,12 +97,10 @@ std::string describe(FieldType type, int width, int decimals) {
 
 bool typeFromWord(const QString& word, FieldType* type) {
     static const std::map<QString, FieldType> words = {
-        {"Char", FieldType::Char},         {"Integer", FieldType::Integer},
-        {"ShortInt", FieldType::ShortInt}, {"Double", FieldType::Double},
-        {"CurDouble", FieldType::CurDouble}, {"Numeric", FieldType::Numeric},
-        {"Logical", FieldType::Logical},   {"Date", FieldType::Date},
-        {"Time", FieldType::Time},         {"AutoInc", FieldType::AutoInc},
-        {"Memo", FieldType::Memo},         {"Blob", FieldType::Blob},
+        {"Char", FieldType::Char},       {"Integer", FieldType::Integer},     {"ShortInt", FieldType::ShortInt},
+        {"Double", FieldType::Double},   {"CurDouble", FieldType::CurDouble}, {"Numeric", FieldType::Numeric},
+        {"Logical", FieldType::Logical}, {"Date", FieldType::Date},           {"Time", FieldType::Time},
+        {"AutoInc", FieldType::AutoInc}, {"Memo", FieldType::Memo},           {"Blob", FieldType::Blob},
     };
     const auto it = words.find(word);
     if (it == words.end()) return false;
@@ -149,8 +159,7 @@ std::vector<ExpectedField> parseFields(const QString& text) {
             ADD_FAILURE() << "unexpected width in the expectations: " << entry.toStdString();
             continue;
         }
-        for (const QString& name : expandRun(parts.at(0)))
-            fields.push_back({name, type, width, decimals});
+        for (const QString& name : expandRun(parts.at(0))) fields.push_back({name, type, width, decimals});
     }
     return fields;
 }
@@ -206,22 +215,27 @@ QString schedulingFields() {
     const QString plain = "active Logical; date Date; time Time; days Integer; check1..check5 Logical";
     const QString importTail = "filen Char 200; path Char 200; map Char 200";
     return QStringList{
-        prefixed("ab", withPerformed + "; filen Char 50; path Char 200"),                       // 13
-        prefixed("b", withPerformed + "; filen Char 50; path Char 200"),                        // 13
-        prefixed("ai", withPerformed + ";" + importTail),                                       // 14
-        prefixed("i", plain + ";" + importTail),                                                // 12
-        prefixed("oai", plain + ";" + importTail),                                              // 12
-        prefixed("oi", plain + ";" + importTail),                                               // 12
+        prefixed("ab", withPerformed + "; filen Char 50; path Char 200"),                                // 13
+        prefixed("b", withPerformed + "; filen Char 50; path Char 200"),                                 // 13
+        prefixed("ai", withPerformed + ";" + importTail),                                                // 14
+        prefixed("i", plain + ";" + importTail),                                                         // 12
+        prefixed("oai", plain + ";" + importTail),                                                       // 12
+        prefixed("oi", plain + ";" + importTail),                                                        // 12
         prefixed("ar", plain + "; filen Char 50; path Char 200; opath Char 200; beforeorafter Char 1"),  // 13
-    }.join(";");
+    }
+        .join(";");
 }
 
 const std::vector<ExpectedTable>& expectedTables() {
     static const std::vector<ExpectedTable> all = {
-        {"BOLD", 21, kBillLines,
+        {"BOLD",
+         21,
+         kBillLines,
          {{"DBOLNO1", "DBolNo;DShipperNo", false}, {"DBOLNO", "DBolNo;DShipperNo;DLno", false}}},
 
-        {"BOLH", 92, kBillHeader,
+        {"BOLH",
+         92,
+         kBillHeader,
          {{"HBOLNO", "HBOLNO;HShipperNo;HDate;HConsignedto", true},
           {"CONSANDDATE", "HConsignedto;HDate", false},
           {"HPDATE", "HDate;HBOLNO;HShipperNo", false},
@@ -232,7 +246,8 @@ const std::vector<ExpectedTable>& expectedTables() {
           {"OUR ORDER NO", "HOurOrderNo", false},
           {"PRO", "HPRO", false}}},
 
-        {"CARR", 27,
+        {"CARR",
+         27,
          "ACarrier Char 40; AAddress1..AAddress3 Char 40; APhone Char 15; AFax Char 15; ASCAC Char 10;"
          "ACarrierNo Char 10; ADOTHazmatRegNo Char 20; AWeb Char 50; AEmail Char 50;"
          "ALastPro Numeric 19,0; AProRangeLow Numeric 19,0; AProRangeHigh Numeric 19,0;"
@@ -245,13 +260,15 @@ const std::vector<ExpectedTable>& expectedTables() {
 
         {"clas", 1, "LClass Char 5", {}},
 
-        {"cons", 14,
+        {"cons",
+         14,
          "BConsigned Char 40; BConsAdd1..BConsAdd3 Char 40; BSpecInst Char 100; BRoute Char 100;"
          "BDftCarrier Char 40; BDftPrepaid Char 10; BConsContact Char 40; BConsPhone Char 15;"
          "BConsID Char 20; Bemail Char 50; BDft3rdPartyID Char 5; BDftDelName Char 40",
          {{"BCONSIGNED", "BConsigned;BConsAdd1", false}, {"BCONSID", "BConsID;BConsigned", false}}},
 
-        {"CTRL", 74,
+        {"CTRL",
+         74,
          "Cshpno Char 10; CoName Char 40; CoAdd1..CoAdd3 Char 40; CoPhone Char 15; CoFax Char 15;"
          "CoEmail Char 40; CoLocation Char 30; CNxtBolNo Integer; CNoCopies ShortInt; CoLogo Blob;"
          "Copy1Name Char 25; Copy2Name Char 25; Copy3Name Char 25; Copy4Name Char 25;"
@@ -269,23 +286,27 @@ const std::vector<ExpectedTable>& expectedTables() {
          "CdftSpecInst Char 100; CdftBOLMessage Char 100; CdftSec7SigName Char 30; CdftItemCD Char 20",
          {{"SDFT", "CDftShipper", false}}},
 
-        {"delt", 8,
+        {"delt",
+         8,
          "mconsignedto Char 40; mdelname Char 40; mdeladd1..mdeladd3 Char 40; mContact Char 40;"
          "mPhone Char 15; mDft3rdPartyID Char 5",
          {{"MDELNAME", "mconsignedto;mdelname;mdeladd1", false}}},
 
-        {"desc", 21,
+        {"desc",
+         21,
          "DDesc Char 75; DDesc2 Char 75; DProdId Char 20; DUM Char 4; Dweight Double; DClass Char 5;"
          "DCharge Double; DCode Char 10; DHM Char 1; DSub Char 2; DUM2 Char 4; DNetWeight Double;"
          "DTareWeight Double; DMiscC Char 10; DMiscN Double; DMiscI Integer; DMiscB1..DMiscB5 Logical",
          {{"DDESC", "DDesc", false}, {"DPRODID", "DProdId", false}}},
 
-        {"DFT", 12,
+        {"DFT",
+         12,
          "vweightdesc Char 10; vuser01..vuser05 Char 10; vuser06..vuser07 Char 20;"
          "vuser08..vuser10 Char 2; vdftshipper Char 10",
          {}},
 
-        {"EACC", 17,
+        {"EACC",
+         17,
          "Eaccount Char 20; EMailFrom Char 40; EReplyto Char 40; EFromName Char 40; EUser Char 40;"
          "EPass Char 20; Esmtp Char 40; Eport Integer; EAuthUserName Char 100; EAuthPass Char 50;"
          "EUseAuth Logical; EConnectType Char 10; EMSubject Char 100; EMMsg1 Memo; EMMsg2 Memo;"
@@ -293,12 +314,14 @@ const std::vector<ExpectedTable>& expectedTables() {
          {}},
 
         // The password field holds a salted hash, so it is wider than a plain password.
-        {"FLPW", 25,
+        {"FLPW",
+         25,
          "UNAME Char 30; UPW Char 128; ULVL Char 1; UDFTSHIPPER Char 10; UBFLAG01..UBFLAG10 Logical;"
          "USFLAG01..USFLAG10 Char 1; USHIPPERPER Char 30",
          {{"UNAME", "UNAME", false}}},
 
-        {"IMPBOL", 58,
+        {"IMPBOL",
+         58,
          "Date Date; ShipperNo Char 10; CarrierNo Char 10; CarrierName Char 40; Custno Char 20;"
          "Name Char 40; Address1..Address3 Char 40; City Char 30; State Char 10; Zip Char 10;"
          "Country Char 30; Contact Char 40; Phone Char 15; DelivertoName Char 40;"
@@ -311,7 +334,8 @@ const std::vector<ExpectedTable>& expectedTables() {
          "OtherD Char 15; Misc1 Double; Misc2 Integer; Misc3 Char 10",
          {{"ISONO", "Sono;ItemCd", false}, {"CUSTNO", "Custno", false}, {"SONO", "Sono", false}}},
 
-        {"lbls", 42,
+        {"lbls",
+         42,
          "yCustOrderLabel Char 20; ypCustOrderLabel Char 20; yOurOrderLabel Char 15;"
          "ypOurOrderLabel Char 15; ySpecInst Char 22; ypSpecInst Char 22; yRoute Char 15;"
          "ypRoute Char 15; yPerLabel Char 15; ypPerLabel Char 15; yCarrierLabel Char 10;"
@@ -321,21 +345,22 @@ const std::vector<ExpectedTable>& expectedTables() {
          "yusedb11 Logical; ypLabel1..ypLabel3 Char 10; ypLabel4..ypLabel6 Char 15",
          {}},
 
-        {"legl", 21,
+        {"legl",
+         21,
          "lpw Char 20; lrecuse Logical; lrecmemo Memo; lrecsize Integer; lsub7signame Char 40;"
          "ltwouse Logical; ltwomem Memo; ltwosize Integer; lflag1..lflag5 Char 1;"
          "lcheck1..lcheck5 Logical; lthreememo Memo; lthreeuse Logical; lthreesize Integer",
          {}},
 
-        {"man", 41,
+        {"man",
+         41,
          "mpro Logical; mscac Logical; muser01..muser10 Logical; mcons Logical; mdel Logical;"
          "mfrtcharge Logical; mbolmsg Logical; mqty Logical; mum Logical; mqty2 Logical; mum2 Logical;"
          "mhm Logical; mdesc Logical; mweight Logical; mclass Logical; mnmfc Logical; msub Logical;"
          "mother01..mother15 Logical",
          {}},
 
-        {"plac", 2, "pPlacard Char 20; pPlacardUM Char 8",
-         {{"PPLACARD", "pPlacard;pPlacardUM", true}}},
+        {"plac", 2, "pPlacard Char 20; pPlacardUM Char 8", {{"PPLACARD", "pPlacard;pPlacardUM", true}}},
 
         {"PRGD", 21, kBillLines, {}},
 
@@ -343,29 +368,32 @@ const std::vector<ExpectedTable>& expectedTables() {
 
         {"sicd", 2, "SICode Char 10; SIDesc Char 100", {{"SICODE", "SICode", false}}},
 
-        {"sys", 50,
+        {"sys",
+         50,
          "qversion Char 5; qusysbolno Char 1; qsysbolno Integer; qmodbolno Char 1; qprtondot Char 1;"
          "qflag1..qflag25 Char 1; qflag26..qflag45 Logical",
          {}},
 
-        {"thir", 5, "j3id Char 5; j3name Char 40; j3add1..j3add3 Char 40",
-         {{"J3ID", "j3id;j3name", false}}},
+        {"thir", 5, "j3id Char 5; j3name Char 40; j3add1..j3add3 Char 40", {{"J3ID", "j3id;j3name", false}}},
 
         {"rbTable", 2, "TableName Char 60; TableAlias Char 60", {}},
 
-        {"rbField", 9,
+        {"rbField",
+         9,
          "TableName Char 60; FieldName Char 60; FieldAlias Char 60; DataType Char 60;"
          "Selectable Char 1; Searchable Char 1; Sortable Char 1; AutoSearch Char 1; Mandatory Char 1",
          {}},
 
         {"rbFolder", 3, "FolderId AutoInc; Name Char 60; ParentId Integer", {}},
 
-        {"rbItem", 8,
+        {"rbItem",
+         8,
          "ItemId AutoInc; FolderId Integer; Name Char 60; Size Integer; ItemType Integer;"
          "Modified Double; Deleted Double; Template Blob",
          {}},
 
-        {"rbJoin", 6,
+        {"rbJoin",
+         6,
          "TableName1 Char 60; TableName2 Char 60; JoinType Char 60; FieldNames1 Char 255;"
          "Operators Char 60; FieldNames2 Char 255",
          {}},
@@ -393,7 +421,9 @@ const ExpectedTable* findExpected(const QString& table) {
     return nullptr;
 }
 
-QStringList keyList(const char* keys) { return QString::fromLatin1(keys).split(';'); }
+QStringList keyList(const char* keys) {
+    return QString::fromLatin1(keys).split(';');
+}
 
 bool sameNames(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
@@ -402,8 +432,12 @@ bool sameNames(const QStringList& a, const QStringList& b) {
     return true;
 }
 
-std::string str(const QString& s) { return s.toStdString(); }
-std::string str(const QStringList& l) { return l.join(';').toStdString(); }
+std::string str(const QString& s) {
+    return s.toStdString();
+}
+std::string str(const QStringList& l) {
+    return l.join(';').toStdString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // One data folder for the whole suite, built once by CreateAllTables.
@@ -429,8 +463,7 @@ protected:
     static void TearDownTestSuite() { dir_.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(created_) << "CreateAllTables failed: " << str(createError_) << " / "
-                              << str(failures_);
+        ASSERT_TRUE(created_) << "CreateAllTables failed: " << str(createError_) << " / " << str(failures_);
     }
 
     static TableLayout layoutOf(const QString& table) {
@@ -476,8 +509,8 @@ TEST_P(TableSchemaOf, FieldsMatchTheLayoutInOrder) {
     for (int i = n; i < int(fields.size()); ++i)
         ADD_FAILURE() << expected->name << " lacks field " << i + 1 << " (" << str(fields[size_t(i)].name) << ")";
     for (int i = n; i < layout.fields.size(); ++i)
-        ADD_FAILURE() << expected->name << " has an extra field " << i + 1 << " ("
-                      << str(layout.fields.at(i).name) << ")";
+        ADD_FAILURE() << expected->name << " has an extra field " << i + 1 << " (" << str(layout.fields.at(i).name)
+                      << ")";
 }
 
 // Every index tag of the table: name, key fields in order, unique option; no other tag.
@@ -501,8 +534,7 @@ TEST_P(TableSchemaOf, IndexTagsMatch) {
             continue;
         }
         EXPECT_TRUE(sameNames(got->fields, keyList(want.keys)))
-            << expected->name << " tag \"" << want.name << "\": key " << str(got->fields) << ", expected "
-            << want.keys;
+            << expected->name << " tag \"" << want.name << "\": key " << str(got->fields) << ", expected " << want.keys;
         EXPECT_EQ(got->unique, want.unique) << expected->name << " tag \"" << want.name << "\" unique";
     }
 }
@@ -514,17 +546,14 @@ TEST_P(TableSchemaOf, IsCreatedEmpty) {
 }
 
 const char* const kAllTables[] = {
-    "BOLD",   "BOLH",   "CARR",    "um",      "clas",     "cons",   "CTRL",   "delt",
-    "desc",   "DFT",    "EACC",    "FLPW",    "IMPBOL",   "lbls",   "legl",   "man",
-    "plac",   "PRGD",   "PRGH",    "sicd",    "sys",      "thir",   "rbTable", "rbField",
-    "rbFolder", "rbItem", "rbJoin", "USER01", "USER02",   "USER03", "USER04", "USER05",
-    "USER06", "USER07", "USER08",  "USER09",  "USER11",   "proc",
+    "BOLD",   "BOLH",   "CARR",    "um",      "clas",     "cons",   "CTRL",   "delt",   "desc",   "DFT",
+    "EACC",   "FLPW",   "IMPBOL",  "lbls",    "legl",     "man",    "plac",   "PRGD",   "PRGH",   "sicd",
+    "sys",    "thir",   "rbTable", "rbField", "rbFolder", "rbItem", "rbJoin", "USER01", "USER02", "USER03",
+    "USER04", "USER05", "USER06",  "USER07",  "USER08",   "USER09", "USER11", "proc",
 };
 
 INSTANTIATE_TEST_SUITE_P(AllTables, TableSchemaOf, ::testing::ValuesIn(kAllTables),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // Whole-folder checks
@@ -550,10 +579,8 @@ TEST_F(TableSchema, FolderHoldsOneLowerCaseTableFilePerTableAndNoMemoOrIndexFile
         EXPECT_NE(suffix, "adm") << "memo file written: " << str(f.fileName());
         EXPECT_NE(suffix, "adi") << "index file written: " << str(f.fileName());
     }
-    for (const QString& name : want)
-        EXPECT_TRUE(adt.contains(name)) << "missing file " << str(name);
-    for (const QString& name : adt)
-        EXPECT_TRUE(want.contains(name)) << "unexpected table file " << str(name);
+    for (const QString& name : want) EXPECT_TRUE(adt.contains(name)) << "missing file " << str(name);
+    for (const QString& name : adt) EXPECT_TRUE(want.contains(name)) << "unexpected table file " << str(name);
 }
 
 TEST_F(TableSchema, ReportListTableIsNotCreated) {
@@ -587,12 +614,11 @@ TEST_F(TableSchema, PurgeArchiveRepeatsBillTablesFieldForField) {
 // The counts that the layouts state, checked on the created files.
 TEST_F(TableSchema, StatedFieldCounts) {
     const std::pair<const char*, int> counts[] = {
-        {"BOLH", 92}, {"BOLD", 21}, {"CTRL", 74}, {"sys", 50},    {"CARR", 27},
-        {"desc", 21}, {"DFT", 12},  {"lbls", 42}, {"man", 41},    {"legl", 21},
-        {"EACC", 17}, {"FLPW", 25}, {"IMPBOL", 58}, {"proc", 89}, {"PRGH", 92}, {"PRGD", 21},
+        {"BOLH", 92},   {"BOLD", 21}, {"CTRL", 74}, {"sys", 50},  {"CARR", 27}, {"desc", 21},
+        {"DFT", 12},    {"lbls", 42}, {"man", 41},  {"legl", 21}, {"EACC", 17}, {"FLPW", 25},
+        {"IMPBOL", 58}, {"proc", 89}, {"PRGH", 92}, {"PRGD", 21},
     };
-    for (const auto& [table, count] : counts)
-        EXPECT_EQ(layoutOf(table).fields.size(), count) << table;
+    for (const auto& [table, count] : counts) EXPECT_EQ(layoutOf(table).fields.size(), count) << table;
 }
 
 // A few fields whose exact declaration matters elsewhere: the first and last of the scheduling
@@ -604,16 +630,16 @@ TEST_F(TableSchema, KeyFieldDeclarations) {
         const char* declared;
     };
     const Probe probes[] = {
-        {"proc", "abactive", "Logical"},        {"proc", "arbeforeorafter", "Char 1"},
-        {"proc", "aifilen", "Char 200"},        {"proc", "abfilen", "Char 50"},
-        {"proc", "ardperformed", nullptr},      {"proc", "idperformed", nullptr},
-        {"CARR", "ALastPro", "Numeric 19,0"},   {"CARR", "AProRangeHigh", "Numeric 19,0"},
-        {"BOLD", "DLno", "AutoInc"},            {"PRGD", "DLno", "AutoInc"},
-        {"BOLH", "HShipperNo", "Char 10"},      {"BOLD", "DShipperNo", "Char 10"},
-        {"CTRL", "Cshpno", "Char 10"},          {"DFT", "vdftshipper", "Char 10"},
-        {"FLPW", "UDFTSHIPPER", "Char 10"},     {"IMPBOL", "ShipperNo", "Char 10"},
-        {"IMPBOL", "3rdPartyID", "Char 10"},    {"CTRL", "CoLogo", "Blob"},
-        {"legl", "lrecmemo", "Memo"},           {"FLPW", "UPW", "Char 128"},
+        {"proc", "abactive", "Logical"},      {"proc", "arbeforeorafter", "Char 1"},
+        {"proc", "aifilen", "Char 200"},      {"proc", "abfilen", "Char 50"},
+        {"proc", "ardperformed", nullptr},    {"proc", "idperformed", nullptr},
+        {"CARR", "ALastPro", "Numeric 19,0"}, {"CARR", "AProRangeHigh", "Numeric 19,0"},
+        {"BOLD", "DLno", "AutoInc"},          {"PRGD", "DLno", "AutoInc"},
+        {"BOLH", "HShipperNo", "Char 10"},    {"BOLD", "DShipperNo", "Char 10"},
+        {"CTRL", "Cshpno", "Char 10"},        {"DFT", "vdftshipper", "Char 10"},
+        {"FLPW", "UDFTSHIPPER", "Char 10"},   {"IMPBOL", "ShipperNo", "Char 10"},
+        {"IMPBOL", "3rdPartyID", "Char 10"},  {"CTRL", "CoLogo", "Blob"},
+        {"legl", "lrecmemo", "Memo"},         {"FLPW", "UPW", "Char 128"},
     };
     for (const Probe& p : probes) {
         const TableLayout layout = layoutOf(p.table);

@@ -10,16 +10,14 @@ QtMessageHandler defaultHandler = nullptr;
 // The offscreen platform announces every window feature it lacks (raise, opacity); that noise
 // would bury the messages that matter.
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
+    if (message.startsWith(QLatin1String("This plugin does not support"))) return;
     defaultHandler(type, context, message);
 }
 
 class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         defaultHandler = qInstallMessageHandler(quietHandler);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setApplicationDisplayName(QStringLiteral("Varnel Bill of Lading"));

@@ -17,8 +17,12 @@
 #include <stdexcept>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QVariant& v, std::ostream* os) { *os << v.toString().toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << v.toString().toStdString();
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -65,12 +69,21 @@ protected:
     void addBill(qint64 no, int lines, const QString& status = "A") {
         Dataset& h = dm.dbbolh;
         h.append();
-        const QList<QPair<QString, QVariant>> header{
-            {"HBOLNO", no},           {"HShipperNo", "1"},        {"HCarrierName", "ROADWAY"},
-            {"HTrailerNo", "TR-12"},  {"HDate", QDate(2026, 1, 5)}, {"HConsignedto", "HARBOR SUPPLY"},
-            {"HConsAddress1", "1 PIER RD"}, {"HPRO", "PRO-555"},  {"HAgentPer", "J DOE"},
-            {"HTotalWeight", 1234.5}, {"HTotalCharges", 99.95},   {"HFlag01", status},
-            {"HB03", true},           {"HC07", "ABC"},            {"HPlacardsReg1", "FLAMMABLE"}};
+        const QList<QPair<QString, QVariant>> header{{"HBOLNO", no},
+                                                     {"HShipperNo", "1"},
+                                                     {"HCarrierName", "ROADWAY"},
+                                                     {"HTrailerNo", "TR-12"},
+                                                     {"HDate", QDate(2026, 1, 5)},
+                                                     {"HConsignedto", "HARBOR SUPPLY"},
+                                                     {"HConsAddress1", "1 PIER RD"},
+                                                     {"HPRO", "PRO-555"},
+                                                     {"HAgentPer", "J DOE"},
+                                                     {"HTotalWeight", 1234.5},
+                                                     {"HTotalCharges", 99.95},
+                                                     {"HFlag01", status},
+                                                     {"HB03", true},
+                                                     {"HC07", "ABC"},
+                                                     {"HPlacardsReg1", "FLAMMABLE"}};
         for (const auto& v : header) h.setValue(v.first, v.second);
         h.post();
         for (int i = 1; i <= lines; ++i) {
@@ -136,10 +149,17 @@ protected:
 // ---------------------------------------------------------------- new bill
 
 TEST_F(BillCommandsTest, NewBillTakesTheShippersAndTheUsersDefaults) {
-    set(dm.dbctrl, {{"CdftCarrier", "ROADWAY"}, {"CdftRoute", "VIA I-80"}, {"CdftSpecInst", "CALL FIRST"},
-                    {"CdftBOLMessage", "THANK YOU"}, {"cdftBillToCD", "TP1"}, {"cdftBillToName", "PAYER INC"},
-                    {"cdftBillToAdd1", "A1"}, {"cdftBillToAdd2", "A2"}, {"cdftBillToAdd3", "A3"},
-                    {"CShowDOTReg", "Y"}, {"CDOTHazmatRegNo", "HM-9"}});
+    set(dm.dbctrl, {{"CdftCarrier", "ROADWAY"},
+                    {"CdftRoute", "VIA I-80"},
+                    {"CdftSpecInst", "CALL FIRST"},
+                    {"CdftBOLMessage", "THANK YOU"},
+                    {"cdftBillToCD", "TP1"},
+                    {"cdftBillToName", "PAYER INC"},
+                    {"cdftBillToAdd1", "A1"},
+                    {"cdftBillToAdd2", "A2"},
+                    {"cdftBillToAdd3", "A3"},
+                    {"CShowDOTReg", "Y"},
+                    {"CDOTHazmatRegNo", "HM-9"}});
     set(dm.dbflpw, {{"USHIPPERPER", "J SMITH"}});
     struct Case {
         const char* terms;
@@ -251,7 +271,8 @@ TEST_F(BillCommandsTest, CopyRefusedLeavesTheCounterAlone) {
     EXPECT_EQ(commands.copyNew(), 0);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);
-    EXPECT_EQ(messages.shown()[0].text, "Sorry this system cannot copy/new using \nthe modifiable BOL # option enabled.");
+    EXPECT_EQ(messages.shown()[0].text,
+              "Sorry this system cannot copy/new using \nthe modifiable BOL # option enabled.");
     EXPECT_EQ(storedCounter(), 1000);
     EXPECT_TRUE(stored("BOLH", 1001).isEmpty());
 }

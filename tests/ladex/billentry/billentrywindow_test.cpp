@@ -178,8 +178,8 @@ TEST_F(BillEntryWindow, KeyedNumbersGoThroughTheEnterBolForm) {
 
     const struct {
         const char* keyed;
-        qint64 bill;        // 0: refused
-        QString message;    // of the refusal
+        qint64 bill;      // 0: refused
+        QString message;  // of the refusal
     } cases[] = {{"0", 0, ladex::BillNumbering::kBlankOrZeros},
                  {"", 0, ladex::BillNumbering::kBlankOrZeros},
                  {"1005", 1005, {}},

@@ -19,7 +19,9 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -157,17 +159,19 @@ TEST_F(BillNumbers, KeyedNumbersAreCheckedAsNumbersOfTheShipper) {
         const char* keyed;
         qint64 created;  // 0: refused
         QString text, caption;
-        qint64 shown;    // the bill the main window shows afterwards
-    } cases[] = {{"0", 0, blank, "", 7},
-                 {"", 0, blank, "", 7},
-                 {"   ", 0, blank, "", 7},
-                 {"0000000000", 0, blank, "", 7},
-                 {"1005", 0, exists, caption, 1005},
-                 {"01005", 0, exists, caption, 1005},
-                 {"0000001005", 0, exists, caption, 1005},
-                 {"12345678901", 0, "Bill of Lading Number cannot be larger than 2147483647.\n\n                 Please Re-Enter !!", "", 7},
-                 {"2000", 2000, "", "", 2000},  // another shipper's number
-                 {"0042", 42, "", "", 42}};
+        qint64 shown;  // the bill the main window shows afterwards
+    } cases[] = {
+        {"0", 0, blank, "", 7},
+        {"", 0, blank, "", 7},
+        {"   ", 0, blank, "", 7},
+        {"0000000000", 0, blank, "", 7},
+        {"1005", 0, exists, caption, 1005},
+        {"01005", 0, exists, caption, 1005},
+        {"0000001005", 0, exists, caption, 1005},
+        {"12345678901", 0,
+         "Bill of Lading Number cannot be larger than 2147483647.\n\n                 Please Re-Enter !!", "", 7},
+        {"2000", 2000, "", "", 2000},  // another shipper's number
+        {"0042", 42, "", "", 42}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyed);
         ASSERT_TRUE(dm.dbbolh.findKey({7, "1"}));

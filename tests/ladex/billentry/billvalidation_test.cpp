@@ -15,8 +15,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(", ").toStdString() << ']'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+static void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(", ").toStdString() << ']';
+}
 
 namespace {
 
@@ -130,25 +134,24 @@ TEST_P(MandatorySwitch, EmptyFieldFailsWithItsMessageAndFocusFilledFieldPasses) 
     EXPECT_TRUE(validate());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Man, MandatorySwitch,
-    ::testing::Values(ManCase{"mbolmsg", "HBOLMessage", "FRAGILE", "ebolmessage", kBlank},
-                      ManCase{"muser09", "HRoute", "R1", "eroute", kBlank},
-                      ManCase{"muser10", "HSpecIns", "CALL FIRST", "eSpecInst", kBlank},
-                      ManCase{"muser08", "HHazmatRegNo", "REG-1", "eDOTHazRegNo", kBlank},
-                      ManCase{"muser03", "HShipperPer", "JONES", "eShipperPer", kBlank},
-                      ManCase{"muser07", "HDept", "SHIPPING", "eDept", kBlank},
-                      ManCase{"muser02", "HOurOrderNo", "SO-1", "eourorder", kBlank},
-                      ManCase{"muser01", "HCustOrderNo", "PO-1", "ecustorder", kBlank},
-                      ManCase{"mdel", "HDeliveryAddress", "DOCK 4", "edaddress", kBlank},
-                      ManCase{"mcons", "HConsignedto", "ACME", "eConsignedto", kBlank},
-                      ManCase{"muser06", "HSeal", "S-9", "eSeal", kBlank},
-                      ManCase{"muser05", "HTrailerNo", "T-7", "eTrailerNo", kBlank},
-                      ManCase{"muser04", "HCarrierNo", "C-3", "eCarrierNo", kBlank},
-                      ManCase{"mscac", "HSCAC", "ACEF", "eSCAC", kBlank},
-                      ManCase{"mpro", "HPRO", "123456", "eProNo", kBlank},
-                      ManCase{"mfrtcharge", "HChargesAdv", 12.5, "eFrtCharges", kZero}),
-    [](const auto& info) { return std::string(info.param.manSwitch); });
+INSTANTIATE_TEST_SUITE_P(Man, MandatorySwitch,
+                         ::testing::Values(ManCase{"mbolmsg", "HBOLMessage", "FRAGILE", "ebolmessage", kBlank},
+                                           ManCase{"muser09", "HRoute", "R1", "eroute", kBlank},
+                                           ManCase{"muser10", "HSpecIns", "CALL FIRST", "eSpecInst", kBlank},
+                                           ManCase{"muser08", "HHazmatRegNo", "REG-1", "eDOTHazRegNo", kBlank},
+                                           ManCase{"muser03", "HShipperPer", "JONES", "eShipperPer", kBlank},
+                                           ManCase{"muser07", "HDept", "SHIPPING", "eDept", kBlank},
+                                           ManCase{"muser02", "HOurOrderNo", "SO-1", "eourorder", kBlank},
+                                           ManCase{"muser01", "HCustOrderNo", "PO-1", "ecustorder", kBlank},
+                                           ManCase{"mdel", "HDeliveryAddress", "DOCK 4", "edaddress", kBlank},
+                                           ManCase{"mcons", "HConsignedto", "ACME", "eConsignedto", kBlank},
+                                           ManCase{"muser06", "HSeal", "S-9", "eSeal", kBlank},
+                                           ManCase{"muser05", "HTrailerNo", "T-7", "eTrailerNo", kBlank},
+                                           ManCase{"muser04", "HCarrierNo", "C-3", "eCarrierNo", kBlank},
+                                           ManCase{"mscac", "HSCAC", "ACEF", "eSCAC", kBlank},
+                                           ManCase{"mpro", "HPRO", "123456", "eProNo", kBlank},
+                                           ManCase{"mfrtcharge", "HChargesAdv", 12.5, "eFrtCharges", kZero}),
+                         [](const auto& info) { return std::string(info.param.manSwitch); });
 
 TEST_F(BillValidationTest, LineSwitchesAreNotTested) {
     for (const char* f : {"mqty", "mum", "mdesc", "mweight", "mother01"}) setMan(f, true);

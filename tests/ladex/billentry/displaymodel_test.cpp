@@ -7,7 +7,9 @@
 
 #include <functional>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -27,12 +29,22 @@ QString vis(const QHash<QString, State>& states, const QStringList& names) {
     return out;
 }
 
-QString str(const std::optional<QString>& v) { return v ? *v : QStringLiteral("-"); }
-QString str(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); }
-QString str(const std::optional<bool>& v) { return v ? QString(*v ? "1" : "0") : QStringLiteral("-"); }
-QString str(const std::optional<double>& v) { return v ? QString::number(*v) : QStringLiteral("-"); }
+QString str(const std::optional<QString>& v) {
+    return v ? *v : QStringLiteral("-");
+}
+QString str(const std::optional<int>& v) {
+    return v ? QString::number(*v) : QStringLiteral("-");
+}
+QString str(const std::optional<bool>& v) {
+    return v ? QString(*v ? "1" : "0") : QStringLiteral("-");
+}
+QString str(const std::optional<double>& v) {
+    return v ? QString::number(*v) : QStringLiteral("-");
+}
 
-ControlState control(const DisplayState& s, const char* name) { return s.controls.value(name); }
+ControlState control(const DisplayState& s, const char* name) {
+    return s.controls.value(name);
+}
 
 DisplayInputs inputs(QVariantMap ctrl, QVariantMap sys = {}, QVariantMap lbls = {}, int clientWidth = 1000) {
     DisplayInputs in;
@@ -57,92 +69,220 @@ struct SwitchCase {
 };
 
 const QStringList kCodControls{"lblCODAmount", "lblCODFee", "lblCODPP", "lblCODCollect", "lblCOD",
-                         "eCODAmount",   "eCODFee",   "eCODPP",   "eCODCollect",   "btnCOD"};
-const QStringList kPlacardControls{"lblPlacardsReq",          "btnSelPlacards",           "lblPlacards1",
-                             "lblPlacards2",            "lblPlacards3",             "lblUN1",
-                             "lblUN2",                  "lblUN3",                   "eDriverSuppliedPlacards",
-                             "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards", "lblShipperSuppliedPlacards"};
+                               "eCODAmount",   "eCODFee",   "eCODPP",   "eCODCollect",   "btnCOD"};
+const QStringList kPlacardControls{"lblPlacardsReq",
+                                   "btnSelPlacards",
+                                   "lblPlacards1",
+                                   "lblPlacards2",
+                                   "lblPlacards3",
+                                   "lblUN1",
+                                   "lblUN2",
+                                   "lblUN3",
+                                   "eDriverSuppliedPlacards",
+                                   "lblDriverSuppliedPlacards",
+                                   "eShipperSuppliedPlacards",
+                                   "lblShipperSuppliedPlacards"};
 
 std::vector<SwitchCase> switchCases() {
     const QVariantMap plain{{"qprtondot", "N"}};
     return {
-        {"department", true, "qflag17", {},
+        {"department",
+         true,
+         "qflag17",
+         {},
          [](const DisplayState& s) {
              return vis(s.controls, {"lblDept", "eDept"}) + "/" + vis(s.reportElements, {"ppDBDept", "ppdeptlable"});
          },
-         "11/11", "00/00"},
-        {"quoted amount and handling", true, "qflag11", {},
+         "11/11",
+         "00/00"},
+        {"quoted amount and handling",
+         true,
+         "qflag11",
+         {},
          [](const DisplayState& s) {
              return vis(s.controls, {"lblquotedamt", "lblhandlingchg", "equotedamount", "ehandlingcharge"}) + "/" +
                     vis(s.reportElements, {"pplblQuotedAmt", "pplblhandlingchg", "ppDBQuotedAmt", "ppDBHandlingchg"}) +
                     "/" + str(control(s, "ebolmessage").width);
          },
-         "1111/1111/493", "0000/0000/-"},
-        {"second quantity columns", true, "qflag13", {},
-         [](const DisplayState& s) { return vis(s.columns, {"DUM2", "DQty2"}); }, "11", "00"},
-        {"hazardous-material column", true, "qflag23", {},
-         [](const DisplayState& s) { return vis(s.columns, {"DHM"}); }, "1", "0"},
-        {"dangerous goods wording", true, "qflag10", {},
+         "1111/1111/493",
+         "0000/0000/-"},
+        {"second quantity columns",
+         true,
+         "qflag13",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.columns, {"DUM2", "DQty2"});
+         },
+         "11",
+         "00"},
+        {"hazardous-material column",
+         true,
+         "qflag23",
+         {},
+         [](const DisplayState& s) { return vis(s.columns, {"DHM"}); },
+         "1",
+         "0"},
+        {"dangerous goods wording",
+         true,
+         "qflag10",
+         {},
          [](const DisplayState& s) {
              return str(s.columns.value("DHM").title) + "/" + str(s.optionsScreen.value("echeckHM").caption);
          },
-         "DG/Use Dangerous Goods Check Mark", "HM/-"},
-        {"e-mail item", true, "qflag4", {},
-         [](const DisplayState& s) { return vis(s.menuItems, {"mnuEmailBill", "mnuEmailBillSep"}); }, "--", "00"},
-        {"description order", false, "cFlag02", {},
-         [](const DisplayState& s) { return str(s.datasets.value("dbDesc").indexName); }, "DPRODID", "DDESC"},
-        {"bill delete", false, "cFlag03", {},
+         "DG/Use Dangerous Goods Check Mark",
+         "HM/-"},
+        {"e-mail item",
+         true,
+         "qflag4",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.menuItems, {"mnuEmailBill", "mnuEmailBillSep"});
+         },
+         "--",
+         "00"},
+        {"description order",
+         false,
+         "cFlag02",
+         {},
+         [](const DisplayState& s) { return str(s.datasets.value("dbDesc").indexName); },
+         "DPRODID",
+         "DDESC"},
+        {"bill delete",
+         false,
+         "cFlag03",
+         {},
          [](const DisplayState& s) {
              const ControlState d = s.menuItems.value("DeleteRecord1");
              return str(d.caption) + "|" + str(d.enabled);
          },
-         "&Delete Record - Disabled|0", "&Delete Record|1"},
-        {"consignee order", false, "cFlag04", {},
-         [](const DisplayState& s) { return str(s.datasets.value("dbConsigned").indexName); }, "BCONSID",
+         "&Delete Record - Disabled|0",
+         "&Delete Record|1"},
+        {"consignee order",
+         false,
+         "cFlag04",
+         {},
+         [](const DisplayState& s) { return str(s.datasets.value("dbConsigned").indexName); },
+         "BCONSID",
          "BCONSIGNED"},
-        {"logo (bar codes instead)", false, "cFlag05", {},
-         [](const DisplayState& s) { return vis(s.controls, {"eCoLogo"}); }, "0", "1"},
-        {"PRO number", false, "cShowPro", {},
+        {"logo (bar codes instead)",
+         false,
+         "cFlag05",
+         {},
+         [](const DisplayState& s) { return vis(s.controls, {"eCoLogo"}); },
+         "0",
+         "1"},
+        {"PRO number",
+         false,
+         "cShowPro",
+         {},
          [](const DisplayState& s) {
              return vis(s.controls, {"lblProNo", "eProNo"}) + "/" + vis(s.reportElements, {"pplblProNo"});
          },
-         "11/-", "00/0"},
-        {"SCAC", false, "cShowSCAC", {},
-         [](const DisplayState& s) { return vis(s.controls, {"lblSCAC", "eSCAC"}); }, "11", "00"},
-        {"carrier number", false, "cShowCarrierNo", {},
-         [](const DisplayState& s) { return vis(s.controls, {"lblcarrierno", "eCarrierNo"}); }, "11", "00"},
-        {"trailer", false, "cShowTrailer", {},
-         [](const DisplayState& s) { return vis(s.controls, {"lblTrailerNo", "eTrailerNo"}); }, "11", "00"},
-        {"seal", false, "cShowSeal", {},
-         [](const DisplayState& s) { return vis(s.controls, {"lblSeal", "eSeal"}); }, "11", "00"},
-        {"section 7 signature", false, "cShowSec7Sig", {},
-         [](const DisplayState& s) { return vis(s.controls, {"lblSec7", "eSec7"}); }, "11", "00"},
-        {"C.O.D.", false, "cShowCOD", {},
-         [](const DisplayState& s) { return vis(s.controls, kCodControls); }, "1111111111", "0000000000"},
-        {"registration number", false, "cShowDOTReg", {},
+         "11/-",
+         "00/0"},
+        {"SCAC",
+         false,
+         "cShowSCAC",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"lblSCAC", "eSCAC"});
+         },
+         "11",
+         "00"},
+        {"carrier number",
+         false,
+         "cShowCarrierNo",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"lblcarrierno", "eCarrierNo"});
+         },
+         "11",
+         "00"},
+        {"trailer",
+         false,
+         "cShowTrailer",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"lblTrailerNo", "eTrailerNo"});
+         },
+         "11",
+         "00"},
+        {"seal",
+         false,
+         "cShowSeal",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"lblSeal", "eSeal"});
+         },
+         "11",
+         "00"},
+        {"section 7 signature",
+         false,
+         "cShowSec7Sig",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"lblSec7", "eSec7"});
+         },
+         "11",
+         "00"},
+        {"C.O.D.",
+         false,
+         "cShowCOD",
+         {},
+         [](const DisplayState& s) { return vis(s.controls, kCodControls); },
+         "1111111111",
+         "0000000000"},
+        {"registration number",
+         false,
+         "cShowDOTReg",
+         {},
          [](const DisplayState& s) {
              const ControlState e = control(s, "eDOTHazRegNo");
              return vis(s.controls, {"lblDOTHazRegNo", "eDOTHazRegNo"}) + "/" + str(e.enabled) + "/" + str(e.hint);
          },
-         "11/-/HAZMAT REG#", "00/0/-"},
-        {"placards", false, "cShowPlacards", {},
+         "11/-/HAZMAT REG#",
+         "00/0/-"},
+        {"placards",
+         false,
+         "cShowPlacards",
+         {},
          [](const DisplayState& s) {
              return vis(s.controls, kPlacardControls) + "/" +
                     vis(s.reportElements, {"pplblPlacards1", "pplblPlacards2"});
          },
-         "111111111111/--", "000000000000/00"},
+         "111111111111/--",
+         "000000000000/00"},
         // qflag39 is False here, so the deliver-to contact and phone stay hidden.
-        {"contacts", false, "cShowFlag2", {},
+        {"contacts",
+         false,
+         "cShowFlag2",
+         {},
          [](const DisplayState& s) {
              return vis(s.controls, {"lblContacts", "eConsContact", "eConsPhone", "eDelContact", "eDelPhone"});
          },
-         "11100", "00000"},
-        {"freight charges", false, "cFlag08", {},
-         [](const DisplayState& s) { return vis(s.controls, {"eFrtCharges", "lblFrtCharges"}); }, "11", "00"},
-        {"description case", false, "cShowFlag1", {},
-         [](const DisplayState& s) { return str(control(s, "wwDesc").upperCase); }, "1", "0"},
+         "11100",
+         "00000"},
+        {"freight charges",
+         false,
+         "cFlag08",
+         {},
+         [](const DisplayState& s) {
+             return vis(s.controls, {"eFrtCharges", "lblFrtCharges"});
+         },
+         "11",
+         "00"},
+        {"description case",
+         false,
+         "cShowFlag1",
+         {},
+         [](const DisplayState& s) { return str(control(s, "wwDesc").upperCase); },
+         "1",
+         "0"},
         {"units column", false, "cShowUM", plain,
-         [](const DisplayState& s) { return vis(s.columns, {"DUM", "DUM2"}); }, "1-", "00"},
+         [](const DisplayState& s) {
+             return vis(s.columns, {"DUM", "DUM2"});
+         },
+         "1-", "00"},
         {"total-quantity column", false, "cflag10", plain,
          [](const DisplayState& s) { return vis(s.columns, {"DTQty"}); }, "1", "0"},
         {"charges column (stored inverted)", false, "CShowFlag4", plain,
@@ -172,8 +312,8 @@ TEST(DisplayModelSwitches, YesAndNoSetTheGroupAndAnyOtherValueKeepsThePreviousSt
 }
 
 TEST(DisplayModelSwitches, FieldNamesMatchWithoutRegardToCase) {
-    const DisplayState s = DisplayModel::prcSetDisplay(
-        inputs({{"CFLAG02", "Y"}, {"CONAME", "ACME"}}, {}, {{"YLABEL3", "PALLETS"}}), {});
+    const DisplayState s =
+        DisplayModel::prcSetDisplay(inputs({{"CFLAG02", "Y"}, {"CONAME", "ACME"}}, {}, {{"YLABEL3", "PALLETS"}}), {});
     EXPECT_EQ(str(s.datasets.value("dbDesc").indexName), "DPRODID");
     EXPECT_EQ(str(s.columns.value("DTQty").title), "PALLETS");
     EXPECT_EQ(str(s.windowCaption), "Bill of Lading Program - Shipper: ACME");
@@ -208,13 +348,13 @@ TEST(DisplayModelSwitches, QuotedAmountMovesTheReportElementsByFormType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.qflag11) + c.qprtondot);
-        const DisplayState s = DisplayModel::prcSetDisplay(
-            inputs({}, {{"qflag11", c.qflag11}, {"qprtondot", c.qprtondot}}), {});
+        const DisplayState s =
+            DisplayModel::prcSetDisplay(inputs({}, {{"qflag11", c.qflag11}, {"qprtondot", c.qprtondot}}), {});
         const auto& r = s.reportElements;
         const QString actual = str(r.value("ppdeptlable").left) + "," + str(r.value("ppdeptlable").top) + "," +
                                str(r.value("ppDBDept").top) + "|" + str(r.value("pplblQuotedAmt").top) + "," +
-                               str(r.value("ppDBQuotedAmt").top) + "," + str(r.value("pplblhandlingchg").top) +
-                               "," + str(r.value("ppDBHandlingchg").top);
+                               str(r.value("ppDBQuotedAmt").top) + "," + str(r.value("pplblhandlingchg").top) + "," +
+                               str(r.value("ppDBHandlingchg").top);
         EXPECT_EQ(actual, c.positions);
     }
 }
@@ -257,9 +397,8 @@ TEST(DisplayModelLogo, ShownUnlessBarCodesReplaceItOrTheShipperHasNoLogo) {
         QString visible;
     };
     const Case cases[] = {
-        {"N", false, {}, "1"}, {"N", true, {}, "0"},    {"Y", false, {}, "0"},
-        {"Y", true, {}, "0"},  {"X", true, true, "1"}, {"X", false, false, "0"},
-        {"", false, {}, "-"},
+        {"N", false, {}, "1"},  {"N", true, {}, "0"},     {"Y", false, {}, "0"}, {"Y", true, {}, "0"},
+        {"X", true, true, "1"}, {"X", false, false, "0"}, {"", false, {}, "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cFlag05) + (c.logoEmpty ? " empty" : " logo"));
@@ -274,7 +413,7 @@ TEST(DisplayModelLogo, ShownUnlessBarCodesReplaceItOrTheShipperHasNoLogo) {
 // ---- the carrier row in a narrow window ----
 
 const char* const kCarrierRow[][2] = {
-    {"eProNo", "lblProNo"}, {"eSCAC", "lblSCAC"}, {"eCarrierNo", "lblcarrierno"},
+    {"eProNo", "lblProNo"},         {"eSCAC", "lblSCAC"}, {"eCarrierNo", "lblcarrierno"},
     {"eTrailerNo", "lblTrailerNo"}, {"eSeal", "lblSeal"},
 };
 
@@ -301,8 +440,7 @@ TEST(DisplayModelCarrierRow, NarrowWindowsPackTheShownFieldsFromTheLeft) {
         QString places;
     };
     const Case cases[] = {
-        {"SCAC and seal only", "N", "Y", "N", "N", "Y", 634, nullptr,
-         "eSCAC=284 lblSCAC=288 eSeal=324 lblSeal=328"},
+        {"SCAC and seal only", "N", "Y", "N", "N", "Y", 634, nullptr, "eSCAC=284 lblSCAC=288 eSeal=324 lblSeal=328"},
         {"all shown", "Y", "Y", "Y", "Y", "Y", 600, nullptr,
          "eProNo=284 lblProNo=288 eSCAC=372 lblSCAC=376 eCarrierNo=412 lblcarrierno=416 "
          "eTrailerNo=464 lblTrailerNo=468 eSeal=516 lblSeal=520"},
@@ -382,16 +520,21 @@ TEST(DisplayModelPlacards, TheGroupStandsByTheRegistrationNumberAndTheWindowWidt
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayState previous;
-        if (c.previousDotReg)
-            previous = DisplayModel::prcSetDisplay(inputs({{"cShowDOTReg", c.previousDotReg}}), {});
+        if (c.previousDotReg) previous = DisplayModel::prcSetDisplay(inputs({{"cShowDOTReg", c.previousDotReg}}), {});
         const DisplayState s =
             DisplayModel::prcSetDisplay(inputs({{"cShowDOTReg", c.dotReg}}, {}, {}, c.clientWidth), previous);
         for (const PlacardPlace& p : kPlacardPlaces) {
             const std::optional<int> left = control(s, p.control).left;
             switch (c.expect) {
-            case Expect::WithoutRegNo: EXPECT_EQ(left, p.withoutRegNo) << p.control; break;
-            case Expect::NarrowWithRegNo: EXPECT_EQ(left, p.narrowWithRegNo) << p.control; break;
-            case Expect::Layout: EXPECT_FALSE(left) << p.control; break;
+                case Expect::WithoutRegNo:
+                    EXPECT_EQ(left, p.withoutRegNo) << p.control;
+                    break;
+                case Expect::NarrowWithRegNo:
+                    EXPECT_EQ(left, p.narrowWithRegNo) << p.control;
+                    break;
+                case Expect::Layout:
+                    EXPECT_FALSE(left) << p.control;
+                    break;
             }
         }
     }
@@ -425,26 +568,26 @@ const char* const kEtc = "Description of Articles, Kind of Package, Etc.";
 const char* const kPackages = "Description of Articles, Kind of Packages, Special Marks";
 
 const GridCase kGridCases[] = {
-    {"plain paper, everything off", "N", "N", "N", "N", "N", "N", false, "N", "Y",
-     30 + 4 + 12 + 3 + 30, kExceptions, "000000000", "-", "20/75", "00"},
+    {"plain paper, everything off", "N", "N", "N", "N", "N", "N", false, "N", "Y", 30 + 4 + 12 + 3 + 30, kExceptions,
+     "000000000", "-", "20/75", "00"},
     {"plain paper, lots, product IDs and total quantity", "N", "Y", "Y", "Y", "Y", "Y", true, "Y", "N",
      30 + 5 + 1 + 5 - 12, kEtc, "111111110", "LOT#", "15/40", "11"},
-    {"total quantity with NMFC and no product IDs", "N", "Y", "N", "Y", "Y", "N", false, "Y", "",
-     30 + 12 + 16 - 12, kMarks, "10011-011", "NMFC", "20/60", "00"},
-    {"lot numbers without NMFC, no product IDs", "N", "N", "Y", "N", "N", "Y", false, "N", "",
-     30 + 4 + 5 + 3 + 1 + 18, kMarks, "01100-010", "LOT#", "20/75", "11"},
-    {"product IDs with lot numbers: width unchanged", "N", "Y", "N", "Y", "N", "Y", true, "N", "",
-     30 + 12 + 1, kEtc, "10010-110", "LOT#", "15/55", "11"},
-    {"product IDs, neither NMFC nor lots, total quantity", "N", "Y", "Y", "Y", "N", "N", true, "Y", "",
-     30 + 20 - 12, kPackages, "11111-100", "-", "20/40", "00"},
-    {"product IDs with NMFC", "N", "N", "N", "N", "Y", "N", true, "N", "",
-     30 + 4 + 12 + 3 + 5, kEtc, "00000-111", "NMFC", "15/55", "00"},
+    {"total quantity with NMFC and no product IDs", "N", "Y", "N", "Y", "Y", "N", false, "Y", "", 30 + 12 + 16 - 12,
+     kMarks, "10011-011", "NMFC", "20/60", "00"},
+    {"lot numbers without NMFC, no product IDs", "N", "N", "Y", "N", "N", "Y", false, "N", "", 30 + 4 + 5 + 3 + 1 + 18,
+     kMarks, "01100-010", "LOT#", "20/75", "11"},
+    {"product IDs with lot numbers: width unchanged", "N", "Y", "N", "Y", "N", "Y", true, "N", "", 30 + 12 + 1, kEtc,
+     "10010-110", "LOT#", "15/55", "11"},
+    {"product IDs, neither NMFC nor lots, total quantity", "N", "Y", "Y", "Y", "N", "N", true, "Y", "", 30 + 20 - 12,
+     kPackages, "11111-100", "-", "20/40", "00"},
+    {"product IDs with NMFC", "N", "N", "N", "N", "Y", "N", true, "N", "", 30 + 4 + 12 + 3 + 5, kEtc, "00000-111",
+     "NMFC", "15/55", "00"},
     {"pre-printed, neither NMFC nor lots, product IDs ignored", "Y", "N", "Y", "N", "N", "N", true, "Y", "Y",
      45 + 12 + 15, kExceptions, "1001--000", "-", "-/-", "--"},
-    {"pre-printed with lot numbers", "Y", "Y", "Y", "Y", "Y", "Y", false, "N", "N",
-     45 + 12, kExceptions, "1001--010", "LOT#", "-/-", "--"},
-    {"pre-printed with NMFC", "Y", "Y", "Y", "Y", "Y", "N", false, "N", "N",
-     45 + 12, kExceptions, "1001--011", "-", "-/-", "--"},
+    {"pre-printed with lot numbers", "Y", "Y", "Y", "Y", "Y", "Y", false, "N", "N", 45 + 12, kExceptions, "1001--010",
+     "LOT#", "-/-", "--"},
+    {"pre-printed with NMFC", "Y", "Y", "Y", "Y", "Y", "N", false, "N", "N", 45 + 12, kExceptions, "1001--011", "-",
+     "-/-", "--"},
 };
 
 DisplayInputs gridInputs(const GridCase& c) {
@@ -537,11 +680,16 @@ struct PickListCase {
     const char* captionField;
 };
 const PickListCase kPickLists[] = {
-    {"01", "ecustorder", "yCustOrderLabel"}, {"02", "eourorder", "yOurOrderLabel"},
-    {"03", "eShipperPer", "yPerLabel"},      {"04", "eCarrierNo", "yCarrierLabel"},
-    {"05", "eTrailerNo", "yTrailerLabel"},   {"06", "eSeal", "ySealLabel"},
-    {"07", "eDept", "yDept"},                {"08", "eDOTHazRegNo", "yDOTHazLabel"},
-    {"09", "eroute", "yRoute"},              {"11", "eTotalQty", "yLabel3"},
+    {"01", "ecustorder", "yCustOrderLabel"},
+    {"02", "eourorder", "yOurOrderLabel"},
+    {"03", "eShipperPer", "yPerLabel"},
+    {"04", "eCarrierNo", "yCarrierLabel"},
+    {"05", "eTrailerNo", "yTrailerLabel"},
+    {"06", "eSeal", "ySealLabel"},
+    {"07", "eDept", "yDept"},
+    {"08", "eDOTHazRegNo", "yDOTHazLabel"},
+    {"09", "eroute", "yRoute"},
+    {"11", "eTotalQty", "yLabel3"},
 };
 
 TEST(DisplayModelCaptions, PickListItemsTakeTheirCaptionsAndFollowTheirSwitches) {

@@ -143,8 +143,8 @@ TEST_F(MainWindow, HasEveryControlAndMenuItemTheDisplayConfigurationAndTheLevels
         const ladex::LevelRestrictions r = ladex::UserLevels::forLevel(level, true);
         for (auto it = r.controls.cbegin(); it != r.controls.cend(); ++it)
             if (!gridEditors.contains(it.key())) {
-            EXPECT_NE(w.control(it.key()), nullptr) << it.key().toStdString();
-        }
+                EXPECT_NE(w.control(it.key()), nullptr) << it.key().toStdString();
+            }
         for (auto it = r.menuItems.cbegin(); it != r.menuItems.cend(); ++it)
             EXPECT_NE(w.menuItem(it.key()), nullptr) << it.key().toStdString();
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -31,8 +33,8 @@ QString code(const QHash<QString, ControlState>& states, const QString& name) {
 struct Row {
     bool menu;  // a menu item, else a control
     const char* name;
-    const char* levels;         // "A", "U", "L", "V" with qflag36 off
-    const char* levelsWith36;   // the same with qflag36 on; nullptr: as off
+    const char* levels;        // "A", "U", "L", "V" with qflag36 off
+    const char* levelsWith36;  // the same with qflag36 on; nullptr: as off
 };
 
 const Row kTable[] = {
@@ -142,15 +144,16 @@ TEST(UserLevels, AnUnknownLevelOnlyLooks) {
 // Every switch the display configuration reads, set to one value.
 ladex::DisplayInputs allSwitches(const char* value, bool logical, int clientWidth) {
     ladex::DisplayInputs in;
-    for (const char* f : {"cFlag02", "cFlag03", "cFlag04", "cFlag05", "cFlag08", "cFlag09", "cflag10", "cShowPro",
-                          "cShowSCAC", "cShowCarrierNo", "cShowTrailer", "cShowSeal", "cShowSec7Sig", "cShowCOD",
-                          "cShowDOTReg", "cShowPlacards", "cShowFlag1", "cShowFlag2", "CShowFlag4", "cShowUM",
-                          "cShowNMFC"})
+    for (const char* f :
+         {"cFlag02",     "cFlag03",       "cFlag04",        "cFlag05",      "cFlag08",    "cFlag09",      "cflag10",
+          "cShowPro",    "cShowSCAC",     "cShowCarrierNo", "cShowTrailer", "cShowSeal",  "cShowSec7Sig", "cShowCOD",
+          "cShowDOTReg", "cShowPlacards", "cShowFlag1",     "cShowFlag2",   "CShowFlag4", "cShowUM",      "cShowNMFC"})
         in.ctrl.insert(f, value);
     for (const char* f : {"qflag4", "qflag10", "qflag11", "qflag13", "qflag17", "qflag23", "qprtondot"})
         in.sys.insert(f, value);
     for (const char* f : {"qflag34", "qflag35", "qflag39"}) in.sys.insert(f, logical);
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) in.lbls.insert(QString("yusedb%1").arg(n, 2, 10, QChar('0')), logical);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11})
+        in.lbls.insert(QString("yusedb%1").arg(n, 2, 10, QChar('0')), logical);
     in.clientWidth = clientWidth;
     in.coLogoEmpty = false;
     return in;

@@ -27,7 +27,9 @@
 
 // Failures show texts as texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -44,99 +46,206 @@ struct FieldValue {
 
 // The sample bill: a distinct value in every header field the report prints.
 const FieldValue kBillHeader[] = {
-    {"HCarrierName", "ACE MOTOR FREIGHT"},  {"HSCAC", "ACMF"},
-    {"HCarrierNo", "CN5521"},               {"HTrailerNo", "TRL-8834"},
-    {"HSeal", "SEAL-2290"},                 {"HDate", QDate(2026, 3, 2)},
-    {"HConsignedto", "HARBOR SUPPLY CO"},   {"HConsAddress1", "12 DOCK ROAD"},
-    {"HConsAddress2", "SUITE 4"},           {"HConsAddress3", "PORTLAND, OR 97201"},
-    {"HConsContact", "DANA REEVES"},        {"HConsPhone", "503-555-0101"},
-    {"HDeliveryAddress", "HARBOR WAREHOUSE 2"}, {"HDelAddress1", "88 PIER STREET"},
-    {"HDelAddress2", "GATE 7"},             {"HDelAddress3", "VANCOUVER, WA 98660"},
-    {"HDelContact", "LEE OKAFOR"},          {"HDelPhone", "360-555-0199"},
-    {"HSpecIns", "CALL BEFORE DELIVERY"},   {"HRoute", "I-5 NORTH"},
-    {"HBOLMessage", "HANDLE WITH CARE"},    {"HCustOrderNo", "CO-31337"},
-    {"HOurOrderNo", "OO-2718"},             {"HShipperPer", "PAT SHIPLEY"},
-    {"HPRO", "PRO778899"},                  {"HAgentPer", "SAM AGENT"},
-    {"Hprepaid", "COLLECT"},                {"H3rdPartyName", "THIRD PARTY LOGISTICS"},
-    {"H3rdPartyAdd1", "1 BILLING WAY"},     {"H3rdPartyAdd2", "FLOOR 9"},
-    {"H3rdPartyAdd3", "DENVER, CO 80202"},  {"HTotalPcs", 31.0},
-    {"HTotalWeight", 1234.5},               {"HTotalCharges", 17.4},
-    {"HCODAmt", 250.75},                    {"HCODFee", 12.5},
-    {"HCODName", "COD REMIT CO"},           {"HCODAddress1", "5 CASH LANE"},
-    {"HCODAddress2", "BOX 12"},             {"HCODAddress3", "TULSA, OK 74103"},
-    {"HDeclaredValue", 500.0},              {"HDeclaredValuePer", "PER LB"},
-    {"HChargesAdv", 15.25},                 {"HReceived", 99.95},
-    {"HPlacardsReg1", "FLAMMABLE 3"},       {"HPlacardsReg1UM", "UN 1203"},
-    {"HPlacardsReg2", "CORROSIVE 8"},       {"HPlacardsReg2UM", "UN 1760"},
-    {"HPlacardsReg3", "TOXIC 6"},           {"HPlacardsReg3UM", "UN 2810"},
-    {"HPlacardsSupplied", "Y"},             {"HDept", "SHIPPING"},
-    {"HConsID", "HARB01"},                  {"HCadd1", "400 FREIGHT BLVD"},
-    {"HCadd2", "DOCK 3"},                   {"HCadd3", "RENO, NV 89501"},
-    {"HCPhone", "775-555-0123"},            {"HCFax", "775-555-0124"},
+    {"HCarrierName", "ACE MOTOR FREIGHT"},
+    {"HSCAC", "ACMF"},
+    {"HCarrierNo", "CN5521"},
+    {"HTrailerNo", "TRL-8834"},
+    {"HSeal", "SEAL-2290"},
+    {"HDate", QDate(2026, 3, 2)},
+    {"HConsignedto", "HARBOR SUPPLY CO"},
+    {"HConsAddress1", "12 DOCK ROAD"},
+    {"HConsAddress2", "SUITE 4"},
+    {"HConsAddress3", "PORTLAND, OR 97201"},
+    {"HConsContact", "DANA REEVES"},
+    {"HConsPhone", "503-555-0101"},
+    {"HDeliveryAddress", "HARBOR WAREHOUSE 2"},
+    {"HDelAddress1", "88 PIER STREET"},
+    {"HDelAddress2", "GATE 7"},
+    {"HDelAddress3", "VANCOUVER, WA 98660"},
+    {"HDelContact", "LEE OKAFOR"},
+    {"HDelPhone", "360-555-0199"},
+    {"HSpecIns", "CALL BEFORE DELIVERY"},
+    {"HRoute", "I-5 NORTH"},
+    {"HBOLMessage", "HANDLE WITH CARE"},
+    {"HCustOrderNo", "CO-31337"},
+    {"HOurOrderNo", "OO-2718"},
+    {"HShipperPer", "PAT SHIPLEY"},
+    {"HPRO", "PRO778899"},
+    {"HAgentPer", "SAM AGENT"},
+    {"Hprepaid", "COLLECT"},
+    {"H3rdPartyName", "THIRD PARTY LOGISTICS"},
+    {"H3rdPartyAdd1", "1 BILLING WAY"},
+    {"H3rdPartyAdd2", "FLOOR 9"},
+    {"H3rdPartyAdd3", "DENVER, CO 80202"},
+    {"HTotalPcs", 31.0},
+    {"HTotalWeight", 1234.5},
+    {"HTotalCharges", 17.4},
+    {"HCODAmt", 250.75},
+    {"HCODFee", 12.5},
+    {"HCODName", "COD REMIT CO"},
+    {"HCODAddress1", "5 CASH LANE"},
+    {"HCODAddress2", "BOX 12"},
+    {"HCODAddress3", "TULSA, OK 74103"},
+    {"HDeclaredValue", 500.0},
+    {"HDeclaredValuePer", "PER LB"},
+    {"HChargesAdv", 15.25},
+    {"HReceived", 99.95},
+    {"HPlacardsReg1", "FLAMMABLE 3"},
+    {"HPlacardsReg1UM", "UN 1203"},
+    {"HPlacardsReg2", "CORROSIVE 8"},
+    {"HPlacardsReg2UM", "UN 1760"},
+    {"HPlacardsReg3", "TOXIC 6"},
+    {"HPlacardsReg3UM", "UN 2810"},
+    {"HPlacardsSupplied", "Y"},
+    {"HDept", "SHIPPING"},
+    {"HConsID", "HARB01"},
+    {"HCadd1", "400 FREIGHT BLVD"},
+    {"HCadd2", "DOCK 3"},
+    {"HCadd3", "RENO, NV 89501"},
+    {"HCPhone", "775-555-0123"},
+    {"HCFax", "775-555-0124"},
 };
 
 const FieldValue kShipper[] = {
-    {"CoName", "NORTHWIND GOODS INC"}, {"CoAdd1", "700 MAKER AVE"},          {"CoAdd2", "UNIT B"},
-    {"CoAdd3", "SALEM, OR 97301"},     {"CoPhone", "503-555-0142"},          {"CoFax", "503-555-0143"},
+    {"CoName", "NORTHWIND GOODS INC"},     {"CoAdd1", "700 MAKER AVE"},       {"CoAdd2", "UNIT B"},
+    {"CoAdd3", "SALEM, OR 97301"},         {"CoPhone", "503-555-0142"},       {"CoFax", "503-555-0143"},
     {"CoEmail", "ship@northwind.example"}, {"CEmergencyContact", "CHEMTREC"}, {"CEmergencyPhone", "800-424-9300"},
     {"CDftMessage", "DEFAULT MSG"},
 };
 
 const FieldValue kCaptions[] = {
-    {"ypCarrierLabel", "CARR#:"}, {"ypCustOrderLabel", "CUST PO:"}, {"ypOurOrderLabel", "OUR REF:"},
-    {"ypDept", "DPT:"},           {"ypRoute", "RTE:"},              {"ySpecInst", "SPECIAL:"},
-    {"yLabel2", "TOP RIGHT"},     {"yLabel4", "ABOVE DESC"},        {"ypTrailerLabel", "TRAILER:"},
-    {"ypSealLabel", "SEAL:"},     {"ypPerLabel", "BY:"},
+    {"ypCarrierLabel", "CARR#:"},
+    {"ypCustOrderLabel", "CUST PO:"},
+    {"ypOurOrderLabel", "OUR REF:"},
+    {"ypDept", "DPT:"},
+    {"ypRoute", "RTE:"},
+    {"ySpecInst", "SPECIAL:"},
+    {"yLabel2", "TOP RIGHT"},
+    {"yLabel4", "ABOVE DESC"},
+    {"ypTrailerLabel", "TRAILER:"},
+    {"ypSealLabel", "SEAL:"},
+    {"ypPerLabel", "BY:"},
 };
 
 // Line n of a bill: hazardous ("X") on the odd lines.
-QString lineDescription(int n) { return QStringLiteral("LINE %1 DESCRIPTION").arg(n); }
+QString lineDescription(int n) {
+    return QStringLiteral("LINE %1 DESCRIPTION").arg(n);
+}
 
 // What each bound element prints for the sample bill (its first line for the detail band).
 const std::pair<const char*, const char*> kPrinted[] = {
     // bill header
-    {"ppcarrier", "ACE MOTOR FREIGHT"}, {"ppBOLNo", "4711"}, {"ppDate", "03/02/2026"},
-    {"ppDBCons1", "HARBOR SUPPLY CO"}, {"ppDBCons2", "12 DOCK ROAD"}, {"ppDBCons3", "SUITE 4"},
-    {"ppDBCons4", "PORTLAND, OR 97201"}, {"ppDBcustorder", "CO-31337"}, {"ppDBourorder", "OO-2718"},
-    {"ppDBroute", "I-5 NORTH"}, {"ppDBConsD1", "HARBOR WAREHOUSE 2"}, {"ppDBConsD2", "88 PIER STREET"},
-    {"ppDBConsD3", "GATE 7"}, {"ppDBConsD4", "VANCOUVER, WA 98660"}, {"ppDB3rd1", "THIRD PARTY LOGISTICS"},
-    {"ppDB3rd2", "1 BILLING WAY"}, {"ppDB3rd3", "FLOOR 9"}, {"ppDB3rd4", "DENVER, CO 80202"},
-    {"ppDBPrepaid", "COLLECT"}, {"ppDBCOD1", "COD REMIT CO"}, {"ppDBCOD2", "5 CASH LANE"},
-    {"ppDBCOD3", "BOX 12"}, {"ppDBCOD4", "TULSA, OK 74103"}, {"ppCarrierNo", "CN5521"}, {"ppSCAC", "ACMF"},
-    {"ppDBCOD5", "250.75"}, {"ppDBCOD6", "12.5"}, {"ppDBSpecIns", "CALL BEFORE DELIVERY"},
-    {"ppConsContact", "DANA REEVES"}, {"ppDelContact", "LEE OKAFOR"}, {"ppConsPhone", "503-555-0101"},
-    {"ppDelPhone", "360-555-0199"}, {"ppDBDept", "SHIPPING"}, {"ppProNo", "PRO778899"},
-    {"ppscacbarcode", "ACMF"}, {"ppbolbarcode", "4711"}, {"ppSec7Sig", "SAM AGENT"},
-    {"ppDBCarrierPhone", "775-555-0123"}, {"ppDBConsID", "HARB01"}, {"ppprobarcode", "PRO778899"},
-    {"ppDBQuotedAmt", "99.95"}, {"ppDBHandlingchg", "15.25"}, {"ppDBCarrierNoBarCode", "CN5521"},
+    {"ppcarrier", "ACE MOTOR FREIGHT"},
+    {"ppBOLNo", "4711"},
+    {"ppDate", "03/02/2026"},
+    {"ppDBCons1", "HARBOR SUPPLY CO"},
+    {"ppDBCons2", "12 DOCK ROAD"},
+    {"ppDBCons3", "SUITE 4"},
+    {"ppDBCons4", "PORTLAND, OR 97201"},
+    {"ppDBcustorder", "CO-31337"},
+    {"ppDBourorder", "OO-2718"},
+    {"ppDBroute", "I-5 NORTH"},
+    {"ppDBConsD1", "HARBOR WAREHOUSE 2"},
+    {"ppDBConsD2", "88 PIER STREET"},
+    {"ppDBConsD3", "GATE 7"},
+    {"ppDBConsD4", "VANCOUVER, WA 98660"},
+    {"ppDB3rd1", "THIRD PARTY LOGISTICS"},
+    {"ppDB3rd2", "1 BILLING WAY"},
+    {"ppDB3rd3", "FLOOR 9"},
+    {"ppDB3rd4", "DENVER, CO 80202"},
+    {"ppDBPrepaid", "COLLECT"},
+    {"ppDBCOD1", "COD REMIT CO"},
+    {"ppDBCOD2", "5 CASH LANE"},
+    {"ppDBCOD3", "BOX 12"},
+    {"ppDBCOD4", "TULSA, OK 74103"},
+    {"ppCarrierNo", "CN5521"},
+    {"ppSCAC", "ACMF"},
+    {"ppDBCOD5", "250.75"},
+    {"ppDBCOD6", "12.5"},
+    {"ppDBSpecIns", "CALL BEFORE DELIVERY"},
+    {"ppConsContact", "DANA REEVES"},
+    {"ppDelContact", "LEE OKAFOR"},
+    {"ppConsPhone", "503-555-0101"},
+    {"ppDelPhone", "360-555-0199"},
+    {"ppDBDept", "SHIPPING"},
+    {"ppProNo", "PRO778899"},
+    {"ppscacbarcode", "ACMF"},
+    {"ppbolbarcode", "4711"},
+    {"ppSec7Sig", "SAM AGENT"},
+    {"ppDBCarrierPhone", "775-555-0123"},
+    {"ppDBConsID", "HARB01"},
+    {"ppprobarcode", "PRO778899"},
+    {"ppDBQuotedAmt", "99.95"},
+    {"ppDBHandlingchg", "15.25"},
+    {"ppDBCarrierNoBarCode", "CN5521"},
     // shipper, captions, legal statement, defaults
-    {"ppDBShipper1", "NORTHWIND GOODS INC"}, {"ppDBShipper2", "700 MAKER AVE"}, {"ppDBShipper3", "UNIT B"},
-    {"ppDBShipper4", "SALEM, OR 97301"}, {"pplblCarrierNo", "CARR#:"}, {"ppCustOrderLabel", "CUST PO:"},
-    {"ppOurOrderLabel", "OUR REF:"}, {"ppdeptlable", "DPT:"}, {"ppDBText2", "RTE:"}, {"ppDBText3", "SPECIAL:"},
-    {"ppDBabovedesc", "ABOVE DESC"}, {"ppMemo1", "LEGAL TEXT OF THE SAMPLE SHIPPER"}, {"ppDBText1", "TOP RIGHT"},
+    {"ppDBShipper1", "NORTHWIND GOODS INC"},
+    {"ppDBShipper2", "700 MAKER AVE"},
+    {"ppDBShipper3", "UNIT B"},
+    {"ppDBShipper4", "SALEM, OR 97301"},
+    {"pplblCarrierNo", "CARR#:"},
+    {"ppCustOrderLabel", "CUST PO:"},
+    {"ppOurOrderLabel", "OUR REF:"},
+    {"ppdeptlable", "DPT:"},
+    {"ppDBText2", "RTE:"},
+    {"ppDBText3", "SPECIAL:"},
+    {"ppDBabovedesc", "ABOVE DESC"},
+    {"ppMemo1", "LEGAL TEXT OF THE SAMPLE SHIPPER"},
+    {"ppDBText1", "TOP RIGHT"},
     // first line of the bill
-    {"pppkg", "5"}, {"ppUM", "CTN"}, {"pphm", "X"}, {"ppdesc", "LINE 1 DESCRIPTION"}, {"ppweight", "101.5"},
-    {"ppclass", "85"}, {"ppNMFC", "156001"}, {"ppNMFCSub", "01"}, {"ppProdID", "PROD-1"}, {"ppUM2", "BOX"},
-    {"ppQty2", "3"}, {"ppDTQty", "7 CTN"}, {"ppDCharges", "42.50"},
+    {"pppkg", "5"},
+    {"ppUM", "CTN"},
+    {"pphm", "X"},
+    {"ppdesc", "LINE 1 DESCRIPTION"},
+    {"ppweight", "101.5"},
+    {"ppclass", "85"},
+    {"ppNMFC", "156001"},
+    {"ppNMFCSub", "01"},
+    {"ppProdID", "PROD-1"},
+    {"ppUM2", "BOX"},
+    {"ppQty2", "3"},
+    {"ppDTQty", "7 CTN"},
+    {"ppDCharges", "42.50"},
     // footer
-    {"ppBOLmsg", "HANDLE WITH CARE"}, {"ppplacards1", "FLAMMABLE 3"}, {"pptotpcs", "31"},
-    {"pptotweight", "1234.5"}, {"ppDBText40", "NORTHWIND GOODS INC"}, {"ppper", "PAT SHIPLEY"},
-    {"ppDBText42", "503-555-0142"}, {"ppDBText43", "503-555-0143"}, {"ppbotCarrier", "ACE MOTOR FREIGHT"},
-    {"ppDBText46", "CHEMTREC"}, {"pptrailer", "TRL-8834"}, {"ppDBText52", "DEFAULT MSG"},
-    {"ppDBText53", "800-424-9300"}, {"ppSeal", "SEAL-2290"}, {"ppdecvalue", "500"}, {"ppdecper", "PER LB"},
-    {"pplblTrailerNo", "TRAILER:"}, {"pplblSeal", "SEAL:"}, {"ppPerLabel", "BY:"},
-    {"ppplacards2", "CORROSIVE 8"}, {"ppplacards3", "TOXIC 6"}, {"ppDBUN1", "UN 1203"}, {"ppDBUN2", "UN 1760"},
-    {"ppDBUN3", "UN 2810"}, {"ppDBText9", "KGS"}, {"ppDBText44", "ship@northwind.example"},
-    {"ppbotCarrierAdd1", "400 FREIGHT BLVD"}, {"ppbotCarrierAdd2", "DOCK 3"},
-    {"ppbotCarrierAdd3", "RENO, NV 89501"}, {"ppbotCarrierPhone", "775-555-0123"},
-    {"ppbotCarrierFax", "775-555-0124"}, {"pptotpcs2", "17"},
+    {"ppBOLmsg", "HANDLE WITH CARE"},
+    {"ppplacards1", "FLAMMABLE 3"},
+    {"pptotpcs", "31"},
+    {"pptotweight", "1234.5"},
+    {"ppDBText40", "NORTHWIND GOODS INC"},
+    {"ppper", "PAT SHIPLEY"},
+    {"ppDBText42", "503-555-0142"},
+    {"ppDBText43", "503-555-0143"},
+    {"ppbotCarrier", "ACE MOTOR FREIGHT"},
+    {"ppDBText46", "CHEMTREC"},
+    {"pptrailer", "TRL-8834"},
+    {"ppDBText52", "DEFAULT MSG"},
+    {"ppDBText53", "800-424-9300"},
+    {"ppSeal", "SEAL-2290"},
+    {"ppdecvalue", "500"},
+    {"ppdecper", "PER LB"},
+    {"pplblTrailerNo", "TRAILER:"},
+    {"pplblSeal", "SEAL:"},
+    {"ppPerLabel", "BY:"},
+    {"ppplacards2", "CORROSIVE 8"},
+    {"ppplacards3", "TOXIC 6"},
+    {"ppDBUN1", "UN 1203"},
+    {"ppDBUN2", "UN 1760"},
+    {"ppDBUN3", "UN 2810"},
+    {"ppDBText9", "KGS"},
+    {"ppDBText44", "ship@northwind.example"},
+    {"ppbotCarrierAdd1", "400 FREIGHT BLVD"},
+    {"ppbotCarrierAdd2", "DOCK 3"},
+    {"ppbotCarrierAdd3", "RENO, NV 89501"},
+    {"ppbotCarrierPhone", "775-555-0123"},
+    {"ppbotCarrierFax", "775-555-0124"},
+    {"pptotpcs2", "17"},
 };
 
 // Elements hidden as designed.
 const QSet<QString> kHiddenByDesign{
-    "ppBOLNoOther", "ppTotalQty1",  "ppShape10",     "ppShape11",          "ppprobarcode",
-    "ppdftcarrier", "ppdftSpecIns", "ppdftRoute",    "pplblDCharges",      "ppDBCarrierNoBarCode",
-    "ppProdID",     "ppDTQty",      "ppDCharges",    "ppShape9",           "ppdftBolMsg",
+    "ppBOLNoOther", "ppTotalQty1",  "ppShape10",  "ppShape11",     "ppprobarcode",
+    "ppdftcarrier", "ppdftSpecIns", "ppdftRoute", "pplblDCharges", "ppDBCarrierNoBarCode",
+    "ppProdID",     "ppDTQty",      "ppDCharges", "ppShape9",      "ppdftBolMsg",
 };
 
 QByteArray samplePng() {
@@ -301,14 +410,14 @@ TEST_F(BolReportTest, FixedTextsAndVisibilityAsDesigned) {
         {"ppLabel2", "- SHORT FORM - "},
         {"ppLabel40", "Receiving & Carrier Signatures                   Date"},
         {"ppLabel38", "Per " + QString(81, QLatin1Char('_'))},
-        {"ppLabel39",
-         "MARK \"X\" IN THE HM COLUMN TO DESIGNATE HAZARDOUS MATERIALS AS DEFINED IN DOT REGULATIONS"},
+        {"ppLabel39", "MARK \"X\" IN THE HM COLUMN TO DESIGNATE HAZARDOUS MATERIALS AS DEFINED IN DOT REGULATIONS"},
         {"ppLabel41", "Varnel Bill of Lading Software - www.halvex.com"},
-        {"ppMemo3", "* If the shipment moves between two ports by a carrier by water, the law requires that the bill "
-                    "of lading \nshall state whether it is \"carrier's or shipper's weight.\"\nNOTE - Where the rate is "
-                    "dependent on value, shippers are required to state specifically in writing \nthe agreed or "
-                    "declared value of the property.\nThe agreed or declared value of the property is hereby stated by "
-                    "the shipper to be not exceeding"},
+        {"ppMemo3",
+         "* If the shipment moves between two ports by a carrier by water, the law requires that the bill "
+         "of lading \nshall state whether it is \"carrier's or shipper's weight.\"\nNOTE - Where the rate is "
+         "dependent on value, shippers are required to state specifically in writing \nthe agreed or "
+         "declared value of the property.\nThe agreed or declared value of the property is hereby stated by "
+         "the shipper to be not exceeding"},
         {"ppversionnumber", "v10.00"},
         {"ppPageNumber", "1"},
         {"ppPage", "1"},
@@ -421,7 +530,7 @@ TEST_F(BolReportTest, PlacardCaptionFollowsWhoSuppliesThePlacardsAndKeepsItOther
         const char* supplied;
         const char* caption;
     } steps[] = {
-        {"N", "SUPPLIED BY SHIPPER"}, {"", "SUPPLIED BY SHIPPER"}, {"Y", "SUPPLIED BY DRIVER"},
+        {"N", "SUPPLIED BY SHIPPER"}, {"", "SUPPLIED BY SHIPPER"},  {"Y", "SUPPLIED BY DRIVER"},
         {"Q", "SUPPLIED BY DRIVER"},  {"N", "SUPPLIED BY SHIPPER"}, {"y", "SUPPLIED BY SHIPPER"},
     };
     for (const Step& s : steps) {
@@ -516,9 +625,9 @@ TEST_F(BolReportTest, LongBillAsPdf) {
     ASSERT_EQ(text.exitCode, 0);
     // (As designed, the second quantity and unit columns overlap the description; the print dialog
     // moves or hides them per shipper. The weight and NMFC of the last line stand clear.)
-    for (const char* expected : {"STRAIGHT BILL OF LADING", "ACE MOTOR FREIGHT", "HARBOR SUPPLY CO",
-                                 "VANCOUVER, WA 98660", "CALL BEFORE DELIVERY", "NORTHWIND GOODS INC", "131.5",
-                                 "1560031", "SUPPLIED BY DRIVER", "CHEMTREC"})
+    for (const char* expected :
+         {"STRAIGHT BILL OF LADING", "ACE MOTOR FREIGHT", "HARBOR SUPPLY CO", "VANCOUVER, WA 98660",
+          "CALL BEFORE DELIVERY", "NORTHWIND GOODS INC", "131.5", "1560031", "SUPPLIED BY DRIVER", "CHEMTREC"})
         EXPECT_TRUE(text.out.contains(QLatin1String(expected))) << expected;
     EXPECT_EQ(text.out.count("STRAIGHT BILL OF LADING"), 4) << "the header on every page";
     EXPECT_EQ(text.out.count("TOTALS"), 4) << "the footer on every page";

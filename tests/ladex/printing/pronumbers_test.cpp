@@ -20,7 +20,9 @@
 
 // Failures show texts as texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -124,7 +126,9 @@ protected:
         if (!ds.findKey({key})) return QStringLiteral("<missing>");
         return ds.value(field);
     }
-    qint64 storedLastPro(const QString& carrier) const { return stored("CARR", "ACARRIER", carrier, "ALastPro").toLongLong(); }
+    qint64 storedLastPro(const QString& carrier) const {
+        return stored("CARR", "ACARRIER", carrier, "ALastPro").toLongLong();
+    }
     QString storedPro(int bill) const { return stored("BOLH", "HBOLNO", bill, "HPRO").toString(); }
 
     using Shown = std::vector<std::pair<ui::MessageType, QString>>;

@@ -20,7 +20,9 @@ namespace {
 // One record: lower-case field name -> value.
 using Record = QHash<QString, QVariant>;
 
-QVariant field(const Record& r, const QString& name) { return r.value(name.toLower()); }
+QVariant field(const Record& r, const QString& name) {
+    return r.value(name.toLower());
+}
 
 QStringList numbered(const char* pattern, int first, int last, int digits = 0) {
     QStringList names;
@@ -85,8 +87,9 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
     const QString hash = common::hashPassword(common::kDefaultAdminPassword);
     ladex::prcloadfiledefaults(dm, hash);
 
-    const QList<QPair<QString, qint64>> counts{{"sys", 1}, {"CTRL", 1}, {"DFT", 1},  {"man", 1},  {"FLPW", 1}, {"lbls", 1},
-                                               {"legl", 1}, {"CARR", 14}, {"plac", 8}, {"um", 11}, {"clas", 18}};
+    const QList<QPair<QString, qint64>> counts{{"sys", 1},  {"CTRL", 1}, {"DFT", 1},  {"man", 1},
+                                               {"FLPW", 1}, {"lbls", 1}, {"legl", 1}, {"CARR", 14},
+                                               {"plac", 8}, {"um", 11},  {"clas", 18}};
     for (const auto& c : counts) EXPECT_EQ(tables::countRecords(folder(), c.first), c.second) << c.first.toStdString();
 
     // sys stays open on the seeded record; every other table is closed again.
@@ -99,9 +102,8 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
 
     // The system record: version, numbering and every switch.
     const Record sys = only("sys");
-    for (const auto& [name, value] : QList<QPair<QString, QVariant>>{{"qversion", "10.10"}, {"qusysbolno", "N"},
-                                                                     {"qsysbolno", 1000},    {"qmodbolno", "N"},
-                                                                     {"qprtondot", "N"}})
+    for (const auto& [name, value] : QList<QPair<QString, QVariant>>{
+             {"qversion", "10.10"}, {"qusysbolno", "N"}, {"qsysbolno", 1000}, {"qmodbolno", "N"}, {"qprtondot", "N"}})
         expectFields(sys, {name}, value, "sys");
     expectFields(sys, numbered("qflag%1", 1, 15), "N", "sys");
     expectFields(sys, numbered("qflag%1", 16, 25), "Y", "sys");
@@ -128,25 +130,24 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
 
     // The placeholder shipper: its own fields on top of the new-shipper defaults.
     const Record ctrl = only("CTRL");
-    for (const auto& [name, value] : QList<QPair<QString, QVariant>>{
-             {"Cshpno", "1"},
-             {"CoName", "CHANGE THIS INFORMATION IN THE SETUP"},
-             {"CoAdd1", "1234 ANY STREET"},
-             {"CoAdd2", "ANYWHERE, ST 12345"},
-             {"CoPhone", "555-555-1234"},
-             {"CDftShipper", "D"},
-             {"CNxtBolNo", 1000},
-             {"CNoCopies", 3},
-             {"Copy1Name", "Original - Not Negotiable"},
-             {"Copy2Name", "Shipper Copy"},
-             {"Copy3Name", "File Copy"},
-             {"Copy4Name", "Memorandum"},
-             {"Copy5Name", "Copy 2"},
-             {"Copy6Name", "Copy 3"},
-             {"CDftPrepaid", "PREPAID"},
-             {"CShowDOTReg", "N"},
-             {"CShowPro", "Y"},
-             {"CdclPer", "LBS"}})
+    for (const auto& [name, value] : QList<QPair<QString, QVariant>>{{"Cshpno", "1"},
+                                                                     {"CoName", "CHANGE THIS INFORMATION IN THE SETUP"},
+                                                                     {"CoAdd1", "1234 ANY STREET"},
+                                                                     {"CoAdd2", "ANYWHERE, ST 12345"},
+                                                                     {"CoPhone", "555-555-1234"},
+                                                                     {"CDftShipper", "D"},
+                                                                     {"CNxtBolNo", 1000},
+                                                                     {"CNoCopies", 3},
+                                                                     {"Copy1Name", "Original - Not Negotiable"},
+                                                                     {"Copy2Name", "Shipper Copy"},
+                                                                     {"Copy3Name", "File Copy"},
+                                                                     {"Copy4Name", "Memorandum"},
+                                                                     {"Copy5Name", "Copy 2"},
+                                                                     {"Copy6Name", "Copy 3"},
+                                                                     {"CDftPrepaid", "PREPAID"},
+                                                                     {"CShowDOTReg", "N"},
+                                                                     {"CShowPro", "Y"},
+                                                                     {"CdclPer", "LBS"}})
         expectFields(ctrl, {name}, value, "CTRL");
 
     expectFields(only("DFT"), {"vweightdesc"}, "LBS", "DFT");
@@ -172,19 +173,33 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
 
     // Captions; the pick-list switches 1 to 9 off, that of user field 11 never written.
     const Record lbls = only("lbls");
-    for (const auto& [name, value] : QList<QPair<QString, QString>>{
-             {"yCustOrderLabel", "Customer Order#:"},  {"ypCustOrderLabel", "CUST. ORDER#:"},
-             {"yOurOrderLabel", "Our Order#:"},        {"ypOurOrderLabel", "OUR ORDER#:"},
-             {"ySpecInst", "Special Instructions:"},   {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
-             {"yRoute", "Route:"},                     {"ypRoute", "ROUTE:"},
-             {"yPerLabel", "Shipper Per:"},            {"ypPerLabel", "PER:"},
-             {"yCarrierLabel", "Carrier #:"},          {"ypCarrierLabel", "Carrier #:"},
-             {"yTrailerLabel", "Trailer#:"},           {"ypTrailerLabel", "Trailer Number:"},
-             {"ySealLabel", "Seal#:"},                 {"ypSealLabel", "Seal Number:"},
-             {"yDept", "Dept:"},                       {"ypDept", "DEPT:"},
-             {"yDOTHazLabel", "Registered Company:"},  {"ypDOTHazLabel", "REGISTERED COMPANY:"},
-             {"yLabel3", "Total Qty"},                 {"ypLabel3", "TOTAL QTY"},
-             {"yLabel1", ""}, {"yLabel2", ""}, {"yLabel4", ""}, {"yLabel5", ""}, {"yLabel6", ""}})
+    for (const auto& [name, value] : QList<QPair<QString, QString>>{{"yCustOrderLabel", "Customer Order#:"},
+                                                                    {"ypCustOrderLabel", "CUST. ORDER#:"},
+                                                                    {"yOurOrderLabel", "Our Order#:"},
+                                                                    {"ypOurOrderLabel", "OUR ORDER#:"},
+                                                                    {"ySpecInst", "Special Instructions:"},
+                                                                    {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
+                                                                    {"yRoute", "Route:"},
+                                                                    {"ypRoute", "ROUTE:"},
+                                                                    {"yPerLabel", "Shipper Per:"},
+                                                                    {"ypPerLabel", "PER:"},
+                                                                    {"yCarrierLabel", "Carrier #:"},
+                                                                    {"ypCarrierLabel", "Carrier #:"},
+                                                                    {"yTrailerLabel", "Trailer#:"},
+                                                                    {"ypTrailerLabel", "Trailer Number:"},
+                                                                    {"ySealLabel", "Seal#:"},
+                                                                    {"ypSealLabel", "Seal Number:"},
+                                                                    {"yDept", "Dept:"},
+                                                                    {"ypDept", "DEPT:"},
+                                                                    {"yDOTHazLabel", "Registered Company:"},
+                                                                    {"ypDOTHazLabel", "REGISTERED COMPANY:"},
+                                                                    {"yLabel3", "Total Qty"},
+                                                                    {"ypLabel3", "TOTAL QTY"},
+                                                                    {"yLabel1", ""},
+                                                                    {"yLabel2", ""},
+                                                                    {"yLabel4", ""},
+                                                                    {"yLabel5", ""},
+                                                                    {"yLabel6", ""}})
         expectFields(lbls, {name}, value, "lbls");
     expectFields(lbls, numbered("yusedb%1", 1, 9, 2), false, "lbls");
     EXPECT_FALSE(field(lbls, "yusedb11").isValid());
@@ -193,9 +208,10 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
     const Record legl = only("legl");
     const QString memo = field(legl, "lrecmemo").toString();
     EXPECT_EQ(memo.size(), 1429);
-    EXPECT_TRUE(memo.startsWith("the property described below, in apparent good order, except as noted (contents and "
-                                "condition of contents of packages unknown), marked, consigned, and destined as indicated "
-                                "below"));
+    EXPECT_TRUE(
+        memo.startsWith("the property described below, in apparent good order, except as noted (contents and "
+                        "condition of contents of packages unknown), marked, consigned, and destined as indicated "
+                        "below"));
     EXPECT_TRUE(memo.endsWith("accepted for himself and his assigns."));
     EXPECT_TRUE(memo.contains("to its usual place of delivery as said destination"));
     EXPECT_TRUE(memo.contains("classification or tarriff"));

@@ -174,8 +174,8 @@ TEST_F(StartupScenarios, AdsIniWithoutAValueStaysAndTheQuestionFollows) {
         ini.setValue("Databases/other", "x");
     }
     messages.answer(Button::Yes);
-    messages.answer(Button::No);   // no new files
-    messages.answer(Button::No);   // keep the selection: the program ends
+    messages.answer(Button::No);  // no new files
+    messages.answer(Button::No);  // keep the selection: the program ends
     EXPECT_TRUE(run());
     EXPECT_TRUE(QFile::exists(QDir(cwd()).filePath("ads.ini")));
     EXPECT_EQ(messages.texts(), (QStringList{kDefaultQuestion, kCreateQuestion, kClearQuestion}));

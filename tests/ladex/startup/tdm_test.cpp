@@ -15,8 +15,14 @@
 namespace {
 
 struct FakeStatusView : ladex::BillStatusView {
-    void bolstatusok() override { entryEnabled = true; ++calls; }
-    void bolstatusdisable() override { entryEnabled = false; ++calls; }
+    void bolstatusok() override {
+        entryEnabled = true;
+        ++calls;
+    }
+    void bolstatusdisable() override {
+        entryEnabled = false;
+        ++calls;
+    }
     void setBatchEnabled(bool e) override { batchEnabled = e; }
     void setCodMarkVisible(bool v) override { cod = v; }
     void setPrintedStatus(const QString& t, bool v) override {
@@ -115,7 +121,8 @@ TEST_F(DataModuleEvents, StatusDisplayFollowsTheBillStatus) {
         setSys("qflag26", c.printedLockOff);
         state.ImportInProgress = c.importing;
         newBill(++no, c.status);
-        const std::string what = std::string(c.status) + (c.printedLockOff ? " lock off" : "") + (c.importing ? " importing" : "");
+        const std::string what =
+            std::string(c.status) + (c.printedLockOff ? " lock off" : "") + (c.importing ? " importing" : "");
         EXPECT_EQ(view.shown, !c.text.isEmpty()) << what;
         if (!c.text.isEmpty()) {
             EXPECT_EQ(view.text, c.text) << what;

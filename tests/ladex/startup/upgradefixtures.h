@@ -83,9 +83,13 @@ inline QVector<OldLayout> layoutsOfRelease(const QString& r, bool shipperNumbers
     const QStringList trackingOn{"ATrackA1",        "ATrackA2",          "ATrackA3",  "ATrackA4",  "ATrackA5",
                                  "ATrackStripDash", "ATrackProPosition", "AUseMod10", "AUseMod11", "AUseModYRC"};
     if (older(r, "06.20"))
-        old << OldLayout{"CARR", QStringList{"ALastPro", "AProRangeLow", "AProRangeHigh", "AUsePro", "AUseMod7", "ALastMod7"} + trackingOn, {}};
+        old << OldLayout{
+            "CARR",
+            QStringList{"ALastPro", "AProRangeLow", "AProRangeHigh", "AUsePro", "AUseMod7", "ALastMod7"} + trackingOn,
+            {}};
     else if (older(r, "07.85"))
-        old << OldLayout{"CARR", QStringList{"AUseMod7", "ALastMod7"} + trackingOn,
+        old << OldLayout{"CARR",
+                         QStringList{"AUseMod7", "ALastMod7"} + trackingOn,
                          {charField("ALastPro", 20), charField("AProRangeLow", 20), charField("AProRangeHigh", 20)}};
     else if (r == "07.85")
         old << OldLayout{"CARR", trackingOn, {}};
@@ -97,12 +101,16 @@ inline QVector<OldLayout> layoutsOfRelease(const QString& r, bool shipperNumbers
         lineShipper << charField("DShipperNo", 5);
         headerShipper << charField("HShipperNo", 5);
     }
-    if (older(r, "07.87") || narrowShippers) old << OldLayout{"BOLD", older(r, "07.87") ? QStringList{"DTQty"} : QStringList{}, lineShipper};
-    if (older(r, "09.00") || narrowShippers) old << OldLayout{"BOLH", older(r, "09.00") ? QStringList{"H3rdID"} : QStringList{}, headerShipper};
+    if (older(r, "07.87") || narrowShippers)
+        old << OldLayout{"BOLD", older(r, "07.87") ? QStringList{"DTQty"} : QStringList{}, lineShipper};
+    if (older(r, "09.00") || narrowShippers)
+        old << OldLayout{"BOLH", older(r, "09.00") ? QStringList{"H3rdID"} : QStringList{}, headerShipper};
     if (older(r, "09.50")) old << OldLayout{"cons", {"BDft3rdPartyID", "BDftDelName"}, {}};
     if (older(r, "07.00"))
-        old << OldLayout{"EACC", {"Eport", "EAuthUserName", "EAuthPass", "EUseAuth", "EConnectType", "EMSubject", "EMMsg1",
-                                  "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"}, {}};
+        old << OldLayout{"EACC",
+                         {"Eport", "EAuthUserName", "EAuthPass", "EUseAuth", "EConnectType", "EMSubject", "EMMsg1",
+                          "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"},
+                         {}};
     else if (atMost(r, "07.85"))
         old << OldLayout{"EACC", {"EMSubject", "EMMsg1", "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"}, {}};
     if (older(r, "09.50")) old << OldLayout{"delt", {"mDft3rdPartyID"}, {}};
@@ -115,12 +123,13 @@ inline QVector<OldLayout> layoutsOfRelease(const QString& r, bool shipperNumbers
     QVector<FieldDef> importShipper;
     if (narrowShippers && !older(r, "06.20")) importShipper << charField("ShipperNo", 5);
     if (older(r, "09.50") || !importShipper.isEmpty())
-        old << OldLayout{"IMPBOL", older(r, "09.50") ? QStringList{"OtherD", "Misc1", "Misc2", "Misc3"} : QStringList{}, importShipper};
+        old << OldLayout{"IMPBOL", older(r, "09.50") ? QStringList{"OtherD", "Misc1", "Misc2", "Misc3"} : QStringList{},
+                         importShipper};
 
     // Shippers: default fields came in three steps; the emergency contact, the DOT registration and
     // the default message were narrower at first.
-    const QStringList shipperDefaults{"CdftCarrier", "CdftRoute", "CdftSpecInstCd", "CdftSpecInst", "CdftBOLMessage",
-                                      "CdftSec7SigName", "CdftItemCD"};
+    const QStringList shipperDefaults{"CdftCarrier",    "CdftRoute",       "CdftSpecInstCd", "CdftSpecInst",
+                                      "CdftBOLMessage", "CdftSec7SigName", "CdftItemCD"};
     QVector<FieldDef> ctrlDifferent;
     if (narrowShippers) ctrlDifferent << charField("Cshpno", 5);
     QStringList ctrlMissing;
@@ -202,20 +211,32 @@ public:
     void seed(const QString& storedVersion) {
         addIfPresent("sys", {{"qversion", storedVersion}, {"qflag37", true}, {"qflag43", true}, {"qflag44", true}});
         // The second shipper comes first in SDFT order (CDftShipper "N" before "Y").
-        addIfPresent("CTRL", {{"Cshpno", "1"}, {"CoName", "FIRST SHIPPER"}, {"CDftShipper", "Y"}, {"CShowDOTReg", "Y"},
-                     {"CEmergencyContact", "CHEMTREC"}, {"CDftMessage", "Thank you"}});
-        addIfPresent("CTRL", {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}, {"CDftShipper", "N"}, {"CShowDOTReg", "Y"}});
+        addIfPresent("CTRL", {{"Cshpno", "1"},
+                              {"CoName", "FIRST SHIPPER"},
+                              {"CDftShipper", "Y"},
+                              {"CShowDOTReg", "Y"},
+                              {"CEmergencyContact", "CHEMTREC"},
+                              {"CDftMessage", "Thank you"}});
+        addIfPresent("CTRL",
+                     {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}, {"CDftShipper", "N"}, {"CShowDOTReg", "Y"}});
         QVariantHash captions{{"yLabel3", "Ref3"}, {"ypLabel3", ""}, {"yDOTHazLabel", "DOT Reg:"}};
         for (const QString& f : numberedFields("yusedb%1", 1, 9, 2) + QStringList{"yusedb11"}) captions.insert(f, true);
         addIfPresent("lbls", captions);
         for (const char* name : {"ACME FREIGHT", "BLUE LINE"})
-            addIfPresent("CARR", {{"ACarrier", name}, {"ALastPro", "12345"}, {"AUsePro", true}, {"AUseMod7", true},
-                         {"ATrackStripDash", false}, {"ATrackProPosition", 3}, {"AUseMod10", true}, {"AUseMod11", true}});
+            addIfPresent("CARR", {{"ACarrier", name},
+                                  {"ALastPro", "12345"},
+                                  {"AUsePro", true},
+                                  {"AUseMod7", true},
+                                  {"ATrackStripDash", false},
+                                  {"ATrackProPosition", 3},
+                                  {"AUseMod10", true},
+                                  {"AUseMod11", true}});
         addIfPresent("legl", {{"lrecmemo", "OUR OWN CONTRACT"}, {"lrecsize", 8}, {"lrecuse", true}});
         addIfPresent("DFT", {{"vweightdesc", "LBS"}, {"vdftshipper", "1"}});
         addIfPresent("EACC", {{"Eaccount", "main"}});
         addIfPresent("FLPW", {{"UNAME", "CLERK"}, {"ULVL", "U"}, {"UDFTSHIPPER", "1"}});
-        addIfPresent("BOLH", {{"HBOLNO", 1000}, {"HShipperNo", "1"}, {"HDate", QDate(2020, 1, 2)}, {"HConsignedto", "ACME"}});
+        addIfPresent("BOLH",
+                     {{"HBOLNO", 1000}, {"HShipperNo", "1"}, {"HDate", QDate(2020, 1, 2)}, {"HConsignedto", "ACME"}});
         addIfPresent("BOLD", {{"DBolNo", 1000}, {"DShipperNo", "1"}, {"DQty", 2.0}, {"DDesc", "WIDGETS"}});
         addIfPresent("cons", {{"BConsigned", "ACME"}, {"BConsID", "AC1"}});
         addIfPresent("delt", {{"mconsignedto", "ACME"}, {"mdelname", "ACME DOCK 2"}});
@@ -289,7 +310,9 @@ public:
           creators([this](const QString& caption, const QString& text) {
               messages.show(ui::MessageType::Error, text, ui::Button::Ok, caption);
           }),
-          upgrades(dm, state, messages, creators, [this] { alertHidden = true; }, [] { return QString::fromLatin1(kAdminHash); }) {
+          upgrades(
+              dm, state, messages, creators, [this] { alertHidden = true; },
+              [] { return QString::fromLatin1(kAdminHash); }) {
         dm.connectTo(folder);
         state.DataFolderSetting = folder;
     }

@@ -9,7 +9,9 @@
 
 #include <QRegularExpression>
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -25,8 +27,8 @@ TEST(NormalisedVersion, prefixesAZeroOnlyToVersionsBetween300And989) {
         const char* stored;
         const char* normalised;
     } cases[] = {
-        {"7.85", "07.85"}, {"9.88", "09.88"}, {"3.01", "03.01"}, {"9.89", "9.89"},   {"3.00", "3.00"},
-        {"10.00", "10.00"}, {"07.85", "07.85"}, {"", ""},        {"10.20", "10.20"}, {"2.50", "2.50"},
+        {"7.85", "07.85"},  {"9.88", "09.88"},  {"3.01", "03.01"}, {"9.89", "9.89"},   {"3.00", "3.00"},
+        {"10.00", "10.00"}, {"07.85", "07.85"}, {"", ""},          {"10.20", "10.20"}, {"2.50", "2.50"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ladex::Upgrades::normalisedVersion(c.stored), QString::fromLatin1(c.normalised)) << c.stored;
@@ -55,7 +57,9 @@ struct VersionCase {
 const QVariant kUnwritten;
 const QVariant T(true), F(false);
 
-void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VersionCheck : public ::testing::TestWithParam<VersionCase> {};
 
@@ -93,9 +97,12 @@ TEST_P(VersionCheck, upgradesTheFolderOfARelease) {
     const struct {
         const char* field;
         QVariant expected;
-    } carrierFields[] = {{"AUsePro", c.carriers.usePro},         {"AUseMod7", c.carriers.useMod7},
-                         {"ATrackStripDash", c.carriers.stripDash}, {"ATrackProPosition", c.carriers.proPosition},
-                         {"AUseMod10", c.carriers.useMod10},     {"AUseMod11", c.carriers.useMod11},
+    } carrierFields[] = {{"AUsePro", c.carriers.usePro},
+                         {"AUseMod7", c.carriers.useMod7},
+                         {"ATrackStripDash", c.carriers.stripDash},
+                         {"ATrackProPosition", c.carriers.proPosition},
+                         {"AUseMod10", c.carriers.useMod10},
+                         {"AUseMod11", c.carriers.useMod11},
                          {"ALastPro", c.carriers.lastPro}};
     for (const auto& f : carrierFields) {
         const QVariantList values = folder.column("CARR", f.field);
@@ -114,17 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
     Releases, VersionCheck,
     ::testing::Values(
         // Every carrier field is added; all five defaults are written.
-        VersionCase{"v0610", "06.10", "06.10", false, true, kConverted, "10.10", {}, {F, F, T, 1, kUnwritten, F, kUnwritten}, false},
+        VersionCase{"v0610",
+                    "06.10",
+                    "06.10",
+                    false,
+                    true,
+                    kConverted,
+                    "10.10",
+                    {},
+                    {F, F, T, 1, kUnwritten, F, kUnwritten},
+                    false},
         // PRO fields changed to numbers (their values kept); AUsePro turned off below "07.70".
-        VersionCase{"v0750", "07.50", "07.50", false, true, kConverted, "10.10", {}, {F, F, T, 1, kUnwritten, F, 12345}, false},
-        VersionCase{"v0770", "07.70", "07.70", false, true, kConverted, "10.10", {}, {T, F, T, 1, kUnwritten, F, 12345}, false},
+        VersionCase{
+            "v0750", "07.50", "07.50", false, true, kConverted, "10.10", {}, {F, F, T, 1, kUnwritten, F, 12345}, false},
+        VersionCase{
+            "v0770", "07.70", "07.70", false, true, kConverted, "10.10", {}, {T, F, T, 1, kUnwritten, F, 12345}, false},
         // Exactly "07.85": tracking fields added; AUseMod7 already there and left alone.
-        VersionCase{"v0785", "07.85", "07.85", false, true, kConverted, "10.10", {}, {T, T, T, 1, kUnwritten, F, 12345}, false},
-        VersionCase{"v785", "7.85", "07.85", true, true, kConverted, "10.10", {}, {T, T, T, 1, kUnwritten, F, 12345}, false},
+        VersionCase{
+            "v0785", "07.85", "07.85", false, true, kConverted, "10.10", {}, {T, T, T, 1, kUnwritten, F, 12345}, false},
+        VersionCase{
+            "v785", "7.85", "07.85", true, true, kConverted, "10.10", {}, {T, T, T, 1, kUnwritten, F, 12345}, false},
         // No shipper range covers "08.51": a shipper table without CdftItemCd fails the final open.
-        VersionCase{"v0851", "08.51", "08.51", false, true, kCtrlFinal, "08.51", {"CTRL"}, {T, T, F, 3, kUnwritten, F, 12345}, true},
-        VersionCase{"v0860", "08.60", "08.60", false, true, kConverted, "10.10", {}, {T, T, F, 3, kUnwritten, F, 12345}, false},
-        VersionCase{"v0930", "09.30", "09.30", false, true, kConverted, "10.10", {}, {T, T, F, 3, kUnwritten, F, 12345}, true},
+        VersionCase{"v0851",
+                    "08.51",
+                    "08.51",
+                    false,
+                    true,
+                    kCtrlFinal,
+                    "08.51",
+                    {"CTRL"},
+                    {T, T, F, 3, kUnwritten, F, 12345},
+                    true},
+        VersionCase{
+            "v0860", "08.60", "08.60", false, true, kConverted, "10.10", {}, {T, T, F, 3, kUnwritten, F, 12345}, false},
+        VersionCase{
+            "v0930", "09.30", "09.30", false, true, kConverted, "10.10", {}, {T, T, F, 3, kUnwritten, F, 12345}, true},
         // Current layouts: nothing upgraded, no restart, only the stamp.
         VersionCase{"v0956", "09.56", "09.56", false, false, {}, "10.10", {}, {T, T, F, 3, T, T, 12345}, true},
         VersionCase{"v1020", "10.20", "10.20", false, false, {}, "10.10", {}, {T, T, F, 3, T, T, 12345}, true}),
@@ -176,7 +207,8 @@ TEST(VersionCheckSteps, dataBefore0930GetsItsPickListsAndCaptionSwitchesOff) {
     StartUp startUp(folder.path());
     ASSERT_TRUE(startUp.run());
 
-    QStringList expected = numberedFields("yusedb%1", 1, 9, 2) + QStringList{"yusedb11"} + numberedFields("ypLabel%1", 1, 6, 1);
+    QStringList expected =
+        numberedFields("yusedb%1", 1, 9, 2) + QStringList{"yusedb11"} + numberedFields("ypLabel%1", 1, 6, 1);
     const QStringList names = folder.fieldNames("lbls");
     EXPECT_EQ(names.mid(names.size() - expected.size()), expected);
     for (const QString& f : numberedFields("yusedb%1", 1, 9, 2) + QStringList{"yusedb11"})
@@ -236,7 +268,9 @@ struct FatalCase {
     const char* table;
     const char* message;
 };
-void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.table; }
+void PrintTo(const FatalCase& c, std::ostream* os) {
+    *os << c.table;
+}
 
 class FatalOpen : public ::testing::TestWithParam<FatalCase> {};
 
@@ -305,12 +339,12 @@ TEST(VersionCheckSteps, currentFolderOpensEveryDatasetButTheShippers) {
     ASSERT_FALSE(startUp.run());
     ladex::TDM& dm = startUp.dm;
 
-    for (tables::Dataset* ds : {&dm.dbsys,        &dm.dbflpw,      &dm.dbman,        &dm.dbproc,       &dm.dbimpbol,
-                                &dm.dbbolh,       &dm.dbbolhbydate, &dm.dbbolhbycons, &dm.dbbold,       &dm.dbboldbydate,
-                                &dm.dbbolhLookup, &dm.wrkbold,     &dm.dbConsigned,  &dm.dbConsbyID,   &dm.dbaccounts,
-                                &dm.dbDft,        &dm.dbClass,     &dm.dbDesc,       &dm.dbSI,         &dm.dbThirdParty,
-                                &dm.dbplac,       &dm.dbCarrier,   &dm.dbDelto,      &dm.dbdelto1,     &dm.dbUM,
-                                &dm.dblbls,       &dm.dblegl})
+    for (tables::Dataset* ds :
+         {&dm.dbsys,        &dm.dbflpw,       &dm.dbman,      &dm.dbproc,       &dm.dbimpbol,     &dm.dbbolh,
+          &dm.dbbolhbydate, &dm.dbbolhbycons, &dm.dbbold,     &dm.dbboldbydate, &dm.dbbolhLookup, &dm.wrkbold,
+          &dm.dbConsigned,  &dm.dbConsbyID,   &dm.dbaccounts, &dm.dbDft,        &dm.dbClass,      &dm.dbDesc,
+          &dm.dbSI,         &dm.dbThirdParty, &dm.dbplac,     &dm.dbCarrier,    &dm.dbDelto,      &dm.dbdelto1,
+          &dm.dbUM,         &dm.dblbls,       &dm.dblegl})
         EXPECT_TRUE(ds->isOpen()) << ds->tableName().toStdString();
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
         EXPECT_TRUE(dm.userDataset(n)->isOpen()) << n;
@@ -472,7 +506,9 @@ struct ConversionCase {
     bool reportTables;
     bool importWidened;
 };
-void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.stored; }
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.stored;
+}
 
 class ShipperNumberConversion : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -482,7 +518,7 @@ TEST_P(ShipperNumberConversion, widensShipperNumbersAndKeepsThem) {
     const struct {
         const char* table;
         const char* field;
-    } shipperFields[] = {{"CTRL", "Cshpno"},       {"BOLD", "DShipperNo"},  {"BOLH", "HShipperNo"},
+    } shipperFields[] = {{"CTRL", "Cshpno"},      {"BOLD", "DShipperNo"}, {"BOLH", "HShipperNo"},
                          {"FLPW", "UDFTSHIPPER"}, {"DFT", "vdftshipper"}, {"IMPBOL", "ShipperNo"}};
     for (const auto& s : shipperFields) folder.reshape({s.table, {}, {{s.field, FieldType::Char, 5, 0}}});
     if (!c.usersTable) folder.remove("FLPW");
@@ -505,7 +541,8 @@ TEST_P(ShipperNumberConversion, widensShipperNumbersAndKeepsThem) {
         }
         const bool widened = QString(s.table) != "IMPBOL" || c.importWidened;
         EXPECT_EQ(folder.field(s.table, s.field).width, widened ? 10 : 5) << s.table;
-        EXPECT_TRUE(folder.column(s.table, s.field).contains(QVariant(s.table == QString("DFT") ? "1" : "12345"))) << s.table;
+        EXPECT_TRUE(folder.column(s.table, s.field).contains(QVariant(s.table == QString("DFT") ? "1" : "12345")))
+            << s.table;
     }
     for (const char* t : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"})
         EXPECT_EQ(folder.exists(t), !c.reportTables || QString(t) != "RPTS") << t;

@@ -43,20 +43,23 @@ TEST(Code39, TheSymbolIsAsWideAsItsBarsAndGapsAtTheRatio) {
         EXPECT_NEAR(width, 6 * (6 + 3 * ratio) + 5, 1e-9);
         EXPECT_EQ(bars.front().x, 0);
     }
-    EXPECT_NEAR(Code39::symbolWidth(QStringLiteral("A"), 1.0, 5.0), Code39::symbolWidth(QStringLiteral("A"), 1.0, 3.0), 1e-9)
+    EXPECT_NEAR(Code39::symbolWidth(QStringLiteral("A"), 1.0, 5.0), Code39::symbolWidth(QStringLiteral("A"), 1.0, 3.0),
+                1e-9)
         << "ratios above 3 are taken as 3";
 }
 
 // ---- read back by a scanner ----
 
 struct ScanCase {
-    QString data;     // as stored in the field
+    QString data;  // as stored in the field
     double ratio;
     double narrowIn;  // narrow bar, inches
     QString decoded;  // what the scanner must read
 };
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.data.toStdString() << " ratio " << c.ratio; }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.data.toStdString() << " ratio " << c.ratio;
+}
 
 class Scanned : public ::testing::TestWithParam<ScanCase> {};
 
@@ -81,7 +84,8 @@ TEST_P(Scanned, ZbarimgReadsTheRenderedBarCode) {
     const QString png = dir.filePath(QStringLiteral("code.png"));
     ASSERT_TRUE(PageRenderer::toImage(pages, 1, 300).save(png));
     int exit = -1;
-    const QString out = runTool(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Scode39.enable"), png}, &exit);
+    const QString out = runTool(
+        zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Scode39.enable"), png}, &exit);
     EXPECT_EQ(exit, 0);
     EXPECT_EQ(out.trimmed(), c.decoded);
 }
@@ -91,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScanCase{QStringLiteral("BOL12345"), 2.0, 0.01, QStringLiteral("BOL12345")},
                       ScanCase{QStringLiteral("BOL12345"), 3.0, 0.01, QStringLiteral("BOL12345")},
                       ScanCase{QStringLiteral("0123456789"), 2.5, 0.01, QStringLiteral("0123456789")},
-                      ScanCase{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), 3.0, 0.0075, QStringLiteral("ABCDEFGHIJKLMNOPQRS")},
+                      ScanCase{QStringLiteral("ABCDEFGHIJKLMNOPQRS"), 3.0, 0.0075,
+                               QStringLiteral("ABCDEFGHIJKLMNOPQRS")},
                       ScanCase{QStringLiteral("TUVWXYZ-. $/+%"), 3.0, 0.01, QStringLiteral("TUVWXYZ-. $/+%")},
                       ScanCase{QStringLiteral("odfl 7_7"), 2.0, 0.01, QStringLiteral("ODFL 77")}),
     [](const ::testing::TestParamInfo<ScanCase>& info) {

@@ -15,7 +15,9 @@ struct Case {
     QString expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.value.toString().toStdString() << " as " << c.format.toStdString(); }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.value.toString().toStdString() << " as " << c.format.toStdString();
+}
 
 class Formats : public ::testing::TestWithParam<Case> {};
 
@@ -29,10 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     NumbersDatesAndText, Formats,
     ::testing::Values(
         // Numbers.
-        Case{12.5, ".00", "12.50"}, Case{0.0, ".00", ".00"}, Case{0.5, "0.00", "0.50"}, Case{1234567.891, "#,0.00", "1,234,567.89"},
-        Case{-1234.5, "#,0.00", "-1,234.50"}, Case{12.5, "#", "13"}, Case{0.0, "#", ""}, Case{7, "000", "007"},
-        Case{2.5, "$#,0.00", "$2.50"}, Case{-3.0, "0;(0)", "(3)"}, Case{12.0, "", "12"}, Case{12.25, "", "12.25"},
-        Case{QVariant(qint64(123456789012)), "", "123456789012"}, Case{QStringLiteral("42.5"), ".00", "42.50"},
+        Case{12.5, ".00", "12.50"}, Case{0.0, ".00", ".00"}, Case{0.5, "0.00", "0.50"},
+        Case{1234567.891, "#,0.00", "1,234,567.89"}, Case{-1234.5, "#,0.00", "-1,234.50"}, Case{12.5, "#", "13"},
+        Case{0.0, "#", ""}, Case{7, "000", "007"}, Case{2.5, "$#,0.00", "$2.50"}, Case{-3.0, "0;(0)", "(3)"},
+        Case{12.0, "", "12"}, Case{12.25, "", "12.25"}, Case{QVariant(qint64(123456789012)), "", "123456789012"},
+        Case{QStringLiteral("42.5"), ".00", "42.50"},
         // Dates and times.
         Case{QDate(2024, 1, 2), "", "01/02/2024"}, Case{QDate(2024, 1, 2), "m/dd/yyyy", "1/02/2024"},
         Case{QDate(2024, 11, 9), "mm/dd/yy", "11/09/24"}, Case{QDate(2024, 3, 5), "dd-mmm-yyyy", "05-Mar-2024"},

@@ -14,8 +14,10 @@ protected:
         r.pageSetup().setMargins(0, 0, 0, 0);
         r.addBand(BandKind::Detail, QStringLiteral("detail"), 2);
         r.addPipeline(std::make_unique<RowListPipeline>(
-            QStringLiteral("bill"), QStringList{"HCODPP", "HCODCollect", "Paid", "CoLogo", "HBOLNO", "HDate", "DCharge"},
-            QVector<QVariantList>{{"Y", "N", true, png(), "B1234", QDate(2024, 1, 2), 12.5}}, Pipeline::Records::CurrentOnly));
+            QStringLiteral("bill"),
+            QStringList{"HCODPP", "HCODCollect", "Paid", "CoLogo", "HBOLNO", "HDate", "DCharge"},
+            QVector<QVariantList>{{"Y", "N", true, png(), "B1234", QDate(2024, 1, 2), 12.5}},
+            Pipeline::Records::CurrentOnly));
     }
 
     static QByteArray png() {
@@ -137,9 +139,10 @@ TEST_F(Elements, BoundValuesPrintInTheirDisplayFormat) {
         QString field, format, expected;
     };
     int n = 0;
-    for (const Case& c : {Case{"HDate", "", "01/02/2024"}, Case{"HDate", "m/dd/yyyy", "1/02/2024"}, Case{"DCharge", ".00", "12.50"},
-                          Case{"DCharge", "#", "13"}, Case{"DCharge", "", "12.5"}}) {
-        ElementDef d = field(QStringLiteral("f%1").arg(++n), QStringLiteral("detail"), 0, 0, QStringLiteral("bill"), c.field);
+    for (const Case& c : {Case{"HDate", "", "01/02/2024"}, Case{"HDate", "m/dd/yyyy", "1/02/2024"},
+                          Case{"DCharge", ".00", "12.50"}, Case{"DCharge", "#", "13"}, Case{"DCharge", "", "12.5"}}) {
+        ElementDef d =
+            field(QStringLiteral("f%1").arg(++n), QStringLiteral("detail"), 0, 0, QStringLiteral("bill"), c.field);
         d.displayFormat = c.format;
         r.addElement(d);
         EXPECT_EQ(only(d.name).text, c.expected) << c.format.toStdString();
@@ -156,7 +159,8 @@ TEST_F(Elements, ABeforePrintEventMayHideItsElement) {
 }
 
 TEST_F(Elements, ColoursFontsAndPrintDatesReachTheItems) {
-    ElementDef white = text(QStringLiteral("ppconslabel"), QStringLiteral("detail"), 0, 0, 1.3667, 0.15, QStringLiteral("CONSIGNEE (SHIP TO)"));
+    ElementDef white = text(QStringLiteral("ppconslabel"), QStringLiteral("detail"), 0, 0, 1.3667, 0.15,
+                            QStringLiteral("CONSIGNEE (SHIP TO)"));
     white.color = Qt::white;
     white.font = Font{QStringLiteral("Arial"), 9, true};
     r.addElement(white);

@@ -19,11 +19,14 @@ std::unique_ptr<Report> dayReport(bool newPage) {
     g.footerHeight = 0.3;
     g.newPage = newPage;
     r->addGroup(g);
-    r->addElement(field(QStringLiteral("day"), QStringLiteral("dayHeader"), 0, 0, QStringLiteral("rows"), QStringLiteral("Day")));
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(field(QStringLiteral("lastDay"), QStringLiteral("dayFooter"), 0, 0, QStringLiteral("rows"), QStringLiteral("Day")));
-    ElementDef sum = variable(QStringLiteral("daySum"), QStringLiteral("dayFooter"), 5, 0, VariableKind::Sum, QStringLiteral("rows"),
-                              QStringLiteral("Qty"));
+    r->addElement(
+        field(QStringLiteral("day"), QStringLiteral("dayHeader"), 0, 0, QStringLiteral("rows"), QStringLiteral("Day")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(field(QStringLiteral("lastDay"), QStringLiteral("dayFooter"), 0, 0, QStringLiteral("rows"),
+                        QStringLiteral("Day")));
+    ElementDef sum = variable(QStringLiteral("daySum"), QStringLiteral("dayFooter"), 5, 0, VariableKind::Sum,
+                              QStringLiteral("rows"), QStringLiteral("Qty"));
     sum.reset = Reset::Group;
     sum.resetGroup = QStringLiteral("byDay");
     r->addElement(sum);
@@ -112,17 +115,18 @@ TEST(Groups, AGroupLongerThanAPageIsNotMovedAgainAndAgain) {
 TEST(Sums, RunningSumInThePageFooterCountsTheRowsPrintedSoFar) {
     auto r = listReport(31);
     r->band(QStringLiteral("detail")).setMaxRowsPerPage(30);
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(variable(QStringLiteral("totals"), QStringLiteral("footer"), 5, 0, VariableKind::Sum, QStringLiteral("rows"),
-                           QStringLiteral("Qty")));
-    ElementDef pageSum = variable(QStringLiteral("pageSum"), QStringLiteral("footer"), 6, 0, VariableKind::Sum, QStringLiteral("rows"),
-                                  QStringLiteral("Qty"));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(variable(QStringLiteral("totals"), QStringLiteral("footer"), 5, 0, VariableKind::Sum,
+                           QStringLiteral("rows"), QStringLiteral("Qty")));
+    ElementDef pageSum = variable(QStringLiteral("pageSum"), QStringLiteral("footer"), 6, 0, VariableKind::Sum,
+                                  QStringLiteral("rows"), QStringLiteral("Qty"));
     pageSum.reset = Reset::Page;
     r->addElement(pageSum);
     ElementDef numbered = variable(QStringLiteral("no"), QStringLiteral("detail"), 6, 0, VariableKind::RecordNumber);
     r->addElement(numbered);
-    ElementDef money = variable(QStringLiteral("money"), QStringLiteral("footer"), 7, 0, VariableKind::Sum, QStringLiteral("rows"),
-                                QStringLiteral("Qty"));
+    ElementDef money = variable(QStringLiteral("money"), QStringLiteral("footer"), 7, 0, VariableKind::Sum,
+                                QStringLiteral("rows"), QStringLiteral("Qty"));
     money.displayFormat = QStringLiteral("#,0.00");
     r->addElement(money);
 
@@ -137,7 +141,8 @@ TEST(Sums, RunningSumInThePageFooterCountsTheRowsPrintedSoFar) {
 
 TEST(Sums, ARowThatMovesToTheNextPageIsNotInTheFooterBeforeIt) {
     auto r = listReport(46);  // 45 rows fit on page 1
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
     r->addElement(variable(QStringLiteral("count"), QStringLiteral("footer"), 5, 0, VariableKind::Count));
     const PageList pages = r->layout();
     ASSERT_EQ(pages.pageCount(), 2);
@@ -151,9 +156,9 @@ std::unique_ptr<Report> billsAndLines() {
     r->addBand(BandKind::PageHeader, QStringLiteral("header"), 0.5);
     r->addBand(BandKind::Detail, QStringLiteral("detail"), 0.2);
     r->addBand(BandKind::PageFooter, QStringLiteral("footer"), 0.3);
-    auto& bills = r->addPipeline(std::make_unique<RowListPipeline>(
-        QStringLiteral("bills"), QStringList{"HBOLNO", "HTotalPcs"},
-        QVector<QVariantList>{{1001, 5}, {1002, 7}, {1003, 11}, {1004, 13}}));
+    auto& bills = r->addPipeline(
+        std::make_unique<RowListPipeline>(QStringLiteral("bills"), QStringList{"HBOLNO", "HTotalPcs"},
+                                          QVector<QVariantList>{{1001, 5}, {1002, 7}, {1003, 11}, {1004, 13}}));
     auto& lines = r->addPipeline(std::make_unique<RowListPipeline>(
         QStringLiteral("lines"), QStringList{"DBolNo", "DDesc", "DQty"},
         QVector<QVariantList>{{1001, "A", 2}, {1001, "B", 3}, {1002, "C", 7}, {1004, "D", 6}, {1004, "E", 7}}));
@@ -167,12 +172,14 @@ std::unique_ptr<Report> billsAndLines() {
     g.footerHeight = 0.1;
     g.keepTogether = true;
     r->addGroup(g);
-    r->addElement(field(QStringLiteral("bol"), QStringLiteral("detail"), 0, 0, QStringLiteral("bills"), QStringLiteral("HBOLNO")));
-    r->addElement(field(QStringLiteral("desc"), QStringLiteral("detail"), 1, 0, QStringLiteral("lines"), QStringLiteral("DDesc")));
-    r->addElement(variable(QStringLiteral("pcs"), QStringLiteral("footer"), 5, 0, VariableKind::Sum, QStringLiteral("bills"),
-                           QStringLiteral("HTotalPcs")));
-    r->addElement(variable(QStringLiteral("qty"), QStringLiteral("footer"), 6, 0, VariableKind::Sum, QStringLiteral("lines"),
-                           QStringLiteral("DQty")));
+    r->addElement(field(QStringLiteral("bol"), QStringLiteral("detail"), 0, 0, QStringLiteral("bills"),
+                        QStringLiteral("HBOLNO")));
+    r->addElement(field(QStringLiteral("desc"), QStringLiteral("detail"), 1, 0, QStringLiteral("lines"),
+                        QStringLiteral("DDesc")));
+    r->addElement(variable(QStringLiteral("pcs"), QStringLiteral("footer"), 5, 0, VariableKind::Sum,
+                           QStringLiteral("bills"), QStringLiteral("HTotalPcs")));
+    r->addElement(variable(QStringLiteral("qty"), QStringLiteral("footer"), 6, 0, VariableKind::Sum,
+                           QStringLiteral("lines"), QStringLiteral("DQty")));
     ElementDef rule = text(QStringLiteral("rule"), QStringLiteral("billFooter"), 0, 0, 10, 0.05);
     rule.kind = ElementKind::Line;
     r->addElement(rule);

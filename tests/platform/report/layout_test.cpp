@@ -33,10 +33,12 @@ TEST_P(Positions, ElementsLandAtMarginPlusBandPlusOffset) {
     r.addBand(BandKind::PageHeader, QStringLiteral("header"), c.headerHeight);
     const double detailHeight = c.unit == Unit::Inch ? 0.25 : 6.35;
     r.addBand(BandKind::Detail, QStringLiteral("detail"), detailHeight);
-    r.addPipeline(std::make_unique<RowListPipeline>(QStringLiteral("rows"), QStringList{QStringLiteral("Name")},
-                                                    QVector<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+    r.addPipeline(
+        std::make_unique<RowListPipeline>(QStringLiteral("rows"), QStringList{QStringLiteral("Name")},
+                                          QVector<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
     r.setDataPipeline(QStringLiteral("rows"));
-    r.addElement(field(QStringLiteral("name"), QStringLiteral("detail"), c.x, c.y, QStringLiteral("rows"), QStringLiteral("Name")));
+    r.addElement(field(QStringLiteral("name"), QStringLiteral("detail"), c.x, c.y, QStringLiteral("rows"),
+                       QStringLiteral("Name")));
 
     const PageList pages = r.layout();
     const auto items = pages.find(QStringLiteral("name"));
@@ -79,8 +81,10 @@ TEST(PageSetup, PaperAndOrientationGiveThePageSizeInPoints) {
     for (const Case& c : cases) {
         PageSetup s;
         s.unit = c.unit;
-        if (c.paper == Paper::Custom) s.setCustomSize(c.w, c.h);
-        else s.setPaper(c.paper);
+        if (c.paper == Paper::Custom)
+            s.setCustomSize(c.w, c.h);
+        else
+            s.setPaper(c.paper);
         s.orientation = c.orientation;
         EXPECT_NEAR(s.pageSizePoints().width(), c.expected.width(), 1e-6);
         EXPECT_NEAR(s.pageSizePoints().height(), c.expected.height(), 1e-6);
@@ -108,7 +112,9 @@ struct AutoSizeCase {
     bool keepsRight;  // the right edge stays at the design right
 };
 
-void PrintTo(const AutoSizeCase& c, std::ostream* os) { *os << c.text.toStdString(); }
+void PrintTo(const AutoSizeCase& c, std::ostream* os) {
+    *os << c.text.toStdString();
+}
 
 class AutoSize : public ::testing::TestWithParam<AutoSizeCase> {};
 
@@ -211,10 +217,12 @@ TEST(WordWrap, FixedLinesPrintAsGiven) {
 TEST(Pages, ThirtyOneRowsAtThirtyPerPageGiveTwoPagesWithHeaderAndFooterOnBoth) {
     auto r = listReport(31, 1.0, 0.5);
     r->band(QStringLiteral("detail")).setMaxRowsPerPage(30);
-    r->addElement(text(QStringLiteral("title"), QStringLiteral("header"), 0, 0, 3, 0.3, QStringLiteral("STRAIGHT BILL OF LADING")));
+    r->addElement(text(QStringLiteral("title"), QStringLiteral("header"), 0, 0, 3, 0.3,
+                       QStringLiteral("STRAIGHT BILL OF LADING")));
     ElementDef pageNo = variable(QStringLiteral("page"), QStringLiteral("header"), 6, 0, VariableKind::PageNofM);
     r->addElement(pageNo);
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
     r->addElement(text(QStringLiteral("foot"), QStringLiteral("footer"), 0, 0, 3, 0.2, QStringLiteral("Received by:")));
 
     const PageList pages = r->layout();
@@ -222,7 +230,8 @@ TEST(Pages, ThirtyOneRowsAtThirtyPerPageGiveTwoPagesWithHeaderAndFooterOnBoth) {
     for (int page : {1, 2}) {
         ASSERT_NE(pages.first(QStringLiteral("title"), page), nullptr) << page;
         ASSERT_NE(pages.first(QStringLiteral("foot"), page), nullptr) << page;
-        EXPECT_NEAR(pages.first(QStringLiteral("foot"), page)->rect.top(), (11 - 0.25 - 0.5) * 72, 0.01) << "at the page's foot";
+        EXPECT_NEAR(pages.first(QStringLiteral("foot"), page)->rect.top(), (11 - 0.25 - 0.5) * 72, 0.01)
+            << "at the page's foot";
     }
     EXPECT_EQ(pages.first(QStringLiteral("page"), 1)->text, "Page 1 of 2");
     EXPECT_EQ(pages.first(QStringLiteral("page"), 2)->text, "Page 2 of 2");
@@ -238,7 +247,8 @@ TEST(Pages, ThirtyOneRowsAtThirtyPerPageGiveTwoPagesWithHeaderAndFooterOnBoth) {
 TEST(Pages, RowsBreakWhereTheFooterBegins) {
     // Header 1 in, footer 0.5 in, margins 0.25: 9 in of body on Letter hold 45 rows of 0.2 in.
     auto r = listReport(46, 1.0, 0.5);
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
     ElementDef page = variable(QStringLiteral("page"), QStringLiteral("footer"), 6, 0, VariableKind::PageNumber);
     r->addElement(page);
     ElementDef count = variable(QStringLiteral("count"), QStringLiteral("footer"), 7, 0, VariableKind::PageCount);
@@ -254,9 +264,11 @@ TEST(Pages, RowsBreakWhereTheFooterBegins) {
 TEST(Pages, ATitlePrintsOnceUnderTheFirstPageHeader) {
     auto r = listReport(60, 0.5, 0.3);
     r->addBand(BandKind::Title, QStringLiteral("title"), 0.75);
-    r->addElement(text(QStringLiteral("caption"), QStringLiteral("title"), 0, 0, 2, 0.2, QStringLiteral("DAILY SHIPPING LOG")));
+    r->addElement(
+        text(QStringLiteral("caption"), QStringLiteral("title"), 0, 0, 2, 0.2, QStringLiteral("DAILY SHIPPING LOG")));
     r->addElement(text(QStringLiteral("date"), QStringLiteral("header"), 0, 0, 2, 0.2, QStringLiteral("date")));
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
     const PageList pages = r->layout();
     ASSERT_GE(pages.pageCount(), 2);
     const auto titles = pages.find(QStringLiteral("caption"));
@@ -271,10 +283,12 @@ TEST(Pages, ATitlePrintsOnceUnderTheFirstPageHeader) {
 TEST(Pages, AReportWithoutRecordsPrintsItsHeadingsOnly) {
     auto r = listReport(0);
     r->addBand(BandKind::Summary, QStringLiteral("summary"), 0.3);
-    r->addElement(text(QStringLiteral("heading"), QStringLiteral("header"), 0, 0, 2, 0.2, QStringLiteral("BOL Report - ")));
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(variable(QStringLiteral("total"), QStringLiteral("summary"), 0, 0, VariableKind::Sum, QStringLiteral("rows"),
-                           QStringLiteral("Qty")));
+    r->addElement(
+        text(QStringLiteral("heading"), QStringLiteral("header"), 0, 0, 2, 0.2, QStringLiteral("BOL Report - ")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(variable(QStringLiteral("total"), QStringLiteral("summary"), 0, 0, VariableKind::Sum,
+                           QStringLiteral("rows"), QStringLiteral("Qty")));
     const PageList pages = r->layout();
     EXPECT_EQ(pages.pageCount(), 1);
     EXPECT_NE(pages.first(QStringLiteral("heading")), nullptr);
@@ -288,7 +302,8 @@ TEST(Pages, WithoutADataPipelineTheDetailPrintsOnce) {
     labels.pageSetup().setCustomSize(101.6, 76.2);
     labels.pageSetup().setMargins(0, 0, 0, 0);
     labels.addBand(BandKind::Detail, QStringLiteral("detail"), 76.2);
-    labels.addElement(text(QStringLiteral("pp4x3from"), QStringLiteral("detail"), 2.4, 1.3, 10, 4, QStringLiteral("From:")));
+    labels.addElement(
+        text(QStringLiteral("pp4x3from"), QStringLiteral("detail"), 2.4, 1.3, 10, 4, QStringLiteral("From:")));
     const PageList pages = labels.layout();
     EXPECT_EQ(pages.pageCount(), 1);
     EXPECT_EQ(pages.find(QStringLiteral("pp4x3from")).size(), 1);
@@ -298,9 +313,11 @@ TEST(Pages, WithoutADataPipelineTheDetailPrintsOnce) {
 
 TEST(RunTime, ElementsHiddenMovedResizedAndRecaptionedByName) {
     auto r = listReport(2);
-    r->addElements({text(QStringLiteral("ppLabel15"), QStringLiteral("header"), 0.125, 0.5, 0.26, 0.13, QStringLiteral("PKGS")),
-                    text(QStringLiteral("ppLabel14"), QStringLiteral("header"), 0.1875, 0.3, 0.16, 0.13, QStringLiteral("NO.")),
-                    field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1.0521, 0, QStringLiteral("rows"), QStringLiteral("Name"))});
+    r->addElements(
+        {text(QStringLiteral("ppLabel15"), QStringLiteral("header"), 0.125, 0.5, 0.26, 0.13, QStringLiteral("PKGS")),
+         text(QStringLiteral("ppLabel14"), QStringLiteral("header"), 0.1875, 0.3, 0.16, 0.13, QStringLiteral("NO.")),
+         field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1.0521, 0, QStringLiteral("rows"),
+               QStringLiteral("Name"))});
     r->element(QStringLiteral("ppLabel14")).hide();
     r->element(QStringLiteral("ppLabel15")).setText(QStringLiteral("QTY"));
     r->element(QStringLiteral("ppdesc")).moveBy(0.8709);
@@ -326,15 +343,18 @@ TEST(RunTime, ElementsHiddenMovedResizedAndRecaptionedByName) {
 
 TEST(RunTime, DetailEventsSetBoldPerRowAndChangeTexts) {
     auto r = listReport(4);
-    r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(text(QStringLiteral("pplblPlacards2"), QStringLiteral("footer"), 0, 0, 2, 0.2, QStringLiteral("SUPPLIED BY DRIVER")));
+    r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1, 0, QStringLiteral("rows"),
+                        QStringLiteral("Name")));
+    r->addElement(text(QStringLiteral("pplblPlacards2"), QStringLiteral("footer"), 0, 0, 2, 0.2,
+                       QStringLiteral("SUPPLIED BY DRIVER")));
     // Odd rows bold (as a hazardous line), the rest regular.
     r->element(QStringLiteral("ppdesc")).setOnGetText([&](Element& e, QString& text) {
         e.setBold(r->fieldValue(QStringLiteral("rows"), QStringLiteral("No")).toInt() % 2 == 1);
         text = text.toLower();
     });
-    r->band(QStringLiteral("footer")).setBeforePrint(
-        [&](Band&) { r->element(QStringLiteral("pplblPlacards2")).setText(QStringLiteral("SUPPLIED BY SHIPPER")); });
+    r->band(QStringLiteral("footer")).setBeforePrint([&](Band&) {
+        r->element(QStringLiteral("pplblPlacards2")).setText(QStringLiteral("SUPPLIED BY SHIPPER"));
+    });
 
     const PageList pages = r->layout();
     const auto rows = pages.find(QStringLiteral("ppdesc"));
@@ -348,7 +368,8 @@ TEST(RunTime, DetailEventsSetBoldPerRowAndChangeTexts) {
 
 TEST(RunTime, EventsRunInBothPassesAndTellWhichPassRuns) {
     auto r = listReport(3);
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("Name")));
     int beforeReport = 0;
     QList<int> passes;
     r->setBeforePrint([&](Report&) { ++beforeReport; });

@@ -22,7 +22,9 @@ using namespace report_testing;
 
 namespace {
 
-bool haveTool(const QString& name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
+bool haveTool(const QString& name) {
+    return !QStandardPaths::findExecutable(name).isEmpty();
+}
 
 // A small bill-like report of `lines` rows on Letter or Legal paper.
 std::unique_ptr<Report> billLike(Paper paper, int lines) {
@@ -30,19 +32,23 @@ std::unique_ptr<Report> billLike(Paper paper, int lines) {
     r->pageSetup().setPaper(paper);
     r->pageSetup().documentName = QStringLiteral("BOL Printout");
     r->band(QStringLiteral("detail")).setMaxRowsPerPage(30);
-    r->addElement(text(QStringLiteral("ppLabel1"), QStringLiteral("header"), 0, 0, 2, 0.2, QStringLiteral("STRAIGHT BILL OF LADING")));
+    r->addElement(text(QStringLiteral("ppLabel1"), QStringLiteral("header"), 0, 0, 2, 0.2,
+                       QStringLiteral("STRAIGHT BILL OF LADING")));
     ElementDef page = variable(QStringLiteral("ppPage"), QStringLiteral("header"), 6, 0, VariableKind::PageNofM);
     r->addElement(page);
     ElementDef box = text(QStringLiteral("ppShape7"), QStringLiteral("header"), 0, 0.5, 7.9688, 0.1667);
     box.kind = ElementKind::Rectangle;
     box.background = Qt::lightGray;
     r->addElement(box);
-    ElementDef code = text(QStringLiteral("ppbolbarcode"), QStringLiteral("header"), 4, 0.8, 2, 0.5, QStringLiteral("B1001"));
+    ElementDef code =
+        text(QStringLiteral("ppbolbarcode"), QStringLiteral("header"), 4, 0.8, 2, 0.5, QStringLiteral("B1001"));
     code.kind = ElementKind::Barcode39;
     code.font = Font{QStringLiteral("Courier New"), 8};
     r->addElement(code);
-    r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(text(QStringLiteral("ppLabel40"), QStringLiteral("footer"), 0, 0.5, 3, 0.2, QStringLiteral("Receiving & Carrier Signatures")));
+    r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("detail"), 1, 0, QStringLiteral("rows"),
+                        QStringLiteral("Name")));
+    r->addElement(text(QStringLiteral("ppLabel40"), QStringLiteral("footer"), 0, 0.5, 3, 0.2,
+                       QStringLiteral("Receiving & Carrier Signatures")));
     return r;
 }
 
@@ -53,20 +59,25 @@ struct PdfCase {
     int pages;
 };
 
-void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.pageSize.toStdString() << ", " << c.lines << " lines"; }
+void PrintTo(const PdfCase& c, std::ostream* os) {
+    *os << c.pageSize.toStdString() << ", " << c.lines << " lines";
+}
 
 class Pdf : public ::testing::TestWithParam<PdfCase> {};
 
 TEST_P(Pdf, PdftotextFindsTheTextAndPdfinfoThePaper) {
-    if (!haveTool("pdfinfo") || !haveTool("pdftotext") || !haveTool("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+    if (!haveTool("pdfinfo") || !haveTool("pdftotext") || !haveTool("pdffonts"))
+        GTEST_SKIP() << "poppler-utils missing";
     const PdfCase c = GetParam();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bol1001.pdf"));
     billLike(c.paper, c.lines)->toPdf(file);
 
     const QString info = runTool(QStringLiteral("pdfinfo"), {file});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+%1 pts").arg(c.pageSize)))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(c.pages)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+%1 pts").arg(c.pageSize))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(c.pages))))
+        << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+BOL Printout")))) << info.toStdString();
     EXPECT_FALSE(info.contains(QRegularExpression(QStringLiteral("Encrypted:\\s+yes"))));
 
@@ -82,7 +93,8 @@ TEST_P(Pdf, PdftotextFindsTheTextAndPdfinfoThePaper) {
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationMono"))) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2)) {
         if (!line.trimmed().isEmpty()) {
-            EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\b")))) << line.toStdString();
+            EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\b"))))
+                << line.toStdString();
         }
     }
 }
@@ -103,7 +115,8 @@ TEST(PdfFiles, ManyReportsIntoOneFileKeepEachPageSize) {
     label.pageSetup().setCustomSize(101.6, 76.2);
     label.pageSetup().setMargins(0, 0, 0, 0);
     label.addBand(BandKind::Detail, QStringLiteral("detail"), 76.2);
-    label.addElement(text(QStringLiteral("pp4x3from"), QStringLiteral("detail"), 2.4, 1.3, 10, 4, QStringLiteral("From:")));
+    label.addElement(
+        text(QStringLiteral("pp4x3from"), QStringLiteral("detail"), 2.4, 1.3, 10, 4, QStringLiteral("From:")));
     {
         PdfOutput out(file);
         out.add(billLike(Paper::Letter, 31)->layout());
@@ -111,9 +124,12 @@ TEST(PdfFiles, ManyReportsIntoOneFileKeepEachPageSize) {
         out.finish();
         EXPECT_EQ(out.pagesWritten(), 3);
     }
-    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), file});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+288 x 216 pts")))) << info.toStdString();
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("3"), file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792 pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+288 x 216 pts"))))
+        << info.toStdString();
 }
 
 TEST(PdfFiles, AFileThatCannotBeWrittenIsReported) {
@@ -125,12 +141,15 @@ TEST(PdfFiles, AFileThatCannotBeWrittenIsReported) {
 
 // The cells of the first sheet of an .xlsx, by reference ("A1"), shared strings resolved.
 QHash<QString, QString> readCells(const QString& file) {
-    const QString strings = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
+    const QString strings =
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
     QStringList shared;
     QXmlStreamReader s(strings);
     while (!s.atEnd())
-        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t")) shared << s.readElementText();
-    const QString sheet = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == QLatin1String("t"))
+            shared << s.readElementText();
+    const QString sheet =
+        runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
     QHash<QString, QString> cells;
     QXmlStreamReader x(sheet);
     QString ref, type;
@@ -171,12 +190,15 @@ TEST(Workbooks, AReportExportsItsCaptionsAndRowsInColumns) {
     r->addElement(text(QStringLiteral("capNo"), QStringLiteral("header"), 0, 0, 1, 0.2, QStringLiteral("BOL#")));
     r->addElement(text(QStringLiteral("capName"), QStringLiteral("header"), 2, 0, 1, 0.2, QStringLiteral("Consignee")));
     r->addElement(text(QStringLiteral("capQty"), QStringLiteral("header"), 4, 0, 1, 0.2, QStringLiteral("Total Pcs")));
-    r->addElement(field(QStringLiteral("no"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("No")));
-    r->addElement(field(QStringLiteral("name"), QStringLiteral("detail"), 2, 0, QStringLiteral("rows"), QStringLiteral("Name")));
-    r->addElement(field(QStringLiteral("qty"), QStringLiteral("detail"), 4, 0, QStringLiteral("rows"), QStringLiteral("Qty")));
+    r->addElement(
+        field(QStringLiteral("no"), QStringLiteral("detail"), 0, 0, QStringLiteral("rows"), QStringLiteral("No")));
+    r->addElement(
+        field(QStringLiteral("name"), QStringLiteral("detail"), 2, 0, QStringLiteral("rows"), QStringLiteral("Name")));
+    r->addElement(
+        field(QStringLiteral("qty"), QStringLiteral("detail"), 4, 0, QStringLiteral("rows"), QStringLiteral("Qty")));
     r->addElement(text(QStringLiteral("totals"), QStringLiteral("footer"), 2, 0, 1, 0.2, QStringLiteral("Totals:")));
-    r->addElement(variable(QStringLiteral("sum"), QStringLiteral("footer"), 4, 0, VariableKind::Sum, QStringLiteral("rows"),
-                           QStringLiteral("Qty")));
+    r->addElement(variable(QStringLiteral("sum"), QStringLiteral("footer"), 4, 0, VariableKind::Sum,
+                           QStringLiteral("rows"), QStringLiteral("Qty")));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.xlsx"));
     r->setDevice(Device::ExcelFile);

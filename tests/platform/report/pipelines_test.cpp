@@ -52,12 +52,16 @@ protected:
         auto r = std::make_unique<Report>(QStringLiteral("ppbol"));
         r->addBand(BandKind::PageHeader, QStringLiteral("ppHeaderBand1"), 1);
         r->addBand(BandKind::Detail, QStringLiteral("ppDetailBand1"), 0.2);
-        r->addPipeline(std::make_unique<DatasetPipeline>(QStringLiteral("DBboldh"), header, Pipeline::Records::CurrentOnly));
+        r->addPipeline(
+            std::make_unique<DatasetPipeline>(QStringLiteral("DBboldh"), header, Pipeline::Records::CurrentOnly));
         r->addPipeline(std::make_unique<DatasetPipeline>(QStringLiteral("dbbold2"), lines));
         r->setDataPipeline(QStringLiteral("dbbold2"));
-        r->addElement(field(QStringLiteral("ppBOLNo"), QStringLiteral("ppHeaderBand1"), 7, 0, QStringLiteral("DBboldh"), QStringLiteral("HBOLNO")));
-        r->addElement(field(QStringLiteral("ppDate"), QStringLiteral("ppHeaderBand1"), 7, 0.2, QStringLiteral("DBboldh"), QStringLiteral("HDate")));
-        r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("ppDetailBand1"), 1, 0, QStringLiteral("dbbold2"), QStringLiteral("DDesc")));
+        r->addElement(field(QStringLiteral("ppBOLNo"), QStringLiteral("ppHeaderBand1"), 7, 0, QStringLiteral("DBboldh"),
+                            QStringLiteral("HBOLNO")));
+        r->addElement(field(QStringLiteral("ppDate"), QStringLiteral("ppHeaderBand1"), 7, 0.2,
+                            QStringLiteral("DBboldh"), QStringLiteral("HDate")));
+        r->addElement(field(QStringLiteral("ppdesc"), QStringLiteral("ppDetailBand1"), 1, 0, QStringLiteral("dbbold2"),
+                            QStringLiteral("DDesc")));
         return r;
     }
 
@@ -103,8 +107,8 @@ TEST_F(TablePipelines, AMasterDatasetWalksEveryBillWithItsLines) {
     r->element(QStringLiteral("ppBOLNo")).setBinding(QStringLiteral("DBboldh"), QStringLiteral("HBOLNO"));
     r->band(QStringLiteral("ppHeaderBand1")).setHeight(0.5);
     r->addBand(BandKind::Summary, QStringLiteral("summary"), 0.2);
-    r->addElement(variable(QStringLiteral("total"), QStringLiteral("summary"), 0, 0, VariableKind::Sum, QStringLiteral("DBboldh"),
-                           QStringLiteral("HTotalWeight")));
+    r->addElement(variable(QStringLiteral("total"), QStringLiteral("summary"), 0, 0, VariableKind::Sum,
+                           QStringLiteral("DBboldh"), QStringLiteral("HTotalWeight")));
     const PageList pages = r->layout();
     EXPECT_EQ(textsOf(pages, "ppdesc").size(), 1 + 2 + 3);
     EXPECT_EQ(textsOf(pages, "ppdesc").front(), "BILL 7 LINE 1");
@@ -120,7 +124,8 @@ TEST_F(TablePipelines, AQueryFeedsAListing) {
     r.addBand(BandKind::Detail, QStringLiteral("detail"), 0.2);
     r.addPipeline(std::make_unique<QueryPipeline>(QStringLiteral("q"), query));
     r.setDataPipeline(QStringLiteral("q"));
-    r.addElement(field(QStringLiteral("cons"), QStringLiteral("detail"), 0, 0, QStringLiteral("q"), QStringLiteral("HConsignedto")));
+    r.addElement(field(QStringLiteral("cons"), QStringLiteral("detail"), 0, 0, QStringLiteral("q"),
+                       QStringLiteral("HConsignedto")));
     EXPECT_EQ(textsOf(r.layout(), "cons"), (QStringList{"CONS 9", "CONS 8"}));
 }
 

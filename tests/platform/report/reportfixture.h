@@ -60,15 +60,17 @@ inline std::unique_ptr<Report> listReport(int rowCount, double headerHeight = 1.
     r->addBand(BandKind::PageHeader, QStringLiteral("header"), headerHeight);
     r->addBand(BandKind::Detail, QStringLiteral("detail"), 0.2);
     r->addBand(BandKind::PageFooter, QStringLiteral("footer"), footerHeight);
-    r->addPipeline(std::make_unique<RowListPipeline>(QStringLiteral("rows"),
-                                                     QStringList{QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Qty"),
-                                                                 QStringLiteral("Day")},
-                                                     numberedRows(rowCount)));
+    r->addPipeline(std::make_unique<RowListPipeline>(
+        QStringLiteral("rows"),
+        QStringList{QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Day")},
+        numberedRows(rowCount)));
     r->setDataPipeline(QStringLiteral("rows"));
     return r;
 }
 
-inline RowListPipeline& rows(Report& r) { return static_cast<RowListPipeline&>(r.pipeline(QStringLiteral("rows"))); }
+inline RowListPipeline& rows(Report& r) {
+    return static_cast<RowListPipeline&>(r.pipeline(QStringLiteral("rows")));
+}
 
 // Runs a program and returns its standard output (empty when it could not run).
 inline QString runTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {

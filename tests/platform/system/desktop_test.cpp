@@ -19,8 +19,7 @@ TEST(ScreenDensity, LargeFontsAboveNinetySixDotsPerInch) {
         double dpi;
         bool large;
     } cases[] = {{72, false}, {96, false}, {96.5, true}, {120, true}, {144, true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(sys::isLargeFonts(c.dpi), c.large) << c.dpi;
+    for (const auto& c : cases) EXPECT_EQ(sys::isLargeFonts(c.dpi), c.large) << c.dpi;
 }
 
 TEST(SpecialFolders, AreAbsoluteAndShareTheUsersDocumentsOutsideWindows) {

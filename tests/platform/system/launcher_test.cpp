@@ -30,8 +30,7 @@ protected:
         file.write(kRecorder);
         file.close();
         QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-        if (executable)
-            permissions |= QFile::ExeOwner;
+        if (executable) permissions |= QFile::ExeOwner;
         ASSERT_TRUE(file.setPermissions(permissions));
     }
 
@@ -50,8 +49,8 @@ TEST_F(Launching, StartsAProgramOfItsFolderWithTheArguments) {
     EXPECT_EQ(launcher.programPath(QStringLiteral("recorder")), programs() + QStringLiteral("/recorder"));
 
     QString error;
-    ASSERT_TRUE(launcher.start(QStringLiteral("recorder"), {out, QStringLiteral("two words"), QStringLiteral("x")},
-                               &error))
+    ASSERT_TRUE(
+        launcher.start(QStringLiteral("recorder"), {out, QStringLiteral("two words"), QStringLiteral("x")}, &error))
         << error.toStdString();
     EXPECT_TRUE(waitUntil([&] { return readAll(out) == QStringLiteral("two words\nx\n"); }, 10000))
         << readAll(out).toStdString();
@@ -96,7 +95,8 @@ TEST_F(Launching, NeverLooksOnTheSearchPathOrInTheCurrentFolder) {
     sys::ProcessLauncher launcher(programs());
     QString error;
     const bool startedSh = launcher.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true")}, &error);
-    const bool startedRecorder = launcher.start(QStringLiteral("recorder"), {dir.filePath(QStringLiteral("out"))}, &error);
+    const bool startedRecorder =
+        launcher.start(QStringLiteral("recorder"), {dir.filePath(QStringLiteral("out"))}, &error);
     QDir::setCurrent(previous);
     EXPECT_FALSE(startedSh);
     EXPECT_FALSE(startedRecorder);

@@ -21,8 +21,7 @@ namespace {
 QMap<QString, QString> readIni(const QString& path) {
     QMap<QString, QString> values;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return values;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
     QString section;
     QTextStream in(&file);
     while (!in.atEnd()) {
@@ -123,31 +122,32 @@ QString makeFolder(const QString& path) {
 QString writeOldFile(const QString& iniPath) {
     makeFolder(QFileInfo(iniPath).absolutePath());
     QFile file(iniPath);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("[Databases]\nladex=/old\n");
+    if (file.open(QIODevice::WriteOnly)) file.write("[Databases]\nladex=/old\n");
     return iniPath;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnwritableStore,
-    ::testing::Values(
-        // A folder where the file should be: unwritable even for the superuser.
-        UnwritableCase{"FolderInPlaceOfTheFile", [](const QString& ini) {
-                           makeFolder(ini);
-                           return QString();
-                       }},
-        UnwritableCase{"ReadOnlyFolder",
-                       [](const QString& ini) {
-                           const QString folder = makeFolder(QFileInfo(ini).absolutePath());
-                           ::chmod(QFile::encodeName(folder).constData(), 0500);
-                           return folder;
-                       }},
-        UnwritableCase{"ReadOnlyFile",
-                       [](const QString& ini) {
-                           writeOldFile(ini);
-                           ::chmod(QFile::encodeName(ini).constData(), 0400);
-                           return ini;
-                       }}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableStore,
+                         ::testing::Values(
+                             // A folder where the file should be: unwritable even for the superuser.
+                             UnwritableCase{"FolderInPlaceOfTheFile",
+                                            [](const QString& ini) {
+                                                makeFolder(ini);
+                                                return QString();
+                                            }},
+                             UnwritableCase{"ReadOnlyFolder",
+                                            [](const QString& ini) {
+                                                const QString folder = makeFolder(QFileInfo(ini).absolutePath());
+                                                ::chmod(QFile::encodeName(folder).constData(), 0500);
+                                                return folder;
+                                            }},
+                             UnwritableCase{"ReadOnlyFile",
+                                            [](const QString& ini) {
+                                                writeOldFile(ini);
+                                                ::chmod(QFile::encodeName(ini).constData(), 0400);
+                                                return ini;
+                                            }}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

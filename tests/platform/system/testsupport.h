@@ -18,8 +18,7 @@ bool waitUntil(Predicate done, int timeoutMs = 5000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return done();
+        if (clock.elapsed() > timeoutMs) return done();
         QTest::qWait(10);
     }
     return true;

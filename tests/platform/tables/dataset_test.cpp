@@ -74,7 +74,8 @@ TEST_F(Datasets, EqualKeysAreAllVisitedInRecordOrder) {
     // Most bills carry no carrier number: the tag on it holds long runs of one key.
     Dataset ds(db, "BOLH");
     ds.open();
-    for (int no = 1; no <= 50; ++no) addHeader(ds, no, "1", QDate(2026, 1, 1), no % 10 == 0 ? QString("C%1").arg(no) : QString());
+    for (int no = 1; no <= 50; ++no)
+        addHeader(ds, no, "1", QDate(2026, 1, 1), no % 10 == 0 ? QString("C%1").arg(no) : QString());
     ds.setIndexName("CARRIER NO");
     const QList<int> seen = walk(ds);
     ASSERT_EQ(seen.size(), 50);
@@ -244,7 +245,8 @@ TEST_F(Datasets, PersistentFieldsLimitWhatIsWritten) {
     all.open();
     addLine(all, 1, "1", "kept");
     Dataset some(db, "BOLD");
-    some.setFields({{"DBolNo", FieldType::Integer}, {"DShipperNo", FieldType::Char, 10}, {"DDesc", FieldType::Char, 75}});
+    some.setFields(
+        {{"DBolNo", FieldType::Integer}, {"DShipperNo", FieldType::Char, 10}, {"DDesc", FieldType::Char, 75}});
     some.open();
     EXPECT_FALSE(some.hasField("DWeight"));
     some.append();

@@ -14,9 +14,14 @@ namespace {
 
 TableLayout typesLayout() {
     return {"types",
-            {{"name", FieldType::Char, 5}, {"flag", FieldType::Logical}, {"day", FieldType::Date},
-             {"num", FieldType::Numeric, 19, 0}, {"amount", FieldType::Numeric, 10, 2}, {"memo", FieldType::Memo},
-             {"pic", FieldType::Blob}, {"n", FieldType::Integer}},
+            {{"name", FieldType::Char, 5},
+             {"flag", FieldType::Logical},
+             {"day", FieldType::Date},
+             {"num", FieldType::Numeric, 19, 0},
+             {"amount", FieldType::Numeric, 10, 2},
+             {"memo", FieldType::Memo},
+             {"pic", FieldType::Blob},
+             {"n", FieldType::Integer}},
             {{"NAME", {"name"}, false}, {"DAY", {"day"}, false}}};
 }
 
@@ -34,8 +39,9 @@ TEST_F(FieldTypes, CharIsTrimmedCutToWidthAndNeverNull) {
     struct Case {
         QVariant in;
         QString stored;
-    } cases[] = {{QString("AB   "), "AB"}, {QString("ABCDEFGH"), "ABCDE"}, {QString("ABCD  XY"), "ABCD"},
-                 {QVariant(), ""},       {QString(""), ""},          {QString("  A"), "  A"}};
+    } cases[] = {
+        {QString("AB   "), "AB"}, {QString("ABCDEFGH"), "ABCDE"}, {QString("ABCD  XY"), "ABCD"}, {QVariant(), ""},
+        {QString(""), ""},        {QString("  A"), "  A"}};
     Dataset ds(db, "types");
     ds.open();
     for (const Case& c : cases) {

@@ -25,7 +25,9 @@ protected:
 
     TableLayout oldCarriers() {
         return {"CARR",
-                {{"ACarrier", FieldType::Char, 40}, {"ASCAC", FieldType::Char, 10}, {"ALastPro", FieldType::Numeric, 10, 0}},
+                {{"ACarrier", FieldType::Char, 40},
+                 {"ASCAC", FieldType::Char, 10},
+                 {"ALastPro", FieldType::Numeric, 10, 0}},
                 {{"ACARRIER", {"ACarrier"}, true}}};
     }
     void fillCarriers(int n) {
@@ -54,9 +56,9 @@ protected:
 TEST_F(LayoutChanges, AnOldLayoutFailsToOpenAndOpensAfterRestructureWithRecordsIntact) {
     create(oldCarriers());
     fillCarriers(3);
-    const QVector<FieldDef> current{{"ACarrier", FieldType::Char, 40},     {"ASCAC", FieldType::Char, 10},
+    const QVector<FieldDef> current{{"ACarrier", FieldType::Char, 40},       {"ASCAC", FieldType::Char, 10},
                                     {"ALastPro", FieldType::Numeric, 20, 0}, {"AUsePro", FieldType::Logical},
-                                    {"ATrackA1", FieldType::Char, 100},     {"ATrackProPosition", FieldType::Integer}};
+                                    {"ATrackA1", FieldType::Char, 100},      {"ATrackProPosition", FieldType::Integer}};
     Dataset ds(db, "CARR");
     ds.setFields(current);
     ds.setIndexName("ACARRIER");
@@ -65,7 +67,8 @@ TEST_F(LayoutChanges, AnOldLayoutFailsToOpenAndOpensAfterRestructureWithRecordsI
 
     Table t(db, "CARR");
     t.open(ShareMode::Exclusive);
-    t.restructure({"ALastPro,ALastPro,numeric,20,0", "AUsePro,logical,1", "ATrackA1,char,100", "ATrackProPosition,integer,1"});
+    t.restructure(
+        {"ALastPro,ALastPro,numeric,20,0", "AUsePro,logical,1", "ATrackA1,char,100", "ATrackProPosition,integer,1"});
     t.close();
 
     ds.open();
@@ -82,8 +85,10 @@ TEST_F(LayoutChanges, AnOldLayoutFailsToOpenAndOpensAfterRestructureWithRecordsI
 }
 
 TEST_F(LayoutChanges, ChangesOfNameTypeAndWidthKeepPositionAndValues) {
-    create({"CTRL", {{"Cshpno", FieldType::Integer}, {"CoName", FieldType::Char, 40}, {"CEmergencyContact", FieldType::Char, 20}},
-            {{"SDFT", {"Cshpno"}, false}}});
+    create(
+        {"CTRL",
+         {{"Cshpno", FieldType::Integer}, {"CoName", FieldType::Char, 40}, {"CEmergencyContact", FieldType::Char, 20}},
+         {{"SDFT", {"Cshpno"}, false}}});
     {
         Dataset ds(db, "CTRL");
         ds.open();
@@ -95,7 +100,8 @@ TEST_F(LayoutChanges, ChangesOfNameTypeAndWidthKeepPositionAndValues) {
     }
     Table t(db, "CTRL");
     t.open(ShareMode::Exclusive);
-    t.restructure({"Cshpno,Cshpno,char,10", "CEmergencyContact,CEmergencyContact,char,35", "CoName,CompanyName,char,5"});
+    t.restructure(
+        {"Cshpno,Cshpno,char,10", "CEmergencyContact,CEmergencyContact,char,35", "CoName,CompanyName,char,5"});
     t.close();
     const TableLayout l = db.layout("CTRL");
     ASSERT_EQ(l.fields.size(), 3);
@@ -118,7 +124,7 @@ TEST_F(LayoutChanges, RestructureIsAllOrNothing) {
     const TableLayout before = t.layout();
     struct Case {
         QStringList changes;
-    } cases[] = {{{"ANew,char,10", "ASCAC,char,5"}},          // the second adds a field that exists
+    } cases[] = {{{"ANew,char,10", "ASCAC,char,5"}},            // the second adds a field that exists
                  {{"ANew,char,10", "Missing,Missing,char,5"}},  // changes a field that does not exist
                  {{"ANew,char,10", "rubbish"}}};
     for (const Case& c : cases) {
@@ -200,8 +206,7 @@ TEST_F(LayoutChanges, CopyByPositionMovesValuesBetweenEqualLayouts) {
     dst.open();
     ASSERT_EQ(dst.recordCount(), 3);
     do {
-        for (const FieldDef& f : lines.fields)
-            EXPECT_EQ(dst.value(f.name), src.value(f.name)) << f.name.toStdString();
+        for (const FieldDef& f : lines.fields) EXPECT_EQ(dst.value(f.name), src.value(f.name)) << f.name.toStdString();
         dst.next();
     } while (src.next());
 }
@@ -210,7 +215,11 @@ TEST_F(LayoutChanges, CopyByNameMatchesFieldsAcrossFolders) {
     QTemporaryDir other;
     create(oldCarriers());
     fillCarriers(2);
-    tables::createTable(other.path(), {"CARR", {{"ALastPro", FieldType::Numeric, 20, 0}, {"AWeb", FieldType::Char, 50}, {"ACarrier", FieldType::Char, 40}}, {}});
+    tables::createTable(
+        other.path(),
+        {"CARR",
+         {{"ALastPro", FieldType::Numeric, 20, 0}, {"AWeb", FieldType::Char, 50}, {"ACarrier", FieldType::Char, 40}},
+         {}});
     tables::Database target(other.path());
     tables::copyContents(db, "CARR", target, "CARR", tables::CopyMode::ByName);
     Dataset ds(target, "CARR");

@@ -50,8 +50,9 @@ protected:
 };
 
 TEST_F(Queries, SumsWithNamedParametersAsWritten) {
-    Query q(db, "select sum(\"Dqty\") from bold where bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo "
-                "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)");
+    Query q(db,
+            "select sum(\"Dqty\") from bold where bold.\"DBolNo\"=:DBolNo and bold.\"DShipperNo\"=:DShipperNo "
+            "and (bold.\"DUM\"<>:xplt or bold.\"DUM\"='' or bold.\"DUM\" IS NULL)");
     EXPECT_EQ(q.parameterNames(), (QStringList{"DBolNo", "DShipperNo", "xplt"}));
     q.setParam("DBolNo", 7);
     q.setParam(":dshipperno", "1");
@@ -65,7 +66,8 @@ TEST_F(Queries, SumsWithNamedParametersAsWritten) {
 }
 
 TEST_F(Queries, DateRangesAndJoinsReturnTypedColumns) {
-    Query q(db, "SELECT * FROM bolh where bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto ORDER BY HShipperPer");
+    Query q(db,
+            "SELECT * FROM bolh where bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto ORDER BY HShipperPer");
     // HShipperPer is not in the cut-down header; order by the bill number instead.
     q.setSql("SELECT * FROM bolh where bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto ORDER BY HBOLNO");
     q.setParam("pDateFrom", QDate(2026, 1, 2));

@@ -18,9 +18,14 @@ using tables::TableLayout;
 // A bill header and its lines, cut down to what the tests need.
 inline TableLayout headerLayout() {
     return {"BOLH",
-            {{"HBOLNO", FieldType::Integer}, {"HShipperNo", FieldType::Char, 10}, {"HDate", FieldType::Date},
-             {"HConsignedto", FieldType::Char, 40}, {"HFlag01", FieldType::Char, 1}, {"HTotalWeight", FieldType::Double},
-             {"HB01", FieldType::Logical}, {"HCarrierNo", FieldType::Char, 10}},
+            {{"HBOLNO", FieldType::Integer},
+             {"HShipperNo", FieldType::Char, 10},
+             {"HDate", FieldType::Date},
+             {"HConsignedto", FieldType::Char, 40},
+             {"HFlag01", FieldType::Char, 1},
+             {"HTotalWeight", FieldType::Double},
+             {"HB01", FieldType::Logical},
+             {"HCarrierNo", FieldType::Char, 10}},
             {{"HBOLNO", {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
              {"HDATE", {"HDate"}, false},
              {"CARRIER NO", {"HCarrierNo"}, false}}};
@@ -28,14 +33,19 @@ inline TableLayout headerLayout() {
 
 inline TableLayout linesLayout() {
     return {"BOLD",
-            {{"DBolNo", FieldType::Integer}, {"DShipperNo", FieldType::Char, 10}, {"DLno", FieldType::AutoInc},
-             {"DQty", FieldType::Double}, {"DUM", FieldType::Char, 4}, {"DDesc", FieldType::Char, 75},
+            {{"DBolNo", FieldType::Integer},
+             {"DShipperNo", FieldType::Char, 10},
+             {"DLno", FieldType::AutoInc},
+             {"DQty", FieldType::Double},
+             {"DUM", FieldType::Char, 4},
+             {"DDesc", FieldType::Char, 75},
              {"DWeight", FieldType::Double}},
             {{"DBOLNO1", {"DBolNo", "DShipperNo"}, false}, {"DBOLNO", {"DBolNo", "DShipperNo", "DLno"}, false}}};
 }
 
 inline TableLayout counterLayout() {
-    return {"CTRL", {{"Cshpno", FieldType::Char, 10}, {"CoName", FieldType::Char, 40}, {"CNxtBolNo", FieldType::Integer}},
+    return {"CTRL",
+            {{"Cshpno", FieldType::Char, 10}, {"CoName", FieldType::Char, 40}, {"CNxtBolNo", FieldType::Integer}},
             {{"SDFT", {"Cshpno"}, false}}};
 }
 

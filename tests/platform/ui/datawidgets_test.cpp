@@ -53,7 +53,11 @@ TEST_F(DataAwareControls, TypedValueReachesTheFieldAndIsPostedOnMovingToAnotherR
         {"edit, field width", "HPRO", bound<ui::DbEdit>("HPRO"), longPro, QString(30, QLatin1Char('7'))},
         {"edit, money", "HCODAmt", bound<ui::DbEdit>("HCODAmt"), "12.5", 12.5},
         {"date", "HDate", bound<ui::DbDateEdit>("HDate"), "1/2/2024", QDate(2024, 1, 2)},
-        {"combo", "Hprepaid", bound<ui::DbComboBox>("Hprepaid", [](ui::DbComboBox* c) { c->setItems({"PREPAID", "COLLECT"}); }),
+        {"combo", "Hprepaid",
+         bound<ui::DbComboBox>("Hprepaid",
+                               [](ui::DbComboBox* c) {
+                                   c->setItems({"PREPAID", "COLLECT"});
+                               }),
          "3rd party", "3RD PARTY"},
         {"memo", "HNotes", bound<ui::DbMemo>("HNotes"), "Call first", "Call first"},
         {"look-up combo", "HCarrierName", bound<ui::LookupCombo>("HCarrierName"), "new line", "NEW LINE"},
@@ -160,7 +164,8 @@ TEST_F(DataAwareControls, CheckBoxesWithTheirOwnValuesOnOneFieldStayInStep) {
         bool driverTicked;
         bool shipperTicked;
     };
-    for (const Case& c : {Case{"Y", true, false}, Case{"N", false, true}, Case{"", false, false}, Case{"X", false, false}}) {
+    for (const Case& c :
+         {Case{"Y", true, false}, Case{"N", false, true}, Case{"", false, false}, Case{"X", false, false}}) {
         SCOPED_TRACE(c.value.toStdString());
         ds->edit();
         ds->setValue(field, c.value);

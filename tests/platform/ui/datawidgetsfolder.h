@@ -54,13 +54,16 @@ inline tables::TableLayout captionLayout() {
     return {"lbls", {{"yCarrierLabel", FieldType::Char, 20}, {"ySealLabel", FieldType::Char, 20}}, {}};
 }
 
-inline tables::TableLayout logoLayout() { return {"CTRL", {{"Cshpno", FieldType::Char, 10}, {"CoLogo", FieldType::Blob}}, {}}; }
+inline tables::TableLayout logoLayout() {
+    return {"CTRL", {{"Cshpno", FieldType::Char, 10}, {"CoLogo", FieldType::Blob}}, {}};
+}
 
 class DataWidgets : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (const tables::TableLayout& l : {billLayout(), lineLayout(), carrierLayout(), captionLayout(), logoLayout()})
+        for (const tables::TableLayout& l :
+             {billLayout(), lineLayout(), carrierLayout(), captionLayout(), logoLayout()})
             tables::createTable(dir.path(), l);
         db.connect(dir.path());
     }

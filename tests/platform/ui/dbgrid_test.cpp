@@ -49,10 +49,11 @@ protected:
         hm.editor = GridColumn::Editor::Check;
         hm.checkedValue = QStringLiteral("X");
         hm.uncheckedValue = QStringLiteral(" ");
-        grid.setColumns({GridColumn::text(QStringLiteral("DQty"), 6, QStringLiteral("Qty")),
-                         GridColumn::text(QStringLiteral("DUM"), 4, QStringLiteral("UM"), GridColumn::Editor::UpperCase), hm,
-                         GridColumn::text(QStringLiteral("DDesc"), 45, QStringLiteral("Description of Articles"),
-                                          GridColumn::Editor::UpperCase)});
+        grid.setColumns(
+            {GridColumn::text(QStringLiteral("DQty"), 6, QStringLiteral("Qty")),
+             GridColumn::text(QStringLiteral("DUM"), 4, QStringLiteral("UM"), GridColumn::Editor::UpperCase), hm,
+             GridColumn::text(QStringLiteral("DDesc"), 45, QStringLiteral("Description of Articles"),
+                              GridColumn::Editor::UpperCase)});
         grid.setDataset(lines.get());
         grid.resize(600, 300);
     }
@@ -128,9 +129,11 @@ TEST_F(Grids, FilterRowFiltersWithoutRegardToCaseWithStarAsWildcard) {
 }
 
 TEST_F(Grids, OpensOnAHundredThousandRecordsReadingOnlyTheRowsInView) {
-    tables::createTable(dir.path(), {"BIG", {{"NAME", FieldType::Char, 20}, {"N", FieldType::Integer}}, {{"N", {"N"}, true}}});
-    tables::Query fill(db, QStringLiteral("INSERT INTO BIG (NAME, N) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-                                          "WHERE x < 100000) SELECT printf('NAME%06d', x), x FROM c"));
+    tables::createTable(dir.path(),
+                        {"BIG", {{"NAME", FieldType::Char, 20}, {"N", FieldType::Integer}}, {{"N", {"N"}, true}}});
+    tables::Query fill(
+        db, QStringLiteral("INSERT INTO BIG (NAME, N) WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                           "WHERE x < 100000) SELECT printf('NAME%06d', x), x FROM c"));
     ASSERT_EQ(fill.execSql(), 100000);
     auto big = open(QStringLiteral("BIG"), QStringLiteral("N"));
     big->last();
@@ -267,8 +270,9 @@ TEST_F(Grids, AnEmptyEditableGridTakesANewRecordByTyping) {
     lines->deleteRecord();
     lines->deleteRecord();
     // As the data module does: a new line belongs to the current bill.
-    QObject::connect(lines.get(), &Dataset::newRecord,
-                     [this](Dataset* d) { d->setValue(QStringLiteral("DBolNo"), heads->value(QStringLiteral("HBOLNO"))); });
+    QObject::connect(lines.get(), &Dataset::newRecord, [this](Dataset* d) {
+        d->setValue(QStringLiteral("DBolNo"), heads->value(QStringLiteral("HBOLNO")));
+    });
     DbGrid grid;
     lineGrid(grid);
     ASSERT_TRUE(activate(grid));

@@ -25,8 +25,7 @@ SeenDialog answerWhenShown(bool accept, Choose choose) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible() || seen.found)
-                continue;
+            if (!dialog || !dialog->isVisible() || seen.found) continue;
             seen = {true, dialog->windowTitle(), dialog->directory().absolutePath(),
                     dialog->testOption(QFileDialog::ShowDirsOnly), dialog->fileMode()};
             if (accept)
@@ -54,7 +53,11 @@ TEST(QtFolderDialog, StartsInTheFolderAndReturnsTheChoiceOrNothing) {
     } cases[] = {
         {QStringLiteral("Data folder"), QStringLiteral("Pick the folder of the tables"), true,
          QStringLiteral("Data folder"), start},
-        {{}, QStringLiteral("Pick the folder of the tables"), false, QStringLiteral("Pick the folder of the tables"), {}},
+        {{},
+         QStringLiteral("Pick the folder of the tables"),
+         false,
+         QStringLiteral("Pick the folder of the tables"),
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expectedTitle.toStdString());

@@ -27,8 +27,11 @@ protected:
     void SetUp() override {
         DataWidgets::SetUp();
         carriers = open(QStringLiteral("CARR"), QStringLiteral("ACARRIER"));
-        for (const auto& [name, scac] : std::vector<std::pair<const char*, const char*>>{
-                 {"ACME FREIGHT", "ACFR"}, {"ACME TRUCKING", "ACTR"}, {"BLUE LINE", "BLUL"}, {"ROADRUNNER TRUCKING", "RRTK"}})
+        for (const auto& [name, scac] :
+             std::vector<std::pair<const char*, const char*>>{{"ACME FREIGHT", "ACFR"},
+                                                              {"ACME TRUCKING", "ACTR"},
+                                                              {"BLUE LINE", "BLUL"},
+                                                              {"ROADRUNNER TRUCKING", "RRTK"}})
             add(*carriers, {{"ACarrier", name}, {"ASCAC", scac}});
         heads = bills(1);
     }
@@ -114,7 +117,7 @@ TEST_F(LookupCombos, TypingSearchesTheLookupAsYouType) {
         {"ACARRIER", "ac", "ACME FREIGHT"},
         {"ACARRIER", "acme t", "ACME TRUCKING"},
         {"ACARRIER", "r", "ROADRUNNER TRUCKING"},
-        {"ASCAC", "blu", "BLUE LINE"},        // not the look-up field's index: a search by prefix
+        {"ASCAC", "blu", "BLUE LINE"},  // not the look-up field's index: a search by prefix
         {"ASCAC", "acme tr", "ACME TRUCKING"},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,7 @@ SeenBox pressWhenShown(QMessageBox::StandardButton press, Show show) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible() || seen.found)
-                continue;
+            if (!box || !box->isVisible() || seen.found) continue;
             seen = {true, box->icon(), box->windowTitle(), box->text(), box->textFormat(), box->standardButtons()};
             if (QAbstractButton* button = box->button(press))
                 button->click();
@@ -65,22 +64,43 @@ TEST(DialogMessageService, ShowsTheTypeButtonsAndCaptionAndReturnsThePressedButt
         {MessageType::None, Button::Ok, {}, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, Button::Ok},
         {MessageType::Information, Button::Ok, QStringLiteral("Shipper"), QMessageBox::Ok, QMessageBox::Information,
          QMessageBox::Ok, Button::Ok},
-        {MessageType::Warning, Button::Yes | Button::No, {}, QMessageBox::No, QMessageBox::Warning,
-         QMessageBox::Yes | QMessageBox::No, Button::No},
+        {MessageType::Warning,
+         Button::Yes | Button::No,
+         {},
+         QMessageBox::No,
+         QMessageBox::Warning,
+         QMessageBox::Yes | QMessageBox::No,
+         Button::No},
         {MessageType::Error, {}, {}, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, Button::Ok},
-        {MessageType::Confirmation, Button::Yes | Button::No | Button::Cancel, {}, QMessageBox::Cancel,
-         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Button::Cancel},
-        {MessageType::Warning, Button::Abort | Button::Retry | Button::Ignore, {}, QMessageBox::Retry,
-         QMessageBox::Warning, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Button::Retry},
-        {MessageType::Information, Button::Ok | Button::Cancel, {}, QMessageBox::Cancel, QMessageBox::Information,
-         QMessageBox::Ok | QMessageBox::Cancel, Button::Cancel},
+        {MessageType::Confirmation,
+         Button::Yes | Button::No | Button::Cancel,
+         {},
+         QMessageBox::Cancel,
+         QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         Button::Cancel},
+        {MessageType::Warning,
+         Button::Abort | Button::Retry | Button::Ignore,
+         {},
+         QMessageBox::Retry,
+         QMessageBox::Warning,
+         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+         Button::Retry},
+        {MessageType::Information,
+         Button::Ok | Button::Cancel,
+         {},
+         QMessageBox::Cancel,
+         QMessageBox::Information,
+         QMessageBox::Ok | QMessageBox::Cancel,
+         Button::Cancel},
     };
     ui::DialogMessageService service;
     for (const DialogCase& c : cases) {
         SCOPED_TRACE(int(c.type));
         const QString text = QStringLiteral("Bill <b>1042</b> & co.");
         Button answer = Button::None;
-        const SeenBox seen = pressWhenShown(c.press, [&] { answer = service.show(c.type, text, c.buttons, c.caption); });
+        const SeenBox seen =
+            pressWhenShown(c.press, [&] { answer = service.show(c.type, text, c.buttons, c.caption); });
         ASSERT_TRUE(seen.found);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(seen.icon, c.icon);
@@ -106,9 +126,9 @@ TEST(ScriptedMessageService, AnswersFromTheScriptInOrderAndRecordsEveryMessage) 
     messages.information(QStringLiteral("Done"));
     messages.error(QStringLiteral("Failed"));
 
-    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Delete shipper?"), QStringLiteral("Table in use"),
-                                             QStringLiteral("Print now?"), QStringLiteral("Done"),
-                                             QStringLiteral("Failed")}));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("Delete shipper?"), QStringLiteral("Table in use"),
+                           QStringLiteral("Print now?"), QStringLiteral("Done"), QStringLiteral("Failed")}));
     const auto& shown = messages.shown();
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[0].type, MessageType::Warning);

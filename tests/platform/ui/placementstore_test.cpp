@@ -23,7 +23,8 @@ protected:
         return sys::Settings().contains(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)));
     }
     static void store(const QString& tag, const char* property, int value) {
-        ASSERT_TRUE(sys::Settings().setValue(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)), value));
+        ASSERT_TRUE(
+            sys::Settings().setValue(QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property)), value));
     }
     static void storeRect(const QString& tag, const QRect& r) {
         store(tag, "Left", r.left());
@@ -79,9 +80,9 @@ TEST_F(Placement, APositionOffEveryScreenIsNotApplied) {
         bool applied;
     } cases[] = {
         {screen.topLeft() + QPoint(40, 30), true},
-        {screen.topLeft() + QPoint(-300, 10), true},                   // partly off the left edge
-        {screen.bottomRight() - QPoint(10, 10), true},                 // a corner still shows
-        {screen.topLeft() + QPoint(-2000, 10), false},                 // a screen that was unplugged
+        {screen.topLeft() + QPoint(-300, 10), true},    // partly off the left edge
+        {screen.bottomRight() - QPoint(10, 10), true},  // a corner still shows
+        {screen.topLeft() + QPoint(-2000, 10), false},  // a screen that was unplugged
         {screen.bottomRight() + QPoint(50, 50), false},
     };
     for (const auto& c : cases) {
