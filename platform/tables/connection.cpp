@@ -5,7 +5,10 @@
 #include <QTime>
 #include <sqlite3.h>
 
+#include <QDateTime>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace tables {
 
@@ -65,7 +68,7 @@ Connection::Connection() {
 
 void Connection::configure() {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, &Connection::onBusy, this);
     // A rollback journal with full syncs: safe on network shares, and a crash at any moment leaves
     // the file as it was before the interrupted transaction.
     try {
@@ -75,6 +78,22 @@ void Connection::configure() {
         db_ = nullptr;
         throw;
     }
+}
+
+// Waiting for a lock: first this program's own paused query cursors give theirs back, then the
+// lock is tried again every millisecond or two (short, even retries, so that a writer gets its
+// turn soon after the holder commits rather than after a growing sleep) until the busy time-out.
+int Connection::onBusy(void* connection, int attempt) {
+    auto* c = static_cast<Connection*>(connection);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (attempt == 0) {
+        c->busySince_ = now;
+        releaseQueryReadLocks();
+        return 1;
+    }
+    if (now - c->busySince_ >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 20 ? 500 : 2000));
+    return 1;
 }
 
 Connection::~Connection() {

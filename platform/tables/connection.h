@@ -16,6 +16,8 @@ namespace tables {
 
 // How long a writer waits for another workstation's transaction before giving up.
 constexpr int kBusyTimeoutMs = 30000;
+// Gives back the read locks of this program's paused query cursors (they resume where they were).
+void releaseQueryReadLocks();
 // Name of the records table inside every table file, and the metadata tables beside it.
 QString recordTableName(const QString& table);  // lower case
 QString quoteId(const QString& identifier);     // "name" with inner quotes doubled
@@ -56,10 +58,12 @@ public:
 
 private:
     void configure();
+    static int onBusy(void* connection, int attempt);
 
     sqlite3* db_ = nullptr;
     QString table_;
     QHash<QString, sqlite3_stmt*> statements_;
+    qint64 busySince_ = 0;  // when the current wait for a lock began (ms since the epoch)
 };
 
 // RAII reset of a statement taken from the cache.

@@ -4,12 +4,32 @@
 #include "tablelock.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTimer>
 #include <sqlite3.h>
+#include <limits>
+#include <unordered_set>
 
 namespace tables {
 
-struct Query::Impl {
+namespace {
+// The statements of this program's queries that hold a read lock right now. A writer of this
+// program that finds its tables busy resets them (see Connection's busy handler): a paused
+// cursor must never make the program wait for itself.
+struct LiveReader {
+    virtual void pause() = 0;
+
+protected:
+    ~LiveReader() = default;
+};
+std::unordered_set<LiveReader*>& liveReaders() {
+    static std::unordered_set<LiveReader*> live;
+    return live;
+}
+}  // namespace
+
+struct Query::Impl final : LiveReader {
     std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
     Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
@@ -17,12 +37,28 @@ struct Query::Impl {
     QHash<QString, TableLayout> layouts;  // by schema
     QVector<FieldDef> columnFields;       // the field each column comes from (name empty: computed)
     QVector<bool> typed;
-    sqlite3_stmt* statement = nullptr;  // the query's own statement, reset between reads
-    int page = 500;
+    sqlite3_stmt* statement = nullptr;  // the query's own statement, kept while the result streams
+    bool live = false;                  // the statement is stepping: it holds its read lock
+    bool held = false;                  // the whole result was read at open (inside a transaction)
+    std::unique_ptr<QTimer> idle;       // gives the read lock back once the program is idle
+    quint64 reads = 0, readsAtIdleStart = 0;
 
     ~Impl() {
+        setLive(false);
         if (statement) sqlite3_finalize(statement);
     }
+    // Starts (binds) or stops (resets) the statement's stepping.
+    void setLive(bool on) {
+        if (on == live) return;
+        live = on;
+        if (on) {
+            liveReaders().insert(this);
+        } else {
+            liveReaders().erase(this);
+            sqlite3_reset(statement);
+        }
+    }
+    void pause() override { setLive(false); }
 };
 
 Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
@@ -67,12 +103,21 @@ const QRegularExpression& missingTable() {
 }
 }  // namespace
 
+namespace {
+// Rows kept behind the cursor, so that prior() and the bookmarks of a report page stay cheap.
+constexpr qint64 kWindow = 1024;
+// How long a paused cursor keeps its read lock before the statement is reset.
+constexpr int kIdleMs = 100;
+}  // namespace
+
 void Query::close() {
     impl_.reset();
     open_ = false;
     columns_.clear();
     rows_.clear();
+    base_ = 0;
     complete_ = false;
+    total_ = 0;
     pos_ = 0;
     eof_ = bof_ = true;
 }
@@ -170,8 +215,10 @@ void Query::open() {
     impl_ = std::move(impl);
     open_ = true;
     if (txConnection) {
-        // The transaction's connection goes with the transaction: read every row now.
-        while (!complete_) fetchTo(rows_.size());
+        // The transaction's connection goes with the transaction: read every row now (results
+        // inside a transaction are a bill's worth, never a table's).
+        impl_->held = true;
+        fetchTo(std::numeric_limits<qint64>::max() - 1);
         sqlite3_finalize(impl_->statement);
         impl_->statement = nullptr;
     } else {
@@ -179,7 +226,7 @@ void Query::open() {
     }
     pos_ = 0;
     bof_ = true;
-    eof_ = rows_.isEmpty();
+    eof_ = rows_.empty();
 }
 
 static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params) {
@@ -195,35 +242,102 @@ static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params)
     }
 }
 
-// Reads rows until `row` is available or the result ends. The statement is stepped afresh for
-// each page and reset at once, so no read lock stays on the tables between calls.
+// Starts the statement again from its first row; the window is emptied.
+void Query::restart() {
+    impl_->setLive(false);
+    rows_.clear();
+    base_ = 0;
+}
+
+// A cursor that pauses keeps no read lock on the tables: once the program has been back in its
+// event loop for a moment without a read, the statement is reset. The window of rows stays; the
+// next read beyond it steps the statement past the rows already seen.
+void Query::releaseWhenIdle() {
+    if (impl_->held || !QCoreApplication::instance()) return;
+    if (!impl_->idle) {
+        impl_->idle = std::make_unique<QTimer>();
+        impl_->idle->setSingleShot(true);
+        impl_->idle->setInterval(kIdleMs);
+        Impl* impl = impl_.get();
+        QObject::connect(impl->idle.get(), &QTimer::timeout, impl->idle.get(), [impl] {
+            if (!impl->live) return;
+            if (impl->reads != impl->readsAtIdleStart) {  // still in use: look again later
+                impl->readsAtIdleStart = impl->reads;
+                impl->idle->start();
+                return;
+            }
+            impl->setLive(false);
+        });
+    }
+    if (!impl_->idle->isActive()) {
+        impl_->readsAtIdleStart = impl_->reads;
+        impl_->idle->start();
+    }
+}
+
+// Makes row `row` available in the window, reading forward from the kept statement. Rows that
+// would leave the window before `row` is reached are stepped past without being converted.
 bool Query::fetchTo(qint64 row) {
-    if (!open_) return false;
-    while (row >= rows_.size() && !complete_) {
-        sqlite3_stmt* st = impl_->statement;
-        StatementReset reset(st);
+    if (!open_ || row < 0) return false;
+    const qint64 held = qint64(rows_.size());
+    if (row >= base_ && row < base_ + held) return true;
+    if (complete_ && row >= total_) return false;
+    if (row < base_) restart();
+    sqlite3_stmt* st = impl_->statement;
+    if (!st) return false;
+    ++impl_->reads;
+    qint64 next = base_ + qint64(rows_.size());  // the row the statement gives next
+    if (!impl_->live) {
         bindParams(st, params_);
-        const qint64 skip = rows_.size();
-        const qint64 want = qMax<qint64>(impl_->page, row - skip + 1);
-        qint64 seen = 0, taken = 0;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (seen++ < skip) continue;
+        impl_->setLive(true);
+        for (qint64 i = 0; i < next; ++i) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) continue;
+            // The tables changed while the statement was paused: the result is shorter now.
+            impl_->setLive(false);
+            if (rc != SQLITE_DONE)
+                impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()),
+                                        QStringLiteral("Query failed"));
+            complete_ = true;
+            total_ = i;
+            rows_.clear();
+            base_ = i;
+            return false;
+        }
+    }
+    const qint64 firstKept = impl_->held ? 0 : qMax<qint64>(next, row - kWindow + 1);
+    if (firstKept > next) {
+        rows_.clear();
+        base_ = firstKept;
+    }
+    int rc = SQLITE_ROW;
+    while (next <= row && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (next >= firstKept) {
             QVector<QVariant> values(columns_.size());
             for (int i = 0; i < columns_.size(); ++i) {
                 const QVariant raw = columnValue(st, i);
                 values[i] = impl_->typed[i] ? fromStorage(impl_->columnFields[i], raw) : raw;
             }
-            rows_ << values;
-            if (++taken >= want) break;
+            rows_.push_back(std::move(values));
+            if (!impl_->held && qint64(rows_.size()) > kWindow) {
+                rows_.pop_front();
+                ++base_;
+            }
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()),
-                                    QStringLiteral("Query failed"));
-        if (rc == SQLITE_DONE) complete_ = true;
-        impl_->page = qMin(impl_->page * 2, 65536);
+        ++next;
     }
-    return row < rows_.size();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        impl_->setLive(false);
+        impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()), QStringLiteral("Query failed"));
+    }
+    if (rc == SQLITE_DONE) {
+        impl_->setLive(false);  // the end of the result gives the read lock back at once
+        complete_ = true;
+        total_ = next;
+    } else {
+        releaseWhenIdle();
+    }
+    return row < next;
 }
 
 qint64 Query::execSql() {
@@ -277,24 +391,41 @@ bool Query::prior() {
 
 bool Query::last() {
     if (!open_) return false;
-    while (!complete_) fetchTo(rows_.size());
-    if (rows_.isEmpty()) {
+    if (!complete_) {
+        // Count the rows by stepping past them unread, then read only the last one.
+        fetchTo(base_ + qint64(rows_.size()));  // resumes the statement where it stands
+        if (!complete_) {
+            sqlite3_stmt* st = impl_->statement;
+            qint64 next = base_ + qint64(rows_.size());
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) ++next;
+            impl_->setLive(false);
+            if (rc != SQLITE_DONE)
+                impl_->connection->fail(sqlite3_extended_errcode(impl_->connection->handle()),
+                                        QStringLiteral("Query failed"));
+            complete_ = true;
+            total_ = next;
+        }
+    }
+    if (total_ == 0 || !fetchTo(total_ - 1)) {
         eof_ = bof_ = true;
         return false;
     }
-    pos_ = rows_.size() - 1;
+    pos_ = total_ - 1;
     eof_ = true;
     bof_ = false;
     return true;
 }
 
 bool Query::isEmpty() {
-    return !open_ || !fetchTo(0);
+    if (!open_) return true;
+    if (complete_) return total_ == 0;
+    return base_ == 0 && rows_.empty() && !fetchTo(0);
 }
 
 qint64 Query::recordCount() {
     if (!open_) return 0;
-    if (complete_) return rows_.size();
+    if (complete_) return total_;
     Connection& c = *impl_->connection;
     QString inner = sql_.trimmed();
     while (inner.endsWith(QLatin1Char(';'))) inner.chop(1);
@@ -313,12 +444,20 @@ int Query::column(const QString& name) const {
 }
 
 QVariant Query::value(int column) const {
-    if (!open_ || pos_ >= rows_.size() || column < 0 || column >= columns_.size()) return {};
-    return rows_[pos_][column];
+    if (!open_ || pos_ < base_ || pos_ >= base_ + qint64(rows_.size()) || column < 0 || column >= columns_.size())
+        return {};
+    return rows_[std::size_t(pos_ - base_)][column];
 }
 
 QVariant Query::value(const QString& name) const {
     return value(column(name));
+}
+
+void releaseQueryReadLocks() {
+    // Resetting a statement leaves its query able to resume: the next read steps past the rows
+    // already seen.
+    const auto live = liveReaders();
+    for (LiveReader* reader : live) reader->pause();
 }
 
 }  // namespace tables

@@ -1,6 +1,9 @@
 // SQL queries over the tables of a data folder, with named parameters (":DBolNo"). A table named
-// in the SQL is found in the folder and opened shared for as long as the query is open. Rows are
-// read in pages as the cursor moves, so a large result is never read whole.
+// in the SQL is found in the folder and opened shared for as long as the query is open. The result
+// streams: rows are read forward from one kept statement as the cursor moves, and only a window of
+// the rows around the cursor is held, so memory stays flat on any result. The statement's read
+// lock is given back at the end of the result and whenever the program returns to its event loop;
+// the next read then starts the statement again and steps past the rows already seen.
 #pragma once
 
 #include "database.h"
@@ -10,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <deque>
 #include <memory>
 
 namespace tables {
@@ -56,6 +60,8 @@ public:
 private:
     struct Impl;
     bool fetchTo(qint64 row);
+    void restart();
+    void releaseWhenIdle();
     int column(const QString& name) const;
 
     Database& db_;
@@ -64,8 +70,10 @@ private:
     std::unique_ptr<Impl> impl_;
     bool open_ = false;
     QStringList columns_;
-    QVector<QVector<QVariant>> rows_;  // rows read so far
-    bool complete_ = false;            // every row has been read
+    std::deque<QVector<QVariant>> rows_;  // the window of rows held: rows base_ .. base_ + size - 1
+    qint64 base_ = 0;
+    bool complete_ = false;  // the statement reached the end: total_ is the row count
+    qint64 total_ = 0;
     qint64 pos_ = 0;
     bool eof_ = true;
     bool bof_ = true;

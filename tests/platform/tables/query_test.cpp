@@ -6,7 +6,10 @@
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
+#include <QTest>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -168,6 +171,98 @@ TEST_F(Queries, InsideATransactionQueriesSeeItsWritesAndWriteThroughIt) {
     Query w(db, "SELECT sum(DWeight) FROM bold WHERE DBolNo = 5");
     w.open();
     EXPECT_DOUBLE_EQ(w.value(0).toDouble(), 20.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A result streams through a window of rows: every position reads the right row, forwards, backwards,
+// from the end and again from the start.
+TEST_F(Queries, AStreamedResultReadsTheRightRowAtEveryPosition) {
+    Query q(db, "SELECT DBolNo, DUM FROM bold ORDER BY DBolNo, DUM");
+    q.open();
+    struct Step {
+        const char* move;
+        qint64 row;
+    };
+    // Row r holds bill r / 2 + 1; even rows "BOX", odd rows "PLT".
+    const Step steps[] = {{"first", 0}, {"to", 2500},   {"to", 2999}, {"prior", 2998}, {"to", 100},
+                          {"to", 2000}, {"last", 2999}, {"first", 0}, {"to", 1}};
+    for (const Step& s : steps) {
+        const QString move = QString::fromLatin1(s.move);
+        bool ok = move == "first"   ? q.first()
+                  : move == "last"  ? q.last()
+                  : move == "prior" ? q.prior()
+                                    : q.moveTo(s.row);
+        ASSERT_TRUE(ok) << s.move << ' ' << s.row;
+        EXPECT_EQ(q.recNo(), s.row) << s.move;
+        EXPECT_EQ(q.value(0).toLongLong(), s.row / 2 + 1) << s.move << ' ' << s.row;
+        EXPECT_EQ(q.value(1).toString(), s.row % 2 ? "PLT" : "BOX") << s.move << ' ' << s.row;
+    }
+    EXPECT_EQ(q.recordCount(), 3000);
+    EXPECT_FALSE(q.moveTo(3000));
+    Query fresh(db, "SELECT DBolNo FROM bold ORDER BY DBolNo");
+    fresh.open();
+    ASSERT_TRUE(fresh.last()) << "the last row of a result not read yet";
+    EXPECT_EQ(fresh.value(0).toLongLong(), 1500);
+    EXPECT_EQ(fresh.recordCount(), 3000);
+}
+
+// A cursor standing in the middle of a result holds a read lock; a write of the same program never
+// waits for it (the write would otherwise sit out the whole busy time-out), and the cursor goes on
+// where it stood.
+TEST_F(Queries, APausedCursorNeverMakesTheProgramWaitForItself) {
+    Query q(db, "SELECT DBolNo, DUM FROM bold ORDER BY DBolNo, DUM");
+    q.open();
+    ASSERT_TRUE(q.moveTo(10));
+    Dataset d(db, "BOLD");
+    d.open();
+    d.append();
+    d.setValue("DBolNo", 9999);
+    d.setValue("DShipperNo", "1");
+    d.post();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.recNo(), 11);
+    EXPECT_EQ(q.value(0).toLongLong(), 6);
+    EXPECT_EQ(q.value(1).toString(), "PLT");
+    ASSERT_TRUE(q.last());
+    EXPECT_EQ(q.value(0).toLongLong(), 9999) << "the row written meanwhile is part of the rest of the result";
+}
+
+// Once the program is back in its event loop, a paused cursor gives its read lock back, so another
+// workstation's write goes through at once instead of waiting for the cursor to be read to its end.
+TEST_F(Queries, APausedCursorLetsAnotherProgramWrite) {
+    create(counterLayout());
+    {
+        Dataset ctrl(db, "CTRL");
+        ctrl.open();
+        tables::Transaction tx(db, {"CTRL"});
+        for (int i = 1; i <= 2000; ++i) {
+            ctrl.append();
+            ctrl.setValue("Cshpno", QString::number(i));
+            ctrl.setValue("CNxtBolNo", 1000);
+            ctrl.post();
+        }
+        tx.commit();
+    }
+    // This test program has no application of its own; the event loop needs one.
+    int argc = 1;
+    char name[] = "tables_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    Query q(db, "SELECT Cshpno FROM ctrl ORDER BY Cshpno");
+    q.open();
+    ASSERT_TRUE(q.moveTo(5));
+    QTest::qWait(400);
+    QProcess writer;
+    writer.start(QStringLiteral(TABLES_PROBE), {"numbers", folder(), "1"});
+    ASSERT_TRUE(writer.waitForFinished(20000)) << "the other program still waits for the paused cursor";
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardOutput().toStdString();
+    EXPECT_EQ(writer.readAllStandardOutput().trimmed(), "1001");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.recNo(), 6);
 }
 
 }  // namespace
