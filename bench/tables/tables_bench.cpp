@@ -9,6 +9,8 @@
 //   BillLines       the lines of one bill through the master range of a header dataset
 //   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
 //                   open, as the program does)
+//   QueryAllLines   a query over every bill line read to its end, three columns of each (peak_MB:
+//                   the growth of resident memory while it runs)
 //
 // The data folder is built once per run in a temporary directory. Environment:
 //   BOL_BENCH_DIR    folder kept between runs (the data is built there once and reused)
@@ -20,6 +22,7 @@
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/layout.h"
+#include "platform/tables/query.h"
 #include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
@@ -36,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -807,6 +811,82 @@ void counterSqlite(benchmark::State& state) {
     });
 }
 
+// ------------------------------------------------------------------ 7. a query over every line
+
+// The peak resident memory of the process since the last reset (Linux), in megabytes.
+void resetPeakMemory() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+double peakMemoryMb() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+const char* const kAllLines = "SELECT \"DBolNo\", \"DQty\", \"DWeight\" FROM bold";
+
+// Each iteration opens the query, reads three columns of every line and closes it; the plain side
+// opens its own connection and prepares its statement each time too.
+void BM_QueryAllLines_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        tables::Database db(g.data);
+        qint64 rows = 0;
+        double peak = 0;
+        for (auto _ : state) {
+            resetPeakMemory();
+            const double before = peakMemoryMb();
+            tables::Query q(db, QString::fromLatin1(kAllLines));
+            q.open();
+            qint64 n = 0;
+            for (bool ok = q.first(); ok; ok = q.next()) {
+                benchmark::DoNotOptimize(q.value(0).toLongLong());
+                benchmark::DoNotOptimize(q.value(1).toDouble());
+                benchmark::DoNotOptimize(q.value(2).toDouble());
+                ++n;
+            }
+            peak = std::max(peak, peakMemoryMb() - before);
+            if (n != g.bills * kLinesPerBill) throw std::runtime_error("Read " + std::to_string(n) + " lines");
+            rows += n;
+        }
+        state.counters["peak_MB"] = peak;
+        state.SetItemsProcessed(rows);
+    });
+}
+
+void BM_QueryAllLines_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        const QString file = tables::Database(g.data).tableFile(QStringLiteral("BOLD"));
+        qint64 rows = 0;
+        double peak = 0;
+        for (auto _ : state) {
+            resetPeakMemory();
+            const double before = peakMemoryMb();
+            PlainDb db(file);
+            Stmt st(db.get(), kAllLines);
+            qint64 n = 0;
+            while (st.step()) {
+                benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+                benchmark::DoNotOptimize(sqlite3_column_double(st.get(), 1));
+                benchmark::DoNotOptimize(sqlite3_column_double(st.get(), 2));
+                ++n;
+            }
+            peak = std::max(peak, peakMemoryMb() - before);
+            if (n != g.bills * kLinesPerBill) throw std::runtime_error("Read " + std::to_string(n) + " lines");
+            rows += n;
+        }
+        state.counters["peak_MB"] = peak;
+        state.SetItemsProcessed(rows);
+    });
+}
+
 // ------------------------------------------------------------------ registration and ratios
 
 void registerAll() {
@@ -839,6 +919,8 @@ void registerAll() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     RegisterBenchmark("BM_CounterTableOpen_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_QueryAllLines_Layer", BM_QueryAllLines_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_QueryAllLines_Sqlite", BM_QueryAllLines_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Prints the runs as usual and keeps the real time per iteration of each benchmark (the median

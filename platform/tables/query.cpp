@@ -114,7 +114,8 @@ void Query::close() {
     impl_.reset();
     open_ = false;
     columns_.clear();
-    rows_.clear();
+    ring_.clear();
+    clearWindow();
     base_ = 0;
     complete_ = false;
     total_ = 0;
@@ -226,7 +227,7 @@ void Query::open() {
     }
     pos_ = 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = held_ == 0;
 }
 
 static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params) {
@@ -245,7 +246,7 @@ static void bindParams(sqlite3_stmt* st, const QHash<QString, QVariant>& params)
 // Starts the statement again from its first row; the window is emptied.
 void Query::restart() {
     impl_->setLive(false);
-    rows_.clear();
+    clearWindow();
     base_ = 0;
 }
 
@@ -275,18 +276,57 @@ void Query::releaseWhenIdle() {
     }
 }
 
+namespace {
+// A column in the program's type of its field, read straight from the statement for the types of
+// long results (the same values as fromStorage gives); the other types go through fromStorage.
+QVariant readField(sqlite3_stmt* st, int i, const FieldDef& field) {
+    const bool null = sqlite3_column_type(st, i) == SQLITE_NULL;
+    switch (field.type) {
+        case FieldType::Char:
+            if (null) return QString(QLatin1String(""));
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::AutoInc:
+            if (sqlite3_column_type(st, i) != SQLITE_INTEGER) break;
+            return QVariant(int(sqlite3_column_int64(st, i)));
+        case FieldType::Double:
+        case FieldType::CurDouble:
+            if (null) return {};
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) break;
+            return QVariant(sqlite3_column_double(st, i));
+        default:
+            break;
+    }
+    return fromStorage(field, columnValue(st, i));
+}
+}  // namespace
+
+// The slot for the next row of the window; in a full bounded window, the oldest row's slot.
+QVector<QVariant>& Query::nextSlot(bool bounded, qint64 window) {
+    if (bounded && held_ == window) {
+        QVector<QVariant>& slot = ring_[start_];
+        start_ = (start_ + 1) % ring_.size();
+        ++base_;
+        return slot;
+    }
+    // The ring only grows while it has not wrapped: start_ is 0 then.
+    if (std::size_t(held_) == ring_.size()) ring_.emplace_back(columns_.size());
+    return ring_[(start_ + std::size_t(held_++)) % ring_.size()];
+}
+
 // Makes row `row` available in the window, reading forward from the kept statement. Rows that
 // would leave the window before `row` is reached are stepped past without being converted.
 bool Query::fetchTo(qint64 row) {
     if (!open_ || row < 0) return false;
-    const qint64 held = qint64(rows_.size());
-    if (row >= base_ && row < base_ + held) return true;
+    if (row >= base_ && row < base_ + held_) return true;
     if (complete_ && row >= total_) return false;
     if (row < base_) restart();
     sqlite3_stmt* st = impl_->statement;
     if (!st) return false;
     ++impl_->reads;
-    qint64 next = base_ + qint64(rows_.size());  // the row the statement gives next
+    qint64 next = base_ + held_;  // the row the statement gives next
     if (!impl_->live) {
         bindParams(st, params_);
         impl_->setLive(true);
@@ -300,29 +340,25 @@ bool Query::fetchTo(qint64 row) {
                                         QStringLiteral("Query failed"));
             complete_ = true;
             total_ = i;
-            rows_.clear();
+            clearWindow();
             base_ = i;
             return false;
         }
     }
     const qint64 firstKept = impl_->held ? 0 : qMax<qint64>(next, row - kWindow + 1);
     if (firstKept > next) {
-        rows_.clear();
+        clearWindow();
         base_ = firstKept;
     }
+    const int columnCount = int(columns_.size());
+    const bool* typed = std::as_const(impl_->typed).data();
+    const FieldDef* fields = std::as_const(impl_->columnFields).data();
     int rc = SQLITE_ROW;
     while (next <= row && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (next >= firstKept) {
-            QVector<QVariant> values(columns_.size());
-            for (int i = 0; i < columns_.size(); ++i) {
-                const QVariant raw = columnValue(st, i);
-                values[i] = impl_->typed[i] ? fromStorage(impl_->columnFields[i], raw) : raw;
-            }
-            rows_.push_back(std::move(values));
-            if (!impl_->held && qint64(rows_.size()) > kWindow) {
-                rows_.pop_front();
-                ++base_;
-            }
+            QVariant* values = nextSlot(!impl_->held, kWindow).data();
+            for (int i = 0; i < columnCount; ++i)
+                values[i] = typed[i] ? readField(st, i, fields[i]) : columnValue(st, i);
         }
         ++next;
     }
@@ -393,10 +429,10 @@ bool Query::last() {
     if (!open_) return false;
     if (!complete_) {
         // Count the rows by stepping past them unread, then read only the last one.
-        fetchTo(base_ + qint64(rows_.size()));  // resumes the statement where it stands
+        fetchTo(base_ + held_);  // resumes the statement where it stands
         if (!complete_) {
             sqlite3_stmt* st = impl_->statement;
-            qint64 next = base_ + qint64(rows_.size());
+            qint64 next = base_ + held_;
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) ++next;
             impl_->setLive(false);
@@ -420,7 +456,7 @@ bool Query::last() {
 bool Query::isEmpty() {
     if (!open_) return true;
     if (complete_) return total_ == 0;
-    return base_ == 0 && rows_.empty() && !fetchTo(0);
+    return base_ == 0 && held_ == 0 && !fetchTo(0);
 }
 
 qint64 Query::recordCount() {
@@ -443,13 +479,13 @@ int Query::column(const QString& name) const {
     throw TableError(TableError::Kind::InvalidArgument, {}, QStringLiteral("The query has no column %1").arg(name));
 }
 
-QVariant Query::value(int column) const {
-    if (!open_ || pos_ < base_ || pos_ >= base_ + qint64(rows_.size()) || column < 0 || column >= columns_.size())
-        return {};
-    return rows_[std::size_t(pos_ - base_)][column];
+const QVariant& Query::value(int column) const {
+    static const QVariant none;
+    if (!open_ || pos_ < base_ || pos_ >= base_ + held_ || column < 0 || column >= columns_.size()) return none;
+    return heldRow(pos_)[column];
 }
 
-QVariant Query::value(const QString& name) const {
+const QVariant& Query::value(const QString& name) const {
     return value(column(name));
 }
 

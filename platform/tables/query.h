@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <deque>
+#include <vector>
 #include <memory>
 
 namespace tables {
@@ -51,8 +51,8 @@ public:
     bool moveTo(qint64 row);
 
     const QStringList& columnNames() const { return columns_; }
-    QVariant value(int column) const;
-    QVariant value(const QString& column) const;
+    const QVariant& value(int column) const;  // a null QVariant off the result
+    const QVariant& value(const QString& column) const;
     QString asString(const QString& column) const { return value(column).toString(); }
     double asDouble(const QString& column) const { return value(column).toDouble(); }
     qint64 asInt(const QString& column) const { return value(column).toLongLong(); }
@@ -70,8 +70,17 @@ private:
     std::unique_ptr<Impl> impl_;
     bool open_ = false;
     QStringList columns_;
-    std::deque<QVector<QVariant>> rows_;  // the window of rows held: rows base_ .. base_ + size - 1
+    // The window of rows held: rows base_ .. base_ + held_ - 1, row base_ in slot start_ of a ring
+    // whose slots are reused, so that stepping allocates no row.
+    std::vector<QVector<QVariant>> ring_;
+    std::size_t start_ = 0;
+    qint64 held_ = 0;
     qint64 base_ = 0;
+    const QVector<QVariant>& heldRow(qint64 row) const {
+        return ring_[(start_ + std::size_t(row - base_)) % ring_.size()];
+    }
+    QVector<QVariant>& nextSlot(bool bounded, qint64 window);
+    void clearWindow() { start_ = 0, held_ = 0; }
     bool complete_ = false;  // the statement reached the end: total_ is the row count
     qint64 total_ = 0;
     qint64 pos_ = 0;
