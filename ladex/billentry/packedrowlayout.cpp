@@ -82,11 +82,13 @@ QSize PackedRowLayout::arrange(const QRect& rect, bool apply) const {
         return y;
     };
 
-    // The left edge a column starts at when the display configuration places it.
+    // The left edge a column starts at when the display configuration places it: its leftmost
+    // placed widget.
     auto placedLeft = [this](int column) -> std::optional<int> {
+        std::optional<int> left;
         for (const Item& i : items_)
-            if (i.column == column && !i.item->isEmpty() && i.left) return i.left;
-        return std::nullopt;
+            if (i.column == column && !i.item->isEmpty() && i.left) left = std::min(*i.left, left.value_or(*i.left));
+        return left;
     };
 
     int x = 0;  // where the next unplaced column starts

@@ -1189,8 +1189,9 @@ void Tfmmain::connectCommandsNotBuilt() {
     // Choosing the third-party terms opens the bill-to form once it exists.
     auto* terms = static_cast<QComboBox*>(widgets_.value(QStringLiteral("ePrepaid")));
     connect(terms, &QComboBox::activated, this, [this, terms](int index) {
+        // The same form as Edit > "3rd Party Billing Info".
         if (terms->itemText(index) == QLatin1String("3RD PARTY"))
-            notAvailable(QStringLiteral("3rd Party Billing Info"));
+            notAvailable(actions_.value(QStringLiteral("ThirdPartyBilling1"))->text().remove(QLatin1Char('&')));
     });
 }
 
