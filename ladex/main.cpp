@@ -16,8 +16,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ladex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Varnel Bill of Lading Program"));
+    // The application's title: the caption of message boxes that name none. It is not set as
+    // the display name, which the platform would append to every window title.
+    QApplication::setApplicationName(QStringLiteral("Varnel Bill of Lading Program"));
     QApplication::setOrganizationName(QStringLiteral("Halvex"));
 
     // One copy per user session: a second start brings the first to the front and ends.

@@ -1,5 +1,7 @@
 #include "ladex/billentry/billcommands.h"
 
+#include "common/codes.h"
+#include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
@@ -179,7 +181,7 @@ qint64 BillCommands::copyNew() {
     postPending(h);
     postPending(dm_.dbbold);
     if (!hasRecord(h)) return 0;
-    if (dm_.dbctrl.asString("CModBOLno") == QLatin1String("Y")) {
+    if (common::isYes(dm_.dbctrl.asString(common::shipflag::kKeyedNumbers))) {
         messages_.show(ui::MessageType::Error, kCopyWithKeyedNumbers, ui::Button::Ok);
         return 0;
     }
@@ -254,7 +256,7 @@ qint64 BillCommands::copyNew() {
 bool BillCommands::deleteBill() {
     Dataset& h = dm_.dbbolh;
     // The shipper's "Disable BOL Delete function." switch disables the command.
-    if (dm_.dbctrl.asString("CFlag03") == QLatin1String("Y")) return false;
+    if (common::isYes(dm_.dbctrl.asString(common::shipflag::kDeleteDisabled))) return false;
     if (!hasRecord(h)) {
         messages_.show(ui::MessageType::None, kNothingToDelete, ui::Button::Ok);
         return false;
@@ -293,7 +295,7 @@ bool BillCommands::batch() {
         if (state_.EntryInvalid) return false;
     }
     h.edit();
-    h.setValue("HFlag01", "B");
+    h.setValue(common::field::kBillStatus, QString(common::status::kBatched));
     h.post();
     return true;
 }
@@ -302,11 +304,11 @@ void BillCommands::statusReset() {
     Dataset& h = dm_.dbbolh;
     if (!hasRecord(h)) return;
     postPending(h);
-    const QString status = h.asString("HFlag01");
+    const QString status = h.asString(common::field::kBillStatus);
     const QString after = statusAfterReset(status);
     if (after == status) return;
     h.edit();
-    h.setValue("HFlag01", after);
+    h.setValue(common::field::kBillStatus, after);
     h.post();
     checkbolstatus();
     if (view_) view_->focusDate();
@@ -314,67 +316,43 @@ void BillCommands::statusReset() {
 
 void BillCommands::checkbolstatus() {
     if (!statusView_ || !dm_.dbbolh.isOpen()) return;
-    if (statusLocks(dm_.dbbolh.asString("HFlag01")))
+    if (statusLocks(dm_.dbbolh.asString(common::field::kBillStatus)))
         statusView_->bolstatusdisable();
     else
         statusView_->bolstatusok();
 }
 
 QString BillCommands::statusAfterReset(const QString& status) {
-    return status == QLatin1String("P") || status == QLatin1String("B") ? QStringLiteral("A") : status;
+    return common::isStatus(status, common::BillStatus::Printed) ||
+                   common::isStatus(status, common::BillStatus::Batched)
+               ? QString(common::status::kNew)
+               : status;
 }
 
 bool BillCommands::statusLocks(const QString& status) {
-    return status == QLatin1String("P");
+    return common::isStatus(status, common::BillStatus::Printed);
 }
 
 const QStringList& BillCommands::lockedControls() {
-    static const QStringList controls{"eDate",
-                                      "eShipperName",
-                                      "eSCAC",
-                                      "eCarrierNo",
-                                      "eTrailerNo",
-                                      "eSeal",
-                                      "eConsid",
-                                      "eConsignedto",
-                                      "eaddress1",
-                                      "eaddress2",
-                                      "eaddress3",
-                                      "eConsContact",
-                                      "eConsPhone",
-                                      "edaddress",
-                                      "eDaddress2",
-                                      "eDaddress3",
-                                      "eDaddress4",
-                                      "eDelContact",
-                                      "eDelPhone",
-                                      "ecustorder",
-                                      "eourorder",
-                                      "eDept",
-                                      "eShipperPer",
-                                      "ePrepaid",
-                                      "eCODAmount",
-                                      "eCODFee",
-                                      "eCODPP",
-                                      "eCODCollect",
-                                      "eDOTHazRegNo",
-                                      "btnSelPlacards",
-                                      "eDriverSuppliedPlacards",
-                                      "btnCOD",
-                                      "eSec7",
-                                      "eSpecInst",
-                                      "eroute",
-                                      "ebolmessage",
-                                      "grdDetail",
-                                      "btnPrint",
-                                      "btnBatch",
-                                      "Print1"};
+    // The header controls declared as locked, in tab order, then the grid and the output commands.
+    static const QStringList controls = [] {
+        QStringList names;
+        for (const HeaderControl& c : headerControls())
+            if (c.locked) names << QString::fromLatin1(c.name);
+        return names + lockedOutsideHeader();
+    }();
     return controls;
 }
 
 const QStringList& BillCommands::controlsLeftEnabled() {
-    static const QStringList controls{"eProNo", "eFrtCharges", "eShipperSuppliedPlacards", "equotedamount",
-                                      "ehandlingcharge"};
+    // The entry controls outside the lock: what a locked bill still lets the user key.
+    static const QStringList controls = [] {
+        QStringList names;
+        for (const HeaderControl& c : headerControls())
+            if (!c.locked && c.kind != HeaderControl::Kind::ReadOnlyEdit && c.kind != HeaderControl::Kind::HiddenEdit)
+                names << QString::fromLatin1(c.name);
+        return names;
+    }();
     return controls;
 }
 

@@ -48,10 +48,11 @@ TfmeBOLNo::TfmeBOLNo(BillCommands& commands, QWidget* parent) : QDialog(parent),
     btnOK_ = new QPushButton(QStringLiteral("OK"));
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setToolTip(QStringLiteral("Process entered BOL#."));
-    btnOK_->setAutoDefault(false);
+    // Enter on a focused button presses it (in the number box it moves on to OK).
+    btnOK_->setAutoDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"));
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel_->setAutoDefault(false);
+    btnCancel_->setAutoDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);

@@ -1,7 +1,9 @@
 #include "ladex/billentry/tfmmain.h"
 
+#include "common/codes.h"
 #include "ladex/billentry/billtotals.h"
 #include "ladex/billentry/mainwindowcontrols.h"
+#include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
@@ -23,14 +25,13 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -42,68 +43,7 @@ namespace {
 
 using K = HeaderControl::Kind;
 
-// Where each header control stands in the header grid: row, column of its caption (the control
-// itself one column to the right) and how many columns the control spans. The grid has five
-// caption-and-control pairs a row.
-struct Place {
-    const char* name;
-    int row;
-    int column;
-    int span;
-};
-const Place kPlaces[] = {
-    {"eshipper", 0, 0, 1},
-    {"eDate", 0, 2, 1},
-    {"eShipperName", 0, 4, 3},
-    {"eProNo", 1, 0, 1},
-    {"eSCAC", 1, 2, 1},
-    {"eCarrierNo", 1, 4, 1},
-    {"eTrailerNo", 1, 6, 1},
-    {"eSeal", 1, 8, 1},
-    {"eConsid", 2, 0, 1},
-    {"eConsignedto", 2, 2, 3},
-    {"edaddress", 2, 6, 3},
-    {"eaddress1", 3, 2, 3},
-    {"eDaddress2", 3, 6, 3},
-    {"eaddress2", 4, 2, 3},
-    {"eDaddress3", 4, 6, 3},
-    {"eaddress3", 5, 2, 3},
-    {"eDaddress4", 5, 6, 3},
-    {"eConsContact", 6, 2, 2},
-    {"eConsPhone", 6, 4, 1},
-    {"eDelContact", 6, 6, 2},
-    {"eDelPhone", 6, 8, 1},
-    {"ecustorder", 7, 0, 1},
-    {"eourorder", 7, 2, 1},
-    {"eDept", 7, 4, 1},
-    {"eShipperPer", 7, 6, 1},
-    {"ePrepaid", 7, 8, 1},
-    {"eCODAmount", 8, 0, 1},
-    {"eCODFee", 8, 2, 1},
-    {"eCODPP", 8, 4, 1},
-    {"eCODCollect", 8, 6, 1},
-    {"btnCOD", 8, 8, 2},
-    {"eDOTHazRegNo", 9, 0, 1},
-    {"btnSelPlacards", 9, 2, 1},
-    {"eDriverSuppliedPlacards", 9, 6, 1},
-    {"eShipperSuppliedPlacards", 9, 8, 1},
-    {"eFrtCharges", 10, 0, 1},
-    {"eSec7", 10, 2, 1},
-    {"equotedamount", 10, 4, 1},
-    {"ehandlingcharge", 10, 6, 1},
-    {"eSpecInst", 11, 0, 5},
-    {"eroute", 11, 6, 3},
-    {"ebolmessage", 12, 0, 7},
-};
-
-// The editors of the line grid that the display configuration and the user levels name, and the
-// column each edits.
-QString columnOfEditor(const QString& name) {
-    if (name == QLatin1String("wwDesc")) return QStringLiteral("DDesc");
-    if (name == QLatin1String("wwItem")) return QStringLiteral("DProdID");
-    if (name == QLatin1String("eTotalQty")) return QStringLiteral("DTQty");
-    return {};
-}
+using A = HeaderPlace::Area;
 
 QVariantMap recordOf(const tables::Dataset& ds) {
     QVariantMap record;
@@ -131,6 +71,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildControls();
     buildGrid();
     buildButtons();
+    connectCommandsNotBuilt();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
@@ -350,8 +291,15 @@ void Tfmmain::buildControls() {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
 
-    QHash<QString, Place> places;
-    for (const Place& p : kPlaces) places.insert(QString::fromLatin1(p.name), p);
+    // The carrier row and the placard row close up when the switches hide their fields.
+    auto* carrierRow = new QWidget;
+    carrierRow->setObjectName(QStringLiteral("pnlCarrierRow"));
+    carrierRow_ = new PackedRowLayout(carrierRow);
+    grid->addWidget(carrierRow, 1, 0, 1, 9);
+    auto* placardRow = new QWidget;
+    placardRow->setObjectName(QStringLiteral("pnlPlacardRow"));
+    placardRow_ = new PackedRowLayout(placardRow);
+    grid->addWidget(placardRow, 9, 0, 1, 9);
 
     for (const HeaderControl& c : headerControls()) {
         QWidget* w = nullptr;
@@ -412,32 +360,44 @@ void Tfmmain::buildControls() {
             if (!c.visible) label->setVisible(false);
         }
 
-        const auto place = places.constFind(QString::fromLatin1(c.name));
-        if (place == places.cend()) {
-            // eshpno: carried, never shown.
-            w->setParent(header);
-            w->setVisible(false);
-            continue;
+        switch (c.place.area) {
+            case A::None:
+                w->setParent(header);
+                w->setVisible(false);
+                break;
+            case A::Grid:
+                if (label) grid->addWidget(label, c.place.row, c.place.column, Qt::AlignRight | Qt::AlignVCenter);
+                grid->addWidget(w, c.place.row, c.place.column + 1, 1, c.place.span);
+                break;
+            case A::CarrierRow:
+                // The caption above its field.
+                carrierRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
+                break;
+            case A::PlacardRow:
+                if (c.kind == K::Check) {
+                    // A placard box stands right of its two-line caption.
+                    if (label) placardRow_->addColumn({label});
+                    placardRow_->addColumn({w});
+                    break;
+                }
+                placardRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
+                if (c.kind == K::Button) {
+                    // The chosen placards and their UN codes follow the button that picks them.
+                    QList<QWidget*> names, codes;
+                    for (int i = 1; i <= 3; ++i) {
+                        auto* name = new ui::DbCaptionLabel;
+                        register_(name, QStringLiteral("lblPlacards%1").arg(i).toLatin1().constData());
+                        names << name;
+                        auto* un = new ui::DbCaptionLabel;
+                        register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
+                        codes << un;
+                    }
+                    placardRow_->addColumn(names);
+                    placardRow_->addColumn(codes);
+                }
+                break;
         }
-        if (label) grid->addWidget(label, place->row, place->column, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(w, place->row, place->column + 1, 1, place->span);
     }
-
-    // The chosen placards and their UN codes.
-    auto* placards = new QWidget;
-    placards->setObjectName(QStringLiteral("pnlPlacards"));
-    auto* placardGrid = new QGridLayout(placards);
-    placardGrid->setContentsMargins(0, 0, 0, 0);
-    placardGrid->setVerticalSpacing(0);
-    for (int i = 1; i <= 3; ++i) {
-        auto* name = new ui::DbCaptionLabel;
-        register_(name, QStringLiteral("lblPlacards%1").arg(i).toLatin1().constData());
-        auto* un = new ui::DbCaptionLabel;
-        register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
-        placardGrid->addWidget(name, i - 1, 0);
-        placardGrid->addWidget(un, i - 1, 1);
-    }
-    grid->addWidget(placards, 9, 4, 1, 2);
 
     // The shipper's logo beside the header.
     eCoLogo_ = new ui::DbImage;
@@ -520,6 +480,15 @@ void Tfmmain::buildGrid() {
                 c.editor = ui::GridColumn::Editor::Lookup;
                 break;
         }
+        if (c.editor == ui::GridColumn::Editor::Lookup) {
+            c.lookup.field = QString::fromLatin1(lc.lookup.field);
+            for (const LookupColumnDecl& col : lc.lookup.columns)
+                c.lookup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
+            if (lc.editor == E::DescLookup || lc.editor == E::ItemLookup) {
+                c.lookup.userButtonCaption = QStringLiteral("Add/Modify");
+                c.lookup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
+            }
+        }
         gridColumns_ << c;
     }
     grdDetail_->setColumns(gridColumns_);
@@ -566,7 +535,17 @@ void Tfmmain::setDataModule(TDM* dm) {
 
 void Tfmmain::setMessageService(ui::MessageService* messages) {
     messages_ = messages;
-    ui::FormBehaviour::setMessageService(this, &this->messages());
+    ui::FormBehaviour::setMessageService(this, &controlMessages_);
+}
+
+ui::Button Tfmmain::ControlMessages::show(ui::MessageType type, const QString& text, ui::Buttons buttons,
+                                          const QString& caption) {
+    const ui::Button answer = window_.messages().show(type, text, buttons, caption);
+    // A refused post or edit may mean that the bill is gone; the control's step is still
+    // unwinding, so the check runs once it has.
+    if (type == ui::MessageType::Error)
+        QTimer::singleShot(0, &window_, [window = &window_] { window->leaveDeletedBill(); });
+    return answer;
 }
 
 ui::MessageService& Tfmmain::messages() {
@@ -577,17 +556,12 @@ ui::MessageService& Tfmmain::messages() {
 
 void Tfmmain::bindData() {
     TDM& dm = *dm_;
-    auto lookupOf = [&dm](const QString& source) -> std::pair<tables::Dataset*, QString> {
-        const QString table = source.section(QLatin1Char('.'), 0, 0);
-        const QString field = source.section(QLatin1Char('.'), 1);
-        if (table.startsWith(QLatin1String("USER"))) return {dm.userDataset(table.mid(4).toInt()), field};
-        if (table == QLatin1String("CARR")) return {&dm.dbCarrier, field};
-        if (table == QLatin1String("delt")) return {&dm.dbDelto, field};
-        if (table == QLatin1String("sicd")) return {&dm.dbSI, field};
-        if (field == QLatin1String("BConsID")) return {&dm.dbConsbyID, field};
-        return {&dm.dbConsigned, field};
+    auto lookupDataset = [&dm](const LookupDecl& lookup) -> tables::Dataset* {
+        if (!*lookup.dataset) return nullptr;
+        tables::Dataset* ds = BillSelection::dataset(dm, QString::fromLatin1(lookup.dataset));
+        if (!ds) throw std::logic_error(std::string("a look-up names an unknown dataset: ") + lookup.dataset);
+        return ds;
     };
-
     for (const HeaderControl& c : headerControls()) {
         QWidget* w = widgets_.value(QString::fromLatin1(c.name));
         const QString field = QString::fromLatin1(c.field);
@@ -601,20 +575,15 @@ void Tfmmain::bindData() {
             check->setDataField(&dm.dbbolh, field);
         else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) {
             l->setDataField(&dm.dbbolh, field);
-            const auto [dataset, lookupField] = lookupOf(QString::fromLatin1(c.lookup));
             ui::LookupSetup setup;
-            setup.dataset = dataset;
-            setup.field = lookupField;
+            // A pick list is offered only while it is switched on (setPickListOn).
+            if (!c.lookup.pickList) setup.dataset = lookupDataset(c.lookup);
+            setup.field = QString::fromLatin1(c.lookup.field);
+            for (const LookupColumnDecl& col : c.lookup.columns)
+                setup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
+            setup.dialogCaption = QString::fromLatin1(c.lookup.dialogCaption);
             setup.userButtonCaption = QStringLiteral("Add/Modify");
-            setup.userButton = [] {};  // the maintenance screens open here when they exist
-            if (QLatin1String(c.name) == QLatin1String("eShipperName")) {
-                setup.dialogCaption = QStringLiteral("Lookup Carriers");
-                setup.columns = {{QStringLiteral("ACarrier"), 40, {}}};
-            }
-            if (QLatin1String(c.name) == QLatin1String("eConsignedto"))
-                setup.columns = {{QStringLiteral("BConsigned"), 35, {}},
-                                 {QStringLiteral("BConsAdd1"), 35, QStringLiteral("Address")},
-                                 {QStringLiteral("BConsID"), 20, {}}};
+            setup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
             l->setLookup(setup);
         }
         if (*c.captionField)
@@ -632,21 +601,8 @@ void Tfmmain::bindData() {
     // The line editors' look-ups.
     for (ui::GridColumn& c : gridColumns_) {
         if (c.editor != ui::GridColumn::Editor::Lookup) continue;
-        if (c.field == QLatin1String("DUM") || c.field == QLatin1String("DUM2")) {
-            c.lookup.dataset = &dm.dbUM;
-            c.lookup.field = QStringLiteral("UUM");
-        } else if (c.field == QLatin1String("DClass")) {
-            c.lookup.dataset = &dm.dbClass;
-            c.lookup.field = QStringLiteral("LClass");
-        } else if (c.field == QLatin1String("DDesc") || c.field == QLatin1String("DProdID")) {
-            c.lookup.dataset = &dm.dbDesc;
-            c.lookup.field = c.field == QLatin1String("DDesc") ? QStringLiteral("DDesc") : QStringLiteral("DProdId");
-            c.lookup.userButtonCaption = QStringLiteral("Add/Modify");
-            c.lookup.userButton = [] {};
-        } else if (c.field == QLatin1String("DTQty")) {
-            c.lookup.dataset = &dm.dbuser11;
-            c.lookup.field = QStringLiteral("user11");
-        }
+        for (const LineColumn& lc : lineColumns())
+            if (c.field == QLatin1String(lc.field)) c.lookup.dataset = lookupDataset(lc.lookup);
     }
     grdDetail_->setDataset(&dm.dbbold);
     grdDetail_->setColumns(gridColumns_);
@@ -669,7 +625,7 @@ void Tfmmain::bindData() {
         if (field.isEmpty() || field.compare(QLatin1String("CoName"), Qt::CaseInsensitive) == 0) loadShipperName();
     });
 
-    ui::FormBehaviour::setMessageService(this, &messages());
+    ui::FormBehaviour::setMessageService(this, &controlMessages_);
     // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
     statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
     for (const QString& name : BillCommands::lockedControls()) {
@@ -727,12 +683,14 @@ void Tfmmain::initmain() {
     if (!dm_->dbctrl.isOpen()) dm_->dbctrl.open();
     // The default shipper becomes the current one; without one the shipper table stays put.
     dm_->dbctrl.findKey({QStringLiteral("D")});
-    loadSalesOrders_ = dm_->dbsys.asBool("qflag28");
+    loadSalesOrders_ = dm_->dbsys.asBool(common::sysflag::kOrderImport);
     for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
         actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
     widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
-    customReports_ = QFileInfo::exists(QDir::current().filePath(QStringLiteral("Quillset.exe")));
+    // The custom report program is looked for in the folder start-up handed over, never in
+    // whatever the current directory happens to be.
+    customReports_ = BillSelection::customReportsAvailable(state_.DataFolder);
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
         actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
@@ -767,28 +725,28 @@ void Tfmmain::prcSetGridDisplay() {
 }
 
 void Tfmmain::selectShipperBills() {
-    tables::Dataset& bolh = dm_->dbbolh;
-    state_.CurrentShipperNo = display_.shipperFilterValue.value_or(QString());
-    if (!bolh.isOpen()) return;
-    // Only the current shipper's bills, standing on the last one. The shipper number is a bound
-    // value of the filter, never part of its text.
-    ui::DataLink link;
-    link.setMessageService(&messages());
-    link.setDataset(&bolh);
-    link.run([&] {
-        if (bolh.state() != tables::Dataset::State::Browse) bolh.post();
-        bolh.setFilter(DisplayModel::kShipperFilterCondition, {state_.CurrentShipperNo});
-        bolh.last();
-    });
-    if (bolh.isNull(QStringLiteral("HBOLNO"))) {
-        state_.SkipDateFocus = true;
-        messages().show(ui::MessageType::Information, DisplayModel::kNoBillsMessage, ui::Button::Ok);
+    if (!selection_) return;
+    auto result = BillSelection::Selection::LastBill;
+    const bool done =
+        runSelection([&] { result = selection_->selectBills(display_.shipperFilterValue.value_or(QString())); });
+    if (done && result == BillSelection::Selection::FirstBillCreated) {
+        // The first bill of the shipper: the footer reads zero.
         grdDetail_->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
         grdDetail_->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
-        // The shipper's first bill; New leaves the focus alone and clears SkipDateFocus. The
-        // footer keeps the zeros it was just given.
-        if (commands_) runCommand([this] { commands_->procNEWBOLrec(); }, false);
+    } else {
+        prcupdatefooter();
     }
+}
+
+bool Tfmmain::runSelection(const std::function<void()>& step) {
+    bool done = false;
+    runCommand(
+        [&] {
+            step();
+            done = true;
+        },
+        false);
+    return done;
 }
 
 bool Tfmmain::chooseShipper(const QString& coName) {
@@ -804,15 +762,8 @@ bool Tfmmain::chooseShipper(const QString& coName) {
 }
 
 void Tfmmain::chooseShipperNo(const QString& shipperNo) {
-    tables::Dataset& ctrl = dm_->dbctrl;
-    ui::DataLink link;
-    link.setMessageService(&messages());
-    link.setDataset(&ctrl);
-    const bool found = link.run([&] {
-        if (dm_->dbbolh.isOpen() && dm_->dbbolh.state() != tables::Dataset::State::Browse) dm_->dbbolh.post();
-        if (!ctrl.locate({QStringLiteral("Cshpno")}, {shipperNo})) throw std::runtime_error("no such shipper");
-    });
-    if (!found) return;
+    bool found = false;
+    if (!runSelection([&] { found = selection_->makeShipperCurrent(shipperNo); }) || !found) return;
     prcSetDisplay();
     emit shipperChanged();
 }
@@ -821,41 +772,33 @@ void Tfmmain::applyDisplay(const DisplayState& s) {
     for (auto it = s.controls.cbegin(); it != s.controls.cend(); ++it) applyControl(it.key(), it.value());
     for (auto it = s.menuItems.cbegin(); it != s.menuItems.cend(); ++it) applyMenuItem(it.key(), it.value());
     applyGridColumns(s);
-    for (auto it = s.datasets.cbegin(); it != s.datasets.cend(); ++it) {
-        tables::Dataset* ds = it.key() == QLatin1String("dbDesc")        ? &dm_->dbDesc
-                              : it.key() == QLatin1String("dbConsigned") ? &dm_->dbConsigned
-                              : it.key() == QLatin1String("dbDelto")     ? &dm_->dbDelto
-                                                                         : nullptr;
-        if (!ds) continue;
-        const DatasetChoice& choice = it.value();
-        if (choice.indexName && ds->indexName() != *choice.indexName) ds->setIndexName(*choice.indexName);
-        if (choice.masterLinked) {
-            if (*choice.masterLinked)
-                ds->setMasterSource(&dm_->dbConsigned, {QStringLiteral("BConsigned")});
-            else
-                ds->setMasterSource(nullptr, {});
-        }
-    }
+    if (selection_)
+        for (const QString& name : selection_->chooseDatasets(s.datasets)) noteUnknown(name);
     if (s.windowCaption) setWindowTitle(*s.windowCaption);
     // The level's restrictions hold for the whole run, whatever the display configuration shows.
     if (!level_.isEmpty()) applyUserLevel(level_);
 }
 
-void Tfmmain::applyControl(const QString& name, const ControlState& c) {
-    const QString column = columnOfEditor(name);
-    if (!column.isEmpty()) {
+bool Tfmmain::applyControl(const QString& name, const ControlState& c) {
+    if (const LineColumn* line = findLineEditor(name)) {
         // An editor of the line grid.
         for (ui::GridColumn& col : gridColumns_) {
-            if (col.field != column) continue;
+            if (col.field != QLatin1String(line->field)) continue;
             if (c.maxLength) col.maxLength = *c.maxLength;
             if (c.userButtonCaption) col.lookup.userButtonCaption = *c.userButtonCaption;
+            if (c.upperCase) setGridEditorUpperCase(col, *c.upperCase);
             if (c.dropDownVisible && dm_)
-                col.lookup.dataset = *c.dropDownVisible ? static_cast<tables::Dataset*>(&dm_->dbuser11) : nullptr;
+                col.lookup.dataset = *c.dropDownVisible
+                                         ? BillSelection::dataset(*dm_, QString::fromLatin1(line->lookup.dataset))
+                                         : nullptr;
         }
-        return;
+        return true;
     }
     QWidget* w = widgets_.value(name);
-    if (!w) return;
+    if (!w) {
+        noteUnknown(name);
+        return false;
+    }
     if (c.visible) w->setVisible(*c.visible);
     if (c.enabled) w->setEnabled(*c.enabled);
     if (c.readOnly) {
@@ -873,8 +816,10 @@ void Tfmmain::applyControl(const QString& name, const ControlState& c) {
             button->setText(*c.caption);
     }
     if (c.hint) setHint(w, *c.hint);
-    // The header is laid out by its grid, so a left edge is not placed; a width is the least the
-    // control takes.
+    // The packed rows place a control where the display configuration says; elsewhere the
+    // header grid places it and a width is the least the control takes.
+    for (PackedRowLayout* row : {carrierRow_, placardRow_})
+        if (row->hasWidget(w)) row->setLeft(w, c.left);
     if (c.width) w->setMinimumWidth(*c.width);
     if (c.maxLength) {
         if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -891,6 +836,51 @@ void Tfmmain::applyControl(const QString& name, const ControlState& c) {
     if (c.dropDownVisible) setPickListOn(name, *c.dropDownVisible);
     if (c.userButtonCaption)
         if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUserButtonCaption(*c.userButtonCaption);
+    return true;
+}
+
+// The one place where the description column's case setting reaches the grid. The kit's grid
+// column has no case setting of its own for look-up editors yet: until it has, the look-up
+// editor keeps converting to upper case whatever the shipper's switch says.
+void Tfmmain::setGridEditorUpperCase(ui::GridColumn& column, bool upperCase) {
+    (void)column;
+    (void)upperCase;
+}
+
+bool Tfmmain::hasControl(const QString& name) const {
+    return widgets_.contains(name) || findLineEditor(name) != nullptr;
+}
+
+void Tfmmain::noteUnknown(const QString& name) {
+    if (appliedUnknownNames_.contains(name)) return;
+    appliedUnknownNames_ << name;
+    qWarning("main window: no control, editor, menu item or dataset named \"%s\"", qPrintable(name));
+}
+
+QStringList Tfmmain::unknownNames(const DisplayState& state) const {
+    QStringList unknown;
+    for (auto it = state.controls.cbegin(); it != state.controls.cend(); ++it)
+        if (!hasControl(it.key())) unknown << it.key();
+    for (auto it = state.menuItems.cbegin(); it != state.menuItems.cend(); ++it)
+        if (!actions_.contains(it.key())) unknown << it.key();
+    const QStringList datasets = BillSelection::datasetNames();
+    for (auto it = state.datasets.cbegin(); it != state.datasets.cend(); ++it)
+        if (!datasets.contains(it.key())) unknown << it.key();
+    for (auto it = state.columns.cbegin(); it != state.columns.cend(); ++it) {
+        bool found = false;
+        for (const LineColumn& c : lineColumns()) found = found || it.key() == QLatin1String(c.field);
+        if (!found) unknown << it.key();
+    }
+    return unknown;
+}
+
+QStringList Tfmmain::unknownNames(const LevelRestrictions& restrictions) const {
+    QStringList unknown;
+    for (auto it = restrictions.controls.cbegin(); it != restrictions.controls.cend(); ++it)
+        if (!hasControl(it.key())) unknown << it.key();
+    for (auto it = restrictions.menuItems.cbegin(); it != restrictions.menuItems.cend(); ++it)
+        if (!actions_.contains(it.key())) unknown << it.key();
+    return unknown;
 }
 
 // A pick-list field offers its list only while the pick list is switched on; otherwise it is a
@@ -900,21 +890,23 @@ void Tfmmain::setPickListOn(const QString& control, bool on) {
     const HeaderControl* c = findHeaderControl(control);
     if (!l || !c || !dm_) return;
     ui::LookupSetup setup = l->lookup();
-    const QString table = QString::fromLatin1(c->lookup).section(QLatin1Char('.'), 0, 0);
-    tables::Dataset* list = on ? dm_->userDataset(table.mid(4).toInt()) : nullptr;
+    tables::Dataset* list = on ? BillSelection::dataset(*dm_, QString::fromLatin1(c->lookup.dataset)) : nullptr;
     if (setup.dataset == list) return;
     setup.dataset = list;
-    setup.field = QString::fromLatin1(c->lookup).section(QLatin1Char('.'), 1);
     l->setLookup(setup);
 }
 
-void Tfmmain::applyMenuItem(const QString& name, const ControlState& c) {
+bool Tfmmain::applyMenuItem(const QString& name, const ControlState& c) {
     QAction* a = actions_.value(name);
-    if (!a) return;
+    if (!a) {
+        noteUnknown(name);
+        return false;
+    }
     if (c.visible) a->setVisible(*c.visible);
     if (c.enabled) a->setEnabled(*c.enabled);
     if (c.caption) a->setText(*c.caption);
     if (c.hint) a->setStatusTip(*c.hint);
+    return true;
 }
 
 void Tfmmain::applyGridColumns(const DisplayState& s) {
@@ -951,15 +943,15 @@ void Tfmmain::applyLevel(const LevelRestrictions& r) {
 }
 
 void Tfmmain::prcUser() {
-    level_ = QStringLiteral("U");
-    applyLevel(UserLevels::prcUser(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36")));
+    level_ = common::level::kUser;
+    applyLevel(UserLevels::prcUser(userResetsPrinted()));
 }
 void Tfmmain::prcLimited() {
-    level_ = QStringLiteral("L");
-    applyLevel(UserLevels::prcLimited(dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool("qflag36")));
+    level_ = common::level::kLimited;
+    applyLevel(UserLevels::prcLimited(userResetsPrinted()));
 }
 void Tfmmain::prcView() {
-    level_ = QStringLiteral("V");
+    level_ = common::level::kViewOnly;
     applyLevel(UserLevels::prcView());
     // Nothing under a hidden menu answers its key either: the bill commands of the button panel
     // and the menus are all out of reach.
@@ -970,13 +962,17 @@ void Tfmmain::prcView() {
 
 void Tfmmain::applyUserLevel(const QString& level) {
     level_ = level;
-    if (level == QLatin1String("A")) return;
-    if (level == QLatin1String("U"))
+    if (level == common::level::kAdministrator) return;
+    if (level == common::level::kUser)
         prcUser();
-    else if (level == QLatin1String("L"))
+    else if (level == common::level::kLimited)
         prcLimited();
     else
         prcView();
+}
+
+bool Tfmmain::userResetsPrinted() const {
+    return dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool(common::sysflag::kUserResetsPrinted);
 }
 
 // ---------------------------------------------------------------- status display
@@ -1022,6 +1018,7 @@ void Tfmmain::createBillLogic() {
     commands_ = std::make_unique<BillCommands>(dm, state_, forwardMessages_);
     totals_ = std::make_unique<BillTotals>(dm);
     validation_ = std::make_unique<BillValidation>(dm, state_, forwardMessages_, *this);
+    selection_ = std::make_unique<BillSelection>(dm, state_, forwardMessages_, *commands_);
     commands_->setView(this);
     commands_->setStatusView(this);
     commands_->setValidation([this] { validation_->prcvaldbolentry(); });
@@ -1057,6 +1054,8 @@ void Tfmmain::runCommand(const std::function<void()>& command, bool updateFooter
         command();
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
+        // The bill the command worked on may be gone.
+        leaveDeletedBill();
     }
     if (!outer) return;
     commandRunning_ = false;
@@ -1123,6 +1122,79 @@ bool Tfmmain::controlVisible(const QString& name) const {
     return w && w->isVisibleTo(this);
 }
 
+void Tfmmain::leaveDeletedBill() {
+    if (!selection_ || leavingDeletedBill_) return;
+    leavingDeletedBill_ = true;
+    bool moved = false;
+    try {
+        moved = selection_->leaveDeletedBill();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    leavingDeletedBill_ = false;
+    if (!moved) return;
+    grdDetail_->sync();
+    prcupdatefooter();
+}
+
+// ---------------------------------------------------------------- commands not built yet
+
+const QStringList& Tfmmain::commandsNotBuilt() {
+    static const QStringList names{
+        // File
+        "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ExportBOLExcel1",
+        "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1",
+        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1", "Preview1", "mnuEmailBill", "BOLBatchSelections1",
+        "PrintBatchedBOLs1", "Print1",
+        // Edit
+        "ModifyBOLDeclaredValues1", "ThirdPartyBilling1", "ChangeShipper1", "ChangeShipperAssignment1", "TBEditLoad",
+        // Search
+        "SearchforBOL1", "TBItem9",
+        // Maintenance
+        "Carriers1", "Consignees1", "mnuDelivertosMaint", "EditDescriptionFile1", "Edit3rdPartyBillingFile1",
+        "EditClassFile1", "EditUnitofMeasureCodeFile1", "EditPlacardsFile1", "TBItem17", "TBItem3", "mntUsers",
+        "TBmntuser01", "TBmntuser02", "TBmntuser03", "TBmntuser04", "TBmntuser05", "TBmntuser06", "TBmntuser07",
+        "TBmntuser08", "TBmntuser09", "TBmntuser11",
+        // Reports
+        "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports", "PrintBlankBOL1",
+        // Setup
+        "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
+        // Help and the update item
+        "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable",
+        // Buttons
+        "btnPrint", "btnSelPlacards", "btnCOD"};
+    return names;
+}
+
+QString Tfmmain::notAvailableMessage(const QString& caption) {
+    return caption + QStringLiteral(" is not available in this version yet.");
+}
+
+void Tfmmain::notAvailable(const QString& caption) {
+    messages().show(ui::MessageType::Information, notAvailableMessage(caption), ui::Button::Ok);
+}
+
+void Tfmmain::connectCommandsNotBuilt() {
+    // The caption as shown when chosen (the pick-list items take their captions from the
+    // captions record), without its access-key mark.
+    auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+    for (const QString& name : commandsNotBuilt()) {
+        if (QAction* a = actions_.value(name))
+            connect(a, &QAction::triggered, this, [this, a, plain] { notAvailable(plain(a->text())); });
+        else if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, b, plain] { notAvailable(plain(b->text())); });
+        else
+            throw std::logic_error("a command not built names no item of the window: " + name.toStdString());
+    }
+    // Choosing the third-party terms opens the bill-to form once it exists.
+    auto* terms = static_cast<QComboBox*>(widgets_.value(QStringLiteral("ePrepaid")));
+    connect(terms, &QComboBox::activated, this, [this, terms](int index) {
+        // The same form as Edit > "3rd Party Billing Info".
+        if (terms->itemText(index) == QLatin1String("3RD PARTY"))
+            notAvailable(actions_.value(QStringLiteral("ThirdPartyBilling1"))->text().remove(QLatin1Char('&')));
+    });
+}
+
 // ---------------------------------------------------------------- accessors
 
 QString Tfmmain::textOf(const char* name) const {
@@ -1176,8 +1248,9 @@ void Tfmmain::showEvent(QShowEvent* event) {
     prcSetDisplay();
     tables::Dataset& bolh = dm_->dbbolh;
     if (bolh.isOpen() && !bolh.isNull(QStringLiteral("HBOLNO"))) {
-        const QString status = bolh.asString(QStringLiteral("HFlag01"));
-        if (status != QLatin1String("P") && status != QLatin1String("B") && state_.UserLevel != QLatin1String("V"))
+        const QString status = bolh.asString(common::field::kBillStatus);
+        if (!common::isStatus(status, common::BillStatus::Printed) &&
+            !common::isStatus(status, common::BillStatus::Batched) && state_.UserLevel != common::level::kViewOnly)
             widgets_.value(QStringLiteral("eShipperName"))->setFocus();
     }
     prcSetGridDisplay();

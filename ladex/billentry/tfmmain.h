@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ladex/billentry/billcommands.h"
+#include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/userlevels.h"
@@ -42,6 +43,7 @@ class MessageService;
 namespace ladex {
 
 class BillTotals;
+class PackedRowLayout;
 class TfmeBOLNo;
 
 class Tfmmain : public QMainWindow,
@@ -125,6 +127,7 @@ public:
     BillCommands* billCommands() const { return commands_.get(); }
     BillTotals* billTotals() const { return totals_.get(); }
     BillValidation* billValidation() const { return validation_.get(); }
+    BillSelection* billSelection() const { return selection_.get(); }
     TfmeBOLNo* fmeBOLNo() const { return fmeBOLNo_; }
 
     // ---- BillEntryView ----
@@ -149,6 +152,17 @@ public:
     const DisplayState& displayState() const { return display_; }
     // The status lock's 40 controls.
     const ui::WidgetGroup& statusLockGroup() const { return statusLock_; }
+    // The names of a display state or of a level's restrictions that the window has no part for
+    // (a control, an in-grid editor or a menu item). Applying such a name is a fault: the names
+    // met while applying are kept in appliedUnknownNames().
+    QStringList unknownNames(const DisplayState& state) const;
+    QStringList unknownNames(const LevelRestrictions& restrictions) const;
+    const QStringList& appliedUnknownNames() const { return appliedUnknownNames_; }
+
+    // The commands that are not built yet say so when chosen; their menu items and buttons by
+    // name, and the message for a command's caption.
+    static const QStringList& commandsNotBuilt();
+    static QString notAvailableMessage(const QString& caption);
 
 signals:
     // The shipper look-up of the toolbar made another shipper current.
@@ -171,13 +185,26 @@ private:
     void bindData();
     DisplayInputs displayInputs() const;
     void applyDisplay(const DisplayState& state);
-    void applyControl(const QString& name, const ControlState& c);
-    void applyMenuItem(const QString& name, const ControlState& c);
+    bool applyControl(const QString& name, const ControlState& c);
+    bool applyMenuItem(const QString& name, const ControlState& c);
+    bool hasControl(const QString& name) const;
+    void noteUnknown(const QString& name);
+    // Says that the command with this caption is not available yet.
+    void notAvailable(const QString& caption);
+    void connectCommandsNotBuilt();
+    // The in-grid description editor keeps or converts the typed case.
+    void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
+    // After a refused post or edit: when another workstation deleted the current bill, the
+    // window moves to the nearest bill of the shipper.
+    void leaveDeletedBill();
     void applyLevel(const LevelRestrictions& r);
+    bool userResetsPrinted() const;
     void applyGridColumns(const DisplayState& state);
     void setPickListOn(const QString& control, bool on);
     void loadShipperName();
     void chooseShipperNo(const QString& shipperNo);
+    // Runs a step of the bill selection; an error is shown and false returned.
+    bool runSelection(const std::function<void()>& step);
     void openShipperCursor();
     void closeShipperCursor();
     void selectShipperBills();
@@ -202,6 +229,18 @@ private:
         Tfmmain& window_;
     };
 
+    // The errors of the data-aware controls, the grid and the navigator: shown, then the window
+    // checks whether the current bill is gone.
+    class ControlMessages : public ui::MessageService {
+    public:
+        explicit ControlMessages(Tfmmain& window) : window_(window) {}
+        ui::Button show(ui::MessageType type, const QString& text, ui::Buttons buttons,
+                        const QString& caption = {}) override;
+
+    private:
+        Tfmmain& window_;
+    };
+
     ProgramState& state_;
     TDM* dm_ = nullptr;
     QPointer<TDM> dmAlive_;  // null once the data module is gone
@@ -209,9 +248,11 @@ private:
     ui::MessageService* messages_ = nullptr;
     std::unique_ptr<ui::MessageService> ownMessages_;
     ForwardMessages forwardMessages_{*this};
+    ControlMessages controlMessages_{*this};
     std::unique_ptr<BillCommands> commands_;
     std::unique_ptr<BillTotals> totals_;
     std::unique_ptr<BillValidation> validation_;
+    std::unique_ptr<BillSelection> selection_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;
@@ -221,6 +262,10 @@ private:
     bool loadSalesOrders_ = false;
     bool customReports_ = false;
     bool shown_ = false;
+    bool leavingDeletedBill_ = false;
+    QStringList appliedUnknownNames_;
+    PackedRowLayout* carrierRow_ = nullptr;
+    PackedRowLayout* placardRow_ = nullptr;
 
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;

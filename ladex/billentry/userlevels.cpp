@@ -1,5 +1,7 @@
 #include "ladex/billentry/userlevels.h"
 
+#include "common/codes.h"
+
 #include <initializer_list>
 
 namespace ladex {
@@ -75,9 +77,9 @@ LevelRestrictions UserLevels::prcView() {
 }
 
 LevelRestrictions UserLevels::forLevel(const QString& userLevel, bool qflag36) {
-    if (userLevel == QLatin1String("U")) return prcUser(qflag36);
-    if (userLevel == QLatin1String("L")) return prcLimited(qflag36);
-    if (userLevel == QLatin1String("A")) return {};
+    if (userLevel == common::level::kUser) return prcUser(qflag36);
+    if (userLevel == common::level::kLimited) return prcLimited(qflag36);
+    if (userLevel == common::level::kAdministrator) return {};
     // "V", and a level the users screen never writes, may only look.
     return prcView();
 }

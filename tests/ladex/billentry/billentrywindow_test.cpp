@@ -209,6 +209,19 @@ TEST_F(BillEntryWindow, KeyedNumbersGoThroughTheEnterBolForm) {
     EXPECT_EQ(dm.dbctrl.asInt("CNxtBolNo"), 1005);
 }
 
+TEST_F(BillEntryWindow, EnterOnTheFocusedOkOfTheEnterBolFormCreatesTheBill) {
+    setSwitch(dm.dbctrl, "CModBOLno", "Y");
+    ladex::Tfmmain& w = open();
+    ladex::TfmeBOLNo* form = w.fmeBOLNo();
+    ASSERT_TRUE(form && form->isVisible());
+    form->eBOLno()->setText("1007");
+    form->btnOK()->setFocus();
+    QTest::keyClick(form->btnOK(), Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(text("eshipper"), "1007");
+    EXPECT_EQ(billsOf(1007), 1);
+}
+
 // ---------------------------------------------------------------- status lock
 
 TEST_F(BillEntryWindow, TheLockGroupIsTheBillCommandsList) {

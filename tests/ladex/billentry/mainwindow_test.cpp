@@ -3,7 +3,10 @@
 // entry posted on moving, and the lines of the bill.
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
+#include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/displaymodel.h"
+#include "ladex/billentry/mainwindowcontrols.h"
+#include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/seeding.h"
@@ -14,8 +17,11 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -349,6 +355,275 @@ TEST_F(MainWindow, AfterShowingTheBillWithoutCodOrPlacardsShowsNeither) {
     EXPECT_FALSE(w.control("lblCOD")->isVisible());
     EXPECT_FALSE(w.control("eDriverSuppliedPlacards")->isVisible());
     EXPECT_FALSE(w.control("eShipperSuppliedPlacards")->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- one declaration per control
+
+// The display configuration of every switch at "Y" and then at "N" (logical switches on and off),
+// on plain paper and pre-printed forms, in a narrow and a wide window.
+QVector<ladex::DisplayState> everyDisplayState(const ladex::DisplayInputs& base) {
+    QVector<ladex::DisplayState> states;
+    auto setAll = [](QVariantMap record, bool on) {
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            if (it.value().typeId() == QMetaType::Bool || it.value().isNull())
+                it.value() = on;
+            else if (it.value().toString().size() <= 1)
+                it.value() = on ? QStringLiteral("Y") : QStringLiteral("N");
+        }
+        return record;
+    };
+    for (bool on : {true, false})
+        for (const char* form : {"Y", "N"})
+            for (int width : {600, 1200}) {
+                ladex::DisplayInputs in = base;
+                in.ctrl = setAll(base.ctrl, on);
+                in.sys = setAll(base.sys, on);
+                in.sys[QStringLiteral("qprtondot")] = QString::fromLatin1(form);
+                in.lbls = setAll(base.lbls, on);
+                in.clientWidth = width;
+                const ladex::DisplayState s = ladex::DisplayModel::prcSetDisplay(in, {});
+                states << s << ladex::DisplayModel::prcSetGridDisplay(in, s);
+            }
+    return states;
+}
+
+QVariantMap recordOf(tables::Dataset& ds) {
+    QVariantMap record;
+    for (const tables::FieldDef& f : ds.fields())
+        if (f.type != tables::FieldType::Blob) record.insert(f.name, ds.value(f.name));
+    return record;
+}
+
+TEST_F(MainWindow, EveryNameTheDisplayConfigurationTheLevelsAndTheLockUseExistsOnTheWindow) {
+    ladex::Tfmmain& w = open();
+    ladex::DisplayInputs base;
+    base.ctrl = recordOf(dm.dbctrl);
+    base.sys = recordOf(dm.dbsys);
+    base.lbls = recordOf(dm.dblbls);
+    for (const ladex::DisplayState& s : everyDisplayState(base))
+        EXPECT_EQ(w.unknownNames(s), QStringList()) << s.controls.size();
+    for (const char* level : {"A", "U", "L", "V"})
+        for (bool qflag36 : {false, true})
+            EXPECT_EQ(w.unknownNames(ladex::UserLevels::forLevel(level, qflag36)), QStringList()) << level;
+    for (const QString& name : ladex::BillCommands::lockedControls())
+        EXPECT_TRUE(w.control(name) || w.menuItem(name)) << name.toStdString();
+    for (const char* level : {"U", "L", "V"}) w.applyUserLevel(level);
+    w.prcSetDisplay();
+    EXPECT_EQ(w.appliedUnknownNames(), QStringList());
+}
+
+TEST_F(MainWindow, AMadeUpNameIsAFault) {
+    ladex::Tfmmain& w = open();
+    ladex::DisplayState s = w.displayState();
+    s.controls[QStringLiteral("eMadeUp")].visible = false;
+    s.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
+    s.datasets[QStringLiteral("dbMadeUp")].indexName = QStringLiteral("X");
+    s.columns[QStringLiteral("DMadeUp")].visible = false;
+    QStringList unknown = w.unknownNames(s);
+    unknown.sort();
+    EXPECT_EQ(unknown, (QStringList{"DMadeUp", "dbMadeUp", "eMadeUp", "mnuMadeUp"}));
+    ladex::LevelRestrictions r = ladex::UserLevels::forLevel("V", false);
+    r.controls[QStringLiteral("eMadeUp")].enabled = false;
+    r.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
+    unknown = w.unknownNames(r);
+    unknown.sort();
+    EXPECT_EQ(unknown, (QStringList{"eMadeUp", "mnuMadeUp"}));
+}
+
+TEST_F(MainWindow, EveryLookupColumnHasATitleOfItsOwn) {
+    ladex::Tfmmain& w = open();
+    auto check = [](const ui::LookupSetup& setup, const QString& owner) {
+        EXPECT_FALSE(setup.columns.isEmpty()) << owner.toStdString();
+        for (const ui::LookupColumn& c : setup.columns) {
+            EXPECT_FALSE(c.title.isEmpty()) << owner.toStdString() << " " << c.field.toStdString();
+            EXPECT_NE(c.title, c.field) << owner.toStdString();
+        }
+    };
+    int lookups = 0;
+    for (const ladex::HeaderControl& c : ladex::headerControls()) {
+        if (ui::LookupCombo* l = w.lookupCombo(c.name)) {
+            check(l->lookup(), c.name);
+            ++lookups;
+        }
+    }
+    for (const ui::GridColumn& c : w.grdDetail()->columns()) {
+        if (c.editor != ui::GridColumn::Editor::Lookup) continue;
+        check(c.lookup, c.field);
+        ++lookups;
+    }
+    EXPECT_GT(lookups, 10);
+}
+
+// ---------------------------------------------------------------- the packed rows
+
+// Each shown field's column (its caption above its edit) follows the one before without a gap.
+void expectPackedInOrder(QWidget* row, const QList<std::pair<QWidget*, QWidget*>>& fields, int spacing) {
+    int expectedLeft = 0;
+    for (const auto& [label, edit] : fields) {
+        if (!edit->isVisible()) {
+            EXPECT_FALSE(label->isVisible()) << label->objectName().toStdString();
+            continue;
+        }
+        EXPECT_EQ(edit->parentWidget(), row);
+        EXPECT_EQ(edit->x(), expectedLeft) << edit->objectName().toStdString();
+        EXPECT_EQ(label->x(), expectedLeft) << label->objectName().toStdString();
+        EXPECT_LT(label->geometry().bottom(), edit->y()) << "the caption stands above its field";
+        expectedLeft = std::max(label->geometry().right(), edit->geometry().right()) + 1 + spacing;
+    }
+}
+
+TEST_F(MainWindow, HiddenCarrierFieldsLeaveNoGapAndThePlacardsStandWhereTheModelSays) {
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));  // the default shipper, which the window shows
+    for (const char* flag : {"CShowPro", "CShowSCAC"}) {
+        dm.dbctrl.edit();
+        dm.dbctrl.setValue(flag, "N");
+        dm.dbctrl.post();
+    }
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("CShowPlacards", "Y");
+    dm.dbctrl.setValue("CShowDOTReg", "N");
+    dm.dbctrl.post();
+    ladex::Tfmmain& w = open();
+    w.resize(1100, 760);
+    QApplication::processEvents();
+    QWidget* row = w.control("eCarrierNo")->parentWidget();
+    ASSERT_NE(row, nullptr);
+    const int spacing = row->layout()->spacing();
+    QList<std::pair<QWidget*, QWidget*>> fields;
+    for (const auto& [label, edit] : {std::pair{"lblProNo", "eProNo"},
+                                      {"lblSCAC", "eSCAC"},
+                                      {"lblcarrierno", "eCarrierNo"},
+                                      {"lblTrailerNo", "eTrailerNo"},
+                                      {"lblSeal", "eSeal"}})
+        fields.append(std::pair{w.control(label), w.control(edit)});
+    EXPECT_FALSE(w.control("eProNo")->isVisible());
+    EXPECT_FALSE(w.control("eSCAC")->isVisible());
+    ASSERT_TRUE(w.control("eCarrierNo")->isVisible());
+    EXPECT_EQ(w.control("eCarrierNo")->x(), 0) << "the first shown field takes the place of the hidden ones";
+    expectPackedInOrder(row, fields, spacing);
+
+    // Without the registration number the placard group moves left to where the model puts it.
+    const ladex::DisplayState& s = w.displayState();
+    EXPECT_FALSE(w.control("eDOTHazRegNo")->isVisible());
+    int placed = 0;
+    for (const char* name : {"lblPlacardsReq", "btnSelPlacards", "lblPlacards1", "lblUN1"}) {
+        const ladex::ControlState c = s.controls.value(QString::fromLatin1(name));
+        ASSERT_TRUE(c.left.has_value()) << name;
+        EXPECT_EQ(w.control(name)->x(), *c.left) << name;
+        ++placed;
+    }
+    EXPECT_EQ(placed, 4);
+    EXPECT_LT(w.control("btnSelPlacards")->geometry().right(), w.control("lblPlacards1")->x());
+}
+
+TEST(PackedRow, ANarrowWindowPlacesTheCarrierFieldsWhereTheModelSays) {
+    // The model's places for a narrow window with PRO and SCAC hidden.
+    ladex::DisplayInputs in;
+    in.ctrl = {
+        {"cShowPro", "N"}, {"cShowSCAC", "N"}, {"cShowCarrierNo", "Y"}, {"cShowTrailer", "Y"}, {"cShowSeal", "Y"}};
+    in.clientWidth = 600;
+    const ladex::DisplayState s = ladex::DisplayModel::prcSetDisplay(in, {});
+
+    QWidget row;
+    auto* layout = new ladex::PackedRowLayout(&row);
+    QHash<QString, QWidget*> widgets;
+    for (const auto& [label, edit] : {std::pair{"lblProNo", "eProNo"},
+                                      {"lblSCAC", "eSCAC"},
+                                      {"lblcarrierno", "eCarrierNo"},
+                                      {"lblTrailerNo", "eTrailerNo"},
+                                      {"lblSeal", "eSeal"}}) {
+        auto* l = new QLabel(QString::fromLatin1(label));
+        auto* e = new QLineEdit;
+        widgets.insert(label, l);
+        widgets.insert(edit, e);
+        layout->addColumn({l, e});
+    }
+    for (auto it = widgets.cbegin(); it != widgets.cend(); ++it) {
+        const ladex::ControlState c = s.controls.value(it.key());
+        if (c.visible) it.value()->setVisible(*c.visible);
+        layout->setLeft(it.value(), c.left);
+    }
+    row.resize(700, 80);
+    row.show();
+    QApplication::processEvents();
+    for (const char* name : {"eCarrierNo", "lblcarrierno", "eTrailerNo", "lblTrailerNo", "eSeal", "lblSeal"}) {
+        const ladex::ControlState c = s.controls.value(QString::fromLatin1(name));
+        ASSERT_TRUE(c.left.has_value()) << name;
+        EXPECT_EQ(widgets.value(name)->x(), *c.left) << name;
+    }
+    // A field is no wider than the room up to the next one.
+    EXPECT_LE(widgets.value("eCarrierNo")->geometry().right(), widgets.value("eTrailerNo")->x());
+    EXPECT_FALSE(widgets.value("eProNo")->isVisible());
+}
+
+// ---------------------------------------------------------------- commands not built yet
+
+TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
+    ladex::Tfmmain& w = open();
+    int said = 0;
+    for (const QString& name : ladex::Tfmmain::commandsNotBuilt()) {
+        SCOPED_TRACE(name.toStdString());
+        const int before = int(messages.shown().size());
+        QString caption;
+        if (QAction* a = w.menuItem(name)) {
+            a->setVisible(true);            // as the switches show it
+            if (!a->isEnabled()) continue;  // out of reach for good (the help, which has no viewer)
+            caption = a->text().remove(QLatin1Char('&'));
+            a->trigger();
+        } else {
+            auto* b = qobject_cast<QAbstractButton*>(w.control(name));
+            ASSERT_NE(b, nullptr);
+            caption = b->text();
+            b->click();
+        }
+        ASSERT_EQ(int(messages.shown().size()), before + 1);
+        EXPECT_EQ(messages.shown().back().text, ladex::Tfmmain::notAvailableMessage(caption));
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Information);
+        EXPECT_FALSE(caption.isEmpty());
+        ++said;
+    }
+    EXPECT_GE(said, ladex::Tfmmain::commandsNotBuilt().size() - 1);
+
+    // The "Add/Modify" buttons of the look-ups and the third-party terms.
+    const int before = int(messages.shown().size());
+    w.lookupCombo("eShipperName")->lookup().userButton();
+    for (const ui::GridColumn& c : w.grdDetail()->columns())
+        if (c.field == "DDesc") c.lookup.userButton();
+    auto* terms = static_cast<QComboBox*>(w.control("ePrepaid"));
+    emit terms->activated(terms->findText("3RD PARTY"));
+    emit terms->activated(terms->findText("COLLECT"));  // terms that need nothing more say nothing
+    ASSERT_EQ(int(messages.shown().size()), before + 3);
+    EXPECT_EQ(messages.shown()[before].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
+    EXPECT_EQ(messages.shown()[before + 1].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
+    EXPECT_EQ(messages.shown()[before + 2].text,
+              ladex::Tfmmain::notAvailableMessage(w.menuItem("ThirdPartyBilling1")->text()));
+}
+
+// ---------------------------------------------------------------- a bill deleted elsewhere
+
+TEST_F(MainWindow, AnEditRefusedOnABillAnotherWorkstationDeletedMovesTheWindowOffIt) {
+    ladex::Tfmmain& w = open();
+    ASSERT_EQ(text("eshipper"), "1003");
+    QProcess other;
+    other.start(QStringLiteral(BILLDELETE_PROBE), {dir.path(), "1003", "1"});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+    auto* message = static_cast<QLineEdit*>(w.control("ebolmessage"));
+    message->setFocus();
+    QTest::keyClicks(message, "typed on a deleted bill");
+    QApplication::processEvents();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().front().type, ui::MessageType::Error);
+    EXPECT_EQ(text("eshipper"), "1002") << "the window stands on the shipper's remaining last bill";
+    EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
+    // Nothing typed there is stored anywhere: the bill stays gone.
+    dm.dbbolhLookup.open();
+    EXPECT_FALSE(dm.dbbolhLookup.locate({"HBOLNO"}, {1003}));
 }
 
 }  // namespace
