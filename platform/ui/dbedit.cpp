@@ -61,15 +61,24 @@ void DbEdit::setHint(const QString& hint) {
 
 void DbEdit::onTextEdited(const QString& text) {
     if (isReadOnly()) return;
+    if (!typing_) {
+        typing_ = true;
+        before_ = link_->value();
+    }
     QString error;
-    if (link_->setText(text, &error) || !link_->canModify() || !link_->hasField())
+    if (link_->setText(text, &error) || !link_->canModify() || !link_->hasField()) {
         rejection_.clear();
-    else
-        rejection_ = error;
+        return;
+    }
+    rejection_ = error;
+    // The field does not keep a value the screen no longer shows: it holds what it held before
+    // the typing began until the text on screen is one it can hold.
+    if (link_->value() != before_) link_->setValue(before_);
 }
 
 void DbEdit::load() {
     rejection_.clear();
+    typing_ = false;
     const QString text = link_->text();
     if (text != this->text()) setText(text);
     TextStart::show(this);
@@ -78,6 +87,7 @@ void DbEdit::load() {
 void DbEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
+    typing_ = false;
     if (rejection_.isEmpty()) {
         load();
         TextStart::show(this);
