@@ -66,7 +66,10 @@ void DbComboBox::showPopup() {
 
 void DbComboBox::load() {
     const QString text = link_->text();
-    if (text == currentText()) return;
+    if (text == currentText()) {
+        TextStart::show(lineEdit());
+        return;
+    }
     loading_ = true;
     const int i = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     setCurrentIndex(i);

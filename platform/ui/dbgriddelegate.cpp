@@ -26,7 +26,12 @@ void selectFromStart(QLineEdit* edit) {
 
 }  // namespace
 
-DbGridDelegate::DbGridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+DbGridDelegate::DbGridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {
+    // A closed editor lingers until it is deleted; it is no longer the open one.
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+        if (editor == editor_) editor_ = nullptr;
+    });
+}
 
 QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     const DbGridModel* model = grid_->model();
@@ -140,6 +145,12 @@ void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 
 bool DbGridDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && editor == editor_ && event->type() == QEvent::FocusIn) {
+        // The view selects a line editor's whole text as it opens it, leaving the cursor at the
+        // end: the beginning shows instead, the whole text still selected.
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && edit->selectedText() == edit->text())
+            selectFromStart(edit);
+    }
     if (editor && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

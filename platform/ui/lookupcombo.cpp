@@ -80,7 +80,10 @@ bool LookupCombo::isReadOnly() const {
 }
 
 void LookupCombo::showText(const QString& text) {
-    if (text == currentText()) return;
+    if (text == currentText()) {
+        TextStart::show(lineEdit());
+        return;
+    }
     loading_ = true;
     setEditText(text);
     loading_ = false;
