@@ -543,6 +543,12 @@ TEST_F(Grids, TheShownColumnsFillTheGridsWidth) {
     grid.setColumnVisible(QStringLiteral("DDesc"), false);
     settle();
     EXPECT_EQ(filled(), grid.view()->viewport()->width()) << "the last shown column stretches";
+
+    // Narrower than its columns: the last one keeps its own width (the grid scrolls sideways).
+    grid.setColumnVisible(QStringLiteral("DDesc"), true);
+    grid.resize(200, 300);
+    settle();
+    EXPECT_GE(grid.view()->columnWidth(grid.model()->columnOf("DDesc")), grid.pixelWidth(45));
 }
 
 TEST_F(Grids, ACellEditorNarrowerThanItsTextShowsTheBeginning) {
