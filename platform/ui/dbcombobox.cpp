@@ -1,6 +1,7 @@
 #include "dbcombobox.h"
 
 #include "fieldlink.h"
+#include "textstart.h"
 #include "uppercasevalidator.h"
 
 #include <QFocusEvent>
@@ -12,6 +13,7 @@ DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setValidator(new UpperCaseValidator(this));
+    TextStart::install(lineEdit(), this);
     connect(link_, &FieldLink::changed, this, &DbComboBox::load);
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (!loading_ && !isReadOnly()) link_->setText(text);
@@ -64,17 +66,23 @@ void DbComboBox::showPopup() {
 
 void DbComboBox::load() {
     const QString text = link_->text();
-    if (text == currentText()) return;
+    if (text == currentText()) {
+        TextStart::show(lineEdit());
+        return;
+    }
     loading_ = true;
     const int i = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     setCurrentIndex(i);
     setEditText(text);
     loading_ = false;
+    TextStart::show(lineEdit());
 }
 
 void DbComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) load();
+    if (event->reason() == Qt::PopupFocusReason) return;
+    load();
+    TextStart::show(lineEdit());
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "fieldlink.h"
 #include "fieldtext.h"
+#include "textstart.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -22,6 +23,7 @@ DbDateEdit::DbDateEdit(QWidget* parent)
     static const QRegularExpression dateChars(QStringLiteral("^[0-9/.-]{0,10}$"));
     setValidator(new QRegularExpressionValidator(dateChars, this));
     setMaxLength(10);
+    TextStart::install(this);
     connect(link_, &FieldLink::changed, this, &DbDateEdit::load);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!isReadOnly()) link_->setText(text);
@@ -83,6 +85,7 @@ bool DbDateEdit::calendarVisible() const {
 void DbDateEdit::load() {
     const QString text = link_->text();
     if (text != this->text()) setText(text);
+    TextStart::show(this);
 }
 
 void DbDateEdit::keyPressEvent(QKeyEvent* event) {
@@ -95,7 +98,9 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event) {
 
 void DbDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) load();
+    if (event->reason() == Qt::PopupFocusReason) return;
+    load();
+    TextStart::show(this);
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "dbgridview.h"
 #include "fieldtext.h"
 #include "lookupcombo.h"
+#include "messageservice.h"
 #include "platform/tables/dataset.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ DbGrid::DbGrid(QWidget* parent)
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->verticalHeader()->setFixedWidth(view_->fontMetrics().horizontalAdvance(QLatin1Char('W')) + 6);
     view_->horizontalHeader()->setHighlightSections(false);
+    view_->horizontalHeader()->setStretchLastSection(true);
     view_->viewport()->installEventFilter(this);
 
     scrollBar_->setRange(0, kScrollRange);
@@ -71,7 +73,9 @@ DbGrid::DbGrid(QWidget* parent)
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
         if (isReadOnly()) emit activated();
     });
-    connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this] { emit editorClosed(currentField()); });
+    connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (!quietClose_) emit editorClosed(currentField());
+    });
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, &DbGrid::layoutStrips);
     connect(header, &QHeaderView::sectionMoved, this, &DbGrid::layoutStrips);
@@ -118,6 +122,8 @@ DbGrid::DbGrid(QWidget* parent)
 }
 
 DbGrid::~DbGrid() {
+    // An editor still open goes without storing anything or telling anyone.
+    detach();
     // The view and the model outlive this part of the grid while the widget tree is torn down.
     view_->horizontalHeader()->disconnect(this);
     view_->horizontalScrollBar()->disconnect(this);
@@ -191,6 +197,25 @@ void DbGrid::setColumnTitle(const QString& field, const QString& title) {
     applyColumns();
 }
 
+void DbGrid::setColumnDisplayFormat(const QString& field, const QString& format) {
+    const int c = model_->columnOf(field);
+    if (c < 0) return;
+    model_->column(c).displayFormat = format;
+    model_->columnsChanged();
+}
+
+void DbGrid::setColumnUpperCase(const QString& field, bool upper) {
+    const int c = model_->columnOf(field);
+    if (c < 0) return;
+    GridColumn& col = model_->column(c);
+    col.upperCase = upper;
+    if (col.editor == GridColumn::Editor::Text || col.editor == GridColumn::Editor::UpperCase)
+        col.editor = upper ? GridColumn::Editor::UpperCase : GridColumn::Editor::Text;
+    if (auto* lookup = qobject_cast<LookupCombo*>(delegate_->openEditor());
+        lookup && view_->currentIndex().column() == c)
+        lookup->setUpperCase(upper);
+}
+
 int DbGrid::pixelWidth(int characters) const {
     return view_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + 8;
 }
@@ -240,6 +265,58 @@ bool DbGrid::isReadOnly() const {
 
 void DbGrid::setAllowInsert(bool allow) {
     model_->setAllowInsert(allow);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool DbGrid::commitEdit() {
+    QWidget* editor = delegate_->openEditor();
+    if (!editor) return true;
+    QString error;
+    if (!delegate_->editorAcceptable(&error)) {
+        link()->report(error);
+        return false;
+    }
+    emit delegate_->commitData(editor);
+    quietClose_ = true;
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    quietClose_ = false;
+    return true;
+}
+
+void DbGrid::detach() {
+    blockSignals(true);
+    if (QWidget* editor = delegate_->openEditor()) {
+        quietClose_ = true;
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        quietClose_ = false;
+    }
+}
+
+void DbGrid::setDeleteQuestion(const QString& question) {
+    deleteQuestion_ = question;
+}
+
+bool DbGrid::deleteCurrentRecord() {
+    tables::Dataset* ds = dataset();
+    if (isReadOnly() || !link()->canModify()) return false;
+    if (ds->state() == tables::Dataset::State::Insert) {
+        const bool ok = link()->cancel();
+        model_->sync();
+        return ok;
+    }
+    if (ds->bookmark() == 0) return false;
+    MessageService* messages = link()->messageService();
+    DialogMessageService dialogs;
+    if (!messages) messages = &dialogs;
+    if (!messages->confirm(deleteQuestion_)) return false;
+    const bool ok = link()->run([ds] {
+        if (ds->state() != tables::Dataset::State::Browse) ds->cancel();
+        ds->deleteRecord();
+    });
+    model_->sync();
+    if (ok) emit recordDeleted();
+    return ok;
 }
 
 // ---------------------------------------------------------------- filter row and footer
@@ -474,7 +551,10 @@ bool DbGrid::handleKey(QKeyEvent* event) {
             return true;
         case Qt::Key_Delete:
             if (mods != Qt::ControlModifier) return false;
-            emit deleteRequested();
+            if (deleteQuestion_.isEmpty())
+                emit deleteRequested();
+            else
+                deleteCurrentRecord();
             return true;
         case Qt::Key_Escape:
             if (!link()->isEditing()) return false;

@@ -1,7 +1,8 @@
 // A grid over a dataset: columns with titles, widths in characters, visibility and per-column
 // editors; an optional filter row above the columns (a value per column, without regard to
 // letter case, "*" for any run of characters); footer cells under the columns whose texts the
-// owner sets (totals); Enter moves to the next column and, after the last, to the next row. A
+// owner sets (totals); Enter moves to the next column and, after the last, to the next row (a new
+// record after the last one). The shown columns fill the grid's width: the last one stretches. A
 // read-only grid selects whole rows and edits nothing.
 //
 // The grid's current row is always the dataset's current record: choosing a row moves the
@@ -53,6 +54,12 @@ public:
     bool isColumnShown(const QString& field) const;
     void setColumnWidth(const QString& field, int characters);
     void setColumnTitle(const QString& field, const QString& title);
+    // How a number column shows its values (".00": always two decimals); empty: as the field's
+    // type shows them. The editor still shows the plain value.
+    void setColumnDisplayFormat(const QString& field, const QString& format);
+    // Whether a column's editor (and its look-up) turns what is typed upper case or keeps it as
+    // typed.
+    void setColumnUpperCase(const QString& field, bool upper);
     // Applies titles, widths and visibility again (after the dataset's display labels or field
     // visibility changed).
     void applyColumns();
@@ -65,6 +72,24 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
     void setAllowInsert(bool allow);
+
+    // ---- editing ----
+    // Hands the text of the open cell editor to the dataset now (as leaving the cell would) and
+    // closes the editor without emitting editorClosed; the dataset stays in edit or insert, for
+    // the owner's following post. True when there was no editor or its text was stored; false,
+    // with the reason shown and the editor left open, when the text is no value of its field.
+    bool commitEdit();
+    // Cuts the grid off from its owner for good, before the owner's parts are destroyed: an open
+    // cell editor closes without storing its text, and no signal of the grid reaches anyone.
+    void detach();
+    // Ctrl+Delete with a question: the grid asks it through the message service (Yes / No) and
+    // on Yes deletes the current record, then emits recordDeleted(); a record being inserted is
+    // dropped without a question. An empty question (the default): Ctrl+Delete only emits
+    // deleteRequested().
+    void setDeleteQuestion(const QString& question);
+    const QString& deleteQuestion() const { return deleteQuestion_; }
+    // What Ctrl+Delete does when the grid has a question. True when the record went.
+    bool deleteCurrentRecord();
 
     // ---- filter row ----
     void setFilterRowVisible(bool visible);
@@ -102,7 +127,8 @@ signals:
     void columnExited(const QString& field);          // the current column was left
     void editorClosed(const QString& field);          // an in-place editor closed
     void lookupMatched(const QString& field);         // a look-up editor's value matched a record exactly
-    void deleteRequested();                           // Ctrl+Delete
+    void deleteRequested();                           // Ctrl+Delete, when the grid has no delete question
+    void recordDeleted();                             // the grid deleted the current record
     void functionKey(int key, const QString& field);  // F2 outside a look-up editor
     void activated();                                 // double click or Enter in a read-only grid
 
@@ -132,7 +158,9 @@ private:
     bool filterVisible_ = false;
     bool footerVisible_ = false;
     bool placing_ = false;
+    bool quietClose_ = false;  // an editor closes without editorClosed
     int pendingColumn_ = -1;
+    QString deleteQuestion_;
 };
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "datalink.h"
 #include "fieldtext.h"
+#include "platform/report/displayformat.h"
 #include "platform/tables/dataset.h"
 
 #include <algorithm>
@@ -332,9 +333,13 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const {
     const GridColumn& c = columns_[index.column()];
     const tables::FieldDef def = fieldDef(index.column());
     switch (role) {
-        case Qt::DisplayRole:
+        case Qt::DisplayRole: {
             if (c.editor == GridColumn::Editor::Check) return {};
-            return FieldText::toText(def, cellValue(index.row(), index.column()));
+            const QVariant value = cellValue(index.row(), index.column());
+            if (!c.displayFormat.isEmpty() && FieldText::isNumeric(def.type))
+                return report::DisplayFormat::apply(value, c.displayFormat);
+            return FieldText::toText(def, value);
+        }
         case Qt::EditRole:
             return FieldText::toText(def, cellValue(index.row(), index.column()));
         case Qt::CheckStateRole:

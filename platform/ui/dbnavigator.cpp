@@ -140,16 +140,28 @@ void DbNavigator::updateButtons() {
     Dataset* ds = link_->dataset();
     const bool editing = link_->isEditing();
     const bool browsing = active && !editing;
+    const bool inserting = active && ds->state() == Dataset::State::Insert;
     const bool hasRecord = active && ds->bookmark() != 0;
-    const bool canGoBack = browsing && hasRecord && !ds->bof();
-    const bool canGoOn = browsing && hasRecord && !ds->eof();
+    // By position, asked of the table each time (the dataset's own end marks only tell where its
+    // last move stopped): a record before the current one, a record after it. A record being
+    // inserted has the others before it.
+    bool before = false;
+    bool after = false;
+    if (active && (hasRecord || inserting)) {
+        try {
+            before = !ds->peek(1, false).isEmpty();
+            after = hasRecord && !ds->peek(1, true).isEmpty();
+        } catch (const std::exception&) {
+            before = after = false;
+        }
+    }
     const bool modify = active && !link_->isReadOnly();
-    button(Button::First)->setEnabled(canGoBack || (editing && hasRecord));
-    button(Button::Back10)->setEnabled(canGoBack || (editing && hasRecord));
-    button(Button::Prior)->setEnabled(canGoBack || (editing && hasRecord));
-    button(Button::Next)->setEnabled(canGoOn || (editing && hasRecord));
-    button(Button::Forward10)->setEnabled(canGoOn || (editing && hasRecord));
-    button(Button::Last)->setEnabled(canGoOn || (editing && hasRecord));
+    button(Button::First)->setEnabled(before);
+    button(Button::Back10)->setEnabled(before);
+    button(Button::Prior)->setEnabled(before);
+    button(Button::Next)->setEnabled(after);
+    button(Button::Forward10)->setEnabled(after);
+    button(Button::Last)->setEnabled(after);
     button(Button::Insert)->setEnabled(modify);
     button(Button::Delete)->setEnabled(modify && hasRecord);
     button(Button::Edit)->setEnabled(modify && browsing);

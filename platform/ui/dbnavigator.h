@@ -1,6 +1,9 @@
 // Record navigator on a dataset: first, back 10, prior, next, forward 10, last, and the optional
-// insert, delete, edit, post, cancel and refresh buttons; any button can be hidden. The buttons
-// are enabled as the dataset's position and state allow. clicked() follows each button's action.
+// insert, delete, edit, post, cancel and refresh buttons; any button can be hidden. The moving
+// buttons are enabled exactly by position: first, back and prior while a record lies before the
+// current one, next, forward and last while one lies after it; they are brought up to date after
+// every move, refresh, insert, post, cancel and delete of the dataset. clicked() follows each
+// button's action.
 #pragma once
 
 #include <QWidget>

@@ -68,9 +68,9 @@ bool FieldLink::setValue(const QVariant& value) {
     return ok;
 }
 
-bool FieldLink::setText(const QString& text) {
+bool FieldLink::setText(const QString& text, QString* error) {
     if (!canModify() || !hasField()) return false;
-    const std::optional<QVariant> v = FieldText::fromText(fieldDef(), text);
+    const std::optional<QVariant> v = FieldText::fromText(fieldDef(), text, error);
     if (!v) return false;
     return setValue(*v);
 }

@@ -35,8 +35,9 @@ public:
     // is read-only or the dataset refused (the error is shown).
     bool setValue(const QVariant& value);
     // Writes a typed text. False, and nothing written, when the text is no value of the field's
-    // type (a partly typed date or number).
-    bool setText(const QString& text);
+    // type (a partly typed date or number, a number out of the type's range); `error` then says
+    // why.
+    bool setText(const QString& text, QString* error = nullptr);
 
 signals:
     void changed();

@@ -15,10 +15,22 @@ public:
     // NULL; Blob fields show no text.
     static QString toText(const tables::FieldDef& field, const QVariant& value);
     // The value for a typed text: empty text is NULL (Char: ""); numbers take "." as the decimal
-    // point and "," as a group separator; dates take M/d/yyyy, M/d/yy (years below 50 are 20xx),
-    // MMddyyyy and yyyy-MM-dd. No value (nullopt) when the text is not one of the field's type.
-    static std::optional<QVariant> fromText(const tables::FieldDef& field, const QString& text);
+    // point and "," as a group separator; whole numbers (Integer, ShortInt, Numeric without
+    // decimals) are read as integers, exactly, and must lie in the type's range; dates take
+    // M/d/yyyy, M/d/yy (years below 50 are 20xx), MMddyyyy and yyyy-MM-dd. No value (nullopt)
+    // when the text is not one of the field's type; `error` then says why, in words for the user.
+    static std::optional<QVariant> fromText(const tables::FieldDef& field, const QString& text,
+                                            QString* error = nullptr);
     static bool isNumeric(tables::FieldType type);
+    // Integer, ShortInt, AutoInc and Numeric without decimals.
+    static bool isWholeNumber(const tables::FieldDef& field);
+    // The range a whole-number field holds: ShortInt 16-bit, Integer and AutoInc 32-bit, Numeric
+    // 64-bit.
+    static qint64 minimum(const tables::FieldDef& field);
+    static qint64 maximum(const tables::FieldDef& field);
+    // The decimals a typed number may carry: Numeric its declared decimals, CurDouble six, Double
+    // its declared decimals when it has any; -1 when unlimited, 0 for whole numbers.
+    static int typedDecimals(const tables::FieldDef& field);
     // The most characters a field takes when typed; 0 when unlimited.
     static int maxLength(const tables::FieldDef& field);
     static QDate parseDate(const QString& text);

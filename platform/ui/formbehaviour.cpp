@@ -104,10 +104,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
         auto* control = static_cast<QWidget*>(watched);
+        // Only the enabled looks change: a disabled control keeps the style's disabled
+        // background, so that it never looks editable.
         QPalette palette = control->palette();
-        const QColor colour = event->type() == QEvent::FocusIn ? FormBehaviour::focusColour()
-                                                               : QApplication::palette(control).color(QPalette::Base);
-        palette.setColor(QPalette::Base, colour);
+        const QPalette standard = QApplication::palette(control);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor colour =
+                event->type() == QEvent::FocusIn ? FormBehaviour::focusColour() : standard.color(group, QPalette::Base);
+            palette.setColor(group, QPalette::Base, colour);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Base, standard.color(QPalette::Disabled, QPalette::Base));
         control->setPalette(palette);
         return false;
     }

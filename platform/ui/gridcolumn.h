@@ -1,5 +1,5 @@
-// One column of a data grid: its field, title, width in characters, visibility, editor kind and
-// the editor's settings.
+// One column of a data grid: its field, title, width in characters, visibility, display format,
+// editor kind and the editor's settings.
 #pragma once
 
 #include "lookupsetup.h"
@@ -22,7 +22,10 @@ struct GridColumn {
     QString title;  // empty: the dataset's display label
     int width = 0;  // characters; 0: the field's width (at least the title's)
     bool visible = true;
+    QString displayFormat;  // numbers as a format such as ".00" or "#,0.00" (see report::DisplayFormat)
     Editor editor = Editor::Text;
+    // Combo and Lookup: what is typed turns upper case (Text and UpperCase editors go by their kind).
+    bool upperCase = true;
     bool readOnly = false;
     int maxLength = 0;                           // 0: the field's width
     QStringList items;                           // Combo

@@ -6,6 +6,7 @@
 #include "lookupdialog.h"
 #include "lookuplink.h"
 #include "lookuppopup.h"
+#include "textstart.h"
 #include "uppercasevalidator.h"
 
 #include <QFocusEvent>
@@ -20,6 +21,7 @@ LookupCombo::LookupCombo(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->setValidator(new UpperCaseValidator(this));
+    TextStart::install(lineEdit(), this);
     connect(link_, &FieldLink::changed, this, &LookupCombo::load);
     connect(lineEdit(), &QLineEdit::textEdited, this, &LookupCombo::onTextEdited);
 }
@@ -78,10 +80,14 @@ bool LookupCombo::isReadOnly() const {
 }
 
 void LookupCombo::showText(const QString& text) {
-    if (text == currentText()) return;
+    if (text == currentText()) {
+        TextStart::show(lineEdit());
+        return;
+    }
     loading_ = true;
     setEditText(text);
     loading_ = false;
+    TextStart::show(lineEdit());
 }
 
 void LookupCombo::chooseText(const QString& text) {
@@ -168,6 +174,7 @@ void LookupCombo::focusOutEvent(QFocusEvent* event) {
     if (event->reason() == Qt::PopupFocusReason || isListVisible()) return;
     confirmTyped();
     load();
+    TextStart::show(lineEdit());
 }
 
 }  // namespace ui

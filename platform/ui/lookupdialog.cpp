@@ -24,9 +24,7 @@ LookupDialog::LookupDialog(const LookupSetup& setup, QWidget* parent)
     setWindowTitle(setup.dialogCaption);
     lookup_->setLookup(setup.dataset, setup.field);
 
-    QVector<GridColumn> columns;
-    for (const LookupColumn& c : setup.columns) columns << GridColumn::text(c.field, c.width, c.title);
-    if (columns.isEmpty()) columns << GridColumn::text(setup.field, 0, QString());
+    const QVector<GridColumn> columns = listColumns(setup);
     grid_->setColumns(columns);
     grid_->setReadOnly(true);
     grid_->setDataset(setup.dataset);
@@ -60,6 +58,16 @@ LookupDialog::LookupDialog(const LookupSetup& setup, QWidget* parent)
         grid_->sync();
     });
     grid_->setFocus();
+}
+
+QVector<GridColumn> LookupDialog::listColumns(const LookupSetup& setup) {
+    QVector<GridColumn> columns;
+    for (const LookupColumn& c : setup.columns) {
+        const bool lookupField = c.field.compare(setup.field, Qt::CaseInsensitive) == 0;
+        columns << GridColumn::text(c.field, c.width, c.title.isEmpty() && lookupField ? setup.title : c.title);
+    }
+    if (columns.isEmpty()) columns << GridColumn::text(setup.field, 0, setup.title);
+    return columns;
 }
 
 void LookupDialog::setMessageService(MessageService* messages) {

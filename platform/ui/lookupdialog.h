@@ -4,6 +4,7 @@
 // is read again. OK, Enter or a double click chooses the record the look-up stands on.
 #pragma once
 
+#include "gridcolumn.h"
 #include "lookupsetup.h"
 
 #include <QDialog>
@@ -28,6 +29,9 @@ public:
     void setMessageService(MessageService* messages);
     // The look-up field of the record the look-up stands on.
     QString currentValue() const;
+    // The columns a look-up's list shows, with the titles the setup gives (the dataset's display
+    // label, by default the field name, only where it gives none).
+    static QVector<GridColumn> listColumns(const LookupSetup& setup);
 
 private:
     void runUserButton();

@@ -2,6 +2,7 @@
 
 #include "dbgrid.h"
 #include "dbgridmodel.h"
+#include "lookupdialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -29,9 +30,7 @@ LookupPopup::LookupPopup(QWidget* owner) : QFrame(owner, Qt::Popup), grid_(new D
 
 void LookupPopup::open(const LookupSetup& setup, QWidget* typingTarget) {
     typingTarget_ = typingTarget;
-    QVector<GridColumn> columns;
-    for (const LookupColumn& c : setup.columns) columns << GridColumn::text(c.field, c.width, c.title);
-    if (columns.isEmpty()) columns << GridColumn::text(setup.field, 0, QString());
+    const QVector<GridColumn> columns = LookupDialog::listColumns(setup);
     grid_->setColumns(columns);
     grid_->setDataset(setup.dataset);
     int width = grid_->view()->verticalHeader()->width() + 24;

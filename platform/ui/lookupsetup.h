@@ -15,13 +15,14 @@ namespace ui {
 struct LookupColumn {
     QString field;
     int width = 0;  // characters; 0: the field's width
-    QString title;  // empty: the dataset's display label
+    QString title;  // empty: the setup's title on the look-up field, else the dataset's display label
 };
 
 struct LookupSetup {
     tables::Dataset* dataset = nullptr;
     QString field;
-    QVector<LookupColumn> columns;  // empty: the look-up field alone
+    QVector<LookupColumn> columns;  // empty: the look-up field alone, titled `title`
+    QString title;                  // the look-up field's column title where a column gives none
     QString dialogCaption;
     QString userButtonCaption;
     std::function<void()> userButton;  // opens the maintenance screen (modally)

@@ -259,4 +259,41 @@ TEST_F(DataAwareControls, ImageComesFromABlobField) {
     EXPECT_FALSE(image.hasImage()) << "a shipper without a logo shows none";
 }
 
+TEST_F(DataAwareControls, AControlNarrowerThanItsTextShowsTheBeginningWhenNotFocused) {
+    auto ds = bills(2);
+    ds->edit();
+    ds->setValue(QStringLiteral("HPRO"), QStringLiteral("PO-778899 FOR THE WAREHOUSE"));
+    ds->post();
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new ui::DbEdit;
+    auto* combo = new ui::DbComboBox;
+    auto* lookup = new ui::LookupCombo;
+    auto* other = new ui::DbEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, combo, lookup}) w->setFixedWidth(60);
+    edit->setDataField(ds.get(), QStringLiteral("HPRO"));
+    combo->setDataField(ds.get(), QStringLiteral("HPRO"));
+    lookup->setDataField(ds.get(), QStringLiteral("HPRO"));
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, combo, lookup, other}) layout->addWidget(w);
+    ASSERT_TRUE(activate(form));
+    const std::vector<std::pair<QWidget*, QLineEdit*>> boxes = {
+        {edit, edit}, {combo, combo->lineEdit()}, {lookup, lookup->lineEdit()}};
+    auto fromStart = [&](const char* when) {
+        for (const auto& [w, box] : boxes)
+            EXPECT_EQ(box->cursorPosition(), 0) << w->metaObject()->className() << " " << when;
+    };
+    other->setFocus();
+    fromStart("shown");
+    ds->next();
+    ds->prior();
+    fromStart("after moving to another bill and back");
+
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "X");
+    other->setFocus();  // left after typing at the end
+    EXPECT_EQ(ds->value(QStringLiteral("HPRO")), "PO-778899 FOR THE WAREHOUSEX");
+    fromStart("after typing");
+}
+
 }  // namespace

@@ -40,7 +40,9 @@ inline tables::TableLayout lineLayout() {
              {"DQty", FieldType::Double},
              {"DUM", FieldType::Char, 4},
              {"DHM", FieldType::Char, 1},
-             {"DDesc", FieldType::Char, 75}},
+             {"DDesc", FieldType::Char, 75},
+             {"DPallets", FieldType::ShortInt},
+             {"DCharge", FieldType::Double}},
             {{"DBOLNO", {"DBolNo", "DLno"}, false}}};
 }
 

@@ -5,12 +5,16 @@
 
 #include "platform/tables/query.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/datalink.h"
+#include "platform/ui/dbgriddelegate.h"
 #include "platform/ui/dbgridmodel.h"
+#include "platform/ui/messageservice.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using namespace testing_ui;
 using tables::Dataset;
@@ -324,6 +328,277 @@ TEST_F(Grids, FooterCellsSitUnderTheirColumnsAndAReadOnlyGridSelectsRows) {
     QTest::keyClick(grid.view(), Qt::Key_Return);
     EXPECT_EQ(lines->state(), Dataset::State::Browse);
     EXPECT_EQ(activated, 1);
+}
+
+TEST_F(Grids, CommitEditHandsTheOpenEditorsTextToTheRecordAndLeavesItForThePost) {
+    billsWithLines();
+    DbGrid grid;
+    lineGrid(grid);
+    ASSERT_TRUE(activate(grid));
+    settle();
+    int closed = 0;
+    QObject::connect(&grid, &DbGrid::editorClosed, [&] { ++closed; });
+    EXPECT_TRUE(grid.commitEdit()) << "no editor: nothing to do";
+    EXPECT_EQ(lines->state(), Dataset::State::Browse);
+
+    grid.setCurrentField(QStringLiteral("DDesc"));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "steel drums");
+    EXPECT_EQ(lines->value("DDesc"), "PALLETS") << "typing alone stores nothing yet";
+
+    EXPECT_TRUE(grid.commitEdit());
+    EXPECT_EQ(lines->value("DDesc"), "STEEL DRUMS");
+    EXPECT_EQ(lines->state(), Dataset::State::Edit) << "left for the owner's post";
+    EXPECT_EQ(grid.findChild<ui::DbGridDelegate*>()->openEditor(), nullptr) << "the editor closed";
+    EXPECT_EQ(closed, 0) << "quietly";
+    lines->post();
+    lines->first();
+    EXPECT_EQ(lines->value("DDesc"), "STEEL DRUMS");
+}
+
+TEST_F(Grids, ADetachedGridStoresNothingAndSignalsNoOneWhenItsOwnerGoes) {
+    billsWithLines();
+    auto owner = std::make_unique<QWidget>();
+    auto* grid = new DbGrid(owner.get());
+    lineGrid(*grid);
+    auto* layout = new QVBoxLayout(owner.get());
+    layout->addWidget(grid);
+    ASSERT_TRUE(activate(*owner));
+    settle();
+    int signalled = 0;
+    for (auto signal : {&DbGrid::editorClosed, &DbGrid::columnExited})
+        QObject::connect(grid, signal, [&] { ++signalled; });
+    QObject::connect(grid, &DbGrid::rowChanged, [&] { ++signalled; });
+
+    grid->setCurrentField(QStringLiteral("DDesc"));
+    grid->view()->edit(grid->view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "never stored");
+
+    grid->detach();  // what an owner does first when it is destroyed
+    owner.reset();
+    settle();
+    EXPECT_EQ(signalled, 0);
+    EXPECT_EQ(lines->state(), Dataset::State::Browse);
+    EXPECT_EQ(lines->value("DDesc"), "PALLETS");
+}
+
+TEST_F(Grids, AGridDestroyedWhileACellIsEditedStoresNothing) {
+    billsWithLines();
+    QWidget owner;
+    auto* grid = new DbGrid(&owner);
+    lineGrid(*grid);
+    ASSERT_TRUE(activate(owner));
+    settle();
+    int closed = 0;
+    QObject::connect(grid, &DbGrid::editorClosed, [&] { ++closed; });
+    grid->setCurrentField(QStringLiteral("DDesc"));
+    grid->view()->edit(grid->view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "never stored");
+    delete grid;
+    settle();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(lines->state(), Dataset::State::Browse);
+    EXPECT_EQ(lines->value("DDesc"), "PALLETS");
+}
+
+TEST_F(Grids, CtrlDeleteAsksTheCallersQuestionAndDeletesOnYes) {
+    billsWithLines();
+    DbGrid grid;
+    lineGrid(grid);
+    ui::ScriptedMessageService messages;
+    grid.link()->setMessageService(&messages);
+    ASSERT_TRUE(activate(grid));
+    settle();
+    int requested = 0;
+    int deleted = 0;
+    QObject::connect(&grid, &DbGrid::deleteRequested, [&] { ++requested; });
+    QObject::connect(&grid, &DbGrid::recordDeleted, [&] { ++deleted; });
+
+    QTest::keyClick(grid.view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(requested, 1) << "without a question the grid only asks its owner";
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(lines->recordCount(), 3);
+
+    const QString question = QStringLiteral("Are you sure you want to Delete this record?");
+    grid.setDeleteQuestion(question);
+    lines->next();  // BOXES
+    settle();
+    struct Step {
+        ui::Button answer;
+        int linesLeft;
+        QStringList shown;
+    };
+    for (const Step& step :
+         {Step{ui::Button::No, 3, {"PALLETS", "BOXES", "DRUMS"}}, Step{ui::Button::Yes, 2, {"PALLETS", "DRUMS"}}}) {
+        messages.answer(step.answer);
+        const std::size_t before = messages.shown().size();
+        QTest::keyClick(grid.view(), Qt::Key_Delete, Qt::ControlModifier);
+        settle();
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, question);
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Confirmation);
+        EXPECT_EQ(lines->recordCount(), step.linesLeft);
+        EXPECT_EQ(shown(grid, "DDesc"), step.shown);
+    }
+    EXPECT_EQ(requested, 1);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(heads->asInt("HBOLNO"), 1) << "the line went, not the bill";
+
+    // A line being typed goes without a question.
+    QTest::keyClick(grid.view(), Qt::Key_Insert);
+    settle();
+    ASSERT_EQ(lines->state(), Dataset::State::Insert);
+    const std::size_t asked = messages.shown().size();
+    QTest::keyClick(grid.view(), Qt::Key_Delete, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(messages.shown().size(), asked);
+    EXPECT_EQ(lines->state(), Dataset::State::Browse);
+    EXPECT_EQ(lines->recordCount(), 2);
+}
+
+TEST_F(Grids, ANumberColumnShowsItsDisplayFormatAndEditsThePlainValue) {
+    billsWithLines();
+    lines->first();
+    lines->edit();
+    lines->setValue(QStringLiteral("DCharge"), 12.0);
+    lines->post();
+    lines->next();
+    lines->edit();
+    lines->setValue(QStringLiteral("DCharge"), 3.5);
+    lines->post();
+    lines->first();
+    DbGrid grid;
+    lineGrid(grid);
+    grid.addColumn(GridColumn::text(QStringLiteral("DCharge"), 10, QStringLiteral("Charges")));
+    grid.setColumnDisplayFormat(QStringLiteral("DCharge"), QStringLiteral(".00"));
+    grid.show();
+    settle();
+    EXPECT_EQ(shown(grid, "DCharge"), QStringList({"12.00", "3.50", ""}));
+    const int c = grid.model()->columnOf("DCharge");
+    EXPECT_EQ(grid.model()->index(0, c).data(Qt::EditRole).toString(), "12");
+    EXPECT_EQ(shown(grid, "DQty"), QStringList({"5", "5", "5"})) << "other columns as their type shows them";
+}
+
+TEST_F(Grids, TheDescriptionEditorAndItsLookupKeepTheTypedCaseWhenTold) {
+    billsWithLines();
+    auto descs = open(QStringLiteral("CARR"), QStringLiteral("ACARRIER"));
+    add(*descs, {{"ACarrier", "Steel Drums"}});
+    DbGrid grid;
+    lineGrid(grid);
+    QVector<GridColumn> columns = grid.columns();
+    GridColumn& desc = columns[grid.model()->columnOf("DDesc")];
+    desc.editor = GridColumn::Editor::Lookup;
+    desc.lookup.dataset = descs.get();
+    desc.lookup.field = QStringLiteral("ACarrier");
+    grid.setColumns(columns);
+    ASSERT_TRUE(activate(grid));
+    settle();
+
+    struct Case {
+        const char* field;
+        bool upper;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"DDesc", false, "Steel Drums"}, Case{"DDesc", true, "STEEL DRUMS"},
+                          Case{"DUM", false, "Steel Drums"}, Case{"DUM", true, "STEEL DRUMS"}}) {
+        SCOPED_TRACE(std::string(c.field) + (c.upper ? " upper" : " as typed"));
+        grid.setColumnUpperCase(QString::fromLatin1(c.field), c.upper);
+        grid.setCurrentField(QString::fromLatin1(c.field));
+        grid.view()->edit(grid.view()->currentIndex());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid.view());
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        QTest::keyClicks(editor, "Steel Drums");
+        ASSERT_TRUE(grid.commitEdit());
+        lines->post();
+        EXPECT_EQ(lines->value(QString::fromLatin1(c.field)),
+                  QString::fromLatin1(c.stored).left(c.field[1] == 'U' ? 4 : 75));
+    }
+}
+
+TEST_F(Grids, TheShownColumnsFillTheGridsWidth) {
+    billsWithLines();
+    DbGrid grid;
+    lineGrid(grid);
+    auto filled = [&grid] {
+        int sum = 0;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (!grid.view()->isColumnHidden(c)) sum += grid.view()->columnWidth(c);
+        return sum;
+    };
+    for (const int width : {900, 1200}) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 300);
+        grid.show();
+        settle();
+        EXPECT_EQ(filled(), grid.view()->viewport()->width());
+    }
+    grid.setColumnVisible(QStringLiteral("DDesc"), false);
+    settle();
+    EXPECT_EQ(filled(), grid.view()->viewport()->width()) << "the last shown column stretches";
+
+    // Narrower than its columns: the last one keeps its own width (the grid scrolls sideways).
+    grid.setColumnVisible(QStringLiteral("DDesc"), true);
+    grid.resize(200, 300);
+    settle();
+    EXPECT_GE(grid.view()->columnWidth(grid.model()->columnOf("DDesc")), grid.pixelWidth(45));
+}
+
+TEST_F(Grids, ACellEditorNarrowerThanItsTextShowsTheBeginning) {
+    billsWithLines();
+    DbGrid grid;
+    lineGrid(grid);
+    ASSERT_TRUE(activate(grid));
+    settle();
+    grid.setCurrentField(QStringLiteral("DUM"));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "PLT");
+    EXPECT_EQ(editor->cursorPosition(), 0) << "the box shows PLT from its first letter";
+    EXPECT_EQ(editor->selectedText(), "PLT") << "typing still replaces the cell";
+    QTest::keyClicks(editor, "ctn");
+    EXPECT_EQ(editor->text(), "CTN");
+}
+
+TEST_F(Grids, EnterInTheLastColumnOfTheLastLineBeginsANewLine) {
+    billsWithLines();
+    DbGrid grid;
+    lineGrid(grid);
+    ASSERT_TRUE(activate(grid));
+    settle();
+    lines->last();
+    settle();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "after typing into the last cell" : "on the last cell");
+        grid.setCurrentField(QStringLiteral("DDesc"));
+        if (typed) {
+            grid.view()->edit(grid.view()->currentIndex());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "barrels");
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+            QTest::keyClick(grid.view(), Qt::Key_Return);
+        }
+        settle();
+        EXPECT_EQ(lines->state(), Dataset::State::Insert) << "a new line";
+        EXPECT_TRUE(grid.model()->isBlankRow(grid.view()->currentIndex().row()));
+        EXPECT_EQ(grid.currentField(), "DQty");
+        QTest::keyClick(grid.view(), Qt::Key_Escape);
+        settle();
+        lines->last();
+        settle();
+    }
+    EXPECT_EQ(lines->recordCount(), 3);
+    EXPECT_EQ(lines->value("DDesc"), "BARRELS");
 }
 
 }  // namespace

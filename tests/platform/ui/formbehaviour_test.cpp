@@ -4,15 +4,21 @@
 
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/tooltips.h"
 #include "platform/ui/widgetgroup.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -178,6 +184,146 @@ TEST_F(Forms, ATableErrorIsShownAndTheRecordStaysInEdit) {
     EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);
     EXPECT_EQ(carriers->state(), Dataset::State::Edit) << "the user can correct the record";
     EXPECT_EQ(name->text(), "BLUE");
+}
+
+TEST_F(Forms, TheNavigatorsButtonsFollowThePositionWhateverMovedTheDataset) {
+    auto ds = bills(3);
+    ui::DbNavigator nav;
+    nav.setDataset(ds.get());
+    using B = ui::DbNavigator::Button;
+    auto backEnabled = [&] {
+        return nav.button(B::First)->isEnabled() && nav.button(B::Back10)->isEnabled() &&
+               nav.button(B::Prior)->isEnabled();
+    };
+    auto backDisabled = [&] {
+        return !nav.button(B::First)->isEnabled() && !nav.button(B::Back10)->isEnabled() &&
+               !nav.button(B::Prior)->isEnabled();
+    };
+    auto onEnabled = [&] {
+        return nav.button(B::Next)->isEnabled() && nav.button(B::Forward10)->isEnabled() &&
+               nav.button(B::Last)->isEnabled();
+    };
+    auto onDisabled = [&] {
+        return !nav.button(B::Next)->isEnabled() && !nav.button(B::Forward10)->isEnabled() &&
+               !nav.button(B::Last)->isEnabled();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool first;  // stands on the first bill
+        bool last;   // stands on the last bill
+    };
+    const std::vector<Step> steps = {
+        {"last, then prior twice",
+         [&] {
+             ds->last();
+             ds->prior();
+             ds->prior();
+         },
+         true, false},
+        {"key search for the last bill", [&] { ds->findKey({3}); }, false, true},
+        {"edit of the last bill",
+         [&] {
+             ds->edit();
+             ds->setValue(QStringLiteral("HPRO"), QStringLiteral("1"));
+         },
+         false, true},
+        {"post", [&] { ds->post(); }, false, true},
+        {"key search for the middle bill", [&] { ds->findKey({2}); }, false, false},
+        {"refresh", [&] { ds->refresh(); }, false, false},
+        {"key search for the first bill", [&] { ds->findKey({1}); }, true, false},
+        {"delete of the first bill", [&] { ds->deleteRecord(); }, true, false},
+        {"new bill", [&] { ds->append(); }, false, true},
+        {"post of the new bill",
+         [&] {
+             ds->setValue(QStringLiteral("HBOLNO"), 4);
+             ds->post();
+         },
+         false, true},
+        {"bookmark of bill 2", [&] { ds->findKey({2}); }, true, false},
+        {"delete of bill 3 by another dataset, then refresh",
+         [&] {
+             Dataset other(db, QStringLiteral("BOLH"));
+             other.setIndexName(QStringLiteral("HBOLNO"));
+             other.open();
+             other.findKey({3});
+             other.deleteRecord();
+             other.findKey({4});
+             other.deleteRecord();
+             ds->refresh();
+         },
+         true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.run();
+        EXPECT_TRUE(s.first ? backDisabled() : backEnabled());
+        EXPECT_TRUE(s.last ? onDisabled() : onEnabled());
+    }
+}
+
+TEST_F(Forms, DisabledDataControlsLookDisabledAfterTheFocusColour) {
+    auto ds = bills(1);
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new ui::DbEdit;
+    auto* date = new ui::DbDateEdit;
+    auto* combo = new ui::DbComboBox;
+    auto* lookup = new ui::LookupCombo;
+    auto* last = new ui::DbEdit;
+    edit->setDataField(ds.get(), QStringLiteral("HCarrierName"));
+    date->setDataField(ds.get(), QStringLiteral("HDate"));
+    combo->setDataField(ds.get(), QStringLiteral("Hprepaid"));
+    lookup->setDataField(ds.get(), QStringLiteral("HPRO"));
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, date, combo, lookup, last}) layout->addWidget(w);
+    FormBehaviour::focusColourForm(&form);
+    ASSERT_TRUE(activate(form));
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, date, combo, lookup}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->setFocus();
+        last->setFocus();  // focused once and left, as the user goes through the bill
+        w->setEnabled(false);
+        const QColor disabled = QApplication::palette(w).color(QPalette::Disabled, QPalette::Base);
+        ASSERT_NE(disabled, QApplication::palette(w).color(QPalette::Active, QPalette::Base))
+            << "the style tells a disabled box by its background";
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Base), disabled);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            EXPECT_EQ(c->lineEdit()->palette().color(QPalette::Disabled, QPalette::Base), disabled);
+        }
+        w->setEnabled(true);
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Base),
+                  QApplication::palette(w).color(QPalette::Active, QPalette::Base));
+    }
+}
+
+TEST_F(Forms, BalloonHintsCanBeTurnedOffForTheWholeProgram) {
+    class Hinted : public QWidget {
+    public:
+        int hints = 0;
+
+    protected:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::ToolTip) ++hints;
+            return QWidget::event(e);
+        }
+    };
+    Hinted w;
+    w.setToolTip(QStringLiteral("Press F2 to Lookup"));
+    auto ask = [&w] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), w.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&w, &help);
+    };
+    ASSERT_TRUE(ui::ToolTips::isEnabled());
+    ask();
+    EXPECT_EQ(w.hints, 1);
+    ui::ToolTips::setEnabled(false);
+    ui::ToolTips::setEnabled(false);  // twice is once
+    EXPECT_FALSE(ui::ToolTips::isEnabled());
+    ask();
+    EXPECT_EQ(w.hints, 1) << "no widget receives a tool-tip request";
+    ui::ToolTips::setEnabled(true);
+    ask();
+    EXPECT_EQ(w.hints, 2);
 }
 
 }  // namespace

@@ -215,4 +215,47 @@ TEST_F(LookupCombos, AnEmptyButtonCaptionHidesTheButton) {
     EXPECT_FALSE(ui::LookupDialog(carrierList()).userButton()->isHidden());
 }
 
+TEST_F(LookupCombos, TheListsColumnHeadersShowTheCallersTitles) {
+    struct Case {
+        const char* name;
+        QVector<ui::LookupColumn> columns;
+        QString title;
+        QStringList headers;
+    };
+    const std::vector<Case> cases = {
+        {"the look-up field alone, titled", {}, QStringLiteral("Carrier"), {"Carrier"}},
+        {"a column without a title on the look-up field",
+         {{QStringLiteral("ACarrier"), 40, {}}, {QStringLiteral("ASCAC"), 4, QStringLiteral("SCAC")}},
+         QStringLiteral("Carrier"),
+         {"Carrier", "SCAC"}},
+        {"a column's own title first",
+         {{QStringLiteral("ACarrier"), 40, QStringLiteral("Carrier's Name")}},
+         QStringLiteral("Carrier"),
+         {"Carrier's Name"}},
+        {"no title given: the field name", {}, QString(), {"ACarrier"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::LookupSetup setup = carrierList();
+        setup.columns = c.columns;
+        setup.title = c.title;
+        ui::LookupDialog dialog(setup);
+        QStringList headers;
+        for (int i = 0; i < dialog.grid()->model()->columnCount(); ++i)
+            headers << dialog.grid()->model()->headerData(i, Qt::Horizontal).toString();
+        EXPECT_EQ(headers, c.headers);
+
+        // The list that drops down under the combo shows the same titles.
+        LookupCombo combo;
+        combo.setDataField(heads.get(), QStringLiteral("HCarrierName"));
+        combo.setLookup(setup);
+        combo.show();
+        combo.showPopup();
+        auto* popupGrid = combo.findChild<ui::DbGrid*>();
+        ASSERT_NE(popupGrid, nullptr);
+        EXPECT_EQ(popupGrid->model()->headerData(0, Qt::Horizontal).toString(), c.headers.first());
+        combo.hidePopup();
+    }
+}
+
 }  // namespace
