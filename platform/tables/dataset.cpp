@@ -1,6 +1,7 @@
 #include "dataset.h"
 
 #include "connection.h"
+#include "recordlock.h"
 #include "tablelock.h"
 
 #include <QDate>
@@ -37,7 +38,9 @@ QString likePattern(const QString& userPattern) {
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
     : QObject(parent), db_(db), tableName_(tableName) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    if (master_) master_->details_.removeAll(QPointer<Dataset>(this));
+}
 
 void Dataset::setFields(const QVector<FieldDef>& fields) {
     if (isOpen())
@@ -82,6 +85,7 @@ void Dataset::requireOpen(const char* what) const {
 
 void Dataset::requireBrowse(const char* what) {
     requireOpen(what);
+    settleDetails();
     if (state_ == State::Edit || state_ == State::Insert) {
         if (modified_)
             post();
@@ -177,8 +181,12 @@ void Dataset::setIndexName(const QString& tag) {
 }
 
 void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) {
-    if (master_) disconnect(master_, nullptr, this, nullptr);
+    if (master_) {
+        disconnect(master_, nullptr, this, nullptr);
+        master_->details_.removeAll(QPointer<Dataset>(this));
+    }
     master_ = master;
+    if (master_) master_->details_.append(QPointer<Dataset>(this));
     masterFields_ = masterFields;
     shapeChanged();
     if (master_) {
@@ -188,6 +196,19 @@ void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) 
         connect(master_, &QObject::destroyed, this, [this] { master_ = nullptr; });
     }
     syncWithMaster();
+}
+
+// A detail's pending record belongs to the master record it was typed on: it is posted (or, when
+// the user changed nothing, cancelled) while the master still stands on that record.
+void Dataset::settleDetails() {
+    const QList<QPointer<Dataset>> details = details_;
+    for (const QPointer<Dataset>& d : details) {
+        if (!d || (d->state_ != State::Edit && d->state_ != State::Insert)) continue;
+        if (d->modified_)
+            d->post();
+        else
+            d->cancel();
+    }
 }
 
 void Dataset::syncWithMaster() {
@@ -316,6 +337,8 @@ void Dataset::open() {
 
 void Dataset::close() {
     if (!isOpen()) return;
+    settleDetails();
+    releaseEditLock();
     state_ = State::Inactive;
     table_.reset();
     clearRecord();
@@ -426,7 +449,7 @@ void Dataset::decode(int field) const {
             values_[field] = d.isValid() ? QVariant(d) : QVariant();
         } else if (c.type == SQLITE_INTEGER &&
                    (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
-            values_[field] = int(c.integer);
+            values_[field] = integerValue(f, c.integer);
         } else {
             values_[field] = fromStorage(f, cellValue(raw_, cell));
         }
@@ -893,7 +916,15 @@ void Dataset::setValue(const QString& field, const QVariant& value) {
     if (fields_[i].type == FieldType::AutoInc)
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
                          QStringLiteral("Field %1 is numbered by the engine").arg(field));
-    values_[i] = fromStorage(fields_[i], toStorage(fields_[i], value, false));
+    QVariant stored;
+    try {
+        stored = toStorage(fields_[i], value, false);
+    } catch (const TableError& e) {
+        throw TableError(e.kind(), tableName_, QStringLiteral("%1: %2").arg(tableName_, e.message()));
+    }
+    values_[i] = fromStorage(fields_[i], stored);
+    if (dirty_.size() != fields_.size()) dirty_.fill(false, fields_.size());
+    dirty_[i] = true;
     modified_ = true;
     emit fieldChange(fields_[i].name);
     emit dataChange(fields_[i].name);
@@ -930,11 +961,23 @@ void Dataset::edit() {
         append();
         return;
     }
+    // What the program has read of the record is what a post compares the file with.
+    refreshIfStale();
+    if (rowid_ == 0) {
+        append();
+        return;
+    }
+    materialize();
+    const QVector<QVariant> seen = values_;
+    auto lock = std::make_unique<RecordLock>(db_.folder(), tableName_, rowid_);
     if (!fetchRow(rowid_))
-        throw TableError(TableError::Kind::NotFound, tableName_,
+        throw TableError(TableError::Kind::RecordDeleted, tableName_,
                          QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
     materialize();
+    read_ = seen;
     saved_ = values_;
+    dirty_.fill(false, fields_.size());
+    editLock_ = std::move(lock);
     state_ = State::Edit;
     modified_ = false;
     emit stateChange();
@@ -944,45 +987,40 @@ void Dataset::post() {
     requireOpen("post");
     if (state_ == State::Browse) return;
     emit beforePost();
+    requireMasterRecord();
     const Database::Route r = db_.route(tableName_);
     const bool inserting = state_ == State::Insert;
-    const quint64 key = quint64(inserting ? 0xFFE : 0xFFD) | quint64(qHash(r.schema)) << 32;
-    auto it = sqlCache_.constFind(key);
-    if (it == sqlCache_.cend()) {
-        QStringList cols, marks, sets;
-        for (const FieldDef& f : std::as_const(fields_)) {
-            if (f.type == FieldType::AutoInc) continue;
-            cols << quoteId(f.name);
-            marks << QStringLiteral("?");
-            sets << quoteId(f.name) + QStringLiteral(" = ?");
-        }
-        QString sql;
-        if (inserting)
-            sql = cols.isEmpty()
-                      ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) + QStringLiteral(" DEFAULT VALUES")
-                      : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                            .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        else if (!sets.isEmpty())
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                      .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')));
-        it = sqlCache_.insert(key, sql);
-    }
-    QVariantList params;
-    params.reserve(fields_.size() + 1);
-    for (int i = 0; i < fields_.size(); ++i) {
-        if (fields_[i].type == FieldType::AutoInc) continue;
-        params << toStorage(fields_[i], values_[i], isKeyField_[i]);
-        if (isKeyField_[i]) values_[i] = fromStorage(fields_[i], params.last());  // an empty key reads back as stored
-    }
     qint64 rowid = rowid_;
     if (inserting) {
+        const quint64 key = quint64(0xFFE) | quint64(qHash(r.schema)) << 32;
+        auto it = sqlCache_.constFind(key);
+        if (it == sqlCache_.cend()) {
+            QStringList cols, marks;
+            for (const FieldDef& f : std::as_const(fields_)) {
+                if (f.type == FieldType::AutoInc) continue;
+                cols << quoteId(f.name);
+                marks << QStringLiteral("?");
+            }
+            it = sqlCache_.insert(key, cols.isEmpty() ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) +
+                                                            QStringLiteral(" DEFAULT VALUES")
+                                                      : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                                                            .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')),
+                                                                 marks.join(QLatin1Char(','))));
+        }
+        QVariantList params;
+        params.reserve(fields_.size());
+        QVector<QVariant> stored = values_;
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].type == FieldType::AutoInc) continue;
+            params << toStorage(fields_[i], values_[i], isKeyField_[i]);
+            if (isKeyField_[i]) stored[i] = fromStorage(fields_[i], params.last());  // an empty key reads as stored
+        }
         r.connection->run(*it, params);
         rowid = sqlite3_last_insert_rowid(r.connection->handle());
-    } else if (!it->isEmpty()) {
-        params << rowid_;
-        if (r.connection->run(*it, params) == 0)
-            throw TableError(TableError::Kind::NotFound, tableName_,
-                             QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+        values_ = stored;
+    } else {
+        writeChanges(r);
+        releaseEditLock();
     }
     db_.noteChange(tableName_);
     state_ = State::Browse;
@@ -1001,7 +1039,7 @@ void Dataset::post() {
     }
     if (known) {
         for (int i = 0; i < fields_.size(); ++i)
-            if (fields_[i].type == FieldType::AutoInc) values_[i] = int(rowid);
+            if (fields_[i].type == FieldType::AutoInc) values_[i] = QVariant(rowid);
         rowid_ = rowid;
         raw_ = Row();
         decoded_.fill(true, fields_.size());
@@ -1017,12 +1055,12 @@ void Dataset::post() {
     emit dataChange(QString());
 }
 
-void Dataset::cancel() {
-    requireOpen("cancel");
-    if (state_ == State::Browse) return;
+void Dataset::cancel() noexcept {
+    if (state_ != State::Edit && state_ != State::Insert) return;
     const State was = state_;
     state_ = State::Browse;
     modified_ = false;
+    releaseEditLock();
     if (was == State::Insert) {
         values_ = saved_;
         decoded_.fill(true, fields_.size());
@@ -1031,8 +1069,16 @@ void Dataset::cancel() {
         keyValues_ = savedKeys_;
         keysValid_ = true;
         if (rowid_ == 0) clearRecord();
-    } else if (!fetchRow(rowid_)) {
-        first();
+    } else {
+        try {
+            if (!fetchRow(rowid_)) first();
+        } catch (...) {
+            // The file cannot be read just now: show no record rather than the values of the
+            // abandoned edit; the next move reads the table again.
+            dropAhead();
+            clearRecord();
+            bof_ = eof_ = true;
+        }
     }
     emit stateChange();
     emit dataChange(QString());
@@ -1040,6 +1086,7 @@ void Dataset::cancel() {
 
 void Dataset::deleteRecord() {
     requireOpen("delete");
+    settleDetails();
     if (state_ == State::Insert) {
         cancel();
         return;
@@ -1048,6 +1095,8 @@ void Dataset::deleteRecord() {
     if (rowid_ == 0)
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
+    // A record another program holds in edit is not deleted under it.
+    const RecordLock hold(db_.folder(), tableName_, rowid_);
     const Database::Route r = db_.route(tableName_);
     r.connection->run(QStringLiteral("DELETE FROM ") + qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"),
                       {rowid_});
@@ -1063,6 +1112,93 @@ void Dataset::deleteRecord() {
         bof_ = eof_ = true;
     }
     scrolled();
+}
+
+void Dataset::releaseEditLock() noexcept {
+    editLock_.reset();
+}
+
+// A detail record is written only while the master record it belongs to exists in the table.
+void Dataset::requireMasterRecord() {
+    if (!master_ || !master_->isOpen()) return;
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+        const int mine = fieldIndex(tagFields_[i]);
+        const int theirs = master_->fieldIndex(masterFields_[i]);
+        if (mine < 0 || theirs < 0) return;
+        conds << quoteId(master_->fields_[theirs].name) + QStringLiteral(" = ?");
+        params << toStorage(master_->fields_[theirs], values_[mine], master_->isKeyField_[theirs]);
+    }
+    if (conds.isEmpty()) return;
+    const Database::Route r = master_->db_.route(master_->tableName_);
+    const bool found =
+        r.connection
+            ->scalar(QStringLiteral("SELECT 1 FROM ") + master_->qualifiedTable(r.schema) + QStringLiteral(" WHERE ") +
+                         conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                     params)
+            .isValid();
+    if (!found)
+        throw TableError(TableError::Kind::MasterMissing, tableName_,
+                         QStringLiteral("The record of %1 that this record of %2 belongs to no longer exists; it was "
+                                        "deleted by another user")
+                             .arg(master_->tableName_, tableName_));
+}
+
+// Writes the fields this edit changed, and only those, after checking in the same write
+// transaction that the record still exists and that nobody changed those fields since they were
+// read: another program's changes of other fields (a counter taken meanwhile) stay as they are.
+void Dataset::writeChanges(const Database::Route& r) {
+    QVector<int> changed;
+    for (int i = 0; i < fields_.size(); ++i)
+        if (dirty_.value(i, false) && fields_[i].type != FieldType::AutoInc && !(values_[i] == read_.value(i)))
+            changed << i;
+    QStringList cols, sets;
+    QVariantList params;
+    for (int i : std::as_const(changed)) {
+        cols << quoteId(fields_[i].name);
+        sets << quoteId(fields_[i].name) + QStringLiteral(" = ?");
+        params << toStorage(fields_[i], values_[i], isKeyField_[i]);
+    }
+    const bool own = !r.connection->inTransaction();
+    if (own) r.connection->begin(true);
+    try {
+        sqlite3_stmt* st = r.connection->prepare(QStringLiteral("SELECT rowid%1%2 FROM %3 WHERE rowid = ?")
+                                                     .arg(cols.isEmpty() ? QString() : QStringLiteral(","),
+                                                          cols.join(QLatin1Char(',')), qualifiedTable(r.schema)));
+        QStringList others;
+        {
+            StatementReset reset(st);
+            bindValue(st, 1, rowid_);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+                throw TableError(TableError::Kind::RecordDeleted, tableName_,
+                                 QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+            if (rc != SQLITE_ROW)
+                r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+            for (int k = 0; k < changed.size(); ++k) {
+                const int i = changed[k];
+                if (!(fromStorage(fields_[i], columnValue(st, k + 1)) == read_.value(i))) others << fields_[i].name;
+            }
+        }
+        if (!others.isEmpty())
+            throw TableError(TableError::Kind::RecordChanged, tableName_,
+                             QStringLiteral("The record of %1 was changed by another user since it was read (%2); "
+                                            "your changes were not saved")
+                                 .arg(tableName_, others.join(QStringLiteral(", "))));
+        if (!sets.isEmpty()) {
+            params << rowid_;
+            r.connection->run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                  .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(','))),
+                              params);
+        }
+        if (own) r.connection->commit();
+    } catch (...) {
+        if (own) r.connection->rollback();
+        throw;
+    }
+    for (int i : std::as_const(changed))
+        if (isKeyField_[i]) values_[i] = fromStorage(fields_[i], toStorage(fields_[i], values_[i], true));
 }
 
 void Dataset::setDisplayLabel(const QString& field, const QString& label) {
