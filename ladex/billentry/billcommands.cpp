@@ -1,5 +1,6 @@
 #include "ladex/billentry/billcommands.h"
 
+#include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
@@ -210,7 +211,7 @@ qint64 BillCommands::copyNew() {
             if (hf[i].type != tables::FieldType::AutoInc) h.setValue(hf[i].name, header[i]);
         h.setValue("HBOLNO", n);
         h.setValue("HDate", today());
-        h.setValue("HFlag01", "N");
+        h.setValue(common::field::kBillStatus, common::status::kCopied);
         h.setValue("HPRO", QString());
         h.post();
         work.commit();
