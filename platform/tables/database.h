@@ -75,11 +75,14 @@ public:
     void noteChange(const QString& table);
     // The same count as a counter that a dataset keeps for quick comparison.
     std::shared_ptr<const quint64> changeCounter(const QString& table);
-    // Forgets the cached connection and layout of a table (after a change of its layout).
-    void forget(const QString& table);
     void setTransaction(Transaction* tx) { transaction_ = tx; }
 
 private:
+    friend class Table;
+    // Forgets the cached connection and layout of a table (after a change of its layout made
+    // here). A file replaced by other means is noticed by the next open on its own.
+    void forget(const QString& table);
+
     struct Store;
     Store& store(const QString& table);
     std::shared_ptr<quint64> counter(const QString& table);

@@ -961,12 +961,13 @@ void Dataset::edit() {
         append();
         return;
     }
-    // What the program has read of the record is what a post compares the file with.
+    // What the program has read of the record is what a post compares the file with. A record
+    // that another dataset of this program deleted is not swapped for its neighbour here.
+    const qint64 current = rowid_;
     refreshIfStale();
-    if (rowid_ == 0) {
-        append();
-        return;
-    }
+    if (rowid_ != current)
+        throw TableError(TableError::Kind::RecordDeleted, tableName_,
+                         QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
     materialize();
     const QVector<QVariant> seen = values_;
     auto lock = std::make_unique<RecordLock>(db_.folder(), tableName_, rowid_);
@@ -1160,7 +1161,7 @@ void Dataset::writeChanges(const Database::Route& r) {
         sets << quoteId(fields_[i].name) + QStringLiteral(" = ?");
         params << toStorage(fields_[i], values_[i], isKeyField_[i]);
     }
-    const bool own = !r.connection->inTransaction();
+    const bool own = !changed.isEmpty() && !r.connection->inTransaction();
     if (own) r.connection->begin(true);
     try {
         sqlite3_stmt* st = r.connection->prepare(QStringLiteral("SELECT rowid%1%2 FROM %3 WHERE rowid = ?")

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <cerrno>
@@ -56,7 +57,9 @@ QString RecordLock::lockFileName() {
 }
 
 RecordLock::RecordLock(const QString& folder, const QString& table, qint64 rowid) {
-    const QString path = QDir(folder).filePath(lockFileName());
+    // One key per folder, however the folder was spelled.
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString path = QDir(canonical.isEmpty() ? folder : canonical).filePath(lockFileName());
     const off_t offset = recordOffset(table, rowid);
     Registry& r = registry();
     QMutexLocker guard(&r.mutex);
