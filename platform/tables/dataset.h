@@ -263,15 +263,21 @@ private:
     std::shared_ptr<const Projection> learnedProjection_;
     mutable QVector<bool> used_;  // fields asked for since the dataset was opened
     mutable bool usedGrew_ = false;
-    QVector<Row> ahead_;  // records read ahead while stepping in one direction
-    int aheadPos_ = 0;
-    bool aheadForward_ = true;
-    bool aheadComplete_ = false;  // the batch reached the end of the records
-    bool aheadFromEnd_ = false;   // the batch starts at the first (or, backwards, the last) record
-    int aheadBatch_ = 8;
-    quint64 aheadChanges_ = 0;
-    QVariantList aheadParams_;  // the range and filter values the batch was read with
-    QElapsedTimer aheadAge_;
+    // Records read ahead while stepping in one direction, so that a loop over many records costs
+    // one query per batch.
+    struct ReadAhead {
+        QVector<Row> rows;
+        int pos = 0;  // the next row to step onto
+        bool forward = true;
+        bool complete = false;  // the batch reached the end of the records
+        bool fromEnd = false;   // the batch starts at the first (or, backwards, the last) record
+        int batch = 8;
+        quint64 changes = 0;  // the table's change count when the batch was read
+        QVariantList params;  // the range and filter values the batch was read with
+        QElapsedTimer age;
+        const Row& take() { return rows[pos++]; }
+    };
+    ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);
 };

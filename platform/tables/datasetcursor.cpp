@@ -193,37 +193,33 @@ bool Dataset::fetchRow(qint64 rowid) {
 }
 
 void Dataset::dropAhead() {
-    ahead_.clear();
-    aheadPos_ = 0;
-    aheadBatch_ = 8;
-    aheadComplete_ = false;
-    aheadFromEnd_ = false;
+    ahead_ = ReadAhead{};
 }
 
 // A batch read a moment ago, with the same range and filter values and no post since, still stands.
 // Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
 // the batch at once; a first() or last() that would reuse it compares them.
 bool Dataset::aheadFresh(bool forward, bool compareValues) const {
-    return aheadForward_ == forward && !ahead_.isEmpty() && aheadChanges_ == *changes_ && aheadAge_.isValid() &&
-           aheadAge_.elapsed() < 250 && (!compareValues || aheadParams_ == baseWhere().params);
+    return ahead_.forward == forward && !ahead_.rows.isEmpty() && ahead_.changes == *changes_ && ahead_.age.isValid() &&
+           ahead_.age.elapsed() < 250 && (!compareValues || ahead_.params == baseWhere().params);
 }
 
 // Reads a batch of records: from the first (or last) record, or on from the current one.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
-    ahead_.clear();
-    ahead_.reserve(batch);
-    aheadPos_ = 0;
-    aheadBatch_ = batch;
-    aheadForward_ = forward;
-    aheadFromEnd_ = fromEnd;
+    ahead_.rows.clear();
+    ahead_.rows.reserve(batch);
+    ahead_.pos = 0;
+    ahead_.batch = batch;
+    ahead_.forward = forward;
+    ahead_.fromEnd = fromEnd;
     // Records further on are read with only the fields asked for so far.
-    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_)
-                            : collectAfterCurrent(forward, batch, &ahead_, true);
-    aheadComplete_ = got < batch;
-    aheadChanges_ = *changes_;
-    aheadParams_ = baseWhere().params;
-    aheadAge_.start();
-    return !ahead_.isEmpty();
+    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
+                            : collectAfterCurrent(forward, batch, &ahead_.rows, true);
+    ahead_.complete = got < batch;
+    ahead_.changes = *changes_;
+    ahead_.params = baseWhere().params;
+    ahead_.age.start();
+    return !ahead_.rows.isEmpty();
 }
 
 void Dataset::scrolled() {
@@ -236,14 +232,14 @@ void Dataset::scrolled() {
 bool Dataset::first() {
     requireBrowse("move");
     bool found;
-    if (aheadFresh(true, true) && aheadFromEnd_) {
-        aheadPos_ = 0;
+    if (aheadFresh(true, true) && ahead_.fromEnd) {
+        ahead_.pos = 0;
         found = true;
     } else {
         found = fillAhead(true, true, 8);
     }
     if (found)
-        setCurrent(ahead_[aheadPos_++]);
+        setCurrent(ahead_.take());
     else
         clearRecord();
     bof_ = true;
@@ -255,14 +251,14 @@ bool Dataset::first() {
 bool Dataset::last() {
     requireBrowse("move");
     bool found;
-    if (aheadFresh(false, true) && aheadFromEnd_) {
-        aheadPos_ = 0;
+    if (aheadFresh(false, true) && ahead_.fromEnd) {
+        ahead_.pos = 0;
         found = true;
     } else {
         found = fillAhead(false, true, 8);
     }
     if (found)
-        setCurrent(ahead_[aheadPos_++]);
+        setCurrent(ahead_.take());
     else
         clearRecord();
     eof_ = true;
@@ -298,15 +294,15 @@ bool Dataset::moveStep(bool forward) {
 // after a moment, so other programs' posts show up on the next scroll.
 bool Dataset::stepAhead(bool forward) {
     const bool fresh = aheadFresh(forward, false);
-    if (fresh && aheadPos_ < ahead_.size()) {
-        setCurrent(ahead_[aheadPos_++]);
+    if (fresh && ahead_.pos < ahead_.rows.size()) {
+        setCurrent(ahead_.take());
         return true;
     }
-    if (fresh && aheadComplete_) return false;  // the batch already reached the end
+    if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
-    const bool continuing = aheadForward_ == forward && !ahead_.isEmpty();
-    if (!fillAhead(forward, false, continuing ? qMin(aheadBatch_ * 2, 512) : 8)) return false;
-    setCurrent(ahead_[aheadPos_++]);
+    const bool continuing = ahead_.forward == forward && !ahead_.rows.isEmpty();
+    if (!fillAhead(forward, false, continuing ? qMin(ahead_.batch * 2, 512) : 8)) return false;
+    setCurrent(ahead_.take());
     return true;
 }
 
