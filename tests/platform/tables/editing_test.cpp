@@ -110,6 +110,12 @@ TEST_F(Editing, AnotherProgramsEditOfTheRecordFailsAtOnceUntilTheHolderDies) {
     second.open();
     ASSERT_TRUE(second.gotoBookmark(h.bookmark()));
     second.edit();
+    tables::Database sameFolder(folder() + "/.");  // another connection of this program, spelled otherwise
+    Dataset third(sameFolder, "BOLH");
+    third.open();
+    ASSERT_TRUE(third.gotoBookmark(h.bookmark()));
+    third.edit();
+    third.cancel();
     second.cancel();
     h.cancel();
 

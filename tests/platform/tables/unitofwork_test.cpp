@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <stdexcept>
+#include <utility>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -15,6 +16,12 @@ using tables::TableError;
 using tables::UnitOfWork;
 
 namespace {
+
+// The way back out never throws.
+static_assert(noexcept(std::declval<UnitOfWork&>().rollback()));
+static_assert(noexcept(std::declval<UnitOfWork&>().~UnitOfWork()));
+static_assert(noexcept(std::declval<Dataset&>().cancel()));
+static_assert(noexcept(std::declval<tables::Transaction&>().rollback()));
 
 class Units : public TablesTest {
 protected:
