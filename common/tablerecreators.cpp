@@ -20,12 +20,9 @@ tables::TableLayout withPlainTags(tables::TableLayout layout) {
 // Builds a table in the connection's folder. A file of the name that is still there (a table of
 // an older layout that could not be opened) is kept as a backup when it holds records.
 void buildTable(tables::Database& db, const tables::TableLayout& layout) {
-    // The connection may still hold the old file and its layout from the failed open: let it go
-    // before the file is moved, and forget the layout once the new file is there.
-    db.forget(layout.name);
+    // The connection notices the new file by itself on the next open.
     detail::clearTableFiles(db.folder(), layout.name);
     tables::createTable(db.folder(), layout);
-    db.forget(layout.name);
 }
 
 // Appends one record: every Logical field False, then the given values.
@@ -56,7 +53,6 @@ void upgradeUsersTable(tables::Database& db) {
         changes << QStringLiteral("UPW,UPW,Char,%1").arg(password.width);
     if (!changes.isEmpty()) flpw.restructure(changes);
     flpw.close();
-    db.forget(QStringLiteral("FLPW"));
 }
 
 void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {

@@ -5,7 +5,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
-#include "platform/tables/transaction.h"
+#include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
 
 #include <QVector>
@@ -33,13 +33,6 @@ bool hasRecord(const Dataset& ds) {
     return ds.isOpen() && ds.bookmark() != 0;
 }
 
-// Rolls back after a failure without hiding the failure itself.
-void rollbackQuietly(tables::Transaction& tx) {
-    try {
-        tx.rollback();
-    } catch (...) {}
-}
-
 }  // namespace
 
 BillCommands::BillCommands(TDM& dm, ProgramState& state, ui::MessageService& messages)
@@ -52,11 +45,8 @@ void BillCommands::postPendingEdits() {
     postPending(dm_.dbctrl);
 }
 
-void BillCommands::abandon() {
-    cancelPending(dm_.dbbolh);
-    cancelPending(dm_.wrkbold);
-    cancelPending(dm_.dbctrl);
-    cancelPending(dm_.dbsys);
+QList<Dataset*> BillCommands::billDatasets() {
+    return {&dm_.dbbolh, &dm_.wrkbold, &dm_.dbctrl, &dm_.dbsys};
 }
 
 void BillCommands::refreshCounters() {
@@ -112,17 +102,11 @@ qint64 BillCommands::procNEWBOLrec() {
     qint64 n = 0;
     {
         // The counter and the bill it numbers are written together or not at all.
-        tables::Transaction tx(dm_.AdsConnection1, numbering_.numberingTables());
-        try {
-            n = numbering_.takeNext();
-            insertHeader(n, false);
-            dm_.dbbolh.post();
-            tx.commit();
-        } catch (...) {
-            rollbackQuietly(tx);
-            abandon();
-            throw;
-        }
+        tables::UnitOfWork work(dm_.AdsConnection1, numbering_.numberingTables(), billDatasets());
+        n = numbering_.takeNext();
+        insertHeader(n, false);
+        dm_.dbbolh.post();
+        work.commit();
     }
     refreshCounters();
     postPending(dm_.dbbold);
@@ -144,27 +128,21 @@ qint64 BillCommands::enterKeyedNumber(const QString& text) {
     if (!check.accepted()) return refuse(check);
 
     {
-        tables::Transaction tx(dm_.AdsConnection1, numbering_.numberingTables());
-        try {
-            // Checked again while the tables are held: another workstation may have keyed the
-            // same number since.
-            if (numbering_.billExists(check.number)) {
-                tx.rollback();
-                check.existing = check.number;
-                check.number = 0;
-                check.text = BillNumbering::kAlreadyExists;
-                check.caption = BillNumbering::kSystemErrorCaption;
-                return refuse(check);
-            }
-            numbering_.setCounter(check.number);
-            insertHeader(check.number, true);
-            dm_.dbbolh.post();
-            tx.commit();
-        } catch (...) {
-            rollbackQuietly(tx);
-            abandon();
-            throw;
+        tables::UnitOfWork work(dm_.AdsConnection1, numbering_.numberingTables(), billDatasets());
+        // Checked again while the tables are held: another workstation may have keyed the same
+        // number since.
+        if (numbering_.billExists(check.number)) {
+            work.rollback();
+            check.existing = check.number;
+            check.number = 0;
+            check.text = BillNumbering::kAlreadyExists;
+            check.caption = BillNumbering::kSystemErrorCaption;
+            return refuse(check);
         }
+        numbering_.setCounter(check.number);
+        insertHeader(check.number, true);
+        dm_.dbbolh.post();
+        work.commit();
     }
     refreshCounters();
     if (view_) view_->showBillNumber();
@@ -213,37 +191,31 @@ qint64 BillCommands::copyNew() {
     {
         QStringList tablesHeld = numbering_.numberingTables();
         tablesHeld << w.tableName();
-        tables::Transaction tx(dm_.AdsConnection1, tablesHeld);
-        try {
-            n = numbering_.takeNext();
-            // Lines: field 1 the new number, field 2 the shipper, fields 4 to 20 as they are; the
-            // line number comes from the table and the total quantity stays empty.
-            const QVector<tables::FieldDef>& wf = w.fields();
-            for (const QVector<QVariant>& line : std::as_const(lines)) {
-                w.append();
-                w.setValue(wf[0].name, n);
-                for (int i = 1; i < wf.size() && i < line.size(); ++i)
-                    if (wf[i].type != tables::FieldType::AutoInc) w.setValue(wf[i].name, line[i]);
-                w.post();
-            }
-            // Header: every field by position, then number, date and status of a copy; a PRO
-            // number belongs to one shipment, so the copy draws its own.
-            h.append();
-            const QVector<tables::FieldDef>& hf = h.fields();
-            for (int i = 0; i < hf.size(); ++i)
-                if (hf[i].type != tables::FieldType::AutoInc) h.setValue(hf[i].name, header[i]);
-            h.setValue("HBOLNO", n);
-            h.setValue("HDate", today());
-            h.setValue("HFlag01", "N");
-            h.setValue("HPRO", QString());
-            h.post();
-            tx.commit();
-        } catch (...) {
-            rollbackQuietly(tx);
-            abandon();
-            if (!wasOpen) w.close();
-            throw;
+        tables::UnitOfWork work(dm_.AdsConnection1, tablesHeld, billDatasets());
+        if (!wasOpen) work.onRollback([&w] { w.close(); });
+        n = numbering_.takeNext();
+        // Lines: field 1 the new number, field 2 the shipper, fields 4 to 20 as they are; the
+        // line number comes from the table and the total quantity stays empty.
+        const QVector<tables::FieldDef>& wf = w.fields();
+        for (const QVector<QVariant>& line : std::as_const(lines)) {
+            w.append();
+            w.setValue(wf[0].name, n);
+            for (int i = 1; i < wf.size() && i < line.size(); ++i)
+                if (wf[i].type != tables::FieldType::AutoInc) w.setValue(wf[i].name, line[i]);
+            w.post();
         }
+        // Header: every field by position, then number, date and status of a copy; a PRO
+        // number belongs to one shipment, so the copy draws its own.
+        h.append();
+        const QVector<tables::FieldDef>& hf = h.fields();
+        for (int i = 0; i < hf.size(); ++i)
+            if (hf[i].type != tables::FieldType::AutoInc) h.setValue(hf[i].name, header[i]);
+        h.setValue("HBOLNO", n);
+        h.setValue("HDate", today());
+        h.setValue(common::field::kBillStatus, common::status::kCopied);
+        h.setValue("HPRO", QString());
+        h.post();
+        work.commit();
     }
     if (!wasOpen) w.close();
     refreshCounters();
@@ -270,14 +242,11 @@ bool BillCommands::deleteBill() {
                         QStringLiteral("DELETE FROM bold WHERE \"DBolNo\" = :bolno AND \"DShipperNo\" = :shipper"));
     lines.setParam("bolno", h.asInt("HBOLNO"));
     lines.setParam("shipper", h.asString("HShipperNo"));
-    tables::Transaction tx(dm_.AdsConnection1, {h.tableName(), dm_.dbbold.tableName()});
-    try {
+    {
+        tables::UnitOfWork work(dm_.AdsConnection1, {h.tableName(), dm_.dbbold.tableName()}, {&h, &dm_.dbbold});
         lines.execSql();
         h.deleteRecord();
-        tx.commit();
-    } catch (...) {
-        rollbackQuietly(tx);
-        throw;
+        work.commit();
     }
     if (dm_.dbbold.isOpen()) dm_.dbbold.refresh();
     return true;

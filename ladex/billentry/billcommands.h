@@ -7,10 +7,14 @@
 #include "ladex/billentry/billnumbering.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+namespace tables {
+class Dataset;
+}
 namespace ui {
 class MessageService;
 }
@@ -91,8 +95,8 @@ private:
     // Inserts the new header (the data module's defaults run) with number, shipper, date and
     // the shipper's defaults; `keyed` applies the bill-to party whatever the terms.
     void insertHeader(qint64 number, bool keyed);
-    // A header insert or edit that failed: the datasets go back to browsing.
-    void abandon();
+    // The datasets a bill's unit of work writes through; a failed unit puts them back to browsing.
+    QList<tables::Dataset*> billDatasets();
     void refreshCounters();
 
     TDM& dm_;

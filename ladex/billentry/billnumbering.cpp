@@ -75,8 +75,15 @@ qint64 BillNumbering::takeNext() {
     }
     qint64 n = 0;
     do {
-        n = system ? db.incrementCounter(table, QStringLiteral("qsysbolno"))
-                   : db.incrementCounter(table, QStringLiteral("CNxtBolNo"), QStringLiteral("Cshpno"), shipperNo());
+        // A counter at the largest bill number stays there: nothing is written, the user is told.
+        try {
+            n = system ? db.incrementCounter(table, QStringLiteral("qsysbolno"))
+                       : db.incrementCounter(table, QStringLiteral("CNxtBolNo"), QStringLiteral("Cshpno"), shipperNo());
+        } catch (const tables::TableError& e) {
+            if (e.kind() != tables::TableError::Kind::OutOfRange) throw;
+            n = kLargestBolNo + 1;
+        }
+        if (n > kLargestBolNo) throw tables::TableError(tables::TableError::Kind::OutOfRange, table, kTooLarge);
     } while (billExists(n));
     if (own) own->commit();
     return n;
@@ -84,6 +91,8 @@ qint64 BillNumbering::takeNext() {
 
 void BillNumbering::setCounter(qint64 number) {
     tables::Dataset& record = systemWide() ? dm_.dbsys : dm_.dbctrl;
+    // The counter moves under other workstations' hands: read it as the file holds it now.
+    if (record.state() == tables::Dataset::State::Browse) record.refresh();
     record.edit();
     record.setValue(systemWide() ? QStringLiteral("qsysbolno") : QStringLiteral("CNxtBolNo"), number);
     record.post();

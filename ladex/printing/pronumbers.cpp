@@ -1,7 +1,7 @@
 #include "ladex/printing/pronumbers.h"
 
 #include "ladex/startup/tdm.h"
-#include "platform/tables/transaction.h"
+#include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
 
 namespace ladex {
@@ -17,14 +17,6 @@ bool keepsItsPro(const Dataset& bill) {
 
 void postPending(Dataset& ds) {
     if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
-}
-
-// After a failed transaction: leaves edit mode and reads the record as it now stands. A second
-// failure here must not hide the first one.
-void abandon(Dataset& ds) noexcept {
-    try {
-        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.cancel();
-    } catch (...) {}
 }
 
 qint64 remainder(qint64 n, qint64 m) {
@@ -93,42 +85,34 @@ QString ProNumbers::prcProload() {
         // Posts of both datasets run through the transaction's connection, and so does edit(),
         // which reads the record again: another workstation's draw has either committed before
         // this read or waits for this commit.
-        tables::Transaction tx(dm_.AdsConnection1, {carrier.tableName(), bill.tableName()});
-        try {
-            bill.edit();
-            if (keepsItsPro(bill)) {  // another workstation numbered or printed it meanwhile
-                bill.cancel();
-                tx.rollback();
-                return {};
-            }
-            carrier.edit();
-            last = carrier.asInt("ALastPro");
-            high = carrier.asInt("AProRangeHigh");
-            if (last < high) {
-                const qint64 n = last + 1;
-                const bool mod7 = carrier.asBool("AUseMod7");
-                const bool mod11 = carrier.asBool("AUseMod11");
-                const bool yrc = carrier.asBool("AUseModYRC");
-                // The number is consumed here, whether or not the bill goes out afterwards.
-                carrier.setValue("ALastPro", n);
-                carrier.post();
-                pro = proNumberText(n, mod7, mod11, yrc);
-                bill.setValue("HPRO", pro);
-                bill.post();
-                last = n;
-            } else {
-                carrier.cancel();
-                bill.cancel();
-            }
-            tx.commit();
-        } catch (...) {
-            try {
-                tx.rollback();
-            } catch (...) {}
-            abandon(carrier);
-            abandon(bill);
-            throw;
+        tables::UnitOfWork work(dm_.AdsConnection1, {carrier.tableName(), bill.tableName()}, {&carrier, &bill});
+        bill.edit();
+        if (keepsItsPro(bill)) {  // another workstation numbered or printed it meanwhile
+            work.rollback();
+            return {};
         }
+        // The range is read as the file holds it now, inside the transaction.
+        carrier.refresh();
+        carrier.edit();
+        last = carrier.asInt("ALastPro");
+        high = carrier.asInt("AProRangeHigh");
+        if (last < high) {
+            const qint64 n = last + 1;
+            const bool mod7 = carrier.asBool("AUseMod7");
+            const bool mod11 = carrier.asBool("AUseMod11");
+            const bool yrc = carrier.asBool("AUseModYRC");
+            // The number is consumed here, whether or not the bill goes out afterwards.
+            carrier.setValue("ALastPro", n);
+            carrier.post();
+            pro = proNumberText(n, mod7, mod11, yrc);
+            bill.setValue("HPRO", pro);
+            bill.post();
+            last = n;
+        } else {
+            carrier.cancel();
+            bill.cancel();
+        }
+        work.commit();
     }
     // Shown once the tables are free again, never while other workstations wait on them.
     if (nearingEnd(last, high))

@@ -2,7 +2,7 @@
 
 #include "ladex/startup/contracttext.h"
 #include "ladex/startup/tdm.h"
-#include "platform/tables/transaction.h"
+#include "platform/tables/unitofwork.h"
 
 #include <QVector>
 #include <algorithm>
@@ -179,10 +179,12 @@ void writePlacards(Dataset& plac) {
     }
 }
 
-// Opens a table's dataset, writes its records and closes it again.
+// Opens a table's dataset, writes its records and closes it again; if the work fails, its pending
+// record is dropped and it is closed.
 template <typename Write>
-void fill(Dataset& ds, QVector<Dataset*>& touched, Write write) {
-    touched << &ds;
+void fill(Dataset& ds, tables::UnitOfWork& work, Write write) {
+    work.add(ds);
+    work.onRollback([&ds] { ds.close(); });
     ds.open();
     write(ds);
     ds.close();
@@ -196,43 +198,27 @@ void prcloadfiledefaults(TDM& dm, const QString& adminPasswordHash) {
 
     // All or nothing: a seeding that stops part-way leaves the folder as it was, without a data
     // version, so the next start seeds it again.
-    tables::Transaction transaction(dm.AdsConnection1, kSeededTables);
-    QVector<Dataset*> touched;
-    try {
-        writeSystemRecord(sys);
-        fill(dm.dbCarrier, touched, [](Dataset& ds) { writeList(ds, "ACarrier", kCarriers); });
-        fill(dm.dbctrl, touched, writeShipper);
-        fill(dm.dbDft, touched, writeDefaults);
-        fill(dm.dbman, touched, writeMandatoryFields);
-        fill(dm.dbflpw, touched, [&](Dataset& ds) { writeAdministrator(ds, adminPasswordHash); });
-        fill(dm.dblbls, touched, writeCaptions);
-        fill(dm.dblegl, touched, writeLegalStatement);
-        fill(dm.dbplac, touched, writePlacards);
-        fill(dm.dbUM, touched, [](Dataset& ds) { writeList(ds, "UUM", kUnits); });
-        fill(dm.dbClass, touched, [](Dataset& ds) { writeList(ds, "LClass", kClasses); });
+    // On failure nothing half-written is posted on the way out: pending records are dropped,
+    // what was opened here is closed, and the system record is read again as the file holds it.
+    tables::UnitOfWork work(dm.AdsConnection1, kSeededTables, {&sys});
+    work.onRollback([&sys] { sys.first(); });
+    writeSystemRecord(sys);
+    fill(dm.dbCarrier, work, [](Dataset& ds) { writeList(ds, "ACarrier", kCarriers); });
+    fill(dm.dbctrl, work, writeShipper);
+    fill(dm.dbDft, work, writeDefaults);
+    fill(dm.dbman, work, writeMandatoryFields);
+    fill(dm.dbflpw, work, [&](Dataset& ds) { writeAdministrator(ds, adminPasswordHash); });
+    fill(dm.dblbls, work, writeCaptions);
+    fill(dm.dblegl, work, writeLegalStatement);
+    fill(dm.dbplac, work, writePlacards);
+    fill(dm.dbUM, work, [](Dataset& ds) { writeList(ds, "UUM", kUnits); });
+    fill(dm.dbClass, work, [](Dataset& ds) { writeList(ds, "LClass", kClasses); });
 
-        // The data version marks the folder as seeded, so it is written last.
-        sys.edit();
-        sys.setValue("qversion", "10.10");
-        sys.post();
-        transaction.commit();
-    } catch (...) {
-        // Nothing half-written may be posted on the way out: drop pending records, close what was
-        // opened here, undo the transaction and put the system record back as the file holds it.
-        for (Dataset* ds : touched) {
-            try {
-                ds->close();
-            } catch (...) {}
-        }
-        try {
-            if (sys.state() == Dataset::State::Edit || sys.state() == Dataset::State::Insert) sys.cancel();
-        } catch (...) {}
-        try {
-            transaction.rollback();
-            sys.first();
-        } catch (...) {}
-        throw;
-    }
+    // The data version marks the folder as seeded, so it is written last.
+    sys.edit();
+    sys.setValue("qversion", "10.10");
+    sys.post();
+    work.commit();
 }
 
 }  // namespace ladex

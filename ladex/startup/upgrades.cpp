@@ -98,11 +98,10 @@ QString Upgrades::normalisedVersion(const QString& stored) {
 namespace {
 
 // Closes every dataset of the data module on a table, so that the table can be had exclusively or
-// replaced; the connection forgets what it knew of the file.
+// replaced.
 void releaseTable(TDM& dm, const QString& table) {
     for (tables::Dataset* ds : dm.datasets())
         if (ds->tableName().compare(table, Qt::CaseInsensitive) == 0) ds->close();
-    dm.AdsConnection1.forget(table);
 }
 
 // Opens a dataset; false when it cannot be opened (an older layout, a missing or damaged file, a
@@ -127,7 +126,6 @@ void restructureTable(TDM& dm, const QString& table, const QStringList& changes)
         for (const QString& change : changes) t.restructure({change});
         t.close();
     }
-    dm.AdsConnection1.forget(table);
 }
 
 [[noreturn]] void endProgram(ui::MessageService& messages, const QString& text) {
@@ -208,7 +206,6 @@ void Upgrades::versioncheck() {
     // 2. Pick-list tables of data older than 09.30.
     if (below(v, "09.30") && !opens(dm.dbuser01)) {
         creators_.CreateUserTables(state_.DataFolderSetting, state_.OverwriteTables);
-        for (int n : kPickLists) dm.AdsConnection1.forget(pickListTable(n));
         restart = true;
     }
 
@@ -366,7 +363,6 @@ void Upgrades::versioncheck() {
         // A table that still holds records is kept beside the new one as a backup.
         common::detail::clearTableFiles(state_.DataFolderSetting, QStringLiteral("legl"));
         creators_.CreateTablelegl(state_.DataFolderSetting, state_.OverwriteTables);
-        dm.AdsConnection1.forget(QStringLiteral("legl"));
         dm.dblegl.setExclusive(false);
         dm.dblegl.open();
         updleglfile();
@@ -503,7 +499,6 @@ void Upgrades::crtflpwfile() {
     tables::Dataset& flpw = dm_.dbflpw;
     releaseTable(dm_, QStringLiteral("FLPW"));
     common::recreateUsersTable(dm_.AdsConnection1, adminPasswordHash_());
-    dm_.AdsConnection1.forget(QStringLiteral("FLPW"));
 
     flpw.setExclusive(false);
     flpw.setIndexName(QStringLiteral("UNAME"));
@@ -518,7 +513,6 @@ void Upgrades::crtflpwfile() {
 void Upgrades::crtImpBOLfile() {
     releaseTable(dm_, QStringLiteral("IMPBOL"));
     common::recreateImportTable(dm_.AdsConnection1);
-    dm_.AdsConnection1.forget(QStringLiteral("IMPBOL"));
     // Left closed: the version check opens it right after.
     dm_.dbimpbol.setExclusive(false);
     dm_.dbimpbol.setIndexName(QStringLiteral("SONO"));
@@ -534,7 +528,6 @@ void Upgrades::crtfuserfile(int n) {
     if (dm_.AdsConnection1.tableExists(table)) return;
     releaseTable(dm_, table);
     common::recreatePickListTable(dm_.AdsConnection1, table);
-    dm_.AdsConnection1.forget(table);
     ds->setExclusive(false);
     ds->setIndexName(table);
     ds->open();
@@ -544,7 +537,6 @@ void Upgrades::crtfuserfile(int n) {
 void Upgrades::crtfmanfile() {
     releaseTable(dm_, QStringLiteral("MAN"));
     common::recreateMandatoryTable(dm_.AdsConnection1);
-    dm_.AdsConnection1.forget(QStringLiteral("MAN"));
     dm_.dbman.setExclusive(false);
     dm_.dbman.open();
     ensureSystemOpen(dm_);
@@ -553,7 +545,6 @@ void Upgrades::crtfmanfile() {
 void Upgrades::crtfprocfile() {
     releaseTable(dm_, QStringLiteral("PROC"));
     common::recreateProcTable(dm_.AdsConnection1);
-    dm_.AdsConnection1.forget(QStringLiteral("PROC"));
     dm_.dbproc.setExclusive(false);
     dm_.dbproc.open();
     ensureSystemOpen(dm_);
@@ -563,11 +554,7 @@ void Upgrades::crtfrptsfile() {
     state_.DataFolder = dm_.connectionPath();
     const bool listMissing = !dm_.AdsConnection1.tableExists(QStringLiteral("RPTS"));
     if (listMissing) releaseTable(dm_, QStringLiteral("RPTS"));
-    for (const char* t : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"})
-        dm_.AdsConnection1.forget(QString::fromLatin1(t));
     common::recreateReportTables(dm_.AdsConnection1);
-    for (const char* t : {"RPTS", "rbField", "rbFolder", "rbItem", "rbJoin", "rbTable"})
-        dm_.AdsConnection1.forget(QString::fromLatin1(t));
     if (listMissing) {
         dm_.dbrpts.setExclusive(false);
         dm_.dbrpts.open();

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace tables {
@@ -91,7 +92,7 @@ int Connection::onBusy(void* connection, int attempt) {
         releaseQueryReadLocks();
         return 1;
     }
-    if (now - c->busySince_ >= kBusyTimeoutMs) return 0;
+    if (now - c->busySince_ >= c->busyTimeoutMs_) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(attempt < 20 ? 500 : 2000));
     return 1;
 }
@@ -171,8 +172,12 @@ void Connection::begin(bool immediate) {
 void Connection::commit() {
     exec(QStringLiteral("COMMIT"));
 }
-void Connection::rollback() {
-    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+bool Connection::rollback() noexcept {
+    if (!db_ || !inTransaction()) return true;
+    return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+void Connection::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
 }
 bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
@@ -253,6 +258,97 @@ QString trimRight(const QString& s) {
     while (n > 0 && s.at(n - 1).isSpace()) --n;
     return s.left(n);
 }
+bool isBlankText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+}
+
+struct IntegerRange {
+    qint64 low;
+    qint64 high;
+};
+
+IntegerRange rangeOf(const FieldDef& field) {
+    switch (field.type) {
+        case FieldType::ShortInt:
+            return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+        case FieldType::Integer:
+            return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+        default:
+            return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+[[noreturn]] void refuse(const FieldDef& field, const QString& shown) {
+    const IntegerRange r = rangeOf(field);
+    throw TableError(TableError::Kind::OutOfRange, {},
+                     QStringLiteral("The value %1 does not fit the field %2 (%3, from %4 to %5)")
+                         .arg(shown, field.name, describeField(field))
+                         .arg(r.low)
+                         .arg(r.high));
+}
+
+// A whole number for an integer field, taken exactly: text is parsed as an integer (a decimal
+// text is rounded), never through a floating-point value on the way; a number outside the type's
+// range, or text that is no number, is refused.
+qint64 wholeNumber(const FieldDef& field, const QVariant& value) {
+    const IntegerRange range = rangeOf(field);
+    qint64 n = 0;
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            n = value.toBool() ? 1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            n = value.toLongLong();
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const quint64 u = value.toULongLong();
+            if (u > quint64(std::numeric_limits<qint64>::max())) refuse(field, QString::number(u));
+            n = qint64(u);
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = std::round(value.toDouble());
+            // 2^63 is the first double past the 64-bit range.
+            if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+                refuse(field, QString::number(value.toDouble(), 'g', 17));
+            n = qint64(d);
+            break;
+        }
+        default: {
+            const QString text = value.toString().trimmed();
+            bool ok = false;
+            n = text.toLongLong(&ok);
+            if (!ok) {
+                bool digitsOnly = !text.isEmpty();
+                for (int i = 0; i < text.size(); ++i)
+                    digitsOnly =
+                        digitsOnly &&
+                        (text[i].isDigit() || (i == 0 && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))));
+                if (digitsOnly) refuse(field, text);  // a whole number too long for 64 bits
+                const double d = text.toDouble(&ok);
+                if (!ok)
+                    throw TableError(TableError::Kind::OutOfRange, {},
+                                     QStringLiteral("\"%1\" is not a number for the field %2").arg(text, field.name));
+                if (!std::isfinite(d) || std::abs(d) >= 9223372036854775808.0) refuse(field, text);
+                n = qint64(std::llround(d));
+            }
+            break;
+        }
+    }
+    if (n < range.low || n > range.high) refuse(field, QString::number(n));
+    return n;
+}
+
 QDate parseDate(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
@@ -276,17 +372,13 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
         case FieldType::Integer:
         case FieldType::ShortInt:
         case FieldType::AutoInc:
-            if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
-            return QVariant(value.typeId() == QMetaType::QString
-                                ? qint64(std::llround(value.toString().trimmed().toDouble()))
-                                : value.toLongLong());
+            if (empty || isBlankText(value)) return keyField ? QVariant(qint64(0)) : QVariant();
+            return QVariant(wholeNumber(field, value));
         case FieldType::Numeric:
-            if (empty) return keyField ? QVariant(qint64(0)) : QVariant();
+            if (empty || (field.decimals == 0 && isBlankText(value)))
+                return keyField ? QVariant(qint64(0)) : QVariant();
             if (field.decimals == 0) {
-                const double d = value.toDouble();
-                return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
-                           ? QVariant(value.toLongLong())
-                           : QVariant(qint64(std::llround(d)));
+                return QVariant(wholeNumber(field, value));
             } else {
                 const double scale = std::pow(10.0, field.decimals);
                 return QVariant(std::round(value.toDouble() * scale) / scale);
@@ -324,6 +416,14 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
     return value;
 }
 
+QVariant integerValue(const FieldDef& field, qint64 stored) {
+    // A number an older program stored beyond the 32-bit range reads as it is, never wrapped.
+    if (field.type == FieldType::AutoInc || stored < std::numeric_limits<int>::min() ||
+        stored > std::numeric_limits<int>::max())
+        return QVariant(stored);
+    return QVariant(int(stored));
+}
+
 QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
     const bool null = !stored.isValid() || stored.isNull();
     switch (field.type) {
@@ -331,8 +431,9 @@ QVariant fromStorage(const FieldDef& field, const QVariant& stored) {
             return null ? QString(QLatin1String("")) : stored.toString();
         case FieldType::Integer:
         case FieldType::ShortInt:
+            return null ? QVariant() : integerValue(field, stored.toLongLong());
         case FieldType::AutoInc:
-            return null ? QVariant() : QVariant(int(stored.toLongLong()));
+            return null ? QVariant() : QVariant(stored.toLongLong());
         case FieldType::Numeric:
             if (null) return {};
             return field.decimals == 0 ? QVariant(stored.toLongLong()) : QVariant(stored.toDouble());

@@ -34,6 +34,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* handle() const { return db_; }
+    void setBusyTimeout(int ms);
     const QString& table() const { return table_; }
 
     // A prepared statement from the cache, reset and with its bindings cleared.
@@ -50,7 +51,9 @@ public:
 
     void begin(bool immediate = true);
     void commit();
-    void rollback();
+    // Never throws; false when the engine could not roll back (the transaction then ends when
+    // the connection closes).
+    bool rollback() noexcept;
     bool inTransaction() const;
 
     // Throws the TableError that matches an SQLite result code.
@@ -64,6 +67,7 @@ private:
     QString table_;
     QHash<QString, sqlite3_stmt*> statements_;
     qint64 busySince_ = 0;  // when the current wait for a lock began (ms since the epoch)
+    int busyTimeoutMs_ = kBusyTimeoutMs;
 };
 
 // RAII reset of a statement taken from the cache.
@@ -87,9 +91,15 @@ QVariant columnValue(sqlite3_stmt* stmt, int column);
 // and cut to width (never NULL), numbers and dates in their storage form. Fields of an index key
 // never hold NULL: an empty date is '' there and an empty number 0.
 QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField);
-// Converts a stored value to the program's type for the field: QString, int, qint64, double,
-// bool, QDate, QTime, QByteArray; NULL stays an invalid QVariant (Char reads as "").
+// Integer fields (Integer, ShortInt, AutoInc, Numeric without decimals) take whole numbers
+// exactly within their type's range (16, 32 or 64 bits); anything else throws OutOfRange, with
+// an empty table name that the caller fills in.
+// Converts a stored value to the program's type for the field: QString, int (Integer and
+// ShortInt), qint64 (AutoInc and Numeric without decimals), double, bool, QDate, QTime,
+// QByteArray; NULL stays an invalid QVariant (Char reads as "").
 QVariant fromStorage(const FieldDef& field, const QVariant& stored);
+// The program's value of a stored whole number of an Integer, ShortInt or AutoInc field.
+QVariant integerValue(const FieldDef& field, qint64 stored);
 // The SQLite column definition of a field.
 QString columnDefinition(const FieldDef& field);
 // An SQL expression converting column `column` (of any stored form) to the form of `target`.

@@ -44,7 +44,7 @@ QString withoutTrailingSeparator(QString folder) {
 }
 }  // namespace
 
-Database::Database() : stores_(std::make_shared<Stores>()) {}
+Database::Database() : stores_(std::make_shared<Stores>()), busyTimeoutMs_(kBusyTimeoutMs) {}
 Database::Database(const QString& folder) : Database() {
     connect(folder);
 }
@@ -88,7 +88,10 @@ Database::Store& Database::store(const QString& table) {
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
     Store& s = **it;
     if (s.path.isEmpty()) s.path = tableFile(table);
-    if (!s.connection) s.connection = std::make_unique<Connection>(s.path, table);
+    if (!s.connection) {
+        s.connection = std::make_unique<Connection>(s.path, table);
+        s.connection->setBusyTimeout(busyTimeoutMs_);
+    }
     return s;
 }
 
@@ -184,6 +187,12 @@ TableLayout Database::layout(const QString& table) {
     return s.layout;
 }
 
+void Database::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    for (const std::shared_ptr<Store>& s : std::as_const(*stores_))
+        if (s->connection) s->connection->setBusyTimeout(ms);
+}
+
 void Database::forget(const QString& table) {
     auto it = stores_->find(table.toLower());
     if (it != stores_->end()) {
@@ -230,18 +239,48 @@ qint64 Database::incrementCounter(const QString& table, const QString& field, co
         where = QStringLiteral(" WHERE ") + quoteId(l.fields[ki].name) + QStringLiteral(" = ?");
         params << toStorage(l.fields[ki], keyValue, false);
     }
-    // One statement re-reads, adds and writes: atomic on its own, and inside a running
-    // transaction part of it.
-    const QString col = quoteId(l.fields[fi].name);
-    params.prepend(step);
-    const QVariant value = r.connection->scalar(
-        QStringLiteral(
-            "UPDATE %1 SET %2 = coalesce(%2,0) + ? WHERE rowid = (SELECT rowid FROM %1%3 ORDER BY rowid LIMIT 1) "
-            "RETURNING %2")
-            .arg(t, col, where),
-        params);
-    if (!value.isValid())
-        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("No counter record in %1").arg(table));
+    // Re-read, add and write inside one write transaction: the running one, or one of its own
+    // whose commit is checked like every other step.
+    const FieldDef& counter = l.fields[fi];
+    const QString col = quoteId(counter.name);
+    const bool own = !r.connection->inTransaction();
+    if (own) r.connection->begin(true);
+    QVariant value;
+    try {
+        const QVariantList row = [&] {
+            QVariantList out;
+            sqlite3_stmt* st = r.connection->prepare(
+                QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid LIMIT 1").arg(col, t, where));
+            StatementReset reset(st);
+            bindValues(st, params);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                out << columnValue(st, 0) << columnValue(st, 1);
+            else if (rc != SQLITE_DONE)
+                r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+            return out;
+        }();
+        if (row.isEmpty())
+            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("No counter record in %1").arg(table));
+        const qint64 current = row[1].toLongLong();
+        qint64 next = 0;
+        if (__builtin_add_overflow(current, step, &next))
+            throw TableError(
+                TableError::Kind::OutOfRange, table,
+                QStringLiteral("The counter %1 of %2 cannot go past %3").arg(counter.name, table).arg(current));
+        try {
+            value = toStorage(counter, next, false);
+        } catch (const TableError& e) {
+            throw TableError(e.kind(), table, QStringLiteral("%1: %2").arg(table, e.message()));
+        }
+        if (r.connection->run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t, col), {value, row[0]}) != 1)
+            throw TableError(TableError::Kind::Io, table,
+                             QStringLiteral("The counter %1 of %2 was not written").arg(counter.name, table));
+        if (own) r.connection->commit();
+    } catch (...) {
+        if (own) r.connection->rollback();
+        throw;
+    }
     noteChange(table);
     return value.toLongLong();
 }

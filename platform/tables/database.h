@@ -44,8 +44,17 @@ public:
     // Takes the next number of a counter field in one write transaction: re-reads the field of the
     // record whose keyField equals keyValue (or of the first record when keyField is empty), adds
     // step, writes it back and returns the new value. Two workstations never get the same number.
+    // Every step is checked, the commit included: a number that could not be written is never
+    // returned (Busy when other programs kept the table busy past the wait time). A number beyond
+    // the field's type is refused with OutOfRange and nothing is written. Another program's edit
+    // lock of the record does not hold the counter up.
     qint64 incrementCounter(const QString& table, const QString& field, const QString& keyField = {},
                             const QVariant& keyValue = {}, qint64 step = 1);
+
+    // How long a write waits for other programs' transactions (default kBusyTimeoutMs), for
+    // connections made from now on and the cached ones.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
 
     // The transaction running on this connection, if any.
     Transaction* activeTransaction() const { return transaction_; }
@@ -66,11 +75,14 @@ public:
     void noteChange(const QString& table);
     // The same count as a counter that a dataset keeps for quick comparison.
     std::shared_ptr<const quint64> changeCounter(const QString& table);
-    // Forgets the cached connection and layout of a table (after a change of its layout).
-    void forget(const QString& table);
     void setTransaction(Transaction* tx) { transaction_ = tx; }
 
 private:
+    friend class Table;
+    // Forgets the cached connection and layout of a table (after a change of its layout made
+    // here). A file replaced by other means is noticed by the next open on its own.
+    void forget(const QString& table);
+
     struct Store;
     Store& store(const QString& table);
     std::shared_ptr<quint64> counter(const QString& table);
@@ -80,6 +92,7 @@ private:
     std::shared_ptr<Stores> stores_;  // shared with the locks, which may outlive the connection
     QHash<QString, std::shared_ptr<quint64>> changes_;
     Transaction* transaction_ = nullptr;
+    int busyTimeoutMs_;
 };
 
 }  // namespace tables

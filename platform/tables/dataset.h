@@ -9,7 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -17,6 +19,8 @@
 struct sqlite3_stmt;
 
 namespace tables {
+
+class RecordLock;
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -40,6 +44,9 @@ public:
     const QString& indexName() const { return indexName_; }
     // Links the leading fields of this dataset's index tag to fields of a master dataset: the
     // dataset then shows only the records whose key starts with the master's current values.
+    // Before the master moves to another record (or closes), a pending insert or edit of the
+    // detail is posted to the master it was typed on, or cancelled when the user changed nothing
+    // in it. A detail record is only posted while its master record exists in the table.
     void setMasterSource(Dataset* master, const QStringList& masterFields);
     // A range on the leading fields of the active tag, without a master.
     void setRange(const QVariantList& keyStart);
@@ -102,9 +109,17 @@ public:
     // ---- editing ----
     void append();  // new record; the new-record event fills defaults
     void insert() { append(); }
+    // Locks the current record for edit in every other program (RecordLocked when another holds
+    // it; the dataset then stays in browse) and reads it again. The lock goes with post, cancel,
+    // close and the end of the process.
     void edit();
-    void post();  // a unique-tag violation throws KeyViolation and the state stays
-    void cancel();
+    // Writes an insert whole, an edit only in the fields this edit changed. Refused, with the
+    // dataset left in its state and values: a unique-tag violation (KeyViolation), a record
+    // another program deleted (RecordDeleted), fields of this edit that another program changed
+    // since they were read (RecordChanged), a detail record without its master (MasterMissing).
+    void post();
+    void cancel() noexcept;
+    // Refused with RecordLocked while another program holds the record in edit.
     void deleteRecord();
     bool modified() const { return modified_; }
 
@@ -180,6 +195,10 @@ private:
     void clearRecord();
     void scrolled();
     void syncWithMaster();
+    void settleDetails();
+    void requireMasterRecord();
+    void writeChanges(const Database::Route& route);
+    void releaseEditLock() noexcept;
     void refreshIfStale();
     QString selectList(const Projection& projection) const;
     QString qualifiedTable(const QString& schema) const;
@@ -213,6 +232,7 @@ private:
     std::shared_ptr<const quint64> changes_;
 
     Dataset* master_ = nullptr;
+    QList<QPointer<Dataset>> details_;  // datasets whose master this is
     QStringList masterFields_;
     QVariantList masterSeen_;  // the master's key the detail last followed
     QVariantList range_;
@@ -226,6 +246,9 @@ private:
     State state_ = State::Inactive;
     mutable QVector<QVariant> values_;
     QVector<QVariant> saved_;  // the record before edit or insert
+    QVector<QVariant> read_;   // the record as the program had read it when the edit began
+    QVector<bool> dirty_;      // per field: set during this edit
+    std::unique_ptr<RecordLock> editLock_;
     QVariantList savedKeys_;
     qint64 rowid_ = 0;  // 0: no current record
     qint64 savedRowid_ = 0;
@@ -240,15 +263,21 @@ private:
     std::shared_ptr<const Projection> learnedProjection_;
     mutable QVector<bool> used_;  // fields asked for since the dataset was opened
     mutable bool usedGrew_ = false;
-    QVector<Row> ahead_;  // records read ahead while stepping in one direction
-    int aheadPos_ = 0;
-    bool aheadForward_ = true;
-    bool aheadComplete_ = false;  // the batch reached the end of the records
-    bool aheadFromEnd_ = false;   // the batch starts at the first (or, backwards, the last) record
-    int aheadBatch_ = 8;
-    quint64 aheadChanges_ = 0;
-    QVariantList aheadParams_;  // the range and filter values the batch was read with
-    QElapsedTimer aheadAge_;
+    // Records read ahead while stepping in one direction, so that a loop over many records costs
+    // one query per batch.
+    struct ReadAhead {
+        QVector<Row> rows;
+        int pos = 0;  // the next row to step onto
+        bool forward = true;
+        bool complete = false;  // the batch reached the end of the records
+        bool fromEnd = false;   // the batch starts at the first (or, backwards, the last) record
+        int batch = 8;
+        quint64 changes = 0;  // the table's change count when the batch was read
+        QVariantList params;  // the range and filter values the batch was read with
+        QElapsedTimer age;
+        const Row& take() { return rows[pos++]; }
+    };
+    ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);
 };

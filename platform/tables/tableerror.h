@@ -17,6 +17,11 @@ public:
         InvalidState,     // the operation does not fit the dataset's state
         InvalidArgument,  // a bad field name, restructure text or key
         Busy,             // another workstation kept the table busy past the wait time
+        RecordLocked,     // another program holds the record in edit
+        RecordChanged,    // another program changed the fields of this edit since they were read
+        RecordDeleted,    // another program deleted the record since it was read
+        MasterMissing,    // the master record of a detail record no longer exists
+        OutOfRange,       // a value does not fit the field's type
         Io                // any other failure of the engine or the file system
     };
 

@@ -23,6 +23,7 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
     std::sort(tables_.begin(), tables_.end());
     for (const QString& t : std::as_const(tables_)) locks_.push_back(db.lock(t, ShareMode::Shared));
     connection_ = std::make_unique<Connection>(db.tableFile(tables_.first()), tables_.first());
+    connection_->setBusyTimeout(db.busyTimeout());
     for (int i = 1; i < tables_.size(); ++i) connection_->attach(db.tableFile(tables_[i]), tables_[i]);
     connection_->begin(true);
     active_ = true;
@@ -53,13 +54,14 @@ void Transaction::commit() {
     finish();
 }
 
-void Transaction::rollback() {
-    if (!active_) return;
-    connection_->rollback();
+bool Transaction::rollback() noexcept {
+    if (!active_) return true;
+    const bool ok = connection_->rollback();
     finish();
+    return ok;
 }
 
-void Transaction::finish() {
+void Transaction::finish() noexcept {
     active_ = false;
     db_.setTransaction(nullptr);
     for (const QString& t : std::as_const(tables_)) db_.noteChange(t);

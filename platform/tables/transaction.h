@@ -18,8 +18,11 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // A commit that fails rolls back and throws.
     void commit();
-    void rollback();
+    // Never throws; false when the engine reported a failure (the transaction still ends: the
+    // connection closes, and the engine undoes what was not committed).
+    bool rollback() noexcept;
     bool isActive() const { return active_; }
     bool covers(const QString& table) const;
     // Connection and schema of a table inside the transaction.
@@ -29,7 +32,7 @@ public:
     const QStringList& tables() const { return tables_; }
 
 private:
-    void finish();
+    void finish() noexcept;
 
     Database& db_;
     QStringList tables_;  // lower case, sorted

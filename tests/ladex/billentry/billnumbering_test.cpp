@@ -2,12 +2,14 @@
 // counter, keyed numbers with their messages, the automatic number after keyed ones, and four
 // programs numbering bills of one shipper at once.
 #include "tests/support/seededfolder.h"
+#include "common/codes.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/billnumbering.h"
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
+#include "platform/tables/tableerror.h"
 #include "platform/ui/messageservice.h"
 
 #include <QDate>
@@ -272,6 +274,57 @@ TEST_F(BillNumbers, FourProgramsCreatingBillsAtOnceGetDistinctNumbers) {
     EXPECT_EQ(stored.front(), 1001);
     EXPECT_EQ(stored.back(), 1000 + 4 * kPerProgram) << "no number skipped";
     EXPECT_EQ(storedCounter("1"), 1000 + 4 * kPerProgram);
+}
+
+TEST_F(BillNumbers, NoBillIsNumberedPastTheLargestBillNumber) {
+    for (const bool systemWide : {false, true}) {
+        Dataset& counter = systemWide ? dm.dbsys : dm.dbctrl;
+        const char* field = systemWide ? "qsysbolno" : "CNxtBolNo";
+        setSwitch(dm.dbsys, "qusysbolno", systemWide ? "Y" : "N");
+        setSwitch(counter, field, BillNumbering::kLargestBolNo - 1);
+        EXPECT_EQ(commands.procNEWBOLrec(), BillNumbering::kLargestBolNo);
+        const QList<qint64> before = storedBills("1");
+        try {
+            commands.procNEWBOLrec();
+            ADD_FAILURE() << "a bill was numbered past " << BillNumbering::kLargestBolNo;
+        } catch (const tables::TableError& e) {
+            EXPECT_EQ(e.kind(), tables::TableError::Kind::OutOfRange);
+            EXPECT_EQ(e.message(), BillNumbering::kTooLarge);
+        }
+        EXPECT_EQ(systemWide ? storedSystemCounter() : storedCounter("1"), BillNumbering::kLargestBolNo);
+        EXPECT_EQ(storedBills("1"), before) << "no bill was stored";
+        EXPECT_EQ(dm.dbbolh.state(), Dataset::State::Browse);
+        // The bill of the largest number goes, so the next run of the loop can number it again.
+        ASSERT_TRUE(dm.dbbolh.findKey({BillNumbering::kLargestBolNo}));
+        dm.dbbolh.deleteRecord();
+    }
+}
+
+TEST_F(BillNumbers, ASystemRecordLeftInEditDoesNotTakeTheCounterBackFromAnotherWorkstation) {
+    setSwitch(dm.dbsys, "qusysbolno", common::kYes);
+    setSwitch(dm.dbsys, "qsysbolno", 1000);
+    selectShipper("2");
+    // This station changes a switch of the system record and leaves it in edit.
+    dm.dbsys.edit();
+    dm.dbsys.setValue(common::sysflag::kEmailButton, common::kYes);
+    auto other = std::make_unique<QProcess>();
+    other->start(QStringLiteral(BILLNUMBERING_PROBE), {dir.path(), "3"});
+    ASSERT_TRUE(other->waitForStarted(10000));
+    while (!other->canReadLine()) ASSERT_TRUE(other->waitForReadyRead(60000));
+    ASSERT_EQ(other->readLine().trimmed(), "ready");
+    other->write("go\n");
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->readAllStandardOutput(), "1001\n1002\n1003\n") << other->readAllStandardError().toStdString();
+
+    dm.dbsys.post();
+    EXPECT_EQ(storedSystemCounter(), 1003) << "the post wrote the switch only";
+    EXPECT_EQ(commands.procNEWBOLrec(), 1004);
+    EXPECT_EQ(storedBills("2"), (QList<qint64>{1004}));
+    EXPECT_EQ(storedBills("1"), (QList<qint64>{1001, 1002, 1003}));
+    tables::Database db(dir.path());
+    Dataset sys(db, "sys");
+    sys.open();
+    EXPECT_EQ(sys.asString(common::sysflag::kEmailButton), common::kYes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QSignalSpy>
+#include <functional>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -347,6 +348,91 @@ TEST_F(Datasets, PostingTheMasterWithoutAKeyChangeLeavesTheDetailWhereItStands) 
     EXPECT_EQ(lines.asString("DDesc"), "second");
     addHeader(header, 8, "A", QDate(2026, 1, 2));
     EXPECT_EQ(lines.recordCount(), 0) << "another master record still moves the detail";
+}
+
+}  // namespace
+
+namespace {
+
+// What the lines table holds, as "bill:description" in line order.
+QStringList storedLines(tables::Database& db) {
+    Dataset all(db, "BOLD");
+    all.setIndexName("DBOLNO");
+    all.open();
+    QStringList out;
+    for (bool more = all.first(); more; more = all.next())
+        out << QString("%1:%2").arg(all.asInt("DBolNo")).arg(all.asString("DDesc"));
+    return out;
+}
+
+TEST_F(Datasets, ALineTypedBeforeTheBillMovesIsStoredOnTheBillItWasTypedOn) {
+    Dataset header(db, "BOLH");
+    header.setIndexName("HBOLNO");
+    header.open();
+    addHeader(header, 1001, "1", QDate(2026, 1, 1));
+    const qint64 bill1001 = header.bookmark();
+    addHeader(header, 1002, "1", QDate(2026, 1, 1));
+    Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    addLine(lines, 1001, "1", "on 1001");
+    lines.setMasterSource(&header, {"HBOLNO", "HShipperNo"});
+    QObject::connect(&lines, &Dataset::newRecord, [](Dataset* d) { d->setValue("DUM", "EA"); });
+    ASSERT_TRUE(header.last());
+    addLine(lines, 1002, "1", "on 1002");
+
+    // Each way the bill moves: the pending line goes to the bill it was typed on first.
+    const struct Move {
+        const char* name;
+        std::function<void()> go;
+    } moves[] = {{"prior", [&] { header.prior(); }},
+                 {"first", [&] { header.first(); }},
+                 {"key search", [&] { header.findKey({1001}); }},
+                 {"bookmark", [&] { header.gotoBookmark(bill1001); }}};
+    int typed = 0;
+    for (const Move& m : moves) {
+        ASSERT_TRUE(header.findKey({1002})) << m.name;
+        lines.append();
+        lines.setValue("DQty", 2);
+        lines.setValue("DDesc", QString("typed %1").arg(++typed));
+        m.go();
+        EXPECT_EQ(lines.state(), Dataset::State::Browse) << m.name;
+        EXPECT_EQ(lines.asInt("DBolNo"), header.asInt("HBOLNO")) << m.name << ": the lines follow the bill";
+    }
+    EXPECT_EQ(storedLines(db), (QStringList{"1001:on 1001", "1002:on 1002", "1002:typed 1", "1002:typed 2",
+                                            "1002:typed 3", "1002:typed 4"}));
+
+    // An edit of a line is posted to its own bill as well.
+    ASSERT_TRUE(header.findKey({1002}));
+    ASSERT_TRUE(lines.first());
+    lines.edit();
+    lines.setValue("DDesc", "edited on 1002");
+    header.prior();
+    EXPECT_EQ(header.asInt("HBOLNO"), 1001);
+    EXPECT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.asString("DDesc"), "on 1001") << "1001 shows its own line";
+    EXPECT_EQ(storedLines(db).mid(0, 2), (QStringList{"1001:on 1001", "1002:edited on 1002"}));
+}
+
+TEST_F(Datasets, AnAppendedLineNobodyTypedInIsNeverStored) {
+    Dataset header(db, "BOLH");
+    header.setIndexName("HBOLNO");
+    header.open();
+    addHeader(header, 1001, "1", QDate(2026, 1, 1));
+    addHeader(header, 1002, "1", QDate(2026, 1, 1));
+    Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    lines.setMasterSource(&header, {"HBOLNO", "HShipperNo"});
+    QObject::connect(&lines, &Dataset::newRecord, [](Dataset* d) { d->setValue("DUM", "EA"); });
+    ASSERT_TRUE(header.first());
+    lines.append();  // defaults only
+    header.next();
+    EXPECT_EQ(lines.state(), Dataset::State::Browse);
+    lines.append();
+    header.close();  // closing the bill settles its lines too
+    EXPECT_EQ(lines.state(), Dataset::State::Browse);
+    EXPECT_TRUE(storedLines(db).isEmpty());
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TableLayout typesLayout() {
              {"amount", FieldType::Numeric, 10, 2},
              {"memo", FieldType::Memo},
              {"pic", FieldType::Blob},
-             {"n", FieldType::Integer}},
+             {"n", FieldType::Integer},
+             {"s", FieldType::ShortInt}},
             {{"NAME", {"name"}, false}, {"DAY", {"day"}, false}}};
 }
 
@@ -122,6 +123,75 @@ TEST_F(FieldTypes, WritingOutsideEditStateIsRefused) {
     } catch (const TableError& e) {
         EXPECT_EQ(e.kind(), TableError::Kind::InvalidState);
     }
+}
+
+TEST_F(FieldTypes, WholeNumbersKeepTheirExactRangeAndAValueOutsideIsRefused) {
+    struct Case {
+        const char* field;
+        QVariant in;
+        QVariant stored;  // invalid: refused
+    } cases[] = {
+        {"n", QVariant(2147483647), QVariant(qint64(2147483647))},
+        {"n", QString("2147483647"), QVariant(qint64(2147483647))},
+        {"n", QVariant(qint64(-2147483648LL)), QVariant(qint64(-2147483648LL))},
+        {"n", QVariant(qint64(2147483648LL)), {}},
+        {"n", QString("2147483648"), {}},
+        {"n", QVariant(-2147483649.0), {}},
+        {"n", QString("4abc"), {}},
+        {"s", QVariant(32767), QVariant(qint64(32767))},
+        {"s", QString("-32768"), QVariant(qint64(-32768))},
+        {"s", QVariant(32768), {}},
+        {"num", QString("12345678901234567"), QVariant(qint64(12345678901234567LL))},
+        {"num", QString("9223372036854775807"), QVariant(qint64(9223372036854775807LL))},
+        {"num", QVariant(qint64(-9223372036854775807LL - 1)), QVariant(qint64(-9223372036854775807LL - 1))},
+        {"num", QString("9999999999999999999"), {}},
+        {"num", QVariant(quint64(9223372036854775808ULL)), {}},
+        {"num", QVariant(1e19), {}},
+    };
+    Dataset ds(db, "types");
+    ds.open();
+    for (const Case& c : cases) {
+        const QString what = QString("%1 <- %2").arg(c.field, c.in.toString());
+        ds.append();
+        ds.setValue(c.field, 7);
+        if (c.stored.isValid()) {
+            ds.setValue(c.field, c.in);
+        } else {
+            try {
+                ds.setValue(c.field, c.in);
+                ADD_FAILURE() << what.toStdString() << " was accepted";
+            } catch (const TableError& e) {
+                EXPECT_EQ(e.kind(), TableError::Kind::OutOfRange) << what.toStdString();
+                EXPECT_EQ(e.table(), "types");
+                EXPECT_TRUE(e.message().contains(c.field)) << e.what();
+            }
+        }
+        ds.post();
+        Dataset check(db, "types");
+        check.open();
+        ASSERT_TRUE(check.gotoBookmark(ds.bookmark()));
+        EXPECT_EQ(check.value(c.field).toLongLong(), c.stored.isValid() ? c.stored.toLongLong() : 7)
+            << what.toStdString() << ": a refused value leaves the field as it was";
+    }
+}
+
+TEST_F(FieldTypes, ACounterIsNotTakenPastItsFieldsRange) {
+    create(counterLayout());
+    Dataset ctrl(db, "CTRL");
+    ctrl.open();
+    ctrl.append();
+    ctrl.setValue("Cshpno", "1");
+    ctrl.setValue("CNxtBolNo", 2147483646);
+    ctrl.post();
+    EXPECT_EQ(db.incrementCounter("CTRL", "CNxtBolNo"), 2147483647);
+    try {
+        db.incrementCounter("CTRL", "CNxtBolNo");
+        FAIL() << "the counter wrapped";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::OutOfRange);
+    }
+    ctrl.refresh();
+    EXPECT_EQ(ctrl.value("CNxtBolNo").toLongLong(), 2147483647);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -250,6 +251,44 @@ TEST_F(LayoutChanges, TableFilesAreFoundAndDeletedWithoutRegardToCase) {
     }
     EXPECT_TRUE(tables::deleteTableFiles(folder(), "Carr"));
     EXPECT_TRUE(QDir(folder()).entryList({"*.ad?", "*.AD?"}, QDir::Files).isEmpty());
+}
+
+TEST_F(LayoutChanges, AFileReplacedBehindTheConnectionIsReadAfresh) {
+    TableLayout newer = oldCarriers();
+    newer.fields.append({"AProRangeHigh", FieldType::Numeric, 10, 0});
+    const struct Case {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {{"deleted and created anew",
+                  [&] {
+                      ASSERT_TRUE(tables::deleteTableFiles(folder(), "CARR"));
+                      create(newer);
+                  }},
+                 {"moved aside and created anew in capitals", [&] {
+                      QDir dir(folder());
+                      ASSERT_TRUE(dir.rename("carr.adt", "carr.bak"));
+                      TableLayout capitals = newer;
+                      create(capitals);
+                      ASSERT_TRUE(dir.rename("carr.adt", "CARR.ADT"));
+                  }}};
+    for (const Case& c : cases) {
+        QDir(folder()).remove("carr.bak");
+        tables::deleteTableFiles(folder(), "CARR");
+        create(oldCarriers());
+        fillCarriers(3);
+        {
+            Dataset ds(db, "CARR");
+            ds.open();
+            ASSERT_EQ(ds.recordCount(), 3) << c.name;
+        }
+        c.replace();
+        // The same connection, without being told: the layer notices the other file.
+        Dataset ds(db, "CARR");
+        ds.open();
+        EXPECT_TRUE(ds.hasField("AProRangeHigh")) << c.name;
+        EXPECT_EQ(ds.recordCount(), 0) << c.name;
+        EXPECT_EQ(db.layout("CARR").fields.size(), newer.fields.size()) << c.name;
+    }
 }
 
 }  // namespace

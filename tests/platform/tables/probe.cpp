@@ -1,6 +1,9 @@
-// A second program for the sharing tests: holds a table open, takes counter numbers, or dies in
-// the middle of a transaction.
+// A second program for the sharing tests: holds a table open, takes counter numbers, dies in the
+// middle of a transaction, holds a record in edit or a table in a read, changes or deletes a
+// record.
+#include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
+#include "platform/tables/query.h"
 #include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
@@ -31,6 +34,61 @@ int main(int argc, char** argv) {
             for (int i = 0; i < count; ++i)
                 std::cout << db.incrementCounter("CTRL", "CNxtBolNo", "Cshpno", "1") << '\n';
             std::cout.flush();
+            return 0;
+        }
+        // The first record of a table (in natural order) in edit, until our input closes.
+        if (cmd == "edit" && argc == 4) {
+            tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));
+            ds.open();
+            ds.edit();
+            std::cout << "ready" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            return 0;
+        }
+        // Whether the first record can be put into edit now.
+        if (cmd == "tryedit" && argc == 4) {
+            tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));
+            ds.open();
+            ds.edit();
+            ds.cancel();
+            std::cout << "edited" << std::endl;
+            return 0;
+        }
+        // Changes a field of the first record and posts it.
+        if (cmd == "change" && argc == 6) {
+            tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));
+            ds.open();
+            ds.edit();
+            ds.setValue(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+            ds.post();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+        // Deletes the first record through its dataset.
+        if (cmd == "delete" && argc == 4) {
+            tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));
+            ds.open();
+            ds.deleteRecord();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+        // Deletes every bill header by a statement, past any dataset.
+        if (cmd == "purge") {
+            tables::Query q(db, QStringLiteral("DELETE FROM bolh"));
+            q.execSql();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+        // Holds a read of the table open (a shared lock of the engine) until our input closes.
+        if (cmd == "read" && argc == 4) {
+            tables::Connection c(db.tableFile(QString::fromLocal8Bit(argv[3])), QString::fromLocal8Bit(argv[3]));
+            c.begin(false);
+            c.scalar(QStringLiteral("SELECT count(*) FROM ") + tables::quoteId(tables::recordTableName(argv[3])));
+            std::cout << "ready" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            c.rollback();
             return 0;
         }
         if (cmd == "crash") {

@@ -1,0 +1,513 @@
+// Dataset: the cursor. Rows are read through the active index tag in batches (read-ahead) and
+// decoded field by field when asked for; every move runs on the index, never over the table.
+#include "connection.h"
+#include "datasetparts.h"
+
+#include <QDate>
+#include <sqlite3.h>
+
+namespace tables {
+
+using datasetsql::addCondition;
+
+// ---------------------------------------------------------------- reading rows
+
+void Dataset::clearRecord() {
+    values_.fill(QVariant(), fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
+    decoded_.fill(true, fields_.size());
+    raw_ = Row();
+    keyValues_.clear();
+    keysValid_ = true;
+    rowid_ = 0;
+    modified_ = false;
+}
+
+Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
+    Row row;
+    row.rowid = sqlite3_column_int64(stmt, 0);
+    const int n = sqlite3_column_count(stmt) - 1;
+    row.cells.resize(n);
+    row.data.reserve(16 * n);
+    for (int i = 0; i < n; ++i) {
+        Cell& c = row.cells[i];
+        c.type = sqlite3_column_type(stmt, i + 1);
+        switch (c.type) {
+            case SQLITE_INTEGER:
+                c.integer = sqlite3_column_int64(stmt, i + 1);
+                break;
+            case SQLITE_FLOAT:
+                c.real = sqlite3_column_double(stmt, i + 1);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
+                                                      : sqlite3_column_blob(stmt, i + 1);
+                c.length = sqlite3_column_bytes(stmt, i + 1);
+                c.offset = int(row.data.size());
+                row.data.append(static_cast<const char*>(p), c.length);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return row;
+}
+
+QVariant Dataset::cellValue(const Row& row, int cell) {
+    const Cell& c = row.cells[cell];
+    switch (c.type) {
+        case SQLITE_INTEGER:
+            return QVariant(c.integer);
+        case SQLITE_FLOAT:
+            return QVariant(c.real);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(row.data.constData() + c.offset, c.length));
+        case SQLITE_BLOB:
+            return QVariant(row.data.mid(c.offset, c.length));
+        default:
+            return {};
+    }
+}
+
+void Dataset::setCurrent(const Row& row) {
+    raw_ = row;
+    rowid_ = row.rowid;
+    decoded_.fill(false, fields_.size());
+    if (values_.size() != fields_.size()) values_.resize(fields_.size());
+    keysValid_ = false;
+    seenChanges_ = *changes_;
+}
+
+void Dataset::decode(int field) const {
+    int cell = raw_.projection ? raw_.projection->cellOf.value(field, -1) : -1;
+    if (cell < 0 && rowid_ != 0) {
+        // Read without this field: read the whole record now.
+        auto* self = const_cast<Dataset*>(this);
+        const QVector<QVariant> kept = values_;
+        const QVector<bool> keptDecoded = decoded_;
+        if (self->fetchRow(rowid_)) {
+            cell = raw_.projection->cellOf.value(field, -1);
+        } else {
+            values_ = kept;
+            decoded_ = keptDecoded;
+        }
+    }
+    const FieldDef& f = fields_[field];
+    if (cell < 0) {
+        values_[field] = f.type == FieldType::Char ? QVariant(QString(QLatin1String(""))) : QVariant();
+    } else {
+        const Cell& c = raw_.cells[cell];
+        const char* text = raw_.data.constData() + c.offset;
+        if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
+            values_[field] = QString::fromUtf8(text, c.length);
+        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' &&
+                   text[7] == '-') {
+            auto digits = [text](int from, int n) {
+                int v = 0;
+                for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
+                return v;
+            };
+            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+            values_[field] = d.isValid() ? QVariant(d) : QVariant();
+        } else if (c.type == SQLITE_INTEGER &&
+                   (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
+            values_[field] = integerValue(f, c.integer);
+        } else {
+            values_[field] = fromStorage(f, cellValue(raw_, cell));
+        }
+    }
+    decoded_[field] = true;
+}
+
+void Dataset::materialize() const {
+    if (!decoded_.contains(false)) return;
+    if (rowid_ != 0 && raw_.projection && !raw_.projection->full) const_cast<Dataset*>(this)->fetchRow(rowid_);
+    for (int i = 0; i < fields_.size(); ++i)
+        if (!decoded_.value(i, true)) decode(i);
+}
+
+const QVariantList& Dataset::keyValues() const {
+    if (!keysValid_) {
+        keyValues_.clear();
+        for (int i = 0; i < tagFields_.size() && i < raw_.cells.size(); ++i) keyValues_ << cellValue(raw_, i);
+        keysValid_ = true;
+    }
+    return keyValues_;
+}
+
+int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
+                   QVector<Row>* out, bool learned) {
+    const Where w = baseWhere();
+    if (w.none) return 0;
+    const Database::Route r = db_.route(tableName_);
+    const std::shared_ptr<const Projection> p = projection(learned);
+    const quint64 key = quint64(op) | quint64(n) << 4 | quint64(forward) << 10 | quint64(descending) << 11 |
+                        quint64(qMin(limit, 0xFFFF)) << 12 | quint64(!p->full) << 31 |
+                        quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend()) {
+        QString where = whereSql_;
+        addCondition(where, extraCondition(op, n, forward));
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
+                                       qualifiedTable(r.schema) + where + orderBy(descending) +
+                                       QStringLiteral(" LIMIT ") + QString::number(limit));
+    }
+    return queryText(*it, w.params + params, out, p);
+}
+
+int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<Row>* out,
+                       const std::shared_ptr<const Projection>& projection) {
+    const Database::Route r = db_.route(tableName_);
+    sqlite3_stmt* st = r.connection->prepare(sql);
+    StatementReset reset(st);
+    bindValues(st, params);
+    int count = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++count;
+        Row row = readRow(st);
+        row.projection = projection;
+        if (!out) {
+            setCurrent(row);
+            return 1;
+        }
+        out->append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+    return count;
+}
+
+bool Dataset::fetchRow(qint64 rowid) {
+    const Database::Route r = db_.route(tableName_);
+    const std::shared_ptr<const Projection> p = projection(false);
+    const quint64 key = quint64(0xFFF) | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend())
+        it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
+                                       qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"));
+    return queryText(*it, {rowid}, nullptr, p) > 0;
+}
+
+void Dataset::dropAhead() {
+    ahead_ = ReadAhead{};
+}
+
+// A batch read a moment ago, with the same range and filter values and no post since, still stands.
+// Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
+// the batch at once; a first() or last() that would reuse it compares them.
+bool Dataset::aheadFresh(bool forward, bool compareValues) const {
+    return ahead_.forward == forward && !ahead_.rows.isEmpty() && ahead_.changes == *changes_ && ahead_.age.isValid() &&
+           ahead_.age.elapsed() < 250 && (!compareValues || ahead_.params == baseWhere().params);
+}
+
+// Reads a batch of records: from the first (or last) record, or on from the current one.
+bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
+    ahead_.rows.clear();
+    ahead_.rows.reserve(batch);
+    ahead_.pos = 0;
+    ahead_.batch = batch;
+    ahead_.forward = forward;
+    ahead_.fromEnd = fromEnd;
+    // Records further on are read with only the fields asked for so far.
+    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
+                            : collectAfterCurrent(forward, batch, &ahead_.rows, true);
+    ahead_.complete = got < batch;
+    ahead_.changes = *changes_;
+    ahead_.params = baseWhere().params;
+    ahead_.age.start();
+    return !ahead_.rows.isEmpty();
+}
+
+void Dataset::scrolled() {
+    emit afterScroll();
+    emit dataChange(QString());
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool Dataset::first() {
+    requireBrowse("move");
+    bool found;
+    if (aheadFresh(true, true) && ahead_.fromEnd) {
+        ahead_.pos = 0;
+        found = true;
+    } else {
+        found = fillAhead(true, true, 8);
+    }
+    if (found)
+        setCurrent(ahead_.take());
+    else
+        clearRecord();
+    bof_ = true;
+    eof_ = !found;
+    scrolled();
+    return found;
+}
+
+bool Dataset::last() {
+    requireBrowse("move");
+    bool found;
+    if (aheadFresh(false, true) && ahead_.fromEnd) {
+        ahead_.pos = 0;
+        found = true;
+    } else {
+        found = fillAhead(false, true, 8);
+    }
+    if (found)
+        setCurrent(ahead_.take());
+    else
+        clearRecord();
+    eof_ = true;
+    bof_ = !found;
+    scrolled();
+    return found;
+}
+
+// The records after (or before) the current one in index order: first those of an equal key (by
+// record number), then those of the following keys; both searches run on the index.
+int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out, bool learned) {
+    if (rowid_ == 0) return 0;
+    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out, learned);
+    const QVariantList keys = keyValues();
+    int got = 0;
+    if (!tagKeysDistinct_) {
+        QVariantList params = keys;
+        params << rowid_;
+        got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
+    }
+    if (out ? got < count : got == 0)
+        got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
+    return got;
+}
+
+bool Dataset::moveStep(bool forward) {
+    dropAhead();
+    return collectAfterCurrent(forward, 1, nullptr) > 0;
+}
+
+// Steps through records read ahead in batches, so that a loop over many records costs one
+// query per batch. A batch is dropped on any other move, on any post through this connection and
+// after a moment, so other programs' posts show up on the next scroll.
+bool Dataset::stepAhead(bool forward) {
+    const bool fresh = aheadFresh(forward, false);
+    if (fresh && ahead_.pos < ahead_.rows.size()) {
+        setCurrent(ahead_.take());
+        return true;
+    }
+    if (fresh && ahead_.complete) return false;  // the batch already reached the end
+    if (rowid_ == 0) return false;
+    const bool continuing = ahead_.forward == forward && !ahead_.rows.isEmpty();
+    if (!fillAhead(forward, false, continuing ? qMin(ahead_.batch * 2, 512) : 8)) return false;
+    setCurrent(ahead_.take());
+    return true;
+}
+
+bool Dataset::next() {
+    requireBrowse("move");
+    if (eof_ && rowid_ == 0) return false;
+    if (stepAhead(true)) {
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
+    eof_ = true;
+    return false;
+}
+
+bool Dataset::prior() {
+    requireBrowse("move");
+    if (bof_ && rowid_ == 0) return false;
+    if (stepAhead(false)) {
+        bof_ = eof_ = false;
+        scrolled();
+        return true;
+    }
+    bof_ = true;
+    return false;
+}
+
+int Dataset::moveBy(int distance) {
+    requireBrowse("move");
+    int moved = 0;
+    const bool forward = distance > 0;
+    for (int i = 0; i < std::abs(distance); ++i) {
+        if (!stepAhead(forward)) {
+            (forward ? eof_ : bof_) = true;
+            break;
+        }
+        ++moved;
+        bof_ = eof_ = false;
+    }
+    if (moved) scrolled();
+    return moved;
+}
+
+bool Dataset::isEmpty() {
+    requireOpen("test for records");
+    if (rowid_ != 0) return false;
+    const Where w = baseWhere();
+    if (w.none) return true;
+    const Database::Route r = db_.route(tableName_);
+    return !r.connection
+                ->scalar(QStringLiteral("SELECT 1 FROM ") + qualifiedTable(r.schema) + whereSql_ +
+                             QStringLiteral(" LIMIT 1"),
+                         w.params)
+                .isValid();
+}
+
+qint64 Dataset::recordCount() {
+    requireOpen("count records");
+    const Where w = baseWhere();
+    if (w.none) return 0;
+    const Database::Route r = db_.route(tableName_);
+    return r.connection
+        ->scalar(QStringLiteral("SELECT count(*) FROM ") + qualifiedTable(r.schema) + whereSql_, w.params)
+        .toLongLong();
+}
+
+void Dataset::refresh() {
+    requireBrowse("refresh");
+    if (rowid_ == 0) {
+        first();
+        return;
+    }
+    dropAhead();
+    if (!fetchRow(rowid_)) {
+        // The record is gone: stand on the next one in index order, else the last.
+        if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
+    }
+    scrolled();
+}
+
+void Dataset::refreshIfStale() {
+    if (state_ != State::Browse || rowid_ == 0 || !changes_ || seenChanges_ == *changes_) return;
+    if (fetchRow(rowid_)) return;
+    // The record went (deleted, or its insert rolled back): stand on the one that followed it,
+    // else the last, rather than show values that no longer exist.
+    dropAhead();
+    if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
+    seenChanges_ = *changes_;
+}
+
+bool Dataset::findKey(const QVariantList& key) {
+    requireBrowse("search");
+    if (key.isEmpty() || key.size() > tagFields_.size())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index")
+                             .arg(tableName_)
+                             .arg(tagFields_.size()));
+    QVariantList params;
+    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    dropAhead();
+    if (query(OpFindKey, int(key.size()), true, false, params, 1) == 0) return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+void Dataset::findNearest(const QVariantList& key) {
+    requireBrowse("search");
+    if (key.isEmpty() || key.size() > tagFields_.size())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("A key search on %1 needs 1 to %2 values of its index")
+                             .arg(tableName_)
+                             .arg(tagFields_.size()));
+    QVariantList params;
+    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    dropAhead();
+    if (query(OpNearest, int(key.size()), true, false, params, 1) > 0) {
+        bof_ = eof_ = false;
+        scrolled();
+    } else {
+        last();
+    }
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive, bool partial) {
+    requireBrowse("search");
+    if (fields.size() != values.size() || fields.isEmpty())
+        throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                         QStringLiteral("Locate needs one value per field"));
+    const TableLayout& l = table_->layout();
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int li = l.fieldIndex(fields[i]);
+        if (li < 0)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("No field %1 in %2").arg(fields[i], tableName_));
+        const FieldDef& f = l.fields[li];
+        const QString col = quoteId(f.name);
+        if (f.type == FieldType::Char || f.type == FieldType::Memo) {
+            const QString v =
+                toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
+                          values[i], false)
+                    .toString();
+            if (partial && caseInsensitive) {
+                conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+                QString p = v;
+                p.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                    .replace(QLatin1Char('%'), QLatin1String("\\%"))
+                    .replace(QLatin1Char('_'), QLatin1String("\\_"));
+                params << p + QLatin1Char('%');
+            } else if (partial) {
+                conds << QStringLiteral("substr(%1,1,?) = ?").arg(col);
+                params << v.size() << v;
+            } else {
+                conds << col + (caseInsensitive ? QStringLiteral(" = ? COLLATE NOCASE") : QStringLiteral(" = ?"));
+                params << v;
+            }
+        } else {
+            const QVariant sv = toStorage(f, values[i], false);
+            conds << col + QStringLiteral(" IS ?");
+            params << sv;
+        }
+    }
+    const Where w = baseWhere();
+    if (w.none) return false;
+    QString where = whereSql_;
+    addCondition(where, conds.join(QStringLiteral(" AND ")));
+    const Database::Route r = db_.route(tableName_);
+    dropAhead();
+    const std::shared_ptr<const Projection> p = projection(false);
+    if (queryText(QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                      where + orderBy(false) + QStringLiteral(" LIMIT 1"),
+                  w.params + params, nullptr, p) == 0)
+        return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+bool Dataset::gotoBookmark(qint64 bookmark) {
+    requireBrowse("move");
+    dropAhead();
+    if (!fetchRow(bookmark)) return false;
+    bof_ = eof_ = false;
+    scrolled();
+    return true;
+}
+
+QVector<QVariantList> Dataset::peek(int count, bool forward) {
+    requireOpen("read records");
+    QVector<QVariantList> result;
+    if (count <= 0) return result;
+    QVector<Row> rows;
+    if (rowid_ == 0)
+        query(OpAll, 0, true, !forward, {}, count, &rows);
+    else
+        collectAfterCurrent(forward, count, &rows);
+    for (const Row& r : std::as_const(rows)) {
+        QVariantList values;
+        for (int i = 0; i < fields_.size(); ++i)
+            values << fromStorage(fields_[i], cellValue(r, r.projection->cellOf[i]));
+        result << values;
+    }
+    return result;
+}
+
+}  // namespace tables

@@ -1,0 +1,284 @@
+// Dataset: the editing states. An edit locks its record in every other program and writes only
+// the fields it changed, refusing to write over another program's change; a detail record is
+// written only under an existing master record.
+#include "connection.h"
+#include "datasetparts.h"
+#include "recordlock.h"
+
+#include <sqlite3.h>
+
+namespace tables {
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::append() {
+    requireBrowse("insert");
+    materialize();
+    saved_ = values_;
+    savedRowid_ = rowid_;
+    savedKeys_ = keyValues();  // kept for a cancel
+    clearRecord();
+    state_ = State::Insert;
+    // A detail record starts with the key of its master's current record.
+    if (master_ && master_->rowid_ != 0)
+        for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+            const int f = fieldIndex(tagFields_[i]);
+            if (f >= 0 && fields_[f].type != FieldType::AutoInc)
+                values_[f] = fromStorage(fields_[f], toStorage(fields_[f], master_->value(masterFields_[i]), false));
+        }
+    emit stateChange();
+    emit newRecord(this);
+    // Defaults are not the user's change: a new record left untouched is dropped on a move.
+    modified_ = false;
+    emit dataChange(QString());
+}
+
+void Dataset::edit() {
+    requireOpen("edit");
+    if (state_ != State::Browse) return;
+    if (rowid_ == 0) {
+        append();
+        return;
+    }
+    // What the program has read of the record is what a post compares the file with. A record
+    // that another dataset of this program deleted is not swapped for its neighbour here.
+    const qint64 current = rowid_;
+    refreshIfStale();
+    if (rowid_ != current)
+        throw TableError(TableError::Kind::RecordDeleted, tableName_,
+                         QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+    materialize();
+    const QVector<QVariant> seen = values_;
+    auto lock = std::make_unique<RecordLock>(db_.folder(), tableName_, rowid_);
+    if (!fetchRow(rowid_))
+        throw TableError(TableError::Kind::RecordDeleted, tableName_,
+                         QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+    materialize();
+    read_ = seen;
+    saved_ = values_;
+    dirty_.fill(false, fields_.size());
+    editLock_ = std::move(lock);
+    state_ = State::Edit;
+    modified_ = false;
+    emit stateChange();
+}
+
+void Dataset::post() {
+    requireOpen("post");
+    if (state_ == State::Browse) return;
+    emit beforePost();
+    requireMasterRecord();
+    const Database::Route r = db_.route(tableName_);
+    const bool inserting = state_ == State::Insert;
+    qint64 rowid = rowid_;
+    if (inserting) {
+        const quint64 key = quint64(0xFFE) | quint64(qHash(r.schema)) << 32;
+        auto it = sqlCache_.constFind(key);
+        if (it == sqlCache_.cend()) {
+            QStringList cols, marks;
+            for (const FieldDef& f : std::as_const(fields_)) {
+                if (f.type == FieldType::AutoInc) continue;
+                cols << quoteId(f.name);
+                marks << QStringLiteral("?");
+            }
+            it = sqlCache_.insert(key, cols.isEmpty() ? QStringLiteral("INSERT INTO ") + qualifiedTable(r.schema) +
+                                                            QStringLiteral(" DEFAULT VALUES")
+                                                      : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                                                            .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')),
+                                                                 marks.join(QLatin1Char(','))));
+        }
+        QVariantList params;
+        params.reserve(fields_.size());
+        QVector<QVariant> stored = values_;
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].type == FieldType::AutoInc) continue;
+            params << toStorage(fields_[i], values_[i], isKeyField_[i]);
+            if (isKeyField_[i]) stored[i] = fromStorage(fields_[i], params.last());  // an empty key reads as stored
+        }
+        r.connection->run(*it, params);
+        rowid = sqlite3_last_insert_rowid(r.connection->handle());
+        values_ = stored;
+    } else {
+        writeChanges(r);
+        releaseEditLock();
+    }
+    db_.noteChange(tableName_);
+    state_ = State::Browse;
+    modified_ = false;
+    // The record as written is the record as read back, unless the file holds fields beyond ours
+    // in the active key; only then read it again.
+    bool known = true;
+    QVariantList keys;
+    for (const QString& f : std::as_const(tagFields_)) {
+        const int i = fieldIndex(f);
+        if (i < 0) {
+            known = false;
+            break;
+        }
+        keys << (fields_[i].type == FieldType::AutoInc ? QVariant(rowid) : toStorage(fields_[i], values_[i], true));
+    }
+    if (known) {
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_[i].type == FieldType::AutoInc) values_[i] = QVariant(rowid);
+        rowid_ = rowid;
+        raw_ = Row();
+        decoded_.fill(true, fields_.size());
+        keyValues_ = keys;
+        keysValid_ = true;
+        seenChanges_ = *changes_;
+    } else {
+        fetchRow(rowid);
+    }
+    bof_ = eof_ = false;
+    emit stateChange();
+    emit afterPost();
+    emit dataChange(QString());
+}
+
+void Dataset::cancel() noexcept {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    const State was = state_;
+    state_ = State::Browse;
+    modified_ = false;
+    releaseEditLock();
+    if (was == State::Insert) {
+        values_ = saved_;
+        decoded_.fill(true, fields_.size());
+        raw_ = Row();
+        rowid_ = savedRowid_;
+        keyValues_ = savedKeys_;
+        keysValid_ = true;
+        if (rowid_ == 0) clearRecord();
+    } else {
+        try {
+            if (!fetchRow(rowid_)) first();
+        } catch (...) {
+            // The file cannot be read just now: show no record rather than the values of the
+            // abandoned edit; the next move reads the table again.
+            dropAhead();
+            clearRecord();
+            bof_ = eof_ = true;
+        }
+    }
+    emit stateChange();
+    emit dataChange(QString());
+}
+
+void Dataset::deleteRecord() {
+    requireOpen("delete");
+    settleDetails();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) cancel();
+    if (rowid_ == 0)
+        throw TableError(TableError::Kind::InvalidState, tableName_,
+                         QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
+    // A record another program holds in edit is not deleted under it.
+    const RecordLock hold(db_.folder(), tableName_, rowid_);
+    const Database::Route r = db_.route(tableName_);
+    r.connection->run(QStringLiteral("DELETE FROM ") + qualifiedTable(r.schema) + QStringLiteral(" WHERE rowid = ?"),
+                      {rowid_});
+    db_.noteChange(tableName_);
+    // Stand on the record that followed the deleted one, else the one before it.
+    if (moveStep(true)) {
+        bof_ = eof_ = false;
+    } else if (moveStep(false)) {
+        eof_ = true;
+        bof_ = false;
+    } else {
+        clearRecord();
+        bof_ = eof_ = true;
+    }
+    scrolled();
+}
+
+void Dataset::releaseEditLock() noexcept {
+    editLock_.reset();
+}
+
+// A detail record is written only while the master record it belongs to exists in the table.
+void Dataset::requireMasterRecord() {
+    if (!master_ || !master_->isOpen()) return;
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+        const int mine = fieldIndex(tagFields_[i]);
+        const int theirs = master_->fieldIndex(masterFields_[i]);
+        if (mine < 0 || theirs < 0) return;
+        conds << quoteId(master_->fields_[theirs].name) + QStringLiteral(" = ?");
+        params << toStorage(master_->fields_[theirs], values_[mine], master_->isKeyField_[theirs]);
+    }
+    if (conds.isEmpty()) return;
+    const Database::Route r = master_->db_.route(master_->tableName_);
+    const bool found =
+        r.connection
+            ->scalar(QStringLiteral("SELECT 1 FROM ") + master_->qualifiedTable(r.schema) + QStringLiteral(" WHERE ") +
+                         conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                     params)
+            .isValid();
+    if (!found)
+        throw TableError(TableError::Kind::MasterMissing, tableName_,
+                         QStringLiteral("The record of %1 that this record of %2 belongs to no longer exists; it was "
+                                        "deleted by another user")
+                             .arg(master_->tableName_, tableName_));
+}
+
+// Writes the fields this edit changed, and only those, after checking in the same write
+// transaction that the record still exists and that nobody changed those fields since they were
+// read: another program's changes of other fields (a counter taken meanwhile) stay as they are.
+void Dataset::writeChanges(const Database::Route& r) {
+    QVector<int> changed;
+    for (int i = 0; i < fields_.size(); ++i)
+        if (dirty_.value(i, false) && fields_[i].type != FieldType::AutoInc && !(values_[i] == read_.value(i)))
+            changed << i;
+    QStringList cols, sets;
+    QVariantList params;
+    for (int i : std::as_const(changed)) {
+        cols << quoteId(fields_[i].name);
+        sets << quoteId(fields_[i].name) + QStringLiteral(" = ?");
+        params << toStorage(fields_[i], values_[i], isKeyField_[i]);
+    }
+    const bool own = !changed.isEmpty() && !r.connection->inTransaction();
+    if (own) r.connection->begin(true);
+    try {
+        sqlite3_stmt* st = r.connection->prepare(QStringLiteral("SELECT rowid%1%2 FROM %3 WHERE rowid = ?")
+                                                     .arg(cols.isEmpty() ? QString() : QStringLiteral(","),
+                                                          cols.join(QLatin1Char(',')), qualifiedTable(r.schema)));
+        QStringList others;
+        {
+            StatementReset reset(st);
+            bindValue(st, 1, rowid_);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE)
+                throw TableError(TableError::Kind::RecordDeleted, tableName_,
+                                 QStringLiteral("The record of %1 was deleted by another user").arg(tableName_));
+            if (rc != SQLITE_ROW)
+                r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+            for (int k = 0; k < changed.size(); ++k) {
+                const int i = changed[k];
+                if (!(fromStorage(fields_[i], columnValue(st, k + 1)) == read_.value(i))) others << fields_[i].name;
+            }
+        }
+        if (!others.isEmpty())
+            throw TableError(TableError::Kind::RecordChanged, tableName_,
+                             QStringLiteral("The record of %1 was changed by another user since it was read (%2); "
+                                            "your changes were not saved")
+                                 .arg(tableName_, others.join(QStringLiteral(", "))));
+        if (!sets.isEmpty()) {
+            params << rowid_;
+            r.connection->run(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                  .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(','))),
+                              params);
+        }
+        if (own) r.connection->commit();
+    } catch (...) {
+        if (own) r.connection->rollback();
+        throw;
+    }
+    for (int i : std::as_const(changed))
+        if (isKeyField_[i]) values_[i] = fromStorage(fields_[i], toStorage(fields_[i], values_[i], true));
+}
+
+}  // namespace tables

@@ -1,0 +1,24 @@
+// Internal to the table layer: what the translation units of Dataset share (the cursor's SQL
+// text, the range and filter values of a query).
+#pragma once
+
+#include "dataset.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace tables {
+
+struct Dataset::Where {
+    QVariantList params;  // values for the conditions of whereSql_
+    bool none = false;    // a master without a current record: nothing matches
+};
+
+namespace datasetsql {
+// Joins a condition onto a WHERE clause.
+void addCondition(QString& where, const QString& condition);
+// A user's pattern ("*" the wildcard, "%" and "_" literal) as a LIKE pattern escaped by a backslash.
+QString likePattern(const QString& userPattern);
+}  // namespace datasetsql
+
+}  // namespace tables

@@ -1,0 +1,110 @@
+// The SQL text of a dataset's cursor: select lists, orderings, key comparisons, and the
+// projection of the fields a query reads. Values never enter the text; they are bound.
+#include "connection.h"
+#include "datasetparts.h"
+
+namespace tables {
+
+namespace datasetsql {
+
+void addCondition(QString& where, const QString& condition) {
+    if (condition.isEmpty()) return;
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + QLatin1Char('(') + condition +
+             QLatin1Char(')');
+}
+
+QString likePattern(const QString& userPattern) {
+    QString p;
+    for (const QChar c : userPattern) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) p += QLatin1Char('\\');
+        p += c == QLatin1Char('*') ? QLatin1Char('%') : c;
+    }
+    return p;
+}
+
+}  // namespace datasetsql
+
+QString Dataset::qualifiedTable(const QString& schema) const {
+    return quoteId(schema) + QLatin1Char('.') + quoteId(recordTableName(tableName_));
+}
+
+QString Dataset::selectList(const Projection& projection) const {
+    QStringList cols{QStringLiteral("rowid")};
+    for (const QString& f : tagFields_) cols << quoteId(f);
+    for (int i : projection.fields) cols << quoteId(fields_[i].name);
+    return cols.join(QLatin1Char(','));
+}
+
+std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
+    if (!learned || !used_.contains(true)) {
+        if (!fullProjection_) {
+            auto p = std::make_shared<Projection>();
+            p->full = true;
+            for (int i = 0; i < fields_.size(); ++i) {
+                p->cellOf << tagFields_.size() + i;
+                p->fields << i;
+            }
+            fullProjection_ = p;
+        }
+        return fullProjection_;
+    }
+    if (!learnedProjection_ || usedGrew_) {
+        auto p = std::make_shared<Projection>();
+        p->cellOf.fill(-1, fields_.size());
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (!used_[i]) continue;
+            p->cellOf[i] = tagFields_.size() + p->fields.size();
+            p->fields << i;
+        }
+        p->full = p->fields.size() == fields_.size();
+        learnedProjection_ = p;
+        usedGrew_ = false;
+        // Statement texts of the former projection go with it.
+        for (auto it = sqlCache_.begin(); it != sqlCache_.end();)
+            it = (it.key() & (quint64(1) << 31)) ? sqlCache_.erase(it) : std::next(it);
+    }
+    return learnedProjection_;
+}
+
+QString Dataset::orderBy(bool descending) const {
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    for (const QString& f : tagFields_) parts << quoteId(f) + dir;
+    parts << QStringLiteral("rowid") + dir;
+    return QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(','));
+}
+
+QString Dataset::keyTuple() const {
+    QStringList cols;
+    for (const QString& f : tagFields_) cols << quoteId(f);
+    return QLatin1Char('(') + cols.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString Dataset::extraCondition(Op op, int n, bool forward) const {
+    const QString cmp = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    QStringList parts, marks;
+    switch (op) {
+        case OpAll:
+            return {};
+        case OpStepRowid:
+            return QStringLiteral("rowid") + cmp + QStringLiteral("?");
+        case OpStepEqual:
+            for (const QString& f : tagFields_) parts << quoteId(f) + QStringLiteral(" IS ?");
+            return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid") + cmp + QStringLiteral("?");
+        case OpStepKey:
+            for (int i = 0; i < tagFields_.size(); ++i) marks << QStringLiteral("?");
+            return keyTuple() + cmp + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        case OpFindKey:
+            for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
+            return parts.join(QStringLiteral(" AND "));
+        case OpNearest:
+            for (int i = 0; i < n; ++i) {
+                parts << quoteId(tagFields_[i]);
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("(%1) >= (%2)").arg(parts.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    return {};
+}
+
+}  // namespace tables
