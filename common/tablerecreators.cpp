@@ -1,9 +1,11 @@
 #include "common/tablerecreators.h"
 
+#include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/table.h"
+#include "platform/tables/transaction.h"
 
 #include <stdexcept>
 
@@ -40,6 +42,35 @@ void writeDefaultRecord(tables::Database& db, const QString& table, const QVaria
     ds.close();
 }
 
+}  // namespace
+
+int hashClearPasswords(tables::Database& db) {
+    if (!db.tableExists(QStringLiteral("FLPW"))) return 0;
+    tables::Dataset users(db, QStringLiteral("FLPW"));
+    users.open();
+    if (!users.hasField(QStringLiteral("UPW"))) return 0;
+    // Hashing takes a moment per user: only a table that holds a clear password is written.
+    bool clear = false;
+    for (bool more = users.first(); more && !clear; more = users.next())
+        clear = !isPasswordHash(users.asString(QStringLiteral("UPW")));
+    if (!clear) return 0;
+    int hashed = 0;
+    // Every user's password is hashed, or none is.
+    tables::Transaction transaction(db, {QStringLiteral("FLPW")});
+    for (bool more = users.first(); more; more = users.next()) {
+        const QString stored = users.asString(QStringLiteral("UPW"));
+        if (isPasswordHash(stored)) continue;
+        users.edit();
+        users.setValue(QStringLiteral("UPW"), hashPassword(stored));
+        users.post();
+        ++hashed;
+    }
+    transaction.commit();
+    return hashed;
+}
+
+namespace {
+
 // Adds the fields that older users tables lack, with the table held exclusively.
 void upgradeUsersTable(tables::Database& db) {
     const tables::TableLayout& current = tableLayout(QStringLiteral("FLPW"));
@@ -57,6 +88,9 @@ void upgradeUsersTable(tables::Database& db) {
     if (!changes.isEmpty()) flpw.restructure(changes);
     flpw.close();
     db.forget(QStringLiteral("FLPW"));
+    // The password check accepts only hashes: the clear passwords of the older table are hashed
+    // at once, before anyone can log in.
+    hashClearPasswords(db);
 }
 
 void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {

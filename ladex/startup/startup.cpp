@@ -5,10 +5,12 @@
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "ladex/startup/upgrades.h"
+#include "platform/system/inifile.h"
 #include "platform/system/launcher.h"
 #include "platform/system/screendensity.h"
 #include "platform/system/settings.h"
 #include "platform/system/userfolders.h"
+#include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
@@ -16,14 +18,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace ladex {
 
 namespace {
 
+// The stored data folder, shared with the companion programs; empty until a folder is chosen.
+const sys::Setting<QString> kDataFolder{Startup::kDataFolderKey};
+// The password of the administrator of a new users table, stored hashed only.
+const sys::Setting<QString> kDefaultAdminPassword{common::kDefaultAdminPasswordKey,
+                                                  QString::fromLatin1(common::kDefaultAdminPassword)};
+
+// A folder holds data files when it has the shippers' table, in whatever letter case another
+// program wrote its name (the table layer opens it so).
 bool holdsDataFiles(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ctrl.adt")));
+    return !folder.isEmpty() && QFileInfo(folder).isDir() && tables::tableExists(folder, QStringLiteral("ctrl"));
+}
+
+// The folder itself when it exists, else its nearest existing parent, else the home folder: a
+// folder dialog opened on a missing folder shows nothing to choose.
+QString existingFolder(const QString& folder) {
+    QDir dir(folder);
+    while (!folder.isEmpty() && !dir.exists()) {
+        if (!dir.cdUp() || dir.isRoot()) break;
+    }
+    return !folder.isEmpty() && dir.exists() ? dir.absolutePath() : QDir::homePath();
 }
 
 const char* kPrepareFirstRun =
@@ -50,9 +69,7 @@ QString Startup::defaultDataFolder() {
 
 QString Startup::adminPasswordHash() {
     if (adminHash_.isEmpty()) {
-        sys::Settings settings;
-        adminHash_ = common::hashPassword(
-            settings.string(common::kDefaultAdminPasswordKey, QString::fromLatin1(common::kDefaultAdminPassword)));
+        adminHash_ = common::hashPassword(kDefaultAdminPassword.get());
     }
     return adminHash_;
 }
@@ -85,15 +102,15 @@ Startup::Outcome Startup::run() {
 }
 
 void Startup::prcloaddb() {
-    sys::Settings settings;
-    // 1-2: the stored folder, else a one-time "ads.ini" in the current directory.
-    state_.DataFolderSetting = settings.string(kDataFolderKey);
+    // The folder the program started in, where "ads.ini" and the companion programs' files are
+    // looked for; the windows take it from here.
+    state_.StartFolder = services_.currentDirectory;
+    // 1-2: the stored folder, else a one-time "ads.ini" in the current directory, read as written
+    // (a Windows path keeps its backslashes and commas).
+    state_.DataFolderSetting = kDataFolder.get();
     const QString iniPath = QDir(services_.currentDirectory).filePath(QStringLiteral("ads.ini"));
     if (state_.DataFolderSetting.isEmpty() && QFileInfo::exists(iniPath)) {
-        {
-            QSettings ini(iniPath, QSettings::IniFormat);
-            state_.DataFolderSetting = ini.value(QStringLiteral("Databases/ladex")).toString();
-        }
+        state_.DataFolderSetting = sys::readIniValue(iniPath, QStringLiteral("Databases"), QStringLiteral("ladex"));
         if (!state_.DataFolderSetting.isEmpty()) QFile::remove(iniPath);
     }
     // 3: a new folder, the default one or one the user picks.
@@ -108,7 +125,8 @@ void Startup::prcloaddb() {
         if (answer != ui::Button::Yes)
             chosen = services_.folderDialog->chooseFolder(
                 QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
-                QStringLiteral("Select the Varnel Bill of Lading Data Folder"), sys::commonDocumentsFolder());
+                QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
+                existingFolder(sys::commonDocumentsFolder()));
         if (chosen.isEmpty()) {
             chosen = defaultDataFolder();
             QDir().mkpath(chosen);
@@ -130,7 +148,7 @@ void Startup::prcloaddb() {
         }
     }
     // 5: written back on every start, also when unchanged or empty.
-    if (!settings.isWritable() || !settings.setValue(kDataFolderKey, state_.DataFolderSetting))
+    if (!kDataFolder.set(state_.DataFolderSetting))
         fatal(QStringLiteral("Unable to create key! Exiting."), int(ui::Button::Ok | ui::Button::Cancel));
     // 6: the connection.
     if (!state_.DataFolderSetting.isEmpty()) {
@@ -157,10 +175,10 @@ void Startup::logininit() {
                            "or the program cannot access the location. - Please re-run - The current program will "
                            "close."),
             int(ui::Button::Ok));
-    // 9: the system table; an old one gains its switches.
-    try {
-        dm_.dbsys.open();
-    } catch (const tables::TableError&) {
+    // 9: the system table; an old one gains its switches. A table that cannot be opened for any
+    // other reason ends the start-up with the reason, and nothing is changed.
+    if (upgrades().open(dm_.dbsys, QStringLiteral("Error opening SYS File"), Upgrades::MendOldLayout) !=
+        Upgrades::Opening::Opened) {
         upgrades().systemSwitchUpgrade();
         if (!dm_.dbsys.isOpen()) dm_.dbsys.open();
     }
@@ -177,18 +195,22 @@ void Startup::logininit() {
         if (services_.closeLoginForm) services_.closeLoginForm();
         dm_.disconnect();
         QString error;
-        if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error))
+        if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error)) {
+            // The alert window stays on top of every window: it must not hide the message.
+            services_.mainWindow->hideAlert();
             services_.messages->show(ui::MessageType::Information,
-                                     QStringLiteral("setupquiz could not be started: %1").arg(error), ui::Button::Ok);
+                                     QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
+                                                    "the next start of this program opens it.")
+                                         .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
+                                     ui::Button::Ok);
+        }
         throw ProgramEnd();
     }
     // 12: the users table, re-created with its administrator when it cannot be opened.
     dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
-    try {
-        dm_.dbflpw.open();
-    } catch (const tables::TableError&) {
+    if (upgrades().open(dm_.dbflpw, QString::fromLatin1(Upgrades::kUsersTableMessage),
+                        Upgrades::MendOldLayout | Upgrades::MendMissing) != Upgrades::Opening::Opened)
         upgrades().crtflpwfile();
-    }
     dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
     // 13
     state_.UserLevel = QStringLiteral("A");

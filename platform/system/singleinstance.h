@@ -1,5 +1,6 @@
 // One running copy of a program per user session: a local socket named after the program and the
-// user. A second start asks the first to come to the front and ends.
+// user. A second start asks the first to come to the front and ends. The check and the listen run
+// under a lock file, so of two starts at the same instant exactly one runs.
 #pragma once
 
 #include <QObject>
@@ -24,6 +25,8 @@ signals:
     void activationRequested();  // a later start asked this copy to come to the front
 
 private:
+    bool claimLocked();
+
     QString name_;
     QLocalServer* server_ = nullptr;
 };

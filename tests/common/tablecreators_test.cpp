@@ -1,6 +1,7 @@
 // The table creators and the re-creators on real data folders: which files they leave, which
 // records survive, what a refused creation reports, and the records of defaults they write.
 
+#include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
 #include "common/tablerecreators.h"
@@ -374,13 +375,40 @@ TEST_F(RecreatorsTest, OlderUsersTableGainsShipperPerWithItsRecords) {
     EXPECT_EQ(tables::describeField(layout.fields.last()), "Char 30");
     EXPECT_EQ(layout.fields.last().name.toUpper(), "USHIPPERPER");
     EXPECT_EQ(column(folder(), "FLPW", "UNAME"), (QStringList{"ADMIN", "CLERK"}));
-    EXPECT_EQ(column(folder(), "FLPW", "UPW"), (QStringList{"QVERN", "SECRET"}));
+    // The clear passwords of the older table are hashed: each user still logs in with the same one.
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 2);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "QVERN")) << upw[0].toStdString();
+    EXPECT_TRUE(common::verifyPassword(upw[1], "SECRET")) << upw[1].toStdString();
+    EXPECT_FALSE(common::verifyPassword(upw[1], "QVERN"));
     EXPECT_EQ(column(folder(), "FLPW", "ULVL"), (QStringList{"A", "U"}));
     EXPECT_EQ(passwordSecurity(), QVariant(false));
     // The upgraded table now opens with the current layout.
     Dataset users(db_, "FLPW");
     users.setFields(common::tableLayout("FLPW").fields);
     EXPECT_NO_THROW(users.open());
+}
+
+// A users table left with clear passwords (an upgrade cut short after its password field was
+// widened) is completed: the clear ones are hashed, the hashed ones kept, and a second run finds
+// nothing to do.
+TEST_F(RecreatorsTest, ClearPasswordsAreHashedOnceAndHashesKept) {
+    tables::createTable(folder(), common::tableLayout("FLPW"));
+    const QString kept = common::hashPassword("ALREADY");
+    addRecord(db_, "FLPW", {{"UNAME", "ADMIN"}, {"UPW", "QVERN"}, {"ULVL", "A"}});
+    addRecord(db_, "FLPW", {{"UNAME", "CLERK"}, {"UPW", kept}, {"ULVL", "U"}});
+    addRecord(db_, "FLPW", {{"UNAME", "VIEWER"}, {"UPW", ""}, {"ULVL", "V"}});
+
+    EXPECT_EQ(common::hashClearPasswords(db_), 2);
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 3);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "QVERN"));
+    EXPECT_EQ(upw[1], kept);
+    EXPECT_TRUE(common::verifyPassword(upw[2], ""));
+    EXPECT_FALSE(common::verifyPassword(upw[2], "QVERN"));
+
+    EXPECT_EQ(common::hashClearPasswords(db_), 0);
+    EXPECT_EQ(column(folder(), "FLPW", "UPW"), upw);
 }
 
 TEST_F(RecreatorsTest, SystemTableWithoutRecordIsLeftEmpty) {

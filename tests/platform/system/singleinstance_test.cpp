@@ -3,12 +3,16 @@
 
 #include "platform/system/singleinstance.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QWidget>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -84,6 +88,37 @@ TEST(SingleInstance, ClaimsOverTheSocketOfACrashedCopy) {
     EXPECT_FALSE(sys::SingleInstance(program).claim()) << "the first copy listens again";
 }
 #endif
+
+// Programs started at the same instant: of each group exactly one runs, the others hand over to it.
+TEST(SingleInstance, OfManyStartsAtTheSameInstantExactlyOneRuns) {
+    constexpr int kRounds = 3;
+    constexpr int kStarts = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString program = uniqueProgram();
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int n = 0; n < kStarts; ++n) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral(SINGLEINSTANCE_PROBE), {program, go});
+            ASSERT_TRUE(process->waitForStarted(10000));
+            starts.push_back(std::move(process));
+        }
+        QFile signal(go);
+        ASSERT_TRUE(signal.open(QIODevice::WriteOnly));
+        signal.close();
+        QStringList answers;
+        for (auto& process : starts) {
+            ASSERT_TRUE(process->waitForFinished(30000));
+            EXPECT_EQ(process->exitCode(), 0);
+            answers << QString::fromLatin1(process->readAllStandardOutput()).trimmed();
+        }
+        EXPECT_EQ(answers.count(QStringLiteral("first")), 1) << answers.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(answers.count(QStringLiteral("second")), kStarts - 1) << answers.join(QLatin1Char(' ')).toStdString();
+    }
+}
 
 TEST(BringToFront, RestoresAMinimisedWindowToItsFormerState) {
     for (const Qt::WindowStates former : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
