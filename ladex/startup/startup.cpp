@@ -123,10 +123,10 @@ void Startup::prcloaddb() {
             ui::Button::Yes | ui::Button::No);
         QString chosen;
         if (answer != ui::Button::Yes)
-            chosen = services_.folderDialog->chooseFolder(
-                QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
-                QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
-                existingFolder(sys::commonDocumentsFolder()));
+            chosen =
+                services_.folderDialog->chooseFolder(QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
+                                                     QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
+                                                     existingFolder(sys::commonDocumentsFolder()));
         if (chosen.isEmpty()) {
             chosen = defaultDataFolder();
             QDir().mkpath(chosen);
@@ -198,11 +198,12 @@ void Startup::logininit() {
         if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error)) {
             // The alert window stays on top of every window: it must not hide the message.
             services_.mainWindow->hideAlert();
-            services_.messages->show(ui::MessageType::Information,
-                                     QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
-                                                    "the next start of this program opens it.")
-                                         .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
-                                     ui::Button::Ok);
+            services_.messages->show(
+                ui::MessageType::Information,
+                QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
+                               "the next start of this program opens it.")
+                    .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
+                ui::Button::Ok);
         }
         throw ProgramEnd();
     }

@@ -310,8 +310,8 @@ void Upgrades::versioncheck() {
     }
 
     // 6. Order import.
-    if (below(v, "09.89") &&
-        open(dm.dbimpbol, QStringLiteral("Error opening BOL IMPORT FILE"), MendMissing | MendOldLayout) == Opening::OldLayout)
+    if (below(v, "09.89") && open(dm.dbimpbol, QStringLiteral("Error opening BOL IMPORT FILE"),
+                                  MendMissing | MendOldLayout) == Opening::OldLayout)
         restructureTable(dm, QStringLiteral("IMPBOL"),
                          {QStringLiteral("OtherD,char,15"), QStringLiteral("Misc1,double,8,0"),
                           QStringLiteral("Misc2,integer,1"), QStringLiteral("Misc3,char,10")});
@@ -345,7 +345,8 @@ void Upgrades::versioncheck() {
         }
         // A version between "07.85" and "07.86" belongs to no range and gets no carrier upgrade.
         if (!changes.isEmpty()) {
-            if (hasOldLayout(dm.dbCarrier, "Error opening Carrier File")) restructureTable(dm, QStringLiteral("CARR"), changes);
+            if (hasOldLayout(dm.dbCarrier, "Error opening Carrier File"))
+                restructureTable(dm, QStringLiteral("CARR"), changes);
             dm.dbCarrier.setExclusive(false);
             dm.dbCarrier.open();
             updcarrierfile();
@@ -354,7 +355,8 @@ void Upgrades::versioncheck() {
     }
 
     // 8. Bill headers.
-    if (hasOldLayout(dm.dbbolh, "Error opening BOLH File")) restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
+    if (hasOldLayout(dm.dbbolh, "Error opening BOLH File"))
+        restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
     dm.dbbolh.setExclusive(false);
     dm.dbbolh.open();
 
@@ -364,7 +366,8 @@ void Upgrades::versioncheck() {
 
     // 10. Bill lines.
     if (below(v, "07.87")) {
-        if (hasOldLayout(dm.dbbold, "BOL Detail file issue - Closing program")) restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
+        if (hasOldLayout(dm.dbbold, "BOL Detail file issue - Closing program"))
+            restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
     } else if (!dm.dbbold.isOpen()) {
         openOrEnd(dm, messages_, dm.dbbold, "BOL Detail file issue - Closing program");
     }
@@ -391,7 +394,8 @@ void Upgrades::versioncheck() {
             restructureTable(dm, QStringLiteral("EACC"), changes + messageFields);
         }
     } else if (atMost(v, "07.85")) {
-        if (hasOldLayout(dm.dbaccounts, "Error opening EACC File")) restructureTable(dm, QStringLiteral("EACC"), messageFields);
+        if (hasOldLayout(dm.dbaccounts, "Error opening EACC File"))
+            restructureTable(dm, QStringLiteral("EACC"), messageFields);
     }
     if (!dm.dbaccounts.isOpen()) {
         dm.dbaccounts.setExclusive(false);

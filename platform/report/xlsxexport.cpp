@@ -75,8 +75,8 @@ void XlsxExport::write(const QString& path, const QStringList& captions, const Q
                 default: {
                     const QString text = v.toString();
                     if (!text.isEmpty())
-                        check(worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), nullptr),
-                              row, c);
+                        check(worksheet_write_string(sheet, row, lxw_col_t(c), text.toUtf8().constData(), nullptr), row,
+                              c);
                     break;
                 }
             }

@@ -321,8 +321,7 @@ public:
     bool run() {
         try {
             using ladex::Upgrades;
-            if (upgrades.open(dm.dbsys, "Error opening SYS File", Upgrades::MendOldLayout) !=
-                Upgrades::Opening::Opened)
+            if (upgrades.open(dm.dbsys, "Error opening SYS File", Upgrades::MendOldLayout) != Upgrades::Opening::Opened)
                 upgrades.systemSwitchUpgrade();
             const QString stored = dm.dbsys.asString("qversion");
             if (!stored.isEmpty() && stored < QStringLiteral("08.00")) upgrades.shipperNumberConversion();

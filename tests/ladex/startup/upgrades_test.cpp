@@ -309,12 +309,10 @@ TEST(VersionCheckSteps, aTableThatCannotBeReadEndsTheStartUpAndIsLeftAlone) {
     const struct {
         const char* table;
         const char* message;
-    } cases[] = {{"BOLH", "Error opening BOLH File"},
-                 {"man", "Error opening MAN File"},
-                 {"proc", "Error opening PROC File"},
-                 {"IMPBOL", "Error opening BOL IMPORT FILE"},
-                 {"USER03", "Error opening USER03 File"},
-                 {"FLPW", "Error opening User Password File - Contact Support"}};
+    } cases[] = {
+        {"BOLH", "Error opening BOLH File"},     {"man", "Error opening MAN File"},
+        {"proc", "Error opening PROC File"},     {"IMPBOL", "Error opening BOL IMPORT FILE"},
+        {"USER03", "Error opening USER03 File"}, {"FLPW", "Error opening User Password File - Contact Support"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         DataFolder folder;
@@ -392,8 +390,10 @@ TEST(Recreation, clearPasswordsOfAnOlderUsersTableAreHashed) {
         SCOPED_TRACE(olderLayout);
         DataFolder folder;
         folder.makeRelease("09.56", "09.60");
-        if (olderLayout) folder.reshape({"FLPW", {"USHIPPERPER"}, {{"UPW", FieldType::Char, 10, 0}}});
-        else folder.reshape({"FLPW", {}, {}});
+        if (olderLayout)
+            folder.reshape({"FLPW", {"USHIPPERPER"}, {{"UPW", FieldType::Char, 10, 0}}});
+        else
+            folder.reshape({"FLPW", {}, {}});
         folder.add("FLPW", {{"UNAME", "CLERK"}, {"UPW", "SECRET"}, {"ULVL", "U"}});
         StartUp startUp(folder.path());
         EXPECT_FALSE(startUp.run());

@@ -156,8 +156,7 @@ TEST(PdfFiles, AWriteCutShortLeavesTheOldFileOrNone) {
             PdfOutput out(file);
             out.add(billLike(Paper::Letter, 31)->layout());
             throw std::runtime_error("the printer dialog was cancelled half way");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         QFile f(file);
         if (oldFile) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -14,15 +14,16 @@ TEST(IniFile, ValuesAreReadAsWritten) {
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("; written by the installer\r\n"
-                   "[Other]\r\n"
-                   "ladex=wrong section\r\n"
-                   "[Databases]\r\n"
-                   "ladex = C:\\Users\\Public\\Documents\\Halvex\\new data\\bol \r\n"
-                   "list=a,b,\"c\"\r\n"
-                   "ladex=second occurrence\r\n"
-                   "[databases2]\r\n"
-                   "empty=\r\n");
+        file.write(
+            "; written by the installer\r\n"
+            "[Other]\r\n"
+            "ladex=wrong section\r\n"
+            "[Databases]\r\n"
+            "ladex = C:\\Users\\Public\\Documents\\Halvex\\new data\\bol \r\n"
+            "list=a,b,\"c\"\r\n"
+            "ladex=second occurrence\r\n"
+            "[databases2]\r\n"
+            "empty=\r\n");
     }
     const struct {
         const char* section;

@@ -49,8 +49,7 @@ TEST(SaveFile, AWriterThatFailsHalfWayLeavesTheOldFileOrNone) {
             writeFile(save.temporaryPath(), "new contents, complete");
             QString error;
             ASSERT_TRUE(save.commit(&error)) << error.toStdString();
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
         EXPECT_EQ(contents(target), c.after);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   c.after == "<absent>" ? QStringList{} : QStringList{QStringLiteral("export.pdf")})

@@ -106,8 +106,8 @@ TEST_F(SettingsStore, ATypedSettingGivesItsDefaultUntilStored) {
         const char* stored;
         int asInt;
         bool asBool;
-    } cases[] = {{"7", 7, true}, {"0", 0, false}, {"1", 1, true}, {"true", -1, true}, {"False", -1, false},
-                 {"abc", -1, true}};
+    } cases[] = {{"7", 7, true},     {"0", 0, false},      {"1", 1, true},
+                 {"true", -1, true}, {"False", -1, false}, {"abc", -1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         ASSERT_TRUE(sys::Settings().setValue(left.key(), QString::fromLatin1(c.stored)));

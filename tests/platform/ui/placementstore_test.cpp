@@ -162,7 +162,8 @@ TEST_F(Placement, AFormNamesItsOwnKeys) {
     QWidget restored;
     restored.resize(360, 200);
     PlacementStore::restore(&restored, login);
-    EXPECT_EQ(restored.geometry(), QRect(130, 70, 360, 200)) << "a width under a key the form does not name is not read";
+    EXPECT_EQ(restored.geometry(), QRect(130, 70, 360, 200))
+        << "a width under a key the form does not name is not read";
 
     const ui::PlacementKeys main = ui::PlacementKeys::forTag(QStringLiteral("Main"));
     EXPECT_EQ(main.windowState, QStringLiteral("(Main)_WindowState"));
