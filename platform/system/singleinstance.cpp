@@ -68,11 +68,15 @@ bool SingleInstance::claim() {
     // The check for a running copy and the listen are one step for all starts of the name: two
     // starts at the same instant would otherwise both find nobody, and the second would remove the
     // first one's socket and listen in its place. A lock file of a copy that died is taken over.
-    QLockFile claimLock(QDir(QDir::tempPath()).filePath(name_ + QStringLiteral(".claim.lock")));
+    QLockFile claimLock(claimLockPath());
     claimLock.setStaleLockTime(kClaimLockWaitMs);
     if (!claimLock.tryLock(kClaimLockWaitMs))
         qWarning("SingleInstance: cannot lock %s: %d", qPrintable(name_), int(claimLock.error()));
     return claimLocked();
+}
+
+QString SingleInstance::claimLockPath() const {
+    return QDir(QDir::tempPath()).filePath(name_ + QStringLiteral(".claim.lock"));
 }
 
 bool SingleInstance::claimLocked() {

@@ -20,6 +20,8 @@ public:
     // runs: that copy has been told to come to the front.
     bool claim();
     QString serverName() const { return name_; }
+    // The lock file under which the check for a running copy and the listen run.
+    QString claimLockPath() const;
 
 signals:
     void activationRequested();  // a later start asked this copy to come to the front

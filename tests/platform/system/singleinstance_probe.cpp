@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     // Every probe waits for the same signal, so that the claims start at the same instant.
     while (!QFileInfo::exists(args[2])) QThread::usleep(20);
     sys::SingleInstance guard(args[1]);
+    std::printf("claiming\n");
+    std::fflush(stdout);
     const bool first = guard.claim();
     std::printf("%s\n", first ? "first" : "second");
     std::fflush(stdout);

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -113,11 +115,40 @@ TEST(SingleInstance, OfManyStartsAtTheSameInstantExactlyOneRuns) {
         for (auto& process : starts) {
             ASSERT_TRUE(process->waitForFinished(30000));
             EXPECT_EQ(process->exitCode(), 0);
-            answers << QString::fromLatin1(process->readAllStandardOutput()).trimmed();
+            answers << QString::fromLatin1(process->readAllStandardOutput()).split(QLatin1Char('\n')).value(1);
         }
         EXPECT_EQ(answers.count(QStringLiteral("first")), 1) << answers.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(answers.count(QStringLiteral("second")), kStarts - 1) << answers.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+// A start that comes while another start is between its check and its listen waits for it, and
+// then finds it running: it does not take the name over.
+TEST(SingleInstance, AStartWaitsForTheStartBetweenItsCheckAndItsListen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = uniqueProgram();
+    const sys::SingleInstance name(program);
+    // This test is the other start: it has checked, found nobody, and holds the claim.
+    QLockFile claim(name.claimLockPath());
+    ASSERT_TRUE(claim.tryLock(0));
+    QFile go(dir.filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QProcess later;
+    later.start(QStringLiteral(SINGLEINSTANCE_PROBE), {program, go.fileName()});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    ASSERT_TRUE(later.waitForReadyRead(10000));
+    ASSERT_EQ(later.readLine().trimmed(), QByteArray("claiming"));
+    // The later start is now inside its claim; give it ample time to get as far as it can.
+    later.waitForFinished(1000);
+    // Now this start listens and lets go of the claim.
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(name.serverName()));
+    claim.unlock();
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.readAllStandardOutput().trimmed(), QByteArray("second"));
+    EXPECT_TRUE(server.isListening());
 }
 
 TEST(BringToFront, RestoresAMinimisedWindowToItsFormerState) {
