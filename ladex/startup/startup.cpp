@@ -1,5 +1,6 @@
 #include "ladex/startup/startup.h"
 
+#include "common/codes.h"
 #include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "ladex/startup/seeding.h"
@@ -92,8 +93,8 @@ Startup::Outcome Startup::run() {
     logininit();
     upgrades().versioncheck();
     services_.mainWindow->initmain();
-    if (services_.setHints) services_.setHints(dm_.dbsys.asBool("qflag44"));
-    if (!dm_.dbsys.asBool("qflag37")) {
+    if (services_.setHints) services_.setHints(dm_.dbsys.asBool(common::sysflag::kBalloonHints));
+    if (!dm_.dbsys.asBool(common::sysflag::kPasswordSecurity)) {
         services_.mainWindow->prcSetDisplay();
         return Outcome::MainWindow;
     }
@@ -214,7 +215,7 @@ void Startup::logininit() {
         upgrades().crtflpwfile();
     dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
     // 13
-    state_.UserLevel = QStringLiteral("A");
+    state_.UserLevel = common::level::kAdministrator;
 }
 
 }  // namespace ladex

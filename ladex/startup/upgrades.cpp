@@ -1,5 +1,6 @@
 #include "ladex/startup/upgrades.h"
 
+#include "common/codes.h"
 #include "common/tablecreators.h"
 #include "common/tablerecreators.h"
 #include "ladex/startup/contracttext.h"
@@ -227,7 +228,8 @@ void Upgrades::systemSwitchUpgrade() {
     sys.setExclusive(false);
     sys.open();
     sys.edit();
-    for (int n = 6; n <= 25; ++n) sys.setValue(QStringLiteral("qflag%1").arg(n), n <= 15 ? "N" : "Y");
+    for (int n = 6; n <= 25; ++n)
+        sys.setValue(QStringLiteral("qflag%1").arg(n), QString(n <= 15 ? common::kNo : common::kYes));
     for (int n = 26; n <= 45; ++n) {
         const bool on = n == 27 || n == 36 || (n >= 38 && n <= 42) || n == 44 || n == 45;
         sys.setValue(QStringLiteral("qflag%1").arg(n), on);
@@ -487,7 +489,7 @@ void Upgrades::versioncheck() {
         // Only the first shipper in SDFT order loses the DOT registration on its bills.
         ctrl.first();
         ctrl.edit();
-        ctrl.setValue(QStringLiteral("CShowDOTReg"), QStringLiteral("N"));
+        ctrl.setValue(common::shipflag::kShowDotReg, QString(common::kNo));
         ctrl.post();
         ctrl.close();
     } else if (atMost(v, "07.78")) {
@@ -517,7 +519,7 @@ void Upgrades::versioncheck() {
     tables::Dataset& sys = dm.dbsys;
     if (below(v, "08.76")) {
         sys.edit();
-        sys.setValue(QStringLiteral("qflag43"), false);
+        sys.setValue(common::sysflag::kSslMail, false);
         sys.post();
     }
 
@@ -525,8 +527,8 @@ void Upgrades::versioncheck() {
     if (!equals(sys.asString(QStringLiteral("qversion")), kCurrentVersion)) {
         sys.edit();
         sys.setValue(QStringLiteral("qversion"), QString::fromLatin1(kCurrentVersion));
-        if (sys.isNull(QStringLiteral("qflag37")) || !sys.asBool(QStringLiteral("qflag37")))
-            sys.setValue(QStringLiteral("qflag37"), false);
+        if (sys.isNull(common::sysflag::kPasswordSecurity) || !sys.asBool(common::sysflag::kPasswordSecurity))
+            sys.setValue(common::sysflag::kPasswordSecurity, false);
         sys.post();
     }
 
@@ -578,7 +580,7 @@ void Upgrades::updleglfile() {
     for (const char* f : {"lrecuse", "ltwouse", "lthreeuse"}) legl.setValue(QString::fromLatin1(f), false);
     for (int n = 1; n <= 5; ++n) {
         legl.setValue(QStringLiteral("lcheck%1").arg(n), false);
-        legl.setValue(QStringLiteral("lflag%1").arg(n), QStringLiteral("N"));
+        legl.setValue(QStringLiteral("lflag%1").arg(n), QString(common::kNo));
     }
     legl.setValue(QStringLiteral("lrecmemo"), defaultContractText());
     legl.setValue(QStringLiteral("ltwomem"), defaultContractText());

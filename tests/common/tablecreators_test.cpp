@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVariantHash>
@@ -409,6 +411,32 @@ TEST_F(RecreatorsTest, ClearPasswordsAreHashedOnceAndHashesKept) {
 
     EXPECT_EQ(common::hashClearPasswords(db_), 0);
     EXPECT_EQ(column(folder(), "FLPW", "UPW"), upw);
+}
+
+// The upgrade of an older users table is one step: a run cut short leaves the original as it
+// was and its half-made copy behind, which the next run clears before it completes the upgrade.
+TEST_F(RecreatorsTest, AUsersUpgradeCutShortIsMadeAgainWhole) {
+    tables::TableLayout old = common::tableLayout("FLPW");
+    old.fields.removeLast();  // no USHIPPERPER
+    old.fields[old.fieldIndex("UPW")].width = 20;
+    tables::createTable(folder(), old);
+    addRecord(db_, "FLPW", {{"UNAME", "CLERK"}, {"UPW", "SECRET"}, {"ULVL", "U"}});
+    const QString leftover = QDir(folder()).filePath(".flpw-upgrade");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    {
+        QFile half(QDir(leftover).filePath("flpw.adt"));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write("half a table");
+    }
+
+    EXPECT_EQ(common::recreateUsersTable(db_, kHash), common::UsersRecreation::Upgraded);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    const tables::TableLayout layout = db_.layout("FLPW");
+    EXPECT_EQ(layout.fields.size(), common::tableLayout("FLPW").fields.size());
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 1);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "SECRET"));
+    EXPECT_EQ(QDir(folder()).entryList({"flpw*"}, QDir::Files), QStringList{"flpw.adt"});
 }
 
 TEST_F(RecreatorsTest, SystemTableWithoutRecordIsLeftEmpty) {
