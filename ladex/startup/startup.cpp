@@ -55,10 +55,28 @@ const char* kConvertOlder =
 
 }  // namespace
 
+// Every message of the start-up: the main window's alert stays on top of every window, so it is
+// hidden first rather than left covering the message box.
+class Startup::MessagesAboveTheAlert : public ui::MessageService {
+public:
+    MessagesAboveTheAlert(ui::MessageService& inner, MainWindowStartup* window) : inner_(inner), window_(window) {}
+    ui::Button show(ui::MessageType type, const QString& text, ui::Buttons buttons, const QString& caption) override {
+        if (window_) window_->hideAlert();
+        return inner_.show(type, text, buttons, caption);
+    }
+
+private:
+    ui::MessageService& inner_;
+    MainWindowStartup* window_;
+};
+
 Startup::Startup(ProgramState& state, TDM& dm, StartupServices services)
-    : state_(state), dm_(dm), services_(std::move(services)) {
+    : state_(state),
+      dm_(dm),
+      services_(std::move(services)),
+      messages_(std::make_unique<MessagesAboveTheAlert>(*services_.messages, services_.mainWindow)) {
     creators_ = std::make_unique<common::TableCreators>([this](const QString& caption, const QString& text) {
-        services_.messages->show(ui::MessageType::Error, text, ui::Button::Ok, caption);
+        messages_->show(ui::MessageType::Error, text, ui::Button::Ok, caption);
     });
 }
 
@@ -78,13 +96,13 @@ QString Startup::adminPasswordHash() {
 Upgrades& Startup::upgrades() {
     if (!upgrades_)
         upgrades_ = std::make_unique<Upgrades>(
-            dm_, state_, *services_.messages, *creators_, [this] { services_.mainWindow->hideAlert(); },
+            dm_, state_, *messages_, *creators_, [this] { services_.mainWindow->hideAlert(); },
             [this] { return adminPasswordHash(); });
     return *upgrades_;
 }
 
 void Startup::fatal(const QString& text, int buttons) {
-    services_.messages->show(ui::MessageType::Error, text, ui::Buttons(buttons));
+    messages_->show(ui::MessageType::Error, text, ui::Buttons(buttons));
     throw ProgramEnd();
 }
 
@@ -116,7 +134,7 @@ void Startup::prcloaddb() {
     }
     // 3: a new folder, the default one or one the user picks.
     if (state_.DataFolderSetting.isEmpty()) {
-        const ui::Button answer = services_.messages->show(
+        const ui::Button answer = messages_->show(
             ui::MessageType::None,
             QStringLiteral(
                 "We are about to create the folder to store your data files for this application.  Would you "
@@ -138,10 +156,10 @@ void Startup::prcloaddb() {
     if (!holdsDataFiles(state_.DataFolderSetting)) {
         QDir().mkpath(state_.DataFolderSetting);
         state_.OverwriteTables = true;
-        if (services_.messages->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
-                                                       "like to create a new set of Bill of Lading files?"))) {
+        if (messages_->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
+                                              "like to create a new set of Bill of Lading files?"))) {
             creators_->CreateAllTables(state_.DataFolderSetting, state_.OverwriteTables);
-        } else if (services_.messages->confirm(QStringLiteral(
+        } else if (messages_->confirm(QStringLiteral(
                        "Would you like to clear out the invalid stored folder selection and continue?"))) {
             state_.DataFolderSetting.clear();
         } else {
@@ -197,14 +215,11 @@ void Startup::logininit() {
         dm_.disconnect();
         QString error;
         if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error)) {
-            // The alert window stays on top of every window: it must not hide the message.
-            services_.mainWindow->hideAlert();
-            services_.messages->show(
-                ui::MessageType::Information,
-                QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
-                               "the next start of this program opens it.")
-                    .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
-                ui::Button::Ok);
+            messages_->show(ui::MessageType::Information,
+                            QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
+                                           "the next start of this program opens it.")
+                                .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
+                            ui::Button::Ok);
         }
         throw ProgramEnd();
     }
