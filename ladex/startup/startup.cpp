@@ -39,11 +39,12 @@ bool holdsDataFiles(const QString& folder) {
 // The folder itself when it exists, else its nearest existing parent, else the home folder: a
 // folder dialog opened on a missing folder shows nothing to choose.
 QString existingFolder(const QString& folder) {
-    QDir dir(folder);
-    while (!folder.isEmpty() && !dir.exists()) {
-        if (!dir.cdUp() || dir.isRoot()) break;
+    QString path = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        path = parent == path ? QString() : parent;
     }
-    return !folder.isEmpty() && dir.exists() ? dir.absolutePath() : QDir::homePath();
+    return path.isEmpty() ? QDir::homePath() : path;
 }
 
 const char* kPrepareFirstRun =
