@@ -31,4 +31,9 @@ bool verifyPassword(const QString& storedHash, const QString& password) {
     return crypto_pwhash_str_verify(hash.constData(), clear.constData(), quint64(clear.size())) == 0;
 }
 
+bool isPasswordHash(const QString& stored) {
+    return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$")) ||
+           stored.startsWith(QLatin1String("$7$"));
+}
+
 }  // namespace common

@@ -9,6 +9,8 @@ namespace common {
 QString hashPassword(const QString& password);
 // Whether a password matches a stored hash. A stored value that is not a hash never matches.
 bool verifyPassword(const QString& storedHash, const QString& password);
+// Whether a stored value is a hash of this module (older users tables hold passwords in clear).
+bool isPasswordHash(const QString& stored);
 
 // The settings key and default of the default administrator's password, written hashed into a
 // new users table.

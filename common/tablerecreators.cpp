@@ -1,11 +1,20 @@
 #include "common/tablerecreators.h"
 
+#include "common/codes.h"
+#include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/table.h"
+#include "platform/tables/tableerror.h"
+#include "platform/tables/transaction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace common {
 
@@ -37,7 +46,40 @@ void writeDefaultRecord(tables::Database& db, const QString& table, const QVaria
     ds.close();
 }
 
-// Adds the fields that older users tables lack, with the table held exclusively.
+}  // namespace
+
+int hashClearPasswords(tables::Database& db) {
+    if (!db.tableExists(QStringLiteral("FLPW"))) return 0;
+    tables::Dataset users(db, QStringLiteral("FLPW"));
+    users.open();
+    if (!users.hasField(QStringLiteral("UPW"))) return 0;
+    // Hashing takes a moment per user: only a table that holds a clear password is written.
+    bool clear = false;
+    for (bool more = users.first(); more && !clear; more = users.next())
+        clear = !isPasswordHash(users.asString(QStringLiteral("UPW")));
+    if (!clear) return 0;
+    int hashed = 0;
+    // Every user's password is hashed, or none is.
+    tables::Transaction transaction(db, {QStringLiteral("FLPW")});
+    for (bool more = users.first(); more; more = users.next()) {
+        const QString stored = users.asString(QStringLiteral("UPW"));
+        if (isPasswordHash(stored)) continue;
+        users.edit();
+        users.setValue(QStringLiteral("UPW"), hashPassword(stored));
+        users.post();
+        ++hashed;
+    }
+    transaction.commit();
+    return hashed;
+}
+
+namespace {
+
+// Adds the fields that older users tables lack and hashes their clear passwords, as one step:
+// the table is rebuilt as a copy beside it (widened, then hashed) while the original is held
+// exclusively, and the copy takes the original's place in one rename. A crash or a failure at any
+// point leaves the original as it was, so the next start runs the whole upgrade again; there is
+// never a widened table that still holds passwords in clear.
 void upgradeUsersTable(tables::Database& db) {
     const tables::TableLayout& current = tableLayout(QStringLiteral("FLPW"));
     const tables::FieldDef& password = current.fields[current.fieldIndex(QStringLiteral("UPW"))];
@@ -51,17 +93,63 @@ void upgradeUsersTable(tables::Database& db) {
     if (upw >= 0 && flpw.layout().fields[upw].type == tables::FieldType::Char &&
         flpw.layout().fields[upw].width < password.width)
         changes << QStringLiteral("UPW,UPW,Char,%1").arg(password.width);
-    if (!changes.isEmpty()) flpw.restructure(changes);
+    if (changes.isEmpty()) {
+        flpw.close();
+        hashClearPasswords(db);
+        return;
+    }
+
+    // The copy is made in a folder of its own inside the data folder: on the same volume, so the
+    // final move is one rename, and with a lock file of its own. One left by a run that was cut
+    // short is cleared first.
+    const QString original = db.tableFile(QStringLiteral("FLPW"));
+    QDir staging(QDir(db.folder()).filePath(QStringLiteral(".flpw-upgrade")));
+    staging.removeRecursively();
+    if (!QDir().mkpath(staging.path()))
+        throw tables::TableError(
+            tables::TableError::Kind::Io, QStringLiteral("FLPW"),
+            QStringLiteral("The folder %1 could not be created").arg(QDir::toNativeSeparators(staging.path())));
+    const QString copy = staging.filePath(QFileInfo(original).fileName());
+    try {
+        if (!QFile::copy(original, copy))
+            throw tables::TableError(
+                tables::TableError::Kind::Io, QStringLiteral("FLPW"),
+                QStringLiteral("The users table could not be copied to %1").arg(QDir::toNativeSeparators(copy)));
+        {
+            tables::Database upgraded(staging.path());
+            {
+                tables::Table t(upgraded, QStringLiteral("FLPW"));
+                t.open(tables::ShareMode::Exclusive);
+                t.restructure(changes);
+                t.close();
+            }
+            hashClearPasswords(upgraded);
+        }
+        // Still holding the original: nobody opens it between the copy and the move.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(copy).toStdString()),
+                                std::filesystem::path(QFile::encodeName(original).toStdString()), error);
+        if (error)
+            throw tables::TableError(
+                tables::TableError::Kind::Io, QStringLiteral("FLPW"),
+                QStringLiteral("The upgraded users table could not replace %1: %2")
+                    .arg(QDir::toNativeSeparators(original), QString::fromLocal8Bit(error.message().c_str())));
+    } catch (...) {
+        flpw.close();
+        staging.removeRecursively();
+        throw;
+    }
     flpw.close();
+    staging.removeRecursively();
 }
 
 void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {
     buildTable(db, withPlainTags(tableLayout(QStringLiteral("FLPW"))));
-    QVariantHash admin{{"UNAME", "ADMIN"}, {"UPW", adminPasswordHash}, {"ULVL", "A"}};
+    QVariantHash admin{{"UNAME", "ADMIN"}, {"UPW", adminPasswordHash}, {"ULVL", QString(level::kAdministrator)}};
     for (int n = 1; n <= 10; ++n) {
         const QString number = QString::number(n).rightJustified(2, QLatin1Char('0'));
         admin.insert(QStringLiteral("UBFLAG") + number, n <= 5);
-        admin.insert(QStringLiteral("USFLAG") + number, n <= 5 ? "Y" : "N");
+        admin.insert(QStringLiteral("USFLAG") + number, QString(n <= 5 ? kYes : kNo));
     }
     writeDefaultRecord(db, QStringLiteral("FLPW"), admin);
 }
@@ -70,11 +158,11 @@ void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {
 void clearPasswordSecurity(tables::Database& db) {
     if (!db.tableExists(QStringLiteral("sys"))) return;
     tables::Dataset sys(db, QStringLiteral("sys"));
-    sys.setFields({{QStringLiteral("qflag37"), tables::FieldType::Logical}});
+    sys.setFields({{sysflag::kPasswordSecurity, tables::FieldType::Logical}});
     sys.open();
     if (sys.first()) {
         sys.edit();
-        sys.setValue(QStringLiteral("qflag37"), false);
+        sys.setValue(sysflag::kPasswordSecurity, false);
         sys.post();
     }
     sys.close();

@@ -12,10 +12,16 @@ namespace common {
 
 enum class UsersRecreation { Upgraded, Created };
 
-// Users table: an existing file of an older layout gains "USHIPPERPER,Char,30"; a missing one is
+// Users table: an existing file of an older layout gains "USHIPPERPER,Char,30" and a password
+// field wide enough for a hash, and its clear passwords are hashed; a missing one is
 // created with the tag UNAME and the default administrator "ADMIN", level "A", whose UPW holds
 // `adminPasswordHash`. Either way the system switch qflag37 is set to False.
 UsersRecreation recreateUsersTable(tables::Database& db, const QString& adminPasswordHash);
+// Hashes every password of the users table that is still in clear (tables of older releases), all
+// in one transaction; returns how many. Run by the users-table upgrade right after the password
+// field is widened, and at every start, so that an upgrade cut short between the two is completed
+// before anyone logs in.
+int hashClearPasswords(tables::Database& db);
 // IMPBOL with the tag SONO only.
 void recreateImportTable(tables::Database& db);
 // One pick-list table (USER01 ... USER09, USER11), only when its file is missing; tag not unique.

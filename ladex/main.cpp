@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
         DM.disconnect();
         return 0;
     } catch (const std::exception& e) {
-        // An error no step handles: the default error box, and start-up goes no further.
+        // An error no step handles: the default error box, and start-up goes no further. The
+        // alert window stays on top of every window: it must not cover the box.
+        fmmain.hideAlert();
         messages.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
         DM.disconnect();
         return 1;

@@ -11,6 +11,8 @@ struct ProgramState {
     QString DataFolderSetting;     // the data folder as chosen at start-up or in the about box
     bool OverwriteTables = false;  // the chosen folder held no ctrl.adt: creators replace tables
     QString DataFolder;            // the path of the open connection
+    QString StartFolder;           // the folder the program started in, set by start-up: "ads.ini" and
+                                   // the files of the companion programs are looked for there
     QString UserLevel;             // "A", "U", "L" or "V"
     bool LargeFonts = false;       // the screen has more than 96 dots per inch
     int LoginAttempts = 0;

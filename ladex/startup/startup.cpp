@@ -1,14 +1,17 @@
 #include "ladex/startup/startup.h"
 
+#include "common/codes.h"
 #include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "ladex/startup/upgrades.h"
+#include "platform/system/inifile.h"
 #include "platform/system/launcher.h"
 #include "platform/system/screendensity.h"
 #include "platform/system/settings.h"
 #include "platform/system/userfolders.h"
+#include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
@@ -16,14 +19,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace ladex {
 
 namespace {
 
+// The stored data folder, shared with the companion programs; empty until a folder is chosen.
+const sys::Setting<QString> kDataFolder{Startup::kDataFolderKey};
+// The password of the administrator of a new users table, stored hashed only.
+const sys::Setting<QString> kDefaultAdminPassword{common::kDefaultAdminPasswordKey,
+                                                  QString::fromLatin1(common::kDefaultAdminPassword)};
+
+// A folder holds data files when it has the shippers' table, in whatever letter case another
+// program wrote its name (the table layer opens it so).
 bool holdsDataFiles(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ctrl.adt")));
+    return !folder.isEmpty() && QFileInfo(folder).isDir() && tables::tableExists(folder, QStringLiteral("ctrl"));
+}
+
+// The folder itself when it exists, else its nearest existing parent, else the home folder: a
+// folder dialog opened on a missing folder shows nothing to choose.
+QString existingFolder(const QString& folder) {
+    QString path = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        path = parent == path ? QString() : parent;
+    }
+    return path.isEmpty() ? QDir::homePath() : path;
 }
 
 const char* kPrepareFirstRun =
@@ -35,10 +56,28 @@ const char* kConvertOlder =
 
 }  // namespace
 
+// Every message of the start-up: the main window's alert stays on top of every window, so it is
+// hidden first rather than left covering the message box.
+class Startup::MessagesAboveTheAlert : public ui::MessageService {
+public:
+    MessagesAboveTheAlert(ui::MessageService& inner, MainWindowStartup* window) : inner_(inner), window_(window) {}
+    ui::Button show(ui::MessageType type, const QString& text, ui::Buttons buttons, const QString& caption) override {
+        if (window_) window_->hideAlert();
+        return inner_.show(type, text, buttons, caption);
+    }
+
+private:
+    ui::MessageService& inner_;
+    MainWindowStartup* window_;
+};
+
 Startup::Startup(ProgramState& state, TDM& dm, StartupServices services)
-    : state_(state), dm_(dm), services_(std::move(services)) {
+    : state_(state),
+      dm_(dm),
+      services_(std::move(services)),
+      messages_(std::make_unique<MessagesAboveTheAlert>(*services_.messages, services_.mainWindow)) {
     creators_ = std::make_unique<common::TableCreators>([this](const QString& caption, const QString& text) {
-        services_.messages->show(ui::MessageType::Error, text, ui::Button::Ok, caption);
+        messages_->show(ui::MessageType::Error, text, ui::Button::Ok, caption);
     });
 }
 
@@ -50,9 +89,7 @@ QString Startup::defaultDataFolder() {
 
 QString Startup::adminPasswordHash() {
     if (adminHash_.isEmpty()) {
-        sys::Settings settings;
-        adminHash_ = common::hashPassword(
-            settings.string(common::kDefaultAdminPasswordKey, QString::fromLatin1(common::kDefaultAdminPassword)));
+        adminHash_ = common::hashPassword(kDefaultAdminPassword.get());
     }
     return adminHash_;
 }
@@ -60,13 +97,13 @@ QString Startup::adminPasswordHash() {
 Upgrades& Startup::upgrades() {
     if (!upgrades_)
         upgrades_ = std::make_unique<Upgrades>(
-            dm_, state_, *services_.messages, *creators_, [this] { services_.mainWindow->hideAlert(); },
+            dm_, state_, *messages_, *creators_, [this] { services_.mainWindow->hideAlert(); },
             [this] { return adminPasswordHash(); });
     return *upgrades_;
 }
 
 void Startup::fatal(const QString& text, int buttons) {
-    services_.messages->show(ui::MessageType::Error, text, ui::Buttons(buttons));
+    messages_->show(ui::MessageType::Error, text, ui::Buttons(buttons));
     throw ProgramEnd();
 }
 
@@ -75,8 +112,8 @@ Startup::Outcome Startup::run() {
     logininit();
     upgrades().versioncheck();
     services_.mainWindow->initmain();
-    if (services_.setHints) services_.setHints(dm_.dbsys.asBool("qflag44"));
-    if (!dm_.dbsys.asBool("qflag37")) {
+    if (services_.setHints) services_.setHints(dm_.dbsys.asBool(common::sysflag::kBalloonHints));
+    if (!dm_.dbsys.asBool(common::sysflag::kPasswordSecurity)) {
         services_.mainWindow->prcSetDisplay();
         return Outcome::MainWindow;
     }
@@ -85,20 +122,20 @@ Startup::Outcome Startup::run() {
 }
 
 void Startup::prcloaddb() {
-    sys::Settings settings;
-    // 1-2: the stored folder, else a one-time "ads.ini" in the current directory.
-    state_.DataFolderSetting = settings.string(kDataFolderKey);
+    // The folder the program started in, where "ads.ini" and the companion programs' files are
+    // looked for; the windows take it from here.
+    state_.StartFolder = services_.currentDirectory;
+    // 1-2: the stored folder, else a one-time "ads.ini" in the current directory, read as written
+    // (a Windows path keeps its backslashes and commas).
+    state_.DataFolderSetting = kDataFolder.get();
     const QString iniPath = QDir(services_.currentDirectory).filePath(QStringLiteral("ads.ini"));
     if (state_.DataFolderSetting.isEmpty() && QFileInfo::exists(iniPath)) {
-        {
-            QSettings ini(iniPath, QSettings::IniFormat);
-            state_.DataFolderSetting = ini.value(QStringLiteral("Databases/ladex")).toString();
-        }
+        state_.DataFolderSetting = sys::readIniValue(iniPath, QStringLiteral("Databases"), QStringLiteral("ladex"));
         if (!state_.DataFolderSetting.isEmpty()) QFile::remove(iniPath);
     }
     // 3: a new folder, the default one or one the user picks.
     if (state_.DataFolderSetting.isEmpty()) {
-        const ui::Button answer = services_.messages->show(
+        const ui::Button answer = messages_->show(
             ui::MessageType::None,
             QStringLiteral(
                 "We are about to create the folder to store your data files for this application.  Would you "
@@ -106,9 +143,10 @@ void Startup::prcloaddb() {
             ui::Button::Yes | ui::Button::No);
         QString chosen;
         if (answer != ui::Button::Yes)
-            chosen = services_.folderDialog->chooseFolder(
-                QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
-                QStringLiteral("Select the Varnel Bill of Lading Data Folder"), sys::commonDocumentsFolder());
+            chosen =
+                services_.folderDialog->chooseFolder(QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
+                                                     QStringLiteral("Select the Varnel Bill of Lading Data Folder"),
+                                                     existingFolder(sys::commonDocumentsFolder()));
         if (chosen.isEmpty()) {
             chosen = defaultDataFolder();
             QDir().mkpath(chosen);
@@ -119,10 +157,10 @@ void Startup::prcloaddb() {
     if (!holdsDataFiles(state_.DataFolderSetting)) {
         QDir().mkpath(state_.DataFolderSetting);
         state_.OverwriteTables = true;
-        if (services_.messages->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
-                                                       "like to create a new set of Bill of Lading files?"))) {
+        if (messages_->confirm(QStringLiteral("The data files do not exist in the selected folder.  Would you "
+                                              "like to create a new set of Bill of Lading files?"))) {
             creators_->CreateAllTables(state_.DataFolderSetting, state_.OverwriteTables);
-        } else if (services_.messages->confirm(QStringLiteral(
+        } else if (messages_->confirm(QStringLiteral(
                        "Would you like to clear out the invalid stored folder selection and continue?"))) {
             state_.DataFolderSetting.clear();
         } else {
@@ -130,7 +168,7 @@ void Startup::prcloaddb() {
         }
     }
     // 5: written back on every start, also when unchanged or empty.
-    if (!settings.isWritable() || !settings.setValue(kDataFolderKey, state_.DataFolderSetting))
+    if (!kDataFolder.set(state_.DataFolderSetting))
         fatal(QStringLiteral("Unable to create key! Exiting."), int(ui::Button::Ok | ui::Button::Cancel));
     // 6: the connection.
     if (!state_.DataFolderSetting.isEmpty()) {
@@ -157,10 +195,10 @@ void Startup::logininit() {
                            "or the program cannot access the location. - Please re-run - The current program will "
                            "close."),
             int(ui::Button::Ok));
-    // 9: the system table; an old one gains its switches.
-    try {
-        dm_.dbsys.open();
-    } catch (const tables::TableError&) {
+    // 9: the system table; an old one gains its switches. A table that cannot be opened for any
+    // other reason ends the start-up with the reason, and nothing is changed.
+    if (upgrades().open(dm_.dbsys, QStringLiteral("Error opening SYS File"), Upgrades::MendOldLayout) !=
+        Upgrades::Opening::Opened) {
         upgrades().systemSwitchUpgrade();
         if (!dm_.dbsys.isOpen()) dm_.dbsys.open();
     }
@@ -177,21 +215,23 @@ void Startup::logininit() {
         if (services_.closeLoginForm) services_.closeLoginForm();
         dm_.disconnect();
         QString error;
-        if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error))
-            services_.messages->show(ui::MessageType::Information,
-                                     QStringLiteral("setupquiz could not be started: %1").arg(error), ui::Button::Ok);
+        if (!services_.launcher->start(QStringLiteral("setupquiz"), {}, &error)) {
+            messages_->show(ui::MessageType::Information,
+                            QStringLiteral("setupquiz could not be started: %1\n\nThe data folder %2 is ready: "
+                                           "the next start of this program opens it.")
+                                .arg(error, QDir::toNativeSeparators(state_.DataFolderSetting)),
+                            ui::Button::Ok);
+        }
         throw ProgramEnd();
     }
     // 12: the users table, re-created with its administrator when it cannot be opened.
     dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
-    try {
-        dm_.dbflpw.open();
-    } catch (const tables::TableError&) {
+    if (upgrades().open(dm_.dbflpw, QString::fromLatin1(Upgrades::kUsersTableMessage),
+                        Upgrades::MendOldLayout | Upgrades::MendMissing) != Upgrades::Opening::Opened)
         upgrades().crtflpwfile();
-    }
     dm_.dbflpw.setIndexName(QStringLiteral("UNAME"));
     // 13
-    state_.UserLevel = QStringLiteral("A");
+    state_.UserLevel = common::level::kAdministrator;
 }
 
 }  // namespace ladex

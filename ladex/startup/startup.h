@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace ui {
 class MessageService;
@@ -67,12 +68,14 @@ public:
     Upgrades& upgrades();
 
 private:
+    class MessagesAboveTheAlert;
     QString adminPasswordHash();
     void fatal(const QString& text, int buttons);
 
     ProgramState& state_;
     TDM& dm_;
     StartupServices services_;
+    std::unique_ptr<ui::MessageService> messages_;
     std::unique_ptr<common::TableCreators> creators_;
     std::unique_ptr<Upgrades> upgrades_;
     QString adminHash_;

@@ -8,8 +8,9 @@ Tfmlogin::Tfmlogin(ProgramState& state, QWidget* parent) : QWidget(parent), stat
     setObjectName(QStringLiteral("fmlogin"));
     setWindowTitle(QStringLiteral("LADEX - Log In"));
     resize(360, 200);
-    // The login form keeps only its position.
-    ui::PlacementStore::attach(this, QStringLiteral("Logon"), ui::PlacementStore::What::PositionOnly);
+    // The login form keeps only its position, under "(Logon)_Left" and "(Logon)_Top".
+    ui::PlacementStore::attach(
+        this, ui::PlacementKeys{.left = QStringLiteral("(Logon)_Left"), .top = QStringLiteral("(Logon)_Top")});
 }
 
 }  // namespace ladex

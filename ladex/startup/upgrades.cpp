@@ -1,5 +1,6 @@
 #include "ladex/startup/upgrades.h"
 
+#include "common/codes.h"
 #include "common/tablecreators.h"
 #include "common/tablerecreators.h"
 #include "ladex/startup/contracttext.h"
@@ -104,26 +105,74 @@ void releaseTable(TDM& dm, const QString& table) {
         if (ds->tableName().compare(table, Qt::CaseInsensitive) == 0) ds->close();
 }
 
-// Opens a dataset; false when it cannot be opened (an older layout, a missing or damaged file, a
-// table held by another workstation). An open dataset stays open.
-bool opens(tables::Dataset& ds) {
+// What an attempt to open a dataset found. Only a file that is not there is Missing: a file that
+// exists but cannot be read (no permission, a network share that failed for a moment) is a
+// failure like any other, whatever the engine called it.
+enum class Attempt { Opened, Missing, OldLayout, Failed };
+
+Attempt attemptOpen(TDM& dm, tables::Dataset& ds, QString* reason = nullptr) {
     try {
         ds.open();
-        return true;
-    } catch (const tables::TableError&) {
-        return false;
+        return Attempt::Opened;
+    } catch (const tables::TableError& e) {
+        if (reason) *reason = e.message();
+        if (e.kind() == tables::TableError::Kind::LayoutMismatch) return Attempt::OldLayout;
+        if (e.kind() == tables::TableError::Kind::NotFound && !dm.AdsConnection1.tableExists(ds.tableName()))
+            return Attempt::Missing;
+        return Attempt::Failed;
     }
 }
 
-// One layout change per field-list text, with the table held exclusively and every dataset on it
-// closed. A change that the engine refuses is not caught here: it ends the start-up with the error.
-// Each change is one transaction of the engine: a refused change leaves no half-changed table.
+// Opens a dataset; false when it cannot be opened, for whatever reason. Used only where a failure
+// is reported by a later open.
+bool opens(TDM& dm, tables::Dataset& ds) {
+    return attemptOpen(dm, ds) == Attempt::Opened;
+}
+
+// The field that a field-list text adds ("name,type,width[,decimals]") or changes to
+// ("old,new,type,width[,decimals]") is in the layout already, with that type (and, for Char and
+// Numeric, that width and those decimals). Such a change was made by an earlier run that did not
+// finish its upgrade and is not made again.
+bool alreadyMade(const tables::TableLayout& layout, const QString& change) {
+    const QStringList p = change.split(QLatin1Char(','));
+    tables::FieldType type;
+    QString name;
+    int width = 0;
+    int decimals = 0;
+    if (p.size() >= 4 && tables::parseFieldType(p[2].trimmed(), &type)) {
+        name = p[1].trimmed();
+        width = p[3].trimmed().toInt();
+        decimals = p.value(4).trimmed().toInt();
+    } else if (p.size() >= 2 && tables::parseFieldType(p[1].trimmed(), &type)) {
+        name = p[0].trimmed();
+        width = p.value(2).trimmed().toInt();
+        decimals = p.value(3).trimmed().toInt();
+    } else {
+        return false;  // the engine reports a text it cannot read
+    }
+    const int i = layout.fieldIndex(name);
+    if (i < 0) return false;
+    const tables::FieldDef& field = layout.fields[i];
+    if (field.type != type) return false;
+    if (type == tables::FieldType::Char) return field.width == width;
+    if (type == tables::FieldType::Numeric) return field.width == width && field.decimals == decimals;
+    return true;
+}
+
+// One field list is one layout change of the engine, made in one transaction with the table held
+// exclusively and every dataset on it closed: a crash leaves the table as it was before the list
+// or after it, never between. The fields of the list that the table already has with their type
+// are left out, so an upgrade that was cut short or runs again completes. A change that the engine
+// refuses is not caught here: it ends the start-up with the error.
 void restructureTable(TDM& dm, const QString& table, const QStringList& changes) {
     releaseTable(dm, table);
     {
         tables::Table t(dm.AdsConnection1, table);
         t.open(tables::ShareMode::Exclusive);
-        for (const QString& change : changes) t.restructure({change});
+        QStringList pending;
+        for (const QString& change : changes)
+            if (!alreadyMade(t.layout(), change)) pending << change;
+        if (!pending.isEmpty()) t.restructure(pending);
         t.close();
     }
 }
@@ -134,9 +183,9 @@ void restructureTable(TDM& dm, const QString& table, const QStringList& changes)
 }
 
 // Opens a dataset shared; when it cannot be opened the message is shown and the program ends.
-void openOrEnd(ui::MessageService& messages, tables::Dataset& ds, const char* message) {
+void openOrEnd(TDM& dm, ui::MessageService& messages, tables::Dataset& ds, const char* message) {
     ds.setExclusive(false);
-    if (!opens(ds)) endProgram(messages, QString::fromLatin1(message));
+    if (!opens(dm, ds)) endProgram(messages, QString::fromLatin1(message));
 }
 
 // The re-creators leave the system table open.
@@ -149,6 +198,24 @@ void ensureSystemOpen(TDM& dm) {
 
 }  // namespace
 
+Upgrades::Opening Upgrades::open(tables::Dataset& ds, const QString& message, int mend) {
+    QString reason;
+    switch (attemptOpen(dm_, ds, &reason)) {
+        case Attempt::Opened:
+            return Opening::Opened;
+        case Attempt::Missing:
+            if (mend & MendMissing) return Opening::Missing;
+            break;
+        case Attempt::OldLayout:
+            if (mend & MendOldLayout) return Opening::OldLayout;
+            break;
+        case Attempt::Failed:
+            break;
+    }
+    if (hideAlert_) hideAlert_();
+    endProgram(messages_, message + QStringLiteral("\n\n") + reason);
+}
+
 // ---------------------------------------------------------------- system-table switch upgrade
 
 void Upgrades::systemSwitchUpgrade() {
@@ -159,7 +226,8 @@ void Upgrades::systemSwitchUpgrade() {
     sys.setExclusive(false);
     sys.open();
     sys.edit();
-    for (int n = 6; n <= 25; ++n) sys.setValue(QStringLiteral("qflag%1").arg(n), n <= 15 ? "N" : "Y");
+    for (int n = 6; n <= 25; ++n)
+        sys.setValue(QStringLiteral("qflag%1").arg(n), QString(n <= 15 ? common::kNo : common::kYes));
     for (int n = 26; n <= 45; ++n) {
         const bool on = n == 27 || n == 36 || (n >= 38 && n <= 42) || n == 44 || n == 45;
         sys.setValue(QStringLiteral("qflag%1").arg(n), on);
@@ -191,6 +259,17 @@ void Upgrades::shipperNumberConversion() {
 void Upgrades::versioncheck() {
     TDM& dm = dm_;
     bool restart = false;
+    // A table of an older layout is upgraded; a missing optional table is created. Any other
+    // failure to open ends the program with the table's message and the reason, and no file is
+    // moved or rebuilt.
+    auto hasOldLayout = [this](tables::Dataset& ds, const char* message) {
+        return open(ds, QString::fromLatin1(message), MendOldLayout) == Opening::OldLayout;
+    };
+    auto needsRebuild = [this](tables::Dataset& ds, const char* message) {
+        const QString text = message ? QString::fromLatin1(message)
+                                     : QStringLiteral("Error opening %1 File").arg(ds.tableName().toUpper());
+        return open(ds, text, MendMissing | MendOldLayout) != Opening::Opened;
+    };
 
     // 1. The data version, with the leading zero that old releases left out.
     if (!dm.dbsys.isOpen()) dm.dbsys.open();
@@ -204,34 +283,40 @@ void Upgrades::versioncheck() {
     const QString& v = version_;
 
     // 2. Pick-list tables of data older than 09.30.
-    if (below(v, "09.30") && !opens(dm.dbuser01)) {
+    if (below(v, "09.30") && needsRebuild(dm.dbuser01, "Error opening USER01 File")) {
         creators_.CreateUserTables(state_.DataFolderSetting, state_.OverwriteTables);
         restart = true;
     }
 
     // 3. Users.
-    if (!opens(dm.dbflpw)) crtflpwfile();
-    if (dm.dbflpw.isOpen()) dm.dbflpw.setIndexName(QStringLiteral("UNAME"));
+    if (needsRebuild(dm.dbflpw, kUsersTableMessage)) crtflpwfile();
+    if (dm.dbflpw.isOpen()) {
+        // An upgrade of the users table cut short after its password field was widened left
+        // passwords in clear, which no login accepts.
+        if (common::hashClearPasswords(dm.AdsConnection1) > 0) dm.dbflpw.refresh();
+        dm.dbflpw.setIndexName(QStringLiteral("UNAME"));
+    }
 
     // 4. Mandatory-field switches and scheduling.
-    if (!opens(dm.dbman)) crtfmanfile();
-    if (!opens(dm.dbproc)) crtfprocfile();
+    if (needsRebuild(dm.dbman, "Error opening MAN File")) crtfmanfile();
+    if (needsRebuild(dm.dbproc, "Error opening PROC File")) crtfprocfile();
 
     // 5. Pick lists.
     for (int n : kPickLists) {
         tables::Dataset& ds = *dm.userDataset(n);
-        if (!opens(ds)) crtfuserfile(n);
+        if (needsRebuild(ds, nullptr)) crtfuserfile(n);
         if (ds.isOpen()) ds.setIndexName(pickListTable(n));
     }
 
     // 6. Order import.
-    if (below(v, "09.89") && !opens(dm.dbimpbol))
+    if (below(v, "09.89") && open(dm.dbimpbol, QStringLiteral("Error opening BOL IMPORT FILE"),
+                                  MendMissing | MendOldLayout) == Opening::OldLayout)
         restructureTable(dm, QStringLiteral("IMPBOL"),
                          {QStringLiteral("OtherD,char,15"), QStringLiteral("Misc1,double,8,0"),
                           QStringLiteral("Misc2,integer,1"), QStringLiteral("Misc3,char,10")});
-    if (!opens(dm.dbimpbol)) {
+    if (needsRebuild(dm.dbimpbol, "Error opening BOL IMPORT FILE")) {
         crtImpBOLfile();
-        opens(dm.dbimpbol);  // a failure here is reported when the import dataset is opened below
+        opens(dm, dm.dbimpbol);  // a failure here is reported when the import dataset is opened below
     }
     if (dm.dbimpbol.isOpen()) dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
 
@@ -259,7 +344,8 @@ void Upgrades::versioncheck() {
         }
         // A version between "07.85" and "07.86" belongs to no range and gets no carrier upgrade.
         if (!changes.isEmpty()) {
-            if (!opens(dm.dbCarrier)) restructureTable(dm, QStringLiteral("CARR"), changes);
+            if (hasOldLayout(dm.dbCarrier, "Error opening Carrier File"))
+                restructureTable(dm, QStringLiteral("CARR"), changes);
             dm.dbCarrier.setExclusive(false);
             dm.dbCarrier.open();
             updcarrierfile();
@@ -268,44 +354,47 @@ void Upgrades::versioncheck() {
     }
 
     // 8. Bill headers.
-    if (!opens(dm.dbbolh)) restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
+    if (hasOldLayout(dm.dbbolh, "Error opening BOLH File"))
+        restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
     dm.dbbolh.setExclusive(false);
     dm.dbbolh.open();
 
     // 9.
-    openOrEnd(messages_, dm.dbbolhbydate, "Error opening BOLHBYDATE File");
-    openOrEnd(messages_, dm.dbbolhbycons, "Error opening BOLHBYCONS File");
+    openOrEnd(dm, messages_, dm.dbbolhbydate, "Error opening BOLHBYDATE File");
+    openOrEnd(dm, messages_, dm.dbbolhbycons, "Error opening BOLHBYCONS File");
 
     // 10. Bill lines.
     if (below(v, "07.87")) {
-        if (!opens(dm.dbbold)) restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
+        if (hasOldLayout(dm.dbbold, "BOL Detail file issue - Closing program"))
+            restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
     } else if (!dm.dbbold.isOpen()) {
-        openOrEnd(messages_, dm.dbbold, "BOL Detail file issue - Closing program");
+        openOrEnd(dm, messages_, dm.dbbold, "BOL Detail file issue - Closing program");
     }
 
     // 11.
-    openOrEnd(messages_, dm.dbboldbydate, "Error opening BOLDBYDATE File");
-    openOrEnd(messages_, dm.dbbolhLookup, "Error opening BOLHLOOKUP File");
-    openOrEnd(messages_, dm.wrkbold, "Error opening WRKBOLD File");
+    openOrEnd(dm, messages_, dm.dbboldbydate, "Error opening BOLDBYDATE File");
+    openOrEnd(dm, messages_, dm.dbbolhLookup, "Error opening BOLHLOOKUP File");
+    openOrEnd(dm, messages_, dm.wrkbold, "Error opening WRKBOLD File");
 
     // 12. Consignees.
-    if (below(v, "09.89") && !opens(dm.dbConsigned))
+    if (below(v, "09.89") && hasOldLayout(dm.dbConsigned, "Error opening CONSIGNEDTO File"))
         restructureTable(dm, QStringLiteral("cons"),
                          {QStringLiteral("BDft3rdPartyID,char,5"), QStringLiteral("BDftDelName,char,40")});
-    openOrEnd(messages_, dm.dbConsigned, "Error opening CONSIGNEDTO File");
-    openOrEnd(messages_, dm.dbConsbyID, "Error opening CONSBYID File");
+    openOrEnd(dm, messages_, dm.dbConsigned, "Error opening CONSIGNEDTO File");
+    openOrEnd(dm, messages_, dm.dbConsbyID, "Error opening CONSBYID File");
 
     // 13. E-mail account.
     const QStringList messageFields{"EMSubject,char,100", "EMMsg1,memo,9", "EMMsg2,memo,9", "EMShowCustOrder,logical,1",
                                     "EMShowWebTracking,logical,1"};
     if (below(v, "07.00")) {
-        if (!opens(dm.dbaccounts)) {
+        if (hasOldLayout(dm.dbaccounts, "Error opening EACC File")) {
             QStringList changes{"Eport,integer,1", "EAuthUserName,char,100", "EAuthPass,char,50", "EUseAuth,logical,1",
                                 "EConnectType,char,10"};
             restructureTable(dm, QStringLiteral("EACC"), changes + messageFields);
         }
     } else if (atMost(v, "07.85")) {
-        if (!opens(dm.dbaccounts)) restructureTable(dm, QStringLiteral("EACC"), messageFields);
+        if (hasOldLayout(dm.dbaccounts, "Error opening EACC File"))
+            restructureTable(dm, QStringLiteral("EACC"), messageFields);
     }
     if (!dm.dbaccounts.isOpen()) {
         dm.dbaccounts.setExclusive(false);
@@ -313,41 +402,41 @@ void Upgrades::versioncheck() {
     }
 
     // 14.
-    openOrEnd(messages_, dm.dbDft, "Error opening DFT File");
-    openOrEnd(messages_, dm.dbClass, "Error opening CLASS File");
-    openOrEnd(messages_, dm.dbDesc, "Error opening DESC File");
-    openOrEnd(messages_, dm.dbSI, "Error opening SI File");
-    openOrEnd(messages_, dm.dbThirdParty, "Error opening THIRDPARTY File");
-    openOrEnd(messages_, dm.dbplac, "Error opening PLAC File");
-    openOrEnd(messages_, dm.dbCarrier, "Error opening Carrier File");
+    openOrEnd(dm, messages_, dm.dbDft, "Error opening DFT File");
+    openOrEnd(dm, messages_, dm.dbClass, "Error opening CLASS File");
+    openOrEnd(dm, messages_, dm.dbDesc, "Error opening DESC File");
+    openOrEnd(dm, messages_, dm.dbSI, "Error opening SI File");
+    openOrEnd(dm, messages_, dm.dbThirdParty, "Error opening THIRDPARTY File");
+    openOrEnd(dm, messages_, dm.dbplac, "Error opening PLAC File");
+    openOrEnd(dm, messages_, dm.dbCarrier, "Error opening Carrier File");
 
     // 15. Deliver-to addresses.
-    if (below(v, "09.89") && !opens(dm.dbDelto))
+    if (below(v, "09.89") && hasOldLayout(dm.dbDelto, "Error opening DELTO File"))
         restructureTable(dm, QStringLiteral("delt"), {QStringLiteral("mDft3rdPartyID,char,5")});
-    openOrEnd(messages_, dm.dbDelto, "Error opening DELTO File");
-    openOrEnd(messages_, dm.dbdelto1, "Error opening DELTO1 File");
-    openOrEnd(messages_, dm.dbUM, "Error opening UM File");
+    openOrEnd(dm, messages_, dm.dbDelto, "Error opening DELTO File");
+    openOrEnd(dm, messages_, dm.dbdelto1, "Error opening DELTO1 File");
+    openOrEnd(dm, messages_, dm.dbUM, "Error opening UM File");
 
     // 16. Captions.
     tables::Dataset& lbls = dm.dblbls;
     if (below(v, "09.30")) {
-        if (!opens(lbls)) {
+        if (hasOldLayout(lbls, "Error opening LBLS File")) {
             QStringList changes = numbered("yusedb%1,logical,1", 1, 9, 2);
             changes << QStringLiteral("yusedb11,logical,1") << pickListCaptions();
             restructureTable(dm, QStringLiteral("lbls"), changes);
         }
         lbls.close();
-        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
         updlblsfile();
         lbls.close();
         restart = true;
     } else if (below(v, "09.56")) {
-        if (!opens(lbls)) {
+        if (hasOldLayout(lbls, "Error opening LBLS File")) {
             QStringList changes{QStringLiteral("yusedb11,logical,1")};
             restructureTable(dm, QStringLiteral("lbls"), changes << pickListCaptions());
         }
         lbls.close();
-        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
         lbls.edit();
         lbls.setValue(QStringLiteral("yusedb11"), false);
         lbls.setValue(QStringLiteral("ypLabel3"), lbls.value(QStringLiteral("yLabel3")));
@@ -355,10 +444,13 @@ void Upgrades::versioncheck() {
         lbls.close();
         restart = true;
     }
-    if (!restart) openOrEnd(messages_, lbls, "Error opening LBLS File");
+    if (!restart) openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
 
     // 17. Legal statement: an old table is replaced by a new one holding the default contract.
-    if (below(v, "09.89") && !opens(dm.dblegl)) {
+    // A legal statement that cannot be opened for another reason is left as it is: its open below
+    // only informs.
+    const Attempt legal = below(v, "09.89") ? attemptOpen(dm, dm.dblegl) : Attempt::Opened;
+    if (legal == Attempt::Missing || legal == Attempt::OldLayout) {
         releaseTable(dm, QStringLiteral("legl"));
         // A table that still holds records is kept beside the new one as a backup.
         common::detail::clearTableFiles(state_.DataFolderSetting, QStringLiteral("legl"));
@@ -368,62 +460,62 @@ void Upgrades::versioncheck() {
         updleglfile();
         dm.dblegl.close();
     }
-    if (!opens(dm.dblegl))
+    if (!opens(dm, dm.dblegl))
         messages_.show(ui::MessageType::Information, QStringLiteral("Error opening Legal File"), ui::Button::Ok);
 
     // 18.
     dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
-    openOrEnd(messages_, dm.dbimpbol, "Error opening BOL IMPORT FILE");
+    openOrEnd(dm, messages_, dm.dbimpbol, "Error opening BOL IMPORT FILE");
 
     // 19. Shippers and their captions.
     tables::Dataset& ctrl = dm.dbctrl;
     if (below(v, "07.70")) {
-        openOrEnd(messages_, lbls, "Error opening LBLS File");
+        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
         lbls.edit();
         lbls.setValue(QStringLiteral("yDOTHazLabel"), QStringLiteral("Registered Company:"));
         lbls.setValue(QStringLiteral("ypDOTHazLabel"), QStringLiteral("REGISTERED COMPANY:"));
         lbls.post();
-        if (!opens(ctrl)) {
+        if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             QStringList changes{"CEmergencyContact,CEmergencyContact,char,35",
                                 "CDOTHazmatRegNo,CDOTHazmatRegNo,char,25", "CDftMessage,CDftMessage,char,100"};
             restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
             restart = true;
         }
-        openOrEnd(messages_, ctrl, "Error opening Ctrl File during conversion process");
+        openOrEnd(dm, messages_, ctrl, "Error opening Ctrl File during conversion process");
         // Only the first shipper in SDFT order loses the DOT registration on its bills.
         ctrl.first();
         ctrl.edit();
-        ctrl.setValue(QStringLiteral("CShowDOTReg"), QStringLiteral("N"));
+        ctrl.setValue(common::shipflag::kShowDotReg, QString(common::kNo));
         ctrl.post();
         ctrl.close();
     } else if (atMost(v, "07.78")) {
-        if (!opens(ctrl)) {
+        if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             QStringList changes{"CEmergencyContact,CEmergencyContact,char,35", "CDftMessage,CDftMessage,char,100"};
             restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
             restart = true;
         }
     } else if (atMost(v, "08.50")) {
-        if (!opens(ctrl)) {
+        if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             restructureTable(dm, QStringLiteral("CTRL"),
                              {QStringLiteral("CdftSec7SigName,char,30"), QStringLiteral("CdftItemCd,char,20")});
             restart = true;
         }
     } else if (above(v, "08.51") && atMost(v, "09.89")) {
-        if (!opens(ctrl)) {
+        if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             restructureTable(dm, QStringLiteral("CTRL"), {QStringLiteral("CdftItemCd,char,20")});
             restart = true;
         }
     }
     // The main window's initialisation opens the shippers for use; here they only have to open.
     ctrl.close();
-    openOrEnd(messages_, ctrl, "Error opening Ctrl File during conversion process final - ER8600");
+    openOrEnd(dm, messages_, ctrl, "Error opening Ctrl File during conversion process final - ER8600");
     ctrl.close();
 
     // 20.
     tables::Dataset& sys = dm.dbsys;
     if (below(v, "08.76")) {
         sys.edit();
-        sys.setValue(QStringLiteral("qflag43"), false);
+        sys.setValue(common::sysflag::kSslMail, false);
         sys.post();
     }
 
@@ -431,8 +523,8 @@ void Upgrades::versioncheck() {
     if (!equals(sys.asString(QStringLiteral("qversion")), kCurrentVersion)) {
         sys.edit();
         sys.setValue(QStringLiteral("qversion"), QString::fromLatin1(kCurrentVersion));
-        if (sys.isNull(QStringLiteral("qflag37")) || !sys.asBool(QStringLiteral("qflag37")))
-            sys.setValue(QStringLiteral("qflag37"), false);
+        if (sys.isNull(common::sysflag::kPasswordSecurity) || !sys.asBool(common::sysflag::kPasswordSecurity))
+            sys.setValue(common::sysflag::kPasswordSecurity, false);
         sys.post();
     }
 
@@ -484,7 +576,7 @@ void Upgrades::updleglfile() {
     for (const char* f : {"lrecuse", "ltwouse", "lthreeuse"}) legl.setValue(QString::fromLatin1(f), false);
     for (int n = 1; n <= 5; ++n) {
         legl.setValue(QStringLiteral("lcheck%1").arg(n), false);
-        legl.setValue(QStringLiteral("lflag%1").arg(n), QStringLiteral("N"));
+        legl.setValue(QStringLiteral("lflag%1").arg(n), QString(common::kNo));
     }
     legl.setValue(QStringLiteral("lrecmemo"), defaultContractText());
     legl.setValue(QStringLiteral("ltwomem"), defaultContractText());
@@ -502,7 +594,7 @@ void Upgrades::crtflpwfile() {
 
     flpw.setExclusive(false);
     flpw.setIndexName(QStringLiteral("UNAME"));
-    if (!opens(flpw)) endProgram(messages_, QStringLiteral("Error opening User Password File - Contact Support"));
+    if (!opens(dm_, flpw)) endProgram(messages_, QStringLiteral("Error opening User Password File - Contact Support"));
 
     // After a rebuilt or upgraded users table the program runs without a login until an
     // administrator turns password security on again: the re-creation has written qflag37 False.

@@ -15,6 +15,10 @@ namespace common {
 class TableCreators;
 }
 
+namespace tables {
+class Dataset;
+}
+
 namespace ladex {
 
 class TDM;
@@ -22,14 +26,19 @@ class TDM;
 class Upgrades {
 public:
     static constexpr const char* kCurrentVersion = "10.10";
+    static constexpr const char* kUsersTableMessage = "Error opening User Password File - Contact Support";
+
+    // What opening a table at start-up found, and what the caller may mend.
+    enum class Opening { Opened, Missing, OldLayout };
+    enum Mend { MendNothing = 0, MendOldLayout = 1, MendMissing = 2 };
 
     // `hideAlert` hides the main window's alert window; `adminPasswordHash` gives the UPW of a
     // re-created users table (asked for only when one is re-created: hashing takes a moment).
     Upgrades(TDM& dm, ProgramState& state, ui::MessageService& messages, common::TableCreators& creators,
              std::function<void()> hideAlert, std::function<QString()> adminPasswordHash);
 
-    // When sys cannot be opened: adds qflag6 ... qflag45 one field per restructure and writes their
-    // defaults.
+    // When sys has an older layout: adds the switches qflag6 ... qflag45 that it lacks, in one
+    // restructure, and writes their defaults.
     void systemSwitchUpgrade();
     // For a data version below "08.00": shipper numbers widened to Char 10; report tables created
     // when rbTable.adt is missing.
@@ -50,6 +59,12 @@ public:
     void crtfmanfile();
     void crtfprocfile();
     void crtfrptsfile();
+
+    // Opens a dataset. A table whose file does not exist gives Missing and one of an older layout
+    // OldLayout, when `mend` lets the caller mend that; every other failure (no permission, held by
+    // another program, damaged, a network share that failed for a moment) shows `message` with the
+    // reason and ends the program (ProgramEnd), with no file moved or rebuilt.
+    Opening open(tables::Dataset& ds, const QString& message, int mend);
 
     // The data version as normalised by the version check ("7.85" -> "07.85").
     const QString& version() const { return version_; }

@@ -2,6 +2,7 @@
 
 #include "fontmap.h"
 #include "pagerenderer.h"
+#include "platform/system/savefile.h"
 #include "reporterror.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <exception>
+#include <stdexcept>
 
 namespace report {
 
@@ -23,9 +26,15 @@ QPageLayout layoutFor(const QSizeF& points) {
 
 }  // namespace
 
-PdfOutput::PdfOutput(const QString& path, const QString& title) : path_(path) {
+PdfOutput::PdfOutput(const QString& path, const QString& title)
+    : path_(path), exceptionsAtStart_(std::uncaught_exceptions()) {
     FontMap::ensureLoaded();
-    writer_ = std::make_unique<QPdfWriter>(path);
+    try {
+        file_ = std::make_unique<sys::SaveFile>(path);
+    } catch (const std::runtime_error&) {
+        throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 cannot be written").arg(path_));
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_->temporaryPath());
     writer_->setResolution(kResolution);
     writer_->setCreator(QStringLiteral("Varnel Bill of Lading"));
     if (!title.isEmpty()) writer_->setTitle(title);
@@ -33,6 +42,13 @@ PdfOutput::PdfOutput(const QString& path, const QString& title) : path_(path) {
 }
 
 PdfOutput::~PdfOutput() {
+    // Dropped while an error is on its way out: what was written is not a whole document.
+    if (!finished_ && std::uncaught_exceptions() > exceptionsAtStart_) {
+        finished_ = true;
+        if (painter_->isActive()) painter_->end();
+        writer_.reset();
+        return;  // the SaveFile removes the temporary file
+    }
     try {
         finish();
     } catch (...) {
@@ -69,7 +85,11 @@ void PdfOutput::finish() {
                               QStringLiteral("The PDF file %1 cannot be written").arg(path_));
     }
     writer_.reset();
-    if (written_ > 0 && !QFileInfo(path_).isFile())
+    // No page, no file: as before, nothing is written.
+    if (written_ == 0) return;
+    QString error;
+    if (!QFileInfo(file_->temporaryPath()).isFile() || QFileInfo(file_->temporaryPath()).size() == 0 ||
+        !file_->commit(&error))
         throw ReportError(ReportError::Kind::Output, QStringLiteral("The PDF file %1 cannot be written").arg(path_));
 }
 

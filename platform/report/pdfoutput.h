@@ -7,6 +7,10 @@
 #include <QString>
 #include <memory>
 
+namespace sys {
+class SaveFile;
+}
+
 class QPdfWriter;
 class QPainter;
 
@@ -14,7 +18,9 @@ namespace report {
 
 class PdfOutput {
 public:
-    // Opens the file for writing; throws ReportError(Output) when it cannot be written.
+    // Opens the file for writing; throws ReportError(Output) when it cannot be written. The file is
+    // written whole or not at all: until finish() the pages go to a temporary file beside it, and
+    // an output dropped without finish() (an error, a cancel) leaves the file as it was.
     explicit PdfOutput(const QString& path, const QString& title = {});
     ~PdfOutput();
     PdfOutput(const PdfOutput&) = delete;
@@ -22,7 +28,8 @@ public:
 
     // Adds every page of a list at the end of the document.
     void add(const PageList& pages);
-    // Closes the document (also done by the destructor); throws ReportError(Output) on failure.
+    // Closes the document and puts it in place (also done by the destructor, unless an exception
+    // is on its way out); throws ReportError(Output) on failure.
     void finish();
     int pagesWritten() const { return written_; }
 
@@ -31,10 +38,12 @@ public:
 
 private:
     QString path_;
+    std::unique_ptr<sys::SaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     int written_ = 0;
     bool finished_ = false;
+    int exceptionsAtStart_ = 0;
 };
 
 }  // namespace report

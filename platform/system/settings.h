@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <type_traits>
 
 namespace sys {
 
@@ -17,7 +18,8 @@ public:
     static constexpr const char* kApplication = "Varnel Bill of Lading";
 
     // The user's store. Tests call useFolder() first so that every program in the test reads and
-    // writes an INI file in a temporary folder instead.
+    // writes an INI file in a temporary folder instead; that is the one way a test redirects the
+    // store (no QSettings::setPath).
     Settings();
     ~Settings();
 
@@ -37,6 +39,49 @@ public:
 
 private:
     std::unique_ptr<QSettings> settings_;
+};
+
+// One stored setting, declared once beside the code that uses it: its key and its default, typed.
+//     inline const sys::Setting<bool> kShowGrid{"System/ShowGrid", true};
+//     if (kShowGrid.get()) ...;  kShowGrid.set(false);
+// A value that is stored but cannot be read as T gives the default.
+template <typename T>
+class Setting {
+public:
+    Setting(const char* key, T fallback = T()) : key_(QString::fromLatin1(key)), fallback_(std::move(fallback)) {}
+
+    const QString& key() const { return key_; }
+    const T& fallback() const { return fallback_; }
+
+    T get() const {
+        const QVariant stored = Settings().value(key_);
+        if (!stored.isValid()) return fallback_;
+        if constexpr (std::is_same_v<T, QString>) {
+            return stored.toString();
+        } else if constexpr (std::is_same_v<T, bool>) {
+            // Stored as "true"/"false" by this store, as 1/0 by older programs.
+            const QString text = stored.toString().trimmed();
+            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1"))
+                return true;
+            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
+                return false;
+            return fallback_;
+        } else if constexpr (std::is_integral_v<T>) {
+            bool ok = false;
+            const qlonglong n = stored.toString().trimmed().toLongLong(&ok);
+            return ok ? T(n) : fallback_;
+        } else {
+            return stored.canConvert<T>() ? stored.value<T>() : fallback_;
+        }
+    }
+    bool isStored() const { return Settings().contains(key_); }
+    // Writes and flushes at once; false when the store cannot be written.
+    bool set(const T& value) const { return Settings().setValue(key_, QVariant::fromValue(value)); }
+    void remove() const { Settings().remove(key_); }
+
+private:
+    QString key_;
+    T fallback_;
 };
 
 }  // namespace sys

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QWidget>
 
 namespace sys {
@@ -11,6 +12,8 @@ namespace sys {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+// Longer than any check-and-listen takes; a copy that waits this long runs without the guard.
+constexpr int kClaimLockWaitMs = 10000;
 const QByteArray kActivate = QByteArrayLiteral("activate");
 
 // Keeps letters, digits, '-' and '_': the name becomes a socket file name (or a pipe name).
@@ -62,6 +65,21 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::claim() {
     if (server_ && server_->isListening()) return true;
+    // The check for a running copy and the listen are one step for all starts of the name: two
+    // starts at the same instant would otherwise both find nobody, and the second would remove the
+    // first one's socket and listen in its place. A lock file of a copy that died is taken over.
+    QLockFile claimLock(claimLockPath());
+    claimLock.setStaleLockTime(kClaimLockWaitMs);
+    if (!claimLock.tryLock(kClaimLockWaitMs))
+        qWarning("SingleInstance: cannot lock %s: %d", qPrintable(name_), int(claimLock.error()));
+    return claimLocked();
+}
+
+QString SingleInstance::claimLockPath() const {
+    return QDir(QDir::tempPath()).filePath(name_ + QStringLiteral(".claim.lock"));
+}
+
+bool SingleInstance::claimLocked() {
     if (askRunningCopy(name_)) return false;
 
     // Nobody answered: a socket left behind by a copy that crashed would block listening.

@@ -10,7 +10,9 @@ namespace ui {
 class FolderDialog {
 public:
     virtual ~FolderDialog() = default;
-    // Lets the user pick or create a folder; returns it, or an empty string when cancelled.
+    // Lets the user pick or create a folder; returns it, or an empty string when cancelled. The
+    // caption names the window; the title tells the user what to pick and is shown above the
+    // folders.
     virtual QString chooseFolder(const QString& caption, const QString& title, const QString& startFolder) = 0;
 };
 
@@ -26,11 +28,15 @@ private:
 class ScriptedFolderDialog : public FolderDialog {
 public:
     explicit ScriptedFolderDialog(QString answer) : answer_(std::move(answer)) {}
-    QString chooseFolder(const QString&, const QString&, const QString&) override {
+    QString chooseFolder(const QString& caption, const QString& title, const QString& startFolder) override {
         ++calls;
+        this->caption = caption;
+        this->title = title;
+        this->startFolder = startFolder;
         return answer_;
     }
     int calls = 0;
+    QString caption, title, startFolder;  // of the last call
 
 private:
     QString answer_;

@@ -15,12 +15,23 @@ namespace {
 
 enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
 
-QString key(const QString& tag, const char* property) {
-    return QStringLiteral("System/(%1)_%2").arg(tag, QLatin1String(property));
+QString tagged(const QString& tag, const char* property) {
+    return QStringLiteral("(%1)_%2").arg(tag, QLatin1String(property));
 }
 
-// An integer stored under `key`, or nothing when the key is missing or not a number.
-std::optional<int> storedInt(const sys::Settings& settings, const QString& key) {
+QString key(const QString& name) {
+    return QStringLiteral("System/") + name;
+}
+
+PlacementKeys keysOf(const QString& tag, PlacementStore::What what) {
+    return what == PlacementStore::What::PositionOnly ? PlacementKeys::positionOf(tag) : PlacementKeys::forTag(tag);
+}
+
+// An integer stored under `name`, or nothing when the name is empty, the key is missing or not a
+// number.
+std::optional<int> storedInt(const sys::Settings& settings, const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const QString key = ui::key(name);
     if (!settings.contains(key)) return std::nullopt;
     bool ok = false;
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
@@ -38,8 +49,7 @@ bool onSomeScreen(const QRect& rect) {
 // Restores on the first show and saves whenever the form closes or hides.
 class PlacementFilter : public QObject {
 public:
-    PlacementFilter(QWidget* form, QString tag, PlacementStore::What what)
-        : QObject(form), form_(form), tag_(std::move(tag)), what_(what) {}
+    PlacementFilter(QWidget* form, PlacementKeys keys) : QObject(form), form_(form), keys_(std::move(keys)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_) {
@@ -47,13 +57,13 @@ public:
                 case QEvent::Show:
                     if (!restored_) {
                         restored_ = true;
-                        PlacementStore::restore(form_, tag_, what_);
+                        PlacementStore::restore(form_, keys_);
                     }
                     break;
                 case QEvent::Close:
                 case QEvent::Hide:
                     // A hide before the first show (a form built and dropped) has nothing worth keeping.
-                    if (restored_) PlacementStore::save(form_, tag_, what_);
+                    if (restored_) PlacementStore::save(form_, keys_);
                     break;
                 default:
                     break;
@@ -64,44 +74,60 @@ public:
 
 private:
     QPointer<QWidget> form_;
-    QString tag_;
-    PlacementStore::What what_;
+    PlacementKeys keys_;
     bool restored_ = false;
 };
 
 }  // namespace
 
+PlacementKeys PlacementKeys::forTag(const QString& tag) {
+    return {tagged(tag, "Left"), tagged(tag, "Top"), tagged(tag, "Width"), tagged(tag, "Height"),
+            tagged(tag, "WindowState")};
+}
+
+PlacementKeys PlacementKeys::positionOf(const QString& tag) {
+    return {tagged(tag, "Left"), tagged(tag, "Top"), {}, {}, {}};
+}
+
+void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
+    restore(form, keysOf(tag, what));
+}
+
+void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
+    save(form, keysOf(tag, what));
+}
+
+void PlacementStore::attach(QWidget* form, const QString& tag, What what) {
+    attach(form, keysOf(tag, what));
+}
+
 // Positions and sizes are those of the form's client area (QWidget::geometry), so that a restore
 // puts back exactly what was saved whatever frame the window system draws.
-void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
+void PlacementStore::restore(QWidget* form, const PlacementKeys& keys) {
     if (!form) return;
     const sys::Settings settings;
-    const auto left = storedInt(settings, key(tag, "Left"));
-    const auto top = storedInt(settings, key(tag, "Top"));
+    const auto left = storedInt(settings, keys.left);
+    const auto top = storedInt(settings, keys.top);
 
     QSize size = form->size();
-    if (what == What::PositionAndSize) {
-        const auto width = storedInt(settings, key(tag, "Width"));
-        const auto height = storedInt(settings, key(tag, "Height"));
-        if (width && height && *width > 0 && *height > 0) {
-            size = QSize(*width, *height).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
-            form->resize(size);
-        }
+    const auto width = storedInt(settings, keys.width);
+    const auto height = storedInt(settings, keys.height);
+    if (width && height && *width > 0 && *height > 0) {
+        size = QSize(*width, *height).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+        form->resize(size);
     }
     if (left && top) {
         // A screen that has since gone (a second monitor unplugged) would leave the form out of reach.
         const QRect rect(QPoint(*left, *top), size);
         if (onSomeScreen(rect)) form->setGeometry(rect);
     }
-    if (what == What::PositionAndSize) {
-        // A form that was closed minimised opens normal: a form that starts minimised is lost to the user.
-        const auto state = storedInt(settings, key(tag, "State"));
-        if (state && *state == Maximised)
-            form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    }
+    // A form that was closed minimised opens normal: a form that starts minimised is lost to the user.
+    const auto state = storedInt(settings, keys.windowState);
+    if (state && *state == Maximised)
+        form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
-void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
+void PlacementStore::save(const QWidget* form, const PlacementKeys& keys) {
     if (!form) return;
     // A maximised or minimised form keeps the placement it returns to.
     QRect rect = form->geometry();
@@ -109,18 +135,19 @@ void PlacementStore::save(const QWidget* form, const QString& tag, What what) {
         rect = form->normalGeometry();
 
     sys::Settings settings;
-    settings.setValue(key(tag, "Left"), rect.left());
-    settings.setValue(key(tag, "Top"), rect.top());
-    if (what == What::PositionOnly) return;
-    settings.setValue(key(tag, "Width"), rect.width());
-    settings.setValue(key(tag, "Height"), rect.height());
-    const int state = form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal;
-    settings.setValue(key(tag, "State"), state);
+    auto write = [&settings](const QString& name, int value) {
+        if (!name.isEmpty()) settings.setValue(key(name), value);
+    };
+    write(keys.left, rect.left());
+    write(keys.top, rect.top());
+    write(keys.width, rect.width());
+    write(keys.height, rect.height());
+    write(keys.windowState, form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal);
 }
 
-void PlacementStore::attach(QWidget* form, const QString& tag, What what) {
+void PlacementStore::attach(QWidget* form, const PlacementKeys& keys) {
     if (!form) return;
-    form->installEventFilter(new PlacementFilter(form, tag, what));
+    form->installEventFilter(new PlacementFilter(form, keys));
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // Keeps each form's position, size and window state in the settings store under "System", one
 // value per property named after the form's tag: "(Main)_Left", "(Main)_Top", "(Main)_Width",
-// "(Main)_Height", "(Main)_State". The login form keeps only its left and top.
+// "(Main)_Height", "(Main)_WindowState". A form whose keys are spelled otherwise names them itself
+// (PlacementKeys); a key left empty is neither read nor written.
 #pragma once
 
 #include <QString>
@@ -9,9 +10,27 @@ class QWidget;
 
 namespace ui {
 
+// The names, under "System", of the values that keep one form's placement.
+struct PlacementKeys {
+    QString left = {};
+    QString top = {};
+    QString width = {};
+    QString height = {};
+    QString windowState = {};
+
+    // "(Tag)_Left", "(Tag)_Top", "(Tag)_Width", "(Tag)_Height", "(Tag)_WindowState".
+    static PlacementKeys forTag(const QString& tag);
+    // "(Tag)_Left" and "(Tag)_Top" only.
+    static PlacementKeys positionOf(const QString& tag);
+};
+
 class PlacementStore {
 public:
     enum class What { PositionOnly, PositionAndSize };
+
+    static void restore(QWidget* form, const PlacementKeys& keys);
+    static void save(const QWidget* form, const PlacementKeys& keys);
+    static void attach(QWidget* form, const PlacementKeys& keys);
 
     // Restores a form from the stored values (nothing stored: the form stays as it is). A stored
     // position that would put the form off every screen is not applied.

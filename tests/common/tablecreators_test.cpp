@@ -1,6 +1,7 @@
 // The table creators and the re-creators on real data folders: which files they leave, which
 // records survive, what a refused creation reports, and the records of defaults they write.
 
+#include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
 #include "common/tablerecreators.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -374,13 +377,66 @@ TEST_F(RecreatorsTest, OlderUsersTableGainsShipperPerWithItsRecords) {
     EXPECT_EQ(tables::describeField(layout.fields.last()), "Char 30");
     EXPECT_EQ(layout.fields.last().name.toUpper(), "USHIPPERPER");
     EXPECT_EQ(column(folder(), "FLPW", "UNAME"), (QStringList{"ADMIN", "CLERK"}));
-    EXPECT_EQ(column(folder(), "FLPW", "UPW"), (QStringList{"QVERN", "SECRET"}));
+    // The clear passwords of the older table are hashed: each user still logs in with the same one.
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 2);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "QVERN")) << upw[0].toStdString();
+    EXPECT_TRUE(common::verifyPassword(upw[1], "SECRET")) << upw[1].toStdString();
+    EXPECT_FALSE(common::verifyPassword(upw[1], "QVERN"));
     EXPECT_EQ(column(folder(), "FLPW", "ULVL"), (QStringList{"A", "U"}));
     EXPECT_EQ(passwordSecurity(), QVariant(false));
     // The upgraded table now opens with the current layout.
     Dataset users(db_, "FLPW");
     users.setFields(common::tableLayout("FLPW").fields);
     EXPECT_NO_THROW(users.open());
+}
+
+// A users table left with clear passwords (an upgrade cut short after its password field was
+// widened) is completed: the clear ones are hashed, the hashed ones kept, and a second run finds
+// nothing to do.
+TEST_F(RecreatorsTest, ClearPasswordsAreHashedOnceAndHashesKept) {
+    tables::createTable(folder(), common::tableLayout("FLPW"));
+    const QString kept = common::hashPassword("ALREADY");
+    addRecord(db_, "FLPW", {{"UNAME", "ADMIN"}, {"UPW", "QVERN"}, {"ULVL", "A"}});
+    addRecord(db_, "FLPW", {{"UNAME", "CLERK"}, {"UPW", kept}, {"ULVL", "U"}});
+    addRecord(db_, "FLPW", {{"UNAME", "VIEWER"}, {"UPW", ""}, {"ULVL", "V"}});
+
+    EXPECT_EQ(common::hashClearPasswords(db_), 2);
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 3);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "QVERN"));
+    EXPECT_EQ(upw[1], kept);
+    EXPECT_TRUE(common::verifyPassword(upw[2], ""));
+    EXPECT_FALSE(common::verifyPassword(upw[2], "QVERN"));
+
+    EXPECT_EQ(common::hashClearPasswords(db_), 0);
+    EXPECT_EQ(column(folder(), "FLPW", "UPW"), upw);
+}
+
+// The upgrade of an older users table is one step: a run cut short leaves the original as it
+// was and its half-made copy behind, which the next run clears before it completes the upgrade.
+TEST_F(RecreatorsTest, AUsersUpgradeCutShortIsMadeAgainWhole) {
+    tables::TableLayout old = common::tableLayout("FLPW");
+    old.fields.removeLast();  // no USHIPPERPER
+    old.fields[old.fieldIndex("UPW")].width = 20;
+    tables::createTable(folder(), old);
+    addRecord(db_, "FLPW", {{"UNAME", "CLERK"}, {"UPW", "SECRET"}, {"ULVL", "U"}});
+    const QString leftover = QDir(folder()).filePath(".flpw-upgrade");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    {
+        QFile half(QDir(leftover).filePath("flpw.adt"));
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write("half a table");
+    }
+
+    EXPECT_EQ(common::recreateUsersTable(db_, kHash), common::UsersRecreation::Upgraded);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    const tables::TableLayout layout = db_.layout("FLPW");
+    EXPECT_EQ(layout.fields.size(), common::tableLayout("FLPW").fields.size());
+    const QStringList upw = column(folder(), "FLPW", "UPW");
+    ASSERT_EQ(upw.size(), 1);
+    EXPECT_TRUE(common::verifyPassword(upw[0], "SECRET"));
+    EXPECT_EQ(QDir(folder()).entryList({"flpw*"}, QDir::Files), QStringList{"flpw.adt"});
 }
 
 TEST_F(RecreatorsTest, SystemTableWithoutRecordIsLeftEmpty) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,10 +23,16 @@ using ui::Button;
 
 namespace {
 
+// What the user sees, in order: alerts shown and hidden, message boxes.
+QStringList seen;
+
 class FakeMainWindow : public ladex::MainWindowStartup {
 public:
-    void showAlert(const QString& html) override { alerts << html; }
-    void hideAlert() override {}
+    void showAlert(const QString& html) override {
+        alerts << html;
+        seen << QStringLiteral("alert shown");
+    }
+    void hideAlert() override { seen << QStringLiteral("alert hidden"); }
     void initmain() override { ++initmainCalls; }
     void prcSetDisplay() override { ++displayCalls; }
     QStringList alerts;
@@ -54,9 +61,18 @@ const QString kE10998 =
     "E10998 - Database Location is invalid. The path to the files is blank. - Please re-run - The current program "
     "will close.";
 
+class SeenMessages : public ui::ScriptedMessageService {
+public:
+    ui::Button show(ui::MessageType type, const QString& text, ui::Buttons buttons, const QString& caption) override {
+        seen << QStringLiteral("message");
+        return ScriptedMessageService::show(type, text, buttons, caption);
+    }
+};
+
 class StartupScenarios : public ::testing::Test {
 protected:
     void SetUp() override {
+        seen.clear();
         ASSERT_TRUE(root.isValid());
         qputenv("HOME", root.filePath("home").toUtf8());
         QDir().mkpath(root.filePath("home"));
@@ -110,7 +126,7 @@ protected:
     }
 
     QTemporaryDir root;
-    ui::ScriptedMessageService messages;
+    SeenMessages messages;
     ui::ScriptedFolderDialog dialog{QString()};
     FakeLauncher launcher;
     FakeMainWindow window;
@@ -211,7 +227,7 @@ TEST_F(StartupScenarios, AStoredFolderWithoutFilesClearedEndsWithE10998AndAsksAg
     EXPECT_TRUE(sys::Settings().contains(Startup::kDataFolderKey));
     EXPECT_EQ(stored(), "");
 
-    ui::ScriptedMessageService next;
+    SeenMessages next;
     messages = next;
     messages.answer(Button::No);  // the next start asks for a folder again
     messages.answer(Button::No);
@@ -245,7 +261,57 @@ TEST_F(StartupScenarios, ASetupProgramThatCannotStartIsReported) {
     sys::Settings().setValue(Startup::kDataFolderKey, folder);
     launcher.works = false;
     EXPECT_TRUE(run());
-    EXPECT_EQ(messages.texts(), QStringList{"setupquiz could not be started: /opt/ladex/setupquiz does not exist"});
+    // The user learns that the folder is ready and that starting again opens the program; the
+    // alert of the first run is hidden before the message, so it does not cover it.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("setupquiz could not be started: /opt/ladex/setupquiz does "
+                                                           "not exist\n\nThe data folder %1 is ready: the next start "
+                                                           "of this program opens it.")
+                                                .arg(folder)});
+    EXPECT_EQ(seen, (QStringList{"alert shown", "alert hidden", "message"}));
+}
+
+// The folder dialog opens on a folder that exists (a fresh home has no "Documents") and tells
+// the user what to pick.
+TEST_F(StartupScenarios, TheFolderDialogOpensOnAFolderThatExists) {
+    ASSERT_FALSE(QFileInfo::exists(root.filePath("home/Documents")));
+    messages.answer(Button::No);   // not the default location
+    messages.answer(Button::Yes);  // create the files
+    EXPECT_TRUE(run());
+    ASSERT_EQ(dialog.calls, 1);
+    EXPECT_TRUE(QFileInfo(dialog.startFolder).isDir()) << dialog.startFolder.toStdString();
+    EXPECT_EQ(dialog.caption, "Select/Create Varnel Bill of Lading Data Folder");
+    EXPECT_EQ(dialog.title, "Select the Varnel Bill of Lading Data Folder");
+}
+
+// An "ads.ini" left by an installer holds the folder as written: a backslash or a comma in it is
+// part of the folder's name, not INI syntax.
+TEST_F(StartupScenarios, AdsIniIsReadAsWritten) {
+    const QString folder = seededFolder("new data, bol\\2024");
+    {
+        QFile ini(QDir(cwd()).filePath("ads.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Databases]\r\nladex=%1\r\n").arg(folder).toUtf8());
+    }
+    ASSERT_FALSE(run());
+    EXPECT_EQ(stored(), folder);
+    EXPECT_EQ(state.DataFolder, folder);
+    EXPECT_FALSE(QFile::exists(QDir(cwd()).filePath("ads.ini")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+}
+
+// A folder whose tables another program wrote in capitals is a data folder, used as it is.
+TEST_F(StartupScenarios, TableFilesAreFoundInAnyLetterCase) {
+    const QString folder = seededFolder("upper");
+    for (const QString& name : QDir(folder).entryList({"*.adt"}, QDir::Files))
+        ASSERT_TRUE(QFile::rename(QDir(folder).filePath(name), QDir(folder).filePath(name.toUpper())));
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath("CTRL.ADT")));
+    sys::Settings().setValue(Startup::kDataFolderKey, folder);
+    Startup::Outcome outcome;
+    ASSERT_FALSE(run(&outcome));
+    EXPECT_EQ(outcome, Startup::Outcome::MainWindow);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    EXPECT_FALSE(QDir(folder).entryList({"*.bak"}, QDir::Files).size() > 0) << "no table was moved to a backup";
+    EXPECT_EQ(state.StartFolder, cwd()) << "the windows take the start folder from start-up";
 }
 
 TEST_F(StartupScenarios, OnlyVersionsBelow0800AsTextAreConverted) {

@@ -320,19 +320,15 @@ public:
     // Runs the steps; returns whether the program ends. A table-layer error passes out.
     bool run() {
         try {
-            try {
-                dm.dbsys.open();
-            } catch (const tables::TableError&) {
+            using ladex::Upgrades;
+            if (upgrades.open(dm.dbsys, "Error opening SYS File", Upgrades::MendOldLayout) != Upgrades::Opening::Opened)
                 upgrades.systemSwitchUpgrade();
-            }
             const QString stored = dm.dbsys.asString("qversion");
             if (!stored.isEmpty() && stored < QStringLiteral("08.00")) upgrades.shipperNumberConversion();
             dm.dbflpw.setIndexName("UNAME");
-            try {
-                dm.dbflpw.open();
-            } catch (const tables::TableError&) {
+            if (upgrades.open(dm.dbflpw, Upgrades::kUsersTableMessage,
+                              Upgrades::MendOldLayout | Upgrades::MendMissing) != Upgrades::Opening::Opened)
                 upgrades.crtflpwfile();
-            }
             upgrades.versioncheck();
             return false;
         } catch (const ladex::ProgramEnd&) {

@@ -3,11 +3,15 @@
 // program ends; the system-table switch upgrade, the shipper-number conversion and the
 // re-creation of optional tables.
 
+#include "common/passwords.h"
 #include "upgradefixtures.h"
 
 #include "ladex/startup/contracttext.h"
 
 #include <QRegularExpression>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -299,17 +303,107 @@ INSTANTIATE_TEST_SUITE_P(
                       FatalCase{"lbls", "Error opening LBLS File"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.table); });
 
-TEST(VersionCheckSteps, restructureThatTheEngineRefusesReachesTheCaller) {
-    // A damaged header table is taken for an old one; adding H3rdID to it fails.
-    {
+// A table that exists but cannot be read is neither taken for an older layout nor replaced: the
+// start-up ends with the table's message and the reason, and the file stays as it is.
+TEST(VersionCheckSteps, aTableThatCannotBeReadEndsTheStartUpAndIsLeftAlone) {
+    const struct {
+        const char* table;
+        const char* message;
+    } cases[] = {
+        {"BOLH", "Error opening BOLH File"},     {"man", "Error opening MAN File"},
+        {"proc", "Error opening PROC File"},     {"IMPBOL", "Error opening BOL IMPORT FILE"},
+        {"USER03", "Error opening USER03 File"}, {"FLPW", "Error opening User Password File - Contact Support"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
         DataFolder folder;
         folder.makeRelease("10.10", "09.95");
-        folder.damage("BOLH");
+        folder.damage(c.table);
+        const QString file = folder.file(QString::fromLatin1(c.table).toLower() + ".adt");
         StartUp startUp(folder.path());
-        EXPECT_THROW(startUp.run(), tables::TableError);
-        EXPECT_TRUE(startUp.messages.texts().isEmpty());
+        EXPECT_TRUE(startUp.run());
+        ASSERT_EQ(startUp.messages.texts().size(), 1);
+        const QString text = startUp.messages.texts()[0];
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.message) + "\n\n")) << text.toStdString();
+        EXPECT_GT(text.size(), int(strlen(c.message)) + 2) << "the reason follows the message";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(4096, '\x5a')) << "the file is left as it was";
+        EXPECT_TRUE(QDir(folder.path()).entryList({"*.bak"}, QDir::Files).isEmpty()) << "nothing moved to a backup";
         EXPECT_EQ(folder.value("sys", "qversion").toString(), "09.95");
     }
+}
+
+// The same for a file this user may not read, when the user is not one whom permissions do not bind.
+TEST(VersionCheckSteps, aTableWithoutReadPermissionIsNotTakenForAMissingOne) {
+    DataFolder folder;
+    folder.makeRelease("10.10", "09.95");
+    const QString file = folder.file("man.adt");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+    if (::access(QFile::encodeName(file).constData(), R_OK) == 0) {
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+        GTEST_SKIP() << "this user reads files whatever their permissions";
+    }
+    StartUp startUp(folder.path());
+    EXPECT_TRUE(startUp.run());
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    ASSERT_EQ(startUp.messages.texts().size(), 1);
+    EXPECT_TRUE(startUp.messages.texts()[0].startsWith("Error opening MAN File\n\n"));
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.bak"}, QDir::Files).isEmpty());
+}
+
+// Each field list is one change in one transaction: a list that the engine refuses part way
+// leaves the table as it was, and fields that an earlier, interrupted run added are not added
+// again, so the upgrade completes.
+TEST(VersionCheckSteps, aFieldListIsMadeWholeOrNotAtAllAndCompletesWhenRepeated) {
+    // Refused part way: the second field exists with another type.
+    {
+        DataFolder folder;
+        folder.makeRelease("09.56", "09.60");
+        folder.reshape({"cons", {"BDft3rdPartyID"}, {{"BDftDelName", FieldType::Integer, 0, 0}}});
+        StartUp startUp(folder.path());
+        EXPECT_THROW(startUp.run(), tables::TableError);
+        EXPECT_EQ(folder.field("cons", "BDft3rdPartyID").name, QString()) << "the first field of the list is not kept";
+        EXPECT_EQ(folder.field("cons", "BDftDelName").type, FieldType::Integer);
+    }
+    // Interrupted: the first field of a list and half of the system switches are there already.
+    {
+        DataFolder folder;
+        folder.reshape({"sys", numberedFields("qflag%1", 20, 45, 1), {}});
+        folder.makeRelease("09.56", "09.60");
+        folder.reshape({"cons", {"BDftDelName"}, {}});
+        folder.add("cons", {{"BConsigned", "ACME"}});
+        StartUp startUp(folder.path());
+        EXPECT_FALSE(startUp.run()) << startUp.messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(folder.fieldNames("cons").size(), common::tableLayout("cons").fields.size());
+        EXPECT_EQ(folder.field("cons", "BDftDelName").type, FieldType::Char);
+        EXPECT_EQ(folder.column("cons", "BConsigned"), (QVariantList{"ACME"}));
+        EXPECT_EQ(folder.fieldNames("sys").size(), common::tableLayout("sys").fields.size());
+        EXPECT_EQ(folder.value("sys", "qflag45"), QVariant(true));
+        EXPECT_EQ(folder.value("sys", "qversion").toString(), "10.10");
+    }
+}
+
+// Passwords left in clear by an older users table are hashed before anyone logs in, also when the
+// table already has its current layout (an upgrade cut short after widening it).
+TEST(Recreation, clearPasswordsOfAnOlderUsersTableAreHashed) {
+    for (const bool olderLayout : {true, false}) {
+        SCOPED_TRACE(olderLayout);
+        DataFolder folder;
+        folder.makeRelease("09.56", "09.60");
+        if (olderLayout)
+            folder.reshape({"FLPW", {"USHIPPERPER"}, {{"UPW", FieldType::Char, 10, 0}}});
+        else
+            folder.reshape({"FLPW", {}, {}});
+        folder.add("FLPW", {{"UNAME", "CLERK"}, {"UPW", "SECRET"}, {"ULVL", "U"}});
+        StartUp startUp(folder.path());
+        EXPECT_FALSE(startUp.run());
+        const QString upw = folder.value("FLPW", "UPW").toString();
+        EXPECT_TRUE(common::verifyPassword(upw, "SECRET")) << upw.toStdString();
+        EXPECT_EQ(startUp.dm.dbflpw.asString("UPW"), upw) << "the open users dataset sees the hash";
+    }
+}
+
+TEST(VersionCheckSteps, restructureThatTheEngineRefusesReachesTheCaller) {
     // An old consignee table that another workstation has open cannot be had exclusively.
     {
         DataFolder folder;

@@ -10,6 +10,8 @@
 #include "platform/system/settings.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPrintDialog>
@@ -17,6 +19,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <stdexcept>
 
 using namespace report_testing;
 
@@ -135,6 +138,66 @@ TEST(PdfFiles, ManyReportsIntoOneFileKeepEachPageSize) {
 TEST(PdfFiles, AFileThatCannotBeWrittenIsReported) {
     QTemporaryDir dir;
     EXPECT_THROW(billLike(Paper::Letter, 1)->toPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))), ReportError);
+}
+
+// A document cut short by an error leaves the file the user chose as it was (or absent), never a
+// truncated one, and no temporary file beside it.
+TEST(PdfFiles, AWriteCutShortLeavesTheOldFileOrNone) {
+    for (const bool oldFile : {true, false}) {
+        SCOPED_TRACE(oldFile);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("bill.pdf"));
+        if (oldFile) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 the old, complete bill");
+        }
+        try {
+            PdfOutput out(file);
+            out.add(billLike(Paper::Letter, 31)->layout());
+            throw std::runtime_error("the printer dialog was cancelled half way");
+        } catch (const std::runtime_error&) {}
+        QFile f(file);
+        if (oldFile) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 the old, complete bill"));
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  oldFile ? QStringList{QStringLiteral("bill.pdf")} : QStringList{});
+    }
+    // Finished, the new document takes the old one's place.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bill.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    billLike(Paper::Letter, 1)->toPdf(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bill.pdf")});
+}
+
+// A workbook with a cell that cannot be written is not written at all: the old file stays.
+TEST(Workbooks, AWorkbookThatFailsHalfWayLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.xlsx"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old workbook");
+    }
+    // Sheets hold at most 32,767 characters in a cell.
+    const QVector<QVariantList> rows{{QStringLiteral("ACME"), 2}, {QString(40000, QLatin1Char('x')), 3}};
+    EXPECT_THROW(XlsxExport::write(file, {QStringLiteral("Name"), QStringLiteral("Qty")}, rows), ReportError);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the old workbook"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("export.xlsx")});
 }
 
 // ---- workbooks ----

@@ -81,6 +81,46 @@ TEST_F(SettingsStore, AnEmptyFolderReturnsToTheUsersOwnStore) {
 #endif
 }
 
+// A setting declared once with its key and default: the default until stored, then the stored
+// value in its type; a stored text that is not of the type gives the default.
+TEST_F(SettingsStore, ATypedSettingGivesItsDefaultUntilStored) {
+    const sys::Setting<QString> folder{"Databases/ladex", QStringLiteral("/default")};
+    const sys::Setting<int> left{"System/(Main)_Left", -1};
+    const sys::Setting<bool> hints{"System/Hints", true};
+
+    EXPECT_EQ(folder.get(), QStringLiteral("/default"));
+    EXPECT_EQ(left.get(), -1);
+    EXPECT_TRUE(hints.get());
+    EXPECT_FALSE(folder.isStored());
+
+    ASSERT_TRUE(folder.set(QStringLiteral("/srv/bol")));
+    ASSERT_TRUE(left.set(120));
+    ASSERT_TRUE(hints.set(false));
+    EXPECT_EQ(folder.get(), QStringLiteral("/srv/bol"));
+    EXPECT_EQ(left.get(), 120);
+    EXPECT_FALSE(hints.get());
+    const auto ini = readIni(iniPath());
+    EXPECT_EQ(ini.value(QStringLiteral("Databases/ladex")), QStringLiteral("/srv/bol")) << "under the same key";
+
+    const struct {
+        const char* stored;
+        int asInt;
+        bool asBool;
+    } cases[] = {{"7", 7, true},     {"0", 0, false},      {"1", 1, true},
+                 {"true", -1, true}, {"False", -1, false}, {"abc", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(sys::Settings().setValue(left.key(), QString::fromLatin1(c.stored)));
+        ASSERT_TRUE(sys::Settings().setValue(hints.key(), QString::fromLatin1(c.stored)));
+        EXPECT_EQ(left.get(), c.asInt);
+        EXPECT_EQ(hints.get(), c.asBool);
+    }
+
+    folder.remove();
+    EXPECT_FALSE(folder.isStored());
+    EXPECT_EQ(folder.get(), QStringLiteral("/default"));
+}
+
 // A store that cannot be written reports it, both when asked and on every write.
 struct UnwritableCase {
     const char* name;

@@ -3,12 +3,18 @@
 
 #include "platform/system/singleinstance.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QWidget>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -84,6 +90,66 @@ TEST(SingleInstance, ClaimsOverTheSocketOfACrashedCopy) {
     EXPECT_FALSE(sys::SingleInstance(program).claim()) << "the first copy listens again";
 }
 #endif
+
+// Programs started at the same instant: of each group exactly one runs, the others hand over to it.
+TEST(SingleInstance, OfManyStartsAtTheSameInstantExactlyOneRuns) {
+    constexpr int kRounds = 3;
+    constexpr int kStarts = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString program = uniqueProgram();
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int n = 0; n < kStarts; ++n) {
+            auto process = std::make_unique<QProcess>();
+            process->start(QStringLiteral(SINGLEINSTANCE_PROBE), {program, go});
+            ASSERT_TRUE(process->waitForStarted(10000));
+            starts.push_back(std::move(process));
+        }
+        QFile signal(go);
+        ASSERT_TRUE(signal.open(QIODevice::WriteOnly));
+        signal.close();
+        QStringList answers;
+        for (auto& process : starts) {
+            ASSERT_TRUE(process->waitForFinished(30000));
+            EXPECT_EQ(process->exitCode(), 0);
+            answers << QString::fromLatin1(process->readAllStandardOutput()).split(QLatin1Char('\n')).value(1);
+        }
+        EXPECT_EQ(answers.count(QStringLiteral("first")), 1) << answers.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(answers.count(QStringLiteral("second")), kStarts - 1) << answers.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A start that comes while another start is between its check and its listen waits for it, and
+// then finds it running: it does not take the name over.
+TEST(SingleInstance, AStartWaitsForTheStartBetweenItsCheckAndItsListen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = uniqueProgram();
+    const sys::SingleInstance name(program);
+    // This test is the other start: it has checked, found nobody, and holds the claim.
+    QLockFile claim(name.claimLockPath());
+    ASSERT_TRUE(claim.tryLock(0));
+    QFile go(dir.filePath(QStringLiteral("go")));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QProcess later;
+    later.start(QStringLiteral(SINGLEINSTANCE_PROBE), {program, go.fileName()});
+    ASSERT_TRUE(later.waitForStarted(10000));
+    ASSERT_TRUE(later.waitForReadyRead(10000));
+    ASSERT_EQ(later.readLine().trimmed(), QByteArray("claiming"));
+    // The later start is now inside its claim; give it ample time to get as far as it can.
+    later.waitForFinished(1000);
+    // Now this start listens and lets go of the claim.
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(name.serverName()));
+    claim.unlock();
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.readAllStandardOutput().trimmed(), QByteArray("second"));
+    EXPECT_TRUE(server.isListening());
+}
 
 TEST(BringToFront, RestoresAMinimisedWindowToItsFormerState) {
     for (const Qt::WindowStates former : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 struct SeenDialog {
     bool found = false;
     QString title;
+    QString shownText;  // the line above the folders, when there is one
     QString folder;
     bool dirsOnly = false;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -26,8 +28,13 @@ SeenDialog answerWhenShown(bool accept, Choose choose) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible() || seen.found) continue;
-            seen = {true, dialog->windowTitle(), dialog->directory().absolutePath(),
-                    dialog->testOption(QFileDialog::ShowDirsOnly), dialog->fileMode()};
+            const auto* line = dialog->findChild<QLabel*>(QStringLiteral("folderDialogTitle"));
+            seen = {true,
+                    dialog->windowTitle(),
+                    line && line->isVisibleTo(dialog) ? line->text() : QString(),
+                    dialog->directory().absolutePath(),
+                    dialog->testOption(QFileDialog::ShowDirsOnly),
+                    dialog->fileMode()};
             if (accept)
                 static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept by dispatch
             else
@@ -71,6 +78,20 @@ TEST(QtFolderDialog, StartsInTheFolderAndReturnsTheChoiceOrNothing) {
         EXPECT_EQ(seen.mode, QFileDialog::Directory);
         EXPECT_EQ(result, c.expectedResult);
     }
+}
+
+// With a caption and a title, the caption names the window and the title tells the user what to pick.
+TEST(QtFolderDialog, ShowsItsTitleAboveTheFolders) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ui::QtFolderDialog dialog;
+    const SeenDialog seen = answerWhenShown(false, [&] {
+        dialog.chooseFolder(QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"),
+                            QStringLiteral("Select the Varnel Bill of Lading Data Folder"), dir.path());
+    });
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.title, QStringLiteral("Select/Create Varnel Bill of Lading Data Folder"));
+    EXPECT_EQ(seen.shownText, QStringLiteral("Select the Varnel Bill of Lading Data Folder"));
 }
 
 }  // namespace

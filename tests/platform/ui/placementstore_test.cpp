@@ -42,7 +42,7 @@ TEST_F(Placement, SaveThenRestoreRoundTripsUnderTheFormsTag) {
     EXPECT_EQ(stored(QStringLiteral("Main"), "Top"), 90);
     EXPECT_EQ(stored(QStringLiteral("Main"), "Width"), 320);
     EXPECT_EQ(stored(QStringLiteral("Main"), "Height"), 240);
-    EXPECT_EQ(stored(QStringLiteral("Main"), "State"), 0);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "WindowState"), 0);
 
     QWidget restored;
     restored.setGeometry(5, 5, 100, 100);
@@ -61,7 +61,7 @@ TEST_F(Placement, PositionOnlyKeepsLeftAndTopAlone) {
     PlacementStore::save(&login, QStringLiteral("Login"), PlacementStore::What::PositionOnly);
     EXPECT_EQ(stored(QStringLiteral("Login"), "Left"), 60);
     EXPECT_EQ(stored(QStringLiteral("Login"), "Top"), 70);
-    for (const char* property : {"Width", "Height", "State"})
+    for (const char* property : {"Width", "Height", "WindowState"})
         EXPECT_FALSE(has(QStringLiteral("Login"), property)) << property;
 
     store(QStringLiteral("Login"), "Width", 640);
@@ -104,7 +104,7 @@ TEST_F(Placement, AMaximisedFormKeepsItsNormalPlacementAndReopensMaximised) {
     form.showMaximized();
     ASSERT_TRUE(waitUntil([&] { return form.isMaximized() && form.width() > 300; }));
     PlacementStore::save(&form, QStringLiteral("Main"));
-    EXPECT_EQ(stored(QStringLiteral("Main"), "State"), 2);
+    EXPECT_EQ(stored(QStringLiteral("Main"), "WindowState"), 2);
     EXPECT_EQ(stored(QStringLiteral("Main"), "Width"), 300);
     EXPECT_EQ(stored(QStringLiteral("Main"), "Height"), 200);
 
@@ -112,7 +112,7 @@ TEST_F(Placement, AMaximisedFormKeepsItsNormalPlacementAndReopensMaximised) {
     PlacementStore::restore(&again, QStringLiteral("Main"));
     EXPECT_TRUE(again.isMaximized());
 
-    store(QStringLiteral("Main"), "State", 1);
+    store(QStringLiteral("Main"), "WindowState", 1);
     QWidget minimised;
     PlacementStore::restore(&minimised, QStringLiteral("Main"));
     EXPECT_FALSE(minimised.isMinimized()) << "a form never reopens minimised";
@@ -144,7 +144,30 @@ TEST_F(Placement, AnAttachedFormRestoresWhenFirstShownAndSavesWhenClosed) {
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "Top"), 170);
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "Width"), 410);
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "Height"), 310);
-    EXPECT_EQ(stored(QStringLiteral("Carrier"), "State"), 0);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "WindowState"), 0);
+}
+
+// A form whose keys are spelled otherwise names them; a key it leaves out is neither written nor read.
+TEST_F(Placement, AFormNamesItsOwnKeys) {
+    const ui::PlacementKeys login{.left = QStringLiteral("(Logon)_Left"), .top = QStringLiteral("(Logon)_Top")};
+    QWidget saved;
+    saved.setGeometry(130, 70, 360, 200);
+    PlacementStore::save(&saved, login);
+    EXPECT_EQ(stored(QStringLiteral("Logon"), "Left"), 130);
+    EXPECT_EQ(stored(QStringLiteral("Logon"), "Top"), 70);
+    for (const char* property : {"Width", "Height", "WindowState", "State"})
+        EXPECT_FALSE(has(QStringLiteral("Logon"), property)) << property;
+
+    store(QStringLiteral("Logon"), "Width", 900);
+    QWidget restored;
+    restored.resize(360, 200);
+    PlacementStore::restore(&restored, login);
+    EXPECT_EQ(restored.geometry(), QRect(130, 70, 360, 200))
+        << "a width under a key the form does not name is not read";
+
+    const ui::PlacementKeys main = ui::PlacementKeys::forTag(QStringLiteral("Main"));
+    EXPECT_EQ(main.windowState, QStringLiteral("(Main)_WindowState"));
+    EXPECT_EQ(main.left, QStringLiteral("(Main)_Left"));
 }
 
 }  // namespace
