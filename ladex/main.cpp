@@ -9,6 +9,7 @@
 #include "platform/tables/tableerror.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/tooltips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     services.mainWindow = &fmmain;
     services.currentDirectory = QDir::currentPath();
     services.dotsPerInch = sys::screenDotsPerInch();
-    services.setHints = [](bool on) { QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, on); };
+    services.setHints = [](bool on) { ui::ToolTips::setEnabled(on); };
     services.closeLoginForm = [&] { fmlogin.close(); };
 
     ladex::Startup startup(state, DM, services);

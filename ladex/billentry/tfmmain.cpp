@@ -78,6 +78,8 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
 }
 
 Tfmmain::~Tfmmain() {
+    // A cell editor still open stores nothing and signals no part of the window that is going.
+    grdDetail_->detach();
     // The data module no longer reports to a window that is gone.
     if (dmAlive_) {
         closeShipperCursor();
@@ -446,6 +448,7 @@ void Tfmmain::buildGrid() {
     grdDetail_ = new ui::DbGrid;
     register_(grdDetail_, "grdDetail");
     setHint(grdDetail_, QStringLiteral("Press Ctrl-Delete to Delete line item."));
+    grdDetail_->setDeleteQuestion(QStringLiteral("Are you sure you want to delete this record?"));
     grdDetail_->setFooterVisible(true);
     grdDetail_->setAllowInsert(true);
     using E = LineColumn::Editor;
@@ -453,6 +456,7 @@ void Tfmmain::buildGrid() {
         ui::GridColumn c;
         c.field = QString::fromLatin1(lc.field);
         c.width = lc.width;  // the title is the field's display label
+        if (c.field == QLatin1String("DCharge")) c.displayFormat = QStringLiteral(".00");
         switch (lc.editor) {
             case E::Number:
                 c.editor = ui::GridColumn::Editor::Text;
@@ -690,7 +694,7 @@ void Tfmmain::initmain() {
     hideAlert();
     // The custom report program is looked for in the folder start-up handed over, never in
     // whatever the current directory happens to be.
-    customReports_ = BillSelection::customReportsAvailable(state_.DataFolder);
+    customReports_ = BillSelection::customReportsAvailable(state_.StartFolder);
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
         actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
@@ -839,12 +843,10 @@ bool Tfmmain::applyControl(const QString& name, const ControlState& c) {
     return true;
 }
 
-// The one place where the description column's case setting reaches the grid. The kit's grid
-// column has no case setting of its own for look-up editors yet: until it has, the look-up
-// editor keeps converting to upper case whatever the shipper's switch says.
+// The one place where the description column's case setting reaches the grid: its editor and
+// its look-up keep the typed case when the shipper's switch says so.
 void Tfmmain::setGridEditorUpperCase(ui::GridColumn& column, bool upperCase) {
-    (void)column;
-    (void)upperCase;
+    column.upperCase = upperCase;
 }
 
 bool Tfmmain::hasControl(const QString& name) const {
@@ -1036,6 +1038,7 @@ void Tfmmain::createBillLogic() {
     connect(&dm.dbbold, &tables::Dataset::afterPost, this, &Tfmmain::prcupdatefooter);
     connect(&dm.dbbolh, &tables::Dataset::afterScroll, this, &Tfmmain::prcupdatefooter);
     connect(grdDetail_, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
+    connect(grdDetail_, &ui::DbGrid::recordDeleted, this, &Tfmmain::prcupdatefooter);
     connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
         static const QStringList footerFields{"DDesc", "DQty", "DWeight", "DQty2", "DMCFC", "DTQty", "DCharge"};
         if (footerFields.contains(field, Qt::CaseInsensitive)) prcupdatefooter();
@@ -1257,6 +1260,13 @@ void Tfmmain::showEvent(QShowEvent* event) {
 }
 
 void Tfmmain::closeEvent(QCloseEvent* event) {
+    // Every way out (close box, Alt+F4, File > Exit, the Exit button) comes here. The text of an
+    // open cell goes into its line first; a text the line cannot hold keeps the window open with
+    // the text on screen and the reason shown.
+    if (!grdDetail_->commitEdit()) {
+        event->ignore();
+        return;
+    }
     // Pending edits of the header, then of the line, are posted before the window closes; a
     // failure is shown and the window closes all the same.
     closeShipperCursor();
@@ -1267,9 +1277,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
                 ds->post();
             } catch (const std::exception& e) {
                 messages().show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                try {
-                    ds->cancel();
-                } catch (const std::exception&) {}
+                ds->cancel();
             }
         }
     }

@@ -1,6 +1,7 @@
 // The bill commands as the main window runs them over a seeded folder: New from the button and the
 // menu, the first bill of a shipper without bills, the "Enter BOL #" form, Copy/New, Delete with
 // its confirmation, Batch and the status reset, the status lock and the line grid's footer.
+#include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
@@ -11,6 +12,7 @@
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgriddelegate.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messageservice.h"
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,8 +42,7 @@ class BillEntryWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
+        sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
@@ -347,6 +349,50 @@ TEST_F(BillEntryWindow, DeleteAsksFirst) {
         EXPECT_EQ(messages.shown().back().type, ui::MessageType::Warning);
         EXPECT_EQ(billsOf(900), c.deleted ? 0 : 1);
     }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- leaving with a cell open
+
+namespace {
+
+// Opens the weight cell of the first line and types into it, without Enter.
+QLineEdit* typeIntoWeight(ladex::Tfmmain& w, const char* text) {
+    ui::DbGrid* grid = w.grdDetail();
+    grid->setFocus();
+    grid->setCurrentField(QStringLiteral("DWeight"));
+    grid->view()->edit(grid->view()->currentIndex());
+    QWidget* open = grid->findChild<ui::DbGridDelegate*>()->openEditor();
+    auto* editor = qobject_cast<QLineEdit*>(open);
+    if (!editor && open) editor = open->findChild<QLineEdit*>();
+    if (!editor) return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
+TEST_F(BillEntryWindow, ClosingTheWindowKeepsTheTextOfAnOpenCell) {
+    addBill(1001, "A", {kThreeLines[0]});
+    ladex::Tfmmain& w = open();
+    ASSERT_NE(typeIntoWeight(w, "777"), nullptr);
+    w.close();  // the close box, Alt+F4 and File > Exit all end here
+    tables::Dataset lines(dm.AdsConnection1, "BOLD");
+    lines.open();
+    ASSERT_TRUE(lines.locate({"DBolNo"}, {1001}));
+    EXPECT_EQ(lines.asDouble("DWeight"), 777.0);
+}
+
+TEST_F(BillEntryWindow, TheWindowGoesWhileACellIsOpenWithoutStoringOrFailing) {
+    addBill(1001, "A", {kThreeLines[0]});
+    ladex::Tfmmain& w = open();
+    ASSERT_NE(typeIntoWeight(w, "555"), nullptr);
+    window.reset();  // destroyed with the editor open: nothing of the window is reached afterwards
+    QApplication::processEvents();
+    tables::Dataset lines(dm.AdsConnection1, "BOLD");
+    lines.open();
+    ASSERT_TRUE(lines.locate({"DBolNo"}, {1001}));
+    EXPECT_EQ(lines.asDouble("DWeight"), 1200.0);
 }
 
 }  // namespace

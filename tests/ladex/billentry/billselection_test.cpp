@@ -1,6 +1,7 @@
 // The bill selection without a window, over a seeded folder: the current shipper and its bills,
 // the first bill of a shipper without bills, the look-up datasets chosen by name, moving off a
 // bill another workstation deleted, and where the custom report program is looked for.
+#include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/billselection.h"
@@ -20,7 +21,7 @@ class BillSelection : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+        sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
         dm.dbctrl.append();

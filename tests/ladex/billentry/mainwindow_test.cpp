@@ -1,6 +1,7 @@
 // The main window over a seeded folder of two shippers with bills: which bills it shows, how the
 // toolbar's shipper choice switches them, the status lock of a printed bill, the view-only level,
 // entry posted on moving, and the lines of the bill.
+#include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
@@ -39,8 +40,7 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
+        sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
 
