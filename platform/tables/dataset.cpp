@@ -127,6 +127,7 @@ void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) 
 void Dataset::settleDetails() {
     const QList<QPointer<Dataset>> details = details_;
     for (const QPointer<Dataset>& d : details) {
+        if (d) emit d->masterLeaving();
         if (!d || (d->state_ != State::Edit && d->state_ != State::Insert)) continue;
         if (d->modified_)
             d->post();

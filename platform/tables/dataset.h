@@ -138,6 +138,10 @@ signals:
     void dataChange(const QString& field);  // empty field: the current record changed
     void fieldChange(const QString& field);
     void afterScroll();
+    // The master is about to move, close or delete while this detail may hold a pending record:
+    // controls still holding typed text hand it over now, so that it is posted on the master
+    // record it was typed on.
+    void masterLeaving();
     void beforePost();
     void afterPost();
     void stateChange();

@@ -134,7 +134,19 @@ DbGrid::~DbGrid() {
 }
 
 void DbGrid::setDataset(tables::Dataset* dataset) {
+    if (tables::Dataset* old = model_->dataset()) disconnect(old, &tables::Dataset::masterLeaving, this, nullptr);
     model_->setDataset(dataset);
+    // Text typed into an open cell belongs to the line of the master record it was typed on.
+    // A text the line cannot hold is reported by commitEdit and not carried to the next record.
+    if (dataset)
+        connect(dataset, &tables::Dataset::masterLeaving, this, [this] {
+            if (commitEdit()) return;
+            if (QWidget* editor = delegate_->openEditor()) {
+                quietClose_ = true;
+                emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                quietClose_ = false;
+            }
+        });
     applyColumns();
 }
 

@@ -602,3 +602,30 @@ TEST_F(Grids, EnterInTheLastColumnOfTheLastLineBeginsANewLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bill moves on (a navigator's button takes no focus, so the cell keeps it): the text typed into the
+// open cell is stored on the line of the bill it was typed on, and the next bill's lines stay as they were.
+TEST_F(Grids, TextOfAnOpenCellStaysWithTheBillItWasTypedOn) {
+    billsWithLines();
+    QWidget owner;
+    auto* grid = new DbGrid(&owner);
+    lineGrid(*grid);
+    ASSERT_TRUE(activate(owner));
+    settle();
+    grid->setCurrentField(QStringLiteral("DDesc"));
+    grid->view()->edit(grid->view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "typed on bill one");
+    heads->next();
+    settle();
+    EXPECT_EQ(shown(*grid, "DDesc"), QStringList({"CRATES", "BAGS"}));
+    heads->first();
+    settle();
+    EXPECT_EQ(shown(*grid, "DDesc"), QStringList({"TYPED ON BILL ONE", "BOXES", "DRUMS"}));
+}
+
+}  // namespace
