@@ -71,6 +71,13 @@ IndexRebuild::Outcome IndexRebuild::run(const QString& folder, const Progress& p
         held.push_back(std::move(table));
     }
 
+    // Work folders an interrupted rebuild left behind: no other rebuild can be under way while
+    // every table is held here.
+    const QDir dataFolder(db.folder());
+    for (const QString& stale :
+         dataFolder.entryList({QStringLiteral(".reindex-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(dataFolder.filePath(stale)).removeRecursively();
+
     for (std::size_t i = 0; i < held.size(); ++i) {
         const PlannedTable& p = rebuildPlan()[int(i)];
         try {

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QThread>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,10 +177,21 @@ void Tfmrebld::Button1Click() {
     lblprogress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder, [this](int position) {
-        ProgressBar1->setValue(position);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The rebuild runs beside the window, which stays painted and shows each table's progress.
+    IndexRebuild::Outcome outcome;
+    QEventLoop wait;
+    QThread* worker = QThread::create([&outcome, folder, this] {
+        outcome = IndexRebuild().run(folder, [this](int position) {
+            QMetaObject::invokeMethod(
+                ProgressBar1, [bar = ProgressBar1, position] { bar->setValue(position); }, Qt::QueuedConnection);
+        });
     });
+    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec();
+    worker->wait();
+    delete worker;
+    QCoreApplication::processEvents();  // the last progress positions
     running_ = false;
     ReBuildIndexes1->setEnabled(true);
     setExitEnabled(true);

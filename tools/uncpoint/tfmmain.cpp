@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +171,10 @@ void Tfmmain::btnSetClick() {
     dialogStart_ = location_.remembered();
     lblerror->clear();
     lblerror->setVisible(false);
-    QString folder = folders_.chooseFolder(QString(), QString::fromLatin1(kDialogTitle), dialogStart_);
+    // With nothing remembered yet, the dialog opens on the user's home folder; a cancelled dialog
+    // still tests the remembered folder.
+    QString folder = folders_.chooseFolder(QString(), QString::fromLatin1(kDialogTitle),
+                                           dialogStart_.isEmpty() ? QDir::homePath() : dialogStart_);
     if (folder.isEmpty()) folder = dialogStart_;
     const WorkstationLocation::Choice choice = location_.choose(folder);
     ladex->setText(choice.folder);

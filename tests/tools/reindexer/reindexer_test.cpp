@@ -58,6 +58,9 @@ TEST_F(Rebuild, DroppedTagAndZeroedIndexPagesComeBackWithEveryRecord) {
     ASSERT_NE(RawFile(file("BOLH")).indexes(), expectedIndexes("BOLH"));
     QFile(QDir(folder()).filePath("bolh.adi")).open(QIODevice::WriteOnly);
     QFile(QDir(folder()).filePath("CARR.ADI")).open(QIODevice::WriteOnly);
+    // A work folder an interrupted run left behind.
+    QDir(folder()).mkpath(".reindex-99999");
+    QFile(QDir(folder()).filePath(".reindex-99999/bolh.adt")).open(QIODevice::WriteOnly);
     const auto before = everyRecord();
     const FileIdentity sysBefore = identify(file("sys"));
 

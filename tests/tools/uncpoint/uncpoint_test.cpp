@@ -9,6 +9,7 @@
 #include "tools/uncpoint/tfmmain.h"
 #include "tools/uncpoint/workstationlocation.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -272,6 +273,40 @@ TEST_F(UncpointLocation, WindowPlacementIsKeptInItsOwnGroup) {
     uncpoint::Tfmmain again(settings, messages, dialog);
     EXPECT_EQ(again.pos(), QPoint(140, 90));
     EXPECT_EQ(again.width(), 700);
+}
+
+// The form's captions, hints and menu shortcuts, and the edit's button that runs Set Location.
+TEST_F(UncpointLocation, FormCarriesItsCaptionsHintsAndShortcuts) {
+    QTemporaryDir data;
+    sys::Settings settings;
+    ui::ScriptedMessageService messages;
+    ui::ScriptedFolderDialog dialog(data.path());
+    uncpoint::Tfmmain form(settings, messages, dialog);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Set Workstation Configuration for Halvex Software"));
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("Currently Stored Database Location:"));
+    EXPECT_TRUE(form.Label1->text().startsWith("Click on the Set Location button below"));
+    EXPECT_EQ(form.btnSet->toolTip(), QStringLiteral("This option will set the location of the data files."));
+    EXPECT_EQ(form.btnExit->toolTip(), QStringLiteral("Click to Exit and store the location."));
+    const struct {
+        QAction* action;
+        const char* text;
+        QKeySequence keys;
+    } menus[] = {{form.SettheDatabaseLocation1, "&Set the Database Location", QKeySequence("Ctrl+S")},
+                 {form.Exit1, "E&xit", QKeySequence("Alt+F4")},
+                 {form.ManuallykeyintheUNCpath1, "&Manually key in the UNC path.", QKeySequence("Ctrl+M")}};
+    for (const auto& m : menus) {
+        EXPECT_EQ(m.action->text(), QString::fromLatin1(m.text));
+        EXPECT_EQ(m.action->shortcut(), m.keys) << m.text;
+    }
+
+    form.ManuallykeyintheUNCpath1->trigger();
+    form.browseButton->trigger();
+    EXPECT_EQ(dialog.calls, 1);
+    EXPECT_EQ(form.ladex->text(), data.path());
+    EXPECT_EQ(form.lblerror->text(), QString::fromLatin1(uncpoint::kTablesMissing));
+    form.SettheDatabaseLocation1->trigger();
+    EXPECT_EQ(dialog.calls, 2);
 }
 
 }  // namespace
