@@ -135,6 +135,7 @@ TEST_F(Rebuild, DuplicateCarrierNamesStopAtTheCarrierTable) {
     }
     EXPECT_EQ(everyRecord(), records);
     EXPECT_EQ(after.size(), before.size()) << "no file is left behind";
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(Rebuild, TableHeldByAnotherProgramChangesNothing) {
