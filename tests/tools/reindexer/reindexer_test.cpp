@@ -1,0 +1,192 @@
+// The index rebuild: damaged and missing indexes come back with every record and value, a
+// duplicate key or a table held elsewhere stops the run with the tables it did not reach
+// untouched, and deleted records are gone from the rebuilt files.
+#include "reindexfolder.h"
+
+#include "common/tablelayouts.h"
+#include "platform/tables/dataset.h"
+#include "tools/reindexer/indexrebuild.h"
+
+#include <QProcess>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace testing_reindexer;
+using reindexer::IndexRebuild;
+
+// Overwrites one page of a file with zeros, behind SQLite's back.
+void zeroPage(const QString& path, qint64 page, qint64 pageSize) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * pageSize));
+    ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
+}
+
+using Rebuild = ReindexFolderTest;
+
+TEST_F(Rebuild, DroppedTagAndZeroedIndexPagesComeBackWithEveryRecord) {
+    fill(400);
+    {
+        // Lines deleted at the top and in the middle: AutoInc numbers with gaps and a next number
+        // above the highest one left.
+        RawFile lines(file("BOLD"));
+        ASSERT_TRUE(lines.exec("DELETE FROM \"" + lines.records() + "\" WHERE DLno % 5 = 0 OR DLno > 1190"));
+    }
+    const QString nextLineBefore = RawFile(file("BOLD")).scalar("SELECT seq FROM sqlite_sequence");
+    {
+        // The bill-date tag dropped behind the layer's back.
+        RawFile header(file("BOLH"));
+        const QStringList dates =
+            header.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%(\"HDate\")'");
+        ASSERT_EQ(dates.size(), 1);
+        ASSERT_TRUE(header.exec("DROP INDEX \"" + dates.first() + "\""));
+    }
+    qint64 root = 0, pageSize = 0;
+    {
+        RawFile lines(file("BOLD"));
+        pageSize = lines.scalar("PRAGMA page_size").toLongLong();
+        const QStringList roots =
+            lines.rows("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND sql LIKE '%\"DLno\")'");
+        ASSERT_EQ(roots.size(), 1);
+        root = roots.first().toLongLong();
+    }
+    // The root page of the lines' longest index overwritten with zeros.
+    zeroPage(file("BOLD"), root, pageSize);
+    ASSERT_NE(RawFile(file("BOLD")).integrity(), "ok");
+    ASSERT_NE(RawFile(file("BOLH")).indexes(), expectedIndexes("BOLH"));
+    QFile(QDir(folder()).filePath("bolh.adi")).open(QIODevice::WriteOnly);
+    QFile(QDir(folder()).filePath("CARR.ADI")).open(QIODevice::WriteOnly);
+    // A work folder an interrupted run left behind.
+    QDir(folder()).mkpath(".reindex-99999");
+    QFile(QDir(folder()).filePath(".reindex-99999/bolh.adt")).open(QIODevice::WriteOnly);
+    const auto before = everyRecord();
+    const FileIdentity sysBefore = identify(file("sys"));
+
+    QVector<int> positions;
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder(), [&](int p) { positions << p; });
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.rebuilt, 13);
+    EXPECT_EQ(positions, QVector<int>({15, 20, 25, 30, 35, 45, 55, 65, 75, 80, 85, 90, 95}));
+
+    EXPECT_EQ(everyRecord(), before);
+    for (const auto& p : reindexer::rebuildPlan()) {
+        RawFile f(file(p.table));
+        EXPECT_EQ(f.integrity(), "ok") << p.table.toStdString();
+        EXPECT_EQ(f.indexes(), expectedIndexes(p.table)) << p.table.toStdString();
+    }
+    EXPECT_EQ(RawFile(file("BOLD")).scalar("SELECT seq FROM sqlite_sequence"), nextLineBefore);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("bolh.adi")));
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("CARR.ADI")));
+    EXPECT_EQ(identify(file("sys")), sysBefore) << "tables outside the thirteen are not touched";
+    EXPECT_FALSE(QDir(folder()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot).size());
+
+    // The layer finds bills by their tags again, and the next line number follows the old ones.
+    tables::Database db(folder());
+    tables::Dataset header(db, "BOLH");
+    header.setIndexName("HDATE");
+    header.open();
+    ASSERT_TRUE(header.first());
+    EXPECT_EQ(header.value("HDate").toDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(header.recordCount(), 400);
+    tables::Dataset lines(db, "BOLD");
+    lines.setIndexName("DBOLNO");
+    lines.open();
+    EXPECT_TRUE(lines.findKey({1010, "2"}));
+    lines.append();
+    lines.setValue("DBolNo", 1000);
+    lines.setValue("DShipperNo", "1");
+    lines.post();
+    EXPECT_EQ(lines.value("DLno").toLongLong(), nextLineBefore.toLongLong() + 1);
+}
+
+TEST_F(Rebuild, DuplicateCarrierNamesStopAtTheCarrierTable) {
+    fill(20);
+    {
+        RawFile carriers(file("CARR"));
+        const QString unique =
+            carriers.scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%'");
+        ASSERT_FALSE(unique.isEmpty());
+        ASSERT_TRUE(carriers.exec("DROP INDEX \"" + unique + "\""));
+        ASSERT_TRUE(carriers.exec("INSERT INTO \"" + carriers.records() +
+                                  "\"(ACarrier, AAddress1) VALUES('CARRIER 3', 'SECOND ONE')"));
+    }
+    const auto before = identities();
+    const auto records = everyRecord();
+
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.failedTable, "CARR");
+    EXPECT_EQ(outcome.rebuilt, 5);
+    EXPECT_TRUE(outcome.message.contains("ACARRIER")) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("\"CARRIER 3\"")) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("carr.adt")) << outcome.message.toStdString();
+
+    const auto after = identities();
+    bool reached = false;
+    for (const auto& p : reindexer::rebuildPlan()) {
+        const QString name = p.table.toLower() + ".adt";
+        reached = reached || p.table == "CARR";
+        if (reached)
+            EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString() << " is unchanged";
+        else
+            EXPECT_NE(after.value(name).inode, before.value(name).inode) << name.toStdString() << " was rebuilt";
+    }
+    EXPECT_EQ(everyRecord(), records);
+    EXPECT_EQ(after.size(), before.size()) << "no file is left behind";
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(Rebuild, TableHeldByAnotherProgramChangesNothing) {
+    fill(20);
+    const auto before = identities();
+    QProcess holder;
+    holder.start(QStringLiteral(HOLD_PROBE), {folder(), "cons", "shared"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(QString::fromUtf8(holder.readLine()).trimmed(), "ready");
+
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.rebuilt, 0);
+    EXPECT_EQ(outcome.failedTable, "cons");
+    EXPECT_TRUE(outcome.message.contains("cons.adt")) << outcome.message.toStdString();
+    EXPECT_EQ(identities(), before);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(IndexRebuild().run(folder()).completed) << "the same folder is rebuilt once it is free";
+}
+
+TEST_F(Rebuild, DeletedRecordsLeaveASmallerFile) {
+    fill(1500);
+    {
+        RawFile header(file("BOLH"));
+        ASSERT_TRUE(header.exec("DELETE FROM \"" + header.records() + "\" WHERE HBOLNO % 2 = 0"));
+    }
+    const qint64 sizeBefore = QFileInfo(file("BOLH")).size();
+    const auto records = everyRecord();
+    ASSERT_TRUE(IndexRebuild().run(folder()).completed);
+    EXPECT_LT(QFileInfo(file("BOLH")).size(), sizeBefore * 3 / 4);
+    EXPECT_EQ(everyRecord(), records);
+    EXPECT_EQ(RawFile(file("BOLH")).everyRecord().size(), 750);
+}
+
+// A folder that is no data folder, or a missing table, changes nothing.
+TEST_F(Rebuild, FolderWithoutTablesOrWithOneMissingChangesNothing) {
+    QTemporaryDir empty;
+    EXPECT_FALSE(reindexer::holdsBillHeader(empty.path()));
+    EXPECT_FALSE(reindexer::holdsBillHeader(""));
+    EXPECT_TRUE(reindexer::holdsBillHeader(folder()));
+
+    ASSERT_TRUE(QFile::remove(file("um")));
+    const auto before = identities();
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.failedTable, "um");
+    EXPECT_TRUE(outcome.message.contains("um.adt")) << outcome.message.toStdString();
+    EXPECT_EQ(identities(), before);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "tfmmain.h"
+
+#include "platform/system/settings.h"
+#include "platform/ui/folderdialog.h"
+#include "platform/ui/messageservice.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace uncpoint {
+
+namespace {
+constexpr int kDesignedWidth = 560;
+constexpr int kDesignedHeight = 330;
+
+QString placementKey(const char* name) {
+    return QString::fromLatin1(Tfmmain::kPlacementGroup) + QLatin1Char('/') + QLatin1String(name);
+}
+}  // namespace
+
+Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, ui::FolderDialog& folders, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), folders_(folders), location_(settings, messages) {
+    setObjectName(QStringLiteral("fmmain"));
+    setWindowTitle(QStringLiteral("Set Workstation Configuration for Halvex Software"));
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    SettheDatabaseLocation1 = file->addAction(QStringLiteral("&Set the Database Location"));
+    SettheDatabaseLocation1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Exit1 = file->addAction(QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    ManuallykeyintheUNCpath1 = edit->addAction(QStringLiteral("&Manually key in the UNC path."));
+    ManuallykeyintheUNCpath1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    auto* central = new QWidget(this);
+    central->setAutoFillBackground(false);
+    auto* box = new QVBoxLayout(central);
+    box->setContentsMargins(24, 16, 24, 16);
+    box->setSpacing(10);
+
+    Label2 = new QLabel(QStringLiteral("Currently Stored Database Location:"), central);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    Label2->setStyleSheet(QStringLiteral("color: white;"));
+    box->addWidget(Label2);
+
+    ladex = new QLineEdit(central);
+    ladex->setObjectName(QStringLiteral("ladex"));
+    browseButton = ladex->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    browseButton->setToolTip(QStringLiteral("Select the folder"));
+    browseButton->setVisible(false);
+    ladex->setReadOnly(true);
+    ladex->setEnabled(false);
+    box->addWidget(ladex);
+
+    Label1 = new QLabel(
+        QStringLiteral("Click on the Set Location button below to select the location of the Varnel Bill of Lading "
+                       "Software database files.  This needs to be done once on each workstation to set up the "
+                       "system to correctly locate the system files. If the files do not exist in the selected "
+                       "folder, you can set the location and they will be built when you run the BOL software."),
+        central);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setStyleSheet(QStringLiteral("color: white;"));
+    box->addWidget(Label1);
+
+    lblerror = new QLabel(central);
+    lblerror->setObjectName(QStringLiteral("lblerror"));
+    lblerror->setAlignment(Qt::AlignCenter);
+    lblerror->setWordWrap(true);
+    lblerror->setAutoFillBackground(true);
+    lblerror->setStyleSheet(QStringLiteral("background: white; color: black; padding: 4px;"));
+    lblerror->setVisible(false);
+    box->addWidget(lblerror);
+    box->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    btnSet = new QPushButton(QStringLiteral("Set Location"), central);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setToolTip(QStringLiteral("This option will set the location of the data files."));
+    btnExit = new QPushButton(QStringLiteral("Exit"), central);
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit->setToolTip(QStringLiteral("Click to Exit and store the location."));
+    buttons->addStretch(1);
+    buttons->addWidget(btnSet);
+    buttons->addSpacing(24);
+    buttons->addWidget(btnExit);
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+    setCentralWidget(central);
+
+    connect(btnSet, &QPushButton::clicked, this, &Tfmmain::btnSetClick);
+    connect(browseButton, &QAction::triggered, this, &Tfmmain::btnSetClick);
+    connect(SettheDatabaseLocation1, &QAction::triggered, this, &Tfmmain::btnSetClick);
+    connect(btnExit, &QPushButton::clicked, this, &Tfmmain::btnExitClick);
+    connect(Exit1, &QAction::triggered, this, &Tfmmain::btnExitClick);
+    connect(ManuallykeyintheUNCpath1, &QAction::triggered, this, &Tfmmain::ManuallykeyintheUNCpath1Click);
+
+    resize(kDesignedWidth, kDesignedHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    restorePlacement();
+}
+
+void Tfmmain::restorePlacement() {
+    bool okLeft = false, okTop = false, okWidth = false;
+    const int left = settings_.value(placementKey("Left")).toInt(&okLeft);
+    const int top = settings_.value(placementKey("Top")).toInt(&okTop);
+    const int width = settings_.value(placementKey("Width")).toInt(&okWidth);
+    if (okWidth && width > 100) resize(width, height());
+    if (okLeft && okTop) move(left, top);
+}
+
+void Tfmmain::savePlacement() {
+    settings_.setValue(placementKey("Left"), x());
+    settings_.setValue(placementKey("Top"), y());
+    settings_.setValue(placementKey("Width"), width());
+}
+
+void Tfmmain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void Tfmmain::closeEvent(QCloseEvent* event) {
+    // The close box stores no location; only the window's own placement.
+    savePlacement();
+    event->accept();
+}
+
+void Tfmmain::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 128));
+    shade.setColorAt(1, QColor(192, 192, 192));
+    p.fillRect(rect(), shade);
+    QMainWindow::paintEvent(event);
+}
+
+void Tfmmain::showError(const QString& text) {
+    lblerror->setText(text);
+    lblerror->setVisible(true);
+}
+
+void Tfmmain::FormShow() {
+    const QString stored = location_.load();
+    dialogStart_ = stored;
+    ladex->setText(stored);
+    ladex->setReadOnly(true);
+    ladex->setEnabled(false);
+    browseButton->setVisible(false);
+}
+
+void Tfmmain::btnSetClick() {
+    dialogStart_ = location_.remembered();
+    lblerror->clear();
+    lblerror->setVisible(false);
+    // With nothing remembered yet, the dialog opens on the user's home folder; a cancelled dialog
+    // still tests the remembered folder.
+    QString folder = folders_.chooseFolder(QString(), QString::fromLatin1(kDialogTitle),
+                                           dialogStart_.isEmpty() ? QDir::homePath() : dialogStart_);
+    if (folder.isEmpty()) folder = dialogStart_;
+    const WorkstationLocation::Choice choice = location_.choose(folder);
+    ladex->setText(choice.folder);
+    showError(choice.message);
+}
+
+void Tfmmain::ManuallykeyintheUNCpath1Click() {
+    location_.startManualEntry();
+    browseButton->setVisible(true);
+    ladex->setEnabled(true);
+    ladex->setReadOnly(false);
+    ladex->setFocus();
+}
+
+void Tfmmain::btnExitClick() {
+    QString label;
+    const bool stored = location_.store(ladex->text(), &label);
+    if (!label.isEmpty()) showError(label);
+    if (stored) close();
+}
+
+}  // namespace uncpoint
