@@ -66,8 +66,6 @@ IndexRebuild::Outcome IndexRebuild::run(const QString& folder, const Progress& p
             }
             return outcome;
         }
-        // The layout is read; no connection of ours may keep the old file open past its swap.
-        db.forget(p.table);
         held.push_back(std::move(table));
     }
 
