@@ -288,6 +288,7 @@ QWidget* MasterScreen::buildField(const MasterField& f) {
 
 void MasterScreen::buildFields(QWidget* area) {
     auto* grid = new QGridLayout(area);
+    fieldGrid_ = grid;
     grid->setColumnStretch(1, 1);
     int row = -1;
     QHBoxLayout* line = nullptr;
@@ -316,6 +317,8 @@ void MasterScreen::buildFields(QWidget* area) {
             line->addWidget(w, 1);
         }
         controls_.insert(w->objectName(), w);
+        rowOf_.insert(w->objectName(), row);
+        lineOf_.insert(w->objectName(), line);
     }
     if (line) line->addStretch(0);
     // Hidden at design time: shown only when the screen's switches say so.
@@ -392,8 +395,13 @@ void MasterScreen::adaptDescriptions() {
     desc->setMaxLength(typedLimit(l.descriptionLength, desc->link()->maxLength()));
     desc2->setMaxLength(typedLimit(l.description2Length, desc2->link()->maxLength()));
     prodId->setMaxLength(typedLimit(l.productIdLength, prodId->link()->maxLength()));
-    // The hazardous-material box follows the NMFC fields in their row: with those hidden it takes
-    // their place.
+    // The hazardous-material box follows the NMFC fields in their row; with those hidden its
+    // label takes the NMFC label's place and the box stands first in the row.
+    if (l.hazmatInNmfcPlace) {
+        QLabel* hm = labels_.value(QStringLiteral("eHM"));
+        lineOf_.value(QStringLiteral("eHM"))->removeWidget(hm);
+        fieldGrid_->addWidget(hm, rowOf_.value(QStringLiteral("eMCFC")), 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
 
 // ---------------------------------------------------------------- commands

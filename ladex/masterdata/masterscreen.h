@@ -15,6 +15,8 @@
 #include <memory>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -93,6 +95,9 @@ private:
     QHash<QString, QLabel*> labels_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
+    QGridLayout* fieldGrid_ = nullptr;
+    QHash<QString, int> rowOf_;            // control -> its row of the field grid
+    QHash<QString, QHBoxLayout*> lineOf_;  // control -> the line that holds it
     ui::DbGrid* grid_ = nullptr;
     ui::DbNavigator* navigator_ = nullptr;
     QPushButton* closeButton_ = nullptr;

@@ -7,6 +7,7 @@
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "platform/system/settings.h"
 #include "platform/tables/table.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbgrid.h"
@@ -39,6 +40,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
         QSettings::setDefaultFormat(QSettings::IniFormat);
+        sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
         dm.dbplac.open();
@@ -55,6 +57,7 @@ protected:
     void TearDown() override {
         screen.reset();
         dm.disconnect();
+        sys::Settings::useFolder({});
     }
 
     MasterScreen* open(const char* className) {
@@ -205,6 +208,7 @@ TEST_F(MasterScreenTest, ClosingPostsAHalfTypedRecordAndWritesNothingWithoutACha
 TEST_F(MasterScreenTest, AFailingPostOnCloseKeepsTheScreenOpenInEdit) {
     add(dm.dbCarrier, {{"ACarrier", "ROADWAY ONE"}});
     add(dm.dbplac, {{"pPlacard", "Flammable"}, {"pPlacardUM", "1203"}});
+    const qint64 placards = storedCount("plac");
     struct Case {
         const char* className;
         QStringList fields;
@@ -231,7 +235,7 @@ TEST_F(MasterScreenTest, AFailingPostOnCloseKeepsTheScreenOpenInEdit) {
         screen.reset();
     }
     // The same description with another UN code is a placard of its own.
-    EXPECT_EQ(storedCount("plac"), 2);
+    EXPECT_EQ(storedCount("plac"), placards + 1);
 }
 
 TEST_F(MasterScreenTest, EnterInTheLastFieldMovesOnAndNeverPosts) {
@@ -309,7 +313,7 @@ TEST_F(MasterScreenTest, PlacementAndWindowStateComeBack) {
         w->setGeometry(QRect(140, 120, 700, 520));
         w->close();
         const QString tag = QString::fromLatin1(w->description().tag);
-        EXPECT_EQ(QSettings().value(QStringLiteral("System/(%1)_Left").arg(tag)).toInt(), 140);
+        EXPECT_EQ(sys::Settings().value(QStringLiteral("System/(%1)_Left").arg(tag)).toInt(), 140);
         screen.reset();
         w = open(className);
         EXPECT_EQ(w->geometry(), QRect(140, 120, 700, 520));
@@ -396,10 +400,10 @@ TEST_F(MasterScreenTest, DeliverToFileOnlyWithItsSwitchAndForTheCurrentConsignee
         EXPECT_FALSE(d->control("edconsignedto")->isEnabled());
         addresses = dm.dbDelto.recordCount();
         d->navigator()->button(Nav::Insert)->click();
-        EXPECT_EQ(QApplication::focusWidget(), d->control("eName"));
+        EXPECT_EQ(d->focusWidget(), d->control("eName"));
         QTest::keyClicks(d->control("eName"), QStringLiteral("acme dock 2"));
         d->navigator()->button(Nav::Post)->click();
-        EXPECT_EQ(QApplication::focusWidget(), d->control("eName"));
+        EXPECT_EQ(d->focusWidget(), d->control("eName"));
         newOwner = dm.dbDelto.asString("mconsignedto");
     });
     item->trigger();
@@ -533,9 +537,10 @@ TEST_F(MasterScreenTest, TheDescriptionScreenFollowsTheSwitches) {
         EXPECT_EQ(control("eMCFC")->isVisible(), c.nmfcShown);
         EXPECT_EQ(control("eNMFCSub")->isVisible(), c.nmfcShown);
         if (c.hm && !c.nmfcShown) {
-            // In the NMFC fields' place: left of where the Sub field would stand.
-            EXPECT_LT(control("eHM")->mapTo(w, QPoint()).x(), control("eNMFCSub")->mapTo(w, QPoint()).x() + 1);
-            EXPECT_LE(w->label("eHM")->mapTo(w, QPoint()).x(), w->label("eMCFC")->mapTo(w, QPoint()).x());
+            // In the NMFC fields' place: the label in the label column, the box first in the row.
+            auto x = [w](QWidget* c) { return c->mapTo(w, QPoint()).x(); };
+            EXPECT_LT(x(w->label("eHM")), x(control("eDesc")));
+            EXPECT_EQ(x(control("eHM")), x(control("eDesc")));
         }
         w->menuItem("NewRecord1")->trigger();
         type("eDesc", QString::fromLatin1(c.typed));
