@@ -1,38 +1,23 @@
 // The main window's Maintenance menu opens each master-file screen modally, owned by the window;
 // the descriptions, third parties and placards start from their first record.
-#include "tests/support/seededfolder.h"
+#include "tests/ladex/masterdata/masterfolder.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "platform/ui/messageservice.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(MaintenanceMenu, EachItemOpensItsScreenModally) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    ladex::ProgramState state;
-    ui::ScriptedMessageService messages;
-    ladex::TDM dm(state, messages);
-    testsupport::seedFolder(dm, dir.path());
-    testsupport::openBillEntryDatasets(dm);
-    dm.dbThirdParty.open();
-    dm.dbplac.open();
+using MaintenanceMenu = testsupport::MasterFolder;
+
+TEST_F(MaintenanceMenu, EachItemOpensItsScreenModally) {
     for (const char* name : {"ZULU", "ALPHA"}) {
-        dm.dbDesc.append();
-        dm.dbDesc.setValue("DDesc", name);
-        dm.dbDesc.post();
-        dm.dbThirdParty.append();
-        dm.dbThirdParty.setValue("j3id", name);
-        dm.dbThirdParty.post();
+        add(dm.dbDesc, {{"DDesc", name}});
+        add(dm.dbThirdParty, {{"j3id", name}});
     }
     state.UserLevel = "A";
     auto window = std::make_unique<ladex::Tfmmain>(state);
@@ -93,7 +78,6 @@ TEST(MaintenanceMenu, EachItemOpensItsScreenModally) {
     }
     EXPECT_EQ(messages.shown().size(), said) << messages.texts().join(QLatin1Char('|')).toStdString();
     window.reset();
-    dm.disconnect();
 }
 
 }  // namespace

@@ -2,15 +2,13 @@
 // web addresses the carrier's web field opens, the description screen's switches, the special-
 // instruction code of a consignee, and Remove All of the carriers, also while a second program
 // holds the carrier file open.
-#include "tests/support/seededfolder.h"
+#include "tests/ladex/masterdata/masterfolder.h"
 #include "ladex/masterdata/descriptionlayout.h"
 #include "ladex/masterdata/masterrules.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/messageservice.h"
 
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -119,43 +117,17 @@ TEST(DescriptionLayout, TheSwitchesInTheirOrder) {
     }
 }
 
-class MasterRulesOnFolder : public ::testing::Test {
+class MasterRulesOnFolder : public testsupport::MasterFolder {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        testsupport::seedFolder(dm, dir.path());
-        testsupport::openBillEntryDatasets(dm);
-        dm.dbplac.open();
-        dm.dbThirdParty.open();
-    }
-    void TearDown() override { dm.disconnect(); }
-
     MasterRules rulesOf(const char* className) {
         return MasterRules(*ladex::findMasterScreen(QString::fromLatin1(className)), dm, messages);
     }
-    void addCarrier(const char* name) {
-        dm.dbCarrier.append();
-        dm.dbCarrier.setValue("ACarrier", name);
-        dm.dbCarrier.post();
-    }
-
-    QTemporaryDir dir;
-    ladex::ProgramState state;
-    ui::ScriptedMessageService messages;
-    ladex::TDM dm{state, messages};
+    void addCarrier(const char* name) { add(dm.dbCarrier, {{"ACarrier", name}}); }
 };
 
 TEST_F(MasterRulesOnFolder, AnExactInstructionCodeBecomesItsDescription) {
-    dm.dbSI.append();
-    dm.dbSI.setValue("SICode", "FRAG");
-    dm.dbSI.setValue("SIDesc", "FRAGILE - HANDLE WITH CARE");
-    dm.dbSI.post();
-    dm.dbSI.append();
-    dm.dbSI.setValue("SICode", "FRAGX");
-    dm.dbSI.setValue("SIDesc", "EXTRA FRAGILE");
-    dm.dbSI.post();
+    add(dm.dbSI, {{"SICode", "FRAG"}, {"SIDesc", "FRAGILE - HANDLE WITH CARE"}});
+    add(dm.dbSI, {{"SICode", "FRAGX"}, {"SIDesc", "EXTRA FRAGILE"}});
     MasterRules rules = rulesOf("Tfmmntconsignment");
     struct Case {
         const char* typed;

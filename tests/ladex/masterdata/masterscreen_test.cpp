@@ -4,7 +4,7 @@
 // placement), then what single screens add: the consignee's instruction code and deliver-to
 // addresses, the carriers' check-digit test, PRO numbers, web field and Remove All, the
 // description screen's switches and the placards' unique pairs.
-#include "tests/support/seededfolder.h"
+#include "tests/ladex/masterdata/masterfolder.h"
 #include "common/codes.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "platform/system/settings.h"
@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -34,18 +32,10 @@ using ladex::MasterScreen;
 using Nav = ui::DbNavigator::Button;
 using State = tables::Dataset::State;
 
-class MasterScreenTest : public ::testing::Test {
+class MasterScreenTest : public testsupport::MasterFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        sys::Settings::useFolder(dir.filePath("settings"));
-        testsupport::seedFolder(dm, dir.path());
-        testsupport::openBillEntryDatasets(dm);
-        dm.dbplac.open();
-        dm.dbThirdParty.open();
-        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
+        MasterFolder::SetUp();
         context.dm = &dm;
         context.state = &state;
         context.messages = &messages;
@@ -56,8 +46,7 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        dm.disconnect();
-        sys::Settings::useFolder({});
+        MasterFolder::TearDown();
     }
 
     MasterScreen* open(const char* className) {
@@ -80,11 +69,6 @@ protected:
         ds.setValue(field, value);
         ds.post();
     }
-    void add(tables::Dataset& ds, std::initializer_list<std::pair<const char*, QVariant>> values) {
-        ds.append();
-        for (const auto& [f, v] : values) ds.setValue(f, v);
-        ds.post();
-    }
     void type(const char* control, const QString& text) {
         QWidget* w = screen->control(QString::fromLatin1(control));
         ASSERT_NE(w, nullptr) << control;
@@ -100,10 +84,6 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
-    ladex::ProgramState state;
-    ui::ScriptedMessageService messages;
-    ladex::TDM dm{state, messages};
     ladex::MasterContext context;
     QStringList opened;
     std::unique_ptr<MasterScreen> screen;
