@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -156,6 +157,12 @@ TEST_F(MasterScreenTest, DeleteAsksFromTheMenuAndFromTheNavigator) {
             EXPECT_EQ(messages.shown().back().buttons, ui::Button::Yes | ui::Button::Cancel);
             EXPECT_EQ(storedCount(s.table), before - way.removed);
         }
+        // Ctrl+Delete in the grid asks once, as the menu does.
+        const std::size_t asked = messages.shown().size();
+        messages.answer(ui::Button::Cancel);
+        w->grid()->view()->setFocus();
+        QTest::keyClick(w->grid()->view(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(messages.shown().size(), asked + 1);
         add(dataset(), {{w->description().fields[0].field, "AGAIN"}});
         const qint64 before = storedCount(s.table);
         messages.answer(ui::Button::Yes);
@@ -275,8 +282,11 @@ TEST_F(MasterScreenTest, TheFilterRowIgnoresCaseTakesStarAndKeepsPercentLiteral)
         // Clear Filter on the screens that have it; closing clears it in every case.
         if (QAction* clear = w->menuItem("ClearFilter1")) {
             EXPECT_EQ(clear->shortcut(), QKeySequence(Qt::Key_Escape));
-            clear->trigger();
+            // Esc in the filter row clears it and leaves the screen open.
+            QTest::keyClick(f, Qt::Key_Escape);
             EXPECT_TRUE(f->text().isEmpty());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_GE(dataset().recordCount(), 2);
             QTest::keyClicks(f, QString::fromLatin1(c.filter));
         }
         w->close();
@@ -351,7 +361,16 @@ TEST_F(MasterScreenTest, ConsigneeInstructionCodeBecomesItsDescriptionWhenLeft) 
     EXPECT_EQ(control<QLineEdit>("eConsID")->maxLength(), 20);
     EXPECT_EQ(si->lookup().userButtonCaption, QStringLiteral("Add/Modify"));
     EXPECT_TRUE(control<ui::LookupCombo>("edftShipperName")->lookup().autoDropDown);
-    (void)w;
+    // "Add/Modify" of the list opens the special-instruction screen over the consignee screen.
+    QString opened;
+    QWidget* owner = nullptr;
+    onNextModal([&](QWidget* modal) {
+        opened = modal ? modal->property("className").toString() : QString();
+        owner = modal ? modal->parentWidget() : nullptr;
+    });
+    si->lookup().userButton();
+    EXPECT_EQ(opened, QStringLiteral("TfmSIcodes"));
+    EXPECT_EQ(owner, w);
 }
 
 TEST_F(MasterScreenTest, DeliverToFileOnlyWithItsSwitchAndForTheCurrentConsignee) {
