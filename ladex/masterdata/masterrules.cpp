@@ -23,27 +23,7 @@ QString errorText(const std::exception& e) {
 }  // namespace
 
 MasterRules::MasterRules(const MasterScreenDecl& screen, TDM& dm, ui::MessageService& messages)
-    : screen_(screen), dm_(dm), messages_(messages), dataset_(datasetByName(dm, QString::fromLatin1(screen.dataset))) {
-    if (!dataset_) throw std::logic_error(std::string("no dataset of the data module is named ") + screen.dataset);
-}
-
-tables::Dataset* MasterRules::datasetByName(TDM& dm, const QString& name) {
-    using Member = tables::Dataset TDM::*;
-    static const QList<QPair<const char*, Member>> datasets{{"dbConsigned", &TDM::dbConsigned},
-                                                            {"dbDelto", &TDM::dbDelto},
-                                                            {"dbSI", &TDM::dbSI},
-                                                            {"dbCarrier", &TDM::dbCarrier},
-                                                            {"dbThirdParty", &TDM::dbThirdParty},
-                                                            {"dbDesc", &TDM::dbDesc},
-                                                            {"dbUM", &TDM::dbUM},
-                                                            {"dbClass", &TDM::dbClass},
-                                                            {"dbplac", &TDM::dbplac},
-                                                            {"dbsys", &TDM::dbsys},
-                                                            {"dbctrl", &TDM::dbctrl}};
-    for (const auto& d : datasets)
-        if (name == QLatin1String(d.first)) return &(dm.*d.second);
-    return nullptr;
-}
+    : screen_(screen), dm_(dm), messages_(messages), dataset_(&(dm.*screen.dataset)) {}
 
 bool MasterRules::run(const std::function<void()>& step) {
     try {

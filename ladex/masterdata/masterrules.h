@@ -28,8 +28,6 @@ public:
 
     const MasterScreenDecl& screen() const { return screen_; }
     tables::Dataset& dataset() const { return *dataset_; }
-    // The data module's dataset of that name; nullptr for an unknown name.
-    static tables::Dataset* datasetByName(TDM& dm, const QString& name);
 
     static QString deleteQuestion() { return QStringLiteral("Are you sure you want to delete this record?"); }
 

@@ -43,12 +43,6 @@ int typedLimit(int declared, int own) {
     return std::min(declared, own);
 }
 
-tables::Dataset* datasetOf(TDM& dm, const char* name) {
-    tables::Dataset* ds = MasterRules::datasetByName(dm, QString::fromLatin1(name));
-    if (!ds) throw std::logic_error(std::string("no dataset of the data module is named ") + name);
-    return ds;
-}
-
 }  // namespace
 
 MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& context, QWidget* parent)
@@ -202,7 +196,7 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
 
 QWidget* MasterScreen::buildField(const MasterField& f) {
     TDM& dm = *context_.dm;
-    tables::Dataset* ds = *f.dataset ? datasetOf(dm, f.dataset) : &rules_.dataset();
+    tables::Dataset* ds = f.dataset ? &(dm.*f.dataset) : &rules_.dataset();
     const QString field = QString::fromLatin1(f.field);
     const QString hint = QString::fromLatin1(f.hint);
     QWidget* w = nullptr;
@@ -252,7 +246,7 @@ QWidget* MasterScreen::buildField(const MasterField& f) {
             auto* l = new ui::LookupCombo;
             l->setDataField(ds, field);
             ui::LookupSetup setup;
-            setup.dataset = datasetOf(dm, f.lookupDataset);
+            setup.dataset = &(dm.*f.lookupDataset);
             setup.field = QString::fromLatin1(f.lookupField);
             for (const MasterLookupColumn& c : f.lookupColumns)
                 setup.columns << ui::LookupColumn{QString::fromLatin1(c.field), c.width, QString::fromLatin1(c.title)};

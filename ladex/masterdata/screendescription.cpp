@@ -1,5 +1,7 @@
 #include "ladex/masterdata/screendescription.h"
 
+#include "ladex/startup/tdm.h"
+
 namespace ladex {
 
 namespace {
@@ -36,7 +38,7 @@ MasterField unitLookup(const char* name, const char* label, const char* field, c
             .field = field,
             .kind = K::Lookup,
             .hint = hint,
-            .lookupDataset = "dbUM",
+            .lookupDataset = &TDM::dbUM,
             .lookupField = "UUM"};
 }
 
@@ -45,7 +47,7 @@ MasterScreenDecl consignees() {
         .className = "Tfmmntconsignment",
         .formName = "fmmntconsignment",
         .caption = "Maintain the Consignment file.",
-        .dataset = "dbConsigned",
+        .dataset = &TDM::dbConsigned,
         .tag = "MntCons",
         .columns = {{"BConsID"}, {"BConsigned", "Consignee to/Customer:"}, {"BConsAdd1", "Address 1:"}},
         .filterRow = true,
@@ -68,7 +70,7 @@ MasterScreenDecl consignees() {
                  .maxLength = 100,
                  .hint = "Press F2 to Lookup - Or, key in SI Code to load.  This will auto load when selecting "
                          "Consignee on Main screen.",
-                 .lookupDataset = "dbSI",
+                 .lookupDataset = &TDM::dbSI,
                  .lookupField = "SIDesc",
                  .lookupColumns = {{"SIDesc", 100, "Description"}, {"SICode", 10, "Code"}},
                  .userButton = true},
@@ -82,7 +84,7 @@ MasterScreenDecl consignees() {
                  .kind = K::Lookup,
                  .hint = "Press F2 to Lookup - Or, key in Carrier to load.  This will auto load when selecting "
                          "Consignee on Main screen.",
-                 .lookupDataset = "dbCarrier",
+                 .lookupDataset = &TDM::dbCarrier,
                  .lookupField = "ACarrier",
                  .lookupColumns = {{"ACarrier", 40, "Carrier's Name"}},
                  .autoDropDown = true},
@@ -115,7 +117,7 @@ MasterScreenDecl deliverTos() {
         .className = "TfmDeliverTo",
         .formName = "fmDeliverTo",
         .caption = "Maintain the Deliver To file.",
-        .dataset = "dbDelto",
+        .dataset = &TDM::dbDelto,
         .tag = "DeliverTo",
         .columns = {{"mdelname"}, {"mdeladd1"}},
         .newField = "eName",
@@ -126,7 +128,7 @@ MasterScreenDecl deliverTos() {
                  .label = "Consignee:",
                  .field = "BConsigned",
                  .kind = K::Display,
-                 .dataset = "dbConsigned"},
+                 .dataset = &TDM::dbConsigned},
                 {.name = "eName", .label = "Name:", .field = "mdelname"},
                 {.name = "eAdd1", .label = "Address 1:", .field = "mdeladd1"},
                 {.name = "eadd2", .label = "Address 2:", .field = "mdeladd2"},
@@ -144,7 +146,7 @@ MasterScreenDecl specialInstructions() {
         .className = "TfmSIcodes",
         .formName = "fmSIcodes",
         .caption = "Special Instruction Codes Maintenance",
-        .dataset = "dbSI",
+        .dataset = &TDM::dbSI,
         .tag = "SI",
         .columns = {{"SICode"}, {"SIDesc"}},
         .newField = "eSICode",
@@ -159,7 +161,7 @@ MasterScreenDecl carriers() {
         .className = "TfmMntShipper",
         .formName = "fmMntShipper",
         .caption = "Maintain Carriers",
-        .dataset = "dbCarrier",
+        .dataset = &TDM::dbCarrier,
         .tag = "MntShipper",
         .columns = {{"ACarrierNo", "Carrier#"}, {"ACarrier", "Carrier"}, {"APhone", "Phone"}, {"AEmail", "Email"}},
         .filterRow = true,
@@ -220,7 +222,7 @@ MasterScreenDecl thirdParties() {
         .className = "Tfm3rdP",
         .formName = "fm3rdP",
         .caption = "Maintain 3rd Party Billing File",
-        .dataset = "dbThirdParty",
+        .dataset = &TDM::dbThirdParty,
         .tag = "3rdP",
         .columns = {{"j3id"}, {"j3name"}},
         .newField = "e3ID",
@@ -240,7 +242,7 @@ MasterScreenDecl descriptions() {
         .className = "TfmMntDesc",
         .formName = "fmMntDesc",
         .caption = "Maintain the Descriptions File",
-        .dataset = "dbDesc",
+        .dataset = &TDM::dbDesc,
         .tag = "MntDesc",
         .columns = {{"DProdId"}, {"DDesc"}, {"DDesc2", "Desc 2"}},
         .filterRow = true,
@@ -275,7 +277,7 @@ MasterScreenDecl descriptions() {
              .kind = K::Lookup,
              .hint = "Class",
              .sameRow = true,
-             .lookupDataset = "dbClass",
+             .lookupDataset = &TDM::dbClass,
              .lookupField = "LClass"},
             {.name = "eMCFC",
              .label = "NMFC:",
@@ -300,7 +302,7 @@ MasterScreenDecl units() {
     return {.className = "TfmUM",
             .formName = "fmUM",
             .caption = "Maintain UM Codes File",
-            .dataset = "dbUM",
+            .dataset = &TDM::dbUM,
             .tag = "UM",
             .columns = {{"UUM"}},
             .newField = "eUM",
@@ -312,7 +314,7 @@ MasterScreenDecl classes() {
     return {.className = "TfmClass",
             .formName = "fmClass",
             .caption = "Maintain Classes File",
-            .dataset = "dbClass",
+            .dataset = &TDM::dbClass,
             .tag = "Class",
             .columns = {{"LClass", "Classes"}},
             .newField = "eClass",
@@ -325,7 +327,7 @@ MasterScreenDecl placards() {
     return {.className = "TfmPlacards",
             .formName = "fmPlacards",
             .caption = "Maintain Placards File",
-            .dataset = "dbplac",
+            .dataset = &TDM::dbplac,
             .tag = "Placards",
             .columns = {{"pPlacard"}, {"pPlacardUM"}},
             .newField = "eplacard",

@@ -11,7 +11,15 @@
 #include <QStringList>
 #include <QVector>
 
+namespace tables {
+class Dataset;
+}
+
 namespace ladex {
+
+class TDM;
+// A dataset of the data module.
+using TdmDataset = tables::Dataset TDM::*;
 
 // One column of a look-up list: field, width in characters and title.
 struct MasterLookupColumn {
@@ -37,12 +45,12 @@ struct MasterField {
     bool upperCase = true;
     int maxLength = 0;  // the most characters typed; 0: the field's width (the smaller of the two applies)
     const char* hint = "";
-    const char* dataset = "";  // empty: the screen's dataset
-    bool sameRow = false;      // stands right of the field before it
-    const char* heading = "";  // a caption over this field and those after it on the screen
-    const char* checked = "";  // check boxes: the value when ticked
+    TdmDataset dataset = nullptr;  // nullptr: the screen's dataset
+    bool sameRow = false;          // stands right of the field before it
+    const char* heading = "";      // a caption over this field and those after it on the screen
+    const char* checked = "";      // check boxes: the value when ticked
     const char* unchecked = "";
-    const char* lookupDataset = "";  // look-ups: the list's dataset and field, its columns
+    TdmDataset lookupDataset = nullptr;  // look-ups: the list's dataset and field, its columns
     const char* lookupField = "";
     QVector<MasterLookupColumn> lookupColumns = {};
     const char* dialogCaption = "";
@@ -81,8 +89,8 @@ struct MasterScreenDecl {
     const char* className;  // Tfmmntconsignment
     const char* formName;   // fmmntconsignment
     const char* caption;
-    const char* dataset;  // the data module's dataset by name
-    const char* tag;      // placement tag
+    TdmDataset dataset;
+    const char* tag;  // placement tag
     QVector<MasterColumn> columns = {};
     bool filterRow = false;
     const char* newField;  // the field New Record (and the navigator's Insert) focuses

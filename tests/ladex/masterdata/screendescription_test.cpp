@@ -2,6 +2,7 @@
 // dataset, placement tag, grid columns and their titles, filter row, the field New Record focuses,
 // the navigator's buttons and the menu entries beyond the common ones.
 #include "ladex/masterdata/screendescription.h"
+#include "ladex/startup/tdm.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using ladex::MasterField;
 struct Expected {
     const char* className;
     const char* caption;
-    const char* dataset;
+    ladex::TdmDataset dataset;
     const char* tag;
     QStringList columns;  // field=title ("" title: the dataset's label)
     bool filterRow;
@@ -30,7 +31,7 @@ const QList<B> kSeven{B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete
 const Expected kScreens[] = {
     {"Tfmmntconsignment",
      "Maintain the Consignment file.",
-     "dbConsigned",
+     &ladex::TDM::dbConsigned,
      "MntCons",
      {"BConsID=", "BConsigned=Consignee to/Customer:", "BConsAdd1=Address 1:"},
      true,
@@ -42,7 +43,7 @@ const Expected kScreens[] = {
       "edftShipperName", "edftPrepaid", "eemail"}},
     {"TfmDeliverTo",
      "Maintain the Deliver To file.",
-     "dbDelto",
+     &ladex::TDM::dbDelto,
      "DeliverTo",
      {"mdelname=", "mdeladd1="},
      false,
@@ -53,7 +54,7 @@ const Expected kScreens[] = {
      {"edconsignedto", "eName", "eAdd1", "eadd2", "eAdd3", "eDelContact", "eDelPhone"}},
     {"TfmSIcodes",
      "Special Instruction Codes Maintenance",
-     "dbSI",
+     &ladex::TDM::dbSI,
      "SI",
      {"SICode=", "SIDesc="},
      false,
@@ -64,7 +65,7 @@ const Expected kScreens[] = {
      {"eSICode", "eSIDesc"}},
     {"TfmMntShipper",
      "Maintain Carriers",
-     "dbCarrier",
+     &ladex::TDM::dbCarrier,
      "MntShipper",
      {"ACarrierNo=Carrier#", "ACarrier=Carrier", "APhone=Phone", "AEmail=Email"},
      true,
@@ -76,7 +77,7 @@ const Expected kScreens[] = {
       "elastpro", "eRangeLow", "eRangeHigh", "chkUseMod7", "chkUseMod11"}},
     {"Tfm3rdP",
      "Maintain 3rd Party Billing File",
-     "dbThirdParty",
+     &ladex::TDM::dbThirdParty,
      "3rdP",
      {"j3id=", "j3name="},
      false,
@@ -87,7 +88,7 @@ const Expected kScreens[] = {
      {"e3ID", "e3Name", "e3Add1", "e3Add2", "e3Add3"}},
     {"TfmMntDesc",
      "Maintain the Descriptions File",
-     "dbDesc",
+     &ladex::TDM::dbDesc,
      "MntDesc",
      {"DProdId=", "DDesc=", "DDesc2=Desc 2"},
      true,
@@ -96,10 +97,10 @@ const Expected kScreens[] = {
      {},
      {"Import/Export Data>&Import", "Import/Export Data>Export"},
      {"eDesc", "eDesc2", "eProdID", "eUM", "eWeight", "eUM2", "eClass", "eMCFC", "eNMFCSub", "eHM"}},
-    {"TfmUM", "Maintain UM Codes File", "dbUM", "UM", {"UUM="}, false, "eUM", kSeven, {}, {}, {"eUM"}},
+    {"TfmUM", "Maintain UM Codes File", &ladex::TDM::dbUM, "UM", {"UUM="}, false, "eUM", kSeven, {}, {}, {"eUM"}},
     {"TfmClass",
      "Maintain Classes File",
-     "dbClass",
+     &ladex::TDM::dbClass,
      "Class",
      {"LClass=Classes"},
      false,
@@ -110,7 +111,7 @@ const Expected kScreens[] = {
      {"eClass"}},
     {"TfmPlacards",
      "Maintain Placards File",
-     "dbplac",
+     &ladex::TDM::dbplac,
      "Placards",
      {"pPlacard=", "pPlacardUM="},
      false,
@@ -128,7 +129,7 @@ TEST(MasterScreenDescriptions, EachScreenAsSpecified) {
         const ladex::MasterScreenDecl* s = ladex::findMasterScreen(QString::fromLatin1(e.className));
         ASSERT_NE(s, nullptr);
         EXPECT_STREQ(s->caption, e.caption);
-        EXPECT_STREQ(s->dataset, e.dataset);
+        EXPECT_TRUE(s->dataset == e.dataset);
         EXPECT_STREQ(s->tag, e.tag);
         QStringList columns;
         for (const ladex::MasterColumn& c : s->columns) columns << QStringLiteral("%1=%2").arg(c.field, c.title);
@@ -194,6 +195,28 @@ TEST(MasterScreenDescriptions, FieldsThatDifferFromThePlainEdit) {
         EXPECT_EQ(f->kind, c.kind);
         EXPECT_EQ(f->upperCase, c.upperCase);
         EXPECT_EQ(f->maxLength, c.maxLength);
+    }
+    // The datasets that look-ups list and that the disabled consignee field shows.
+    struct Other {
+        const char* screen;
+        const char* control;
+        ladex::TdmDataset list;
+        const char* field;
+    };
+    using ladex::TDM;
+    const Other others[] = {{"Tfmmntconsignment", "especinst", &TDM::dbSI, "SIDesc"},
+                            {"Tfmmntconsignment", "edftShipperName", &TDM::dbCarrier, "ACarrier"},
+                            {"TfmMntDesc", "eUM", &TDM::dbUM, "UUM"},
+                            {"TfmMntDesc", "eUM2", &TDM::dbUM, "UUM"},
+                            {"TfmMntDesc", "eClass", &TDM::dbClass, "LClass"},
+                            {"TfmDeliverTo", "edconsignedto", &TDM::dbConsigned, ""}};
+    for (const Other& o : others) {
+        SCOPED_TRACE(std::string(o.screen) + "." + o.control);
+        for (const MasterField& f : ladex::findMasterScreen(QString::fromLatin1(o.screen))->fields) {
+            if (QLatin1String(f.name) != QLatin1String(o.control)) continue;
+            EXPECT_TRUE((*o.field ? f.lookupDataset : f.dataset) == o.list);
+            EXPECT_STREQ(f.lookupField, o.field);
+        }
     }
     const ladex::MasterScreenDecl* desc = ladex::findMasterScreen(QStringLiteral("TfmMntDesc"));
     const MasterField& hm = desc->fields.last();
