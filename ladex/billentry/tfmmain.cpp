@@ -5,6 +5,7 @@
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/tfmebolno.h"
+#include "ladex/masterdata/masterscreen.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbcaptionlabel.h"
@@ -1140,6 +1141,31 @@ void Tfmmain::leaveDeletedBill() {
     prcupdatefooter();
 }
 
+// ---------------------------------------------------------------- maintenance screens
+
+namespace {
+
+// The Maintenance menu's items and the master-file screens they open; some move their table to
+// its first record before.
+struct MaintenanceCommand {
+    const char* item;
+    const char* screen;
+    tables::Dataset TDM::*first = nullptr;
+};
+const MaintenanceCommand kMaintenanceCommands[] = {
+    {"Carriers1", "TfmMntShipper"},
+    {"Consignees1", "Tfmmntconsignment"},
+    {"mnuDelivertosMaint", "TfmDeliverTo"},
+    {"EditDescriptionFile1", "TfmMntDesc", &TDM::dbDesc},
+    {"Edit3rdPartyBillingFile1", "Tfm3rdP", &TDM::dbThirdParty},
+    {"EditClassFile1", "TfmClass"},
+    {"EditUnitofMeasureCodeFile1", "TfmUM"},
+    {"EditPlacardsFile1", "TfmPlacards", &TDM::dbplac},
+    {"TBItem17", "TfmSIcodes"},
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------- commands not built yet
 
 const QStringList& Tfmmain::commandsNotBuilt() {
@@ -1154,10 +1180,8 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Search
         "SearchforBOL1", "TBItem9",
         // Maintenance
-        "Carriers1", "Consignees1", "mnuDelivertosMaint", "EditDescriptionFile1", "Edit3rdPartyBillingFile1",
-        "EditClassFile1", "EditUnitofMeasureCodeFile1", "EditPlacardsFile1", "TBItem17", "TBItem3", "mntUsers",
-        "TBmntuser01", "TBmntuser02", "TBmntuser03", "TBmntuser04", "TBmntuser05", "TBmntuser06", "TBmntuser07",
-        "TBmntuser08", "TBmntuser09", "TBmntuser11",
+        "TBItem3", "mntUsers", "TBmntuser01", "TBmntuser02", "TBmntuser03", "TBmntuser04", "TBmntuser05", "TBmntuser06",
+        "TBmntuser07", "TBmntuser08", "TBmntuser09", "TBmntuser11",
         // Reports
         "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports", "PrintBlankBOL1",
         // Setup
@@ -1189,6 +1213,25 @@ void Tfmmain::connectCommandsNotBuilt() {
         else
             throw std::logic_error("a command not built names no item of the window: " + name.toStdString());
     }
+    // The Maintenance menu opens the master-file screens, modally, on the data module's datasets.
+    for (const MaintenanceCommand& c : kMaintenanceCommands) {
+        QAction* a = actions_.value(QString::fromLatin1(c.item));
+        if (!a) throw std::logic_error(std::string("a maintenance command names no item of the window: ") + c.item);
+        connect(a, &QAction::triggered, this, [this, c] {
+            if (!dm_) return;
+            try {
+                if (c.first && (dm_->*c.first).isOpen()) (dm_->*c.first).first();
+                MasterContext context;
+                context.dm = dm_;
+                context.state = &state_;
+                context.messages = &messages();
+                MasterScreen::showModal(QString::fromLatin1(c.screen), context, this);
+            } catch (const std::exception& e) {
+                showError(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+
     // Choosing the third-party terms opens the bill-to form once it exists.
     auto* terms = static_cast<QComboBox*>(widgets_.value(QStringLiteral("ePrepaid")));
     connect(terms, &QComboBox::activated, this, [this, terms](int index) {

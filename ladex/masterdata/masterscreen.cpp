@@ -1,0 +1,466 @@
+#include "ladex/masterdata/masterscreen.h"
+
+#include "common/codes.h"
+#include "ladex/masterdata/descriptionlayout.h"
+#include "ladex/startup/programstate.h"
+#include "ladex/startup/tdm.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/fieldtext.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace ladex {
+
+namespace {
+
+using K = MasterField::Kind;
+
+// The smaller of a declared typed limit and the control's own (the field's width).
+int typedLimit(int declared, int own) {
+    if (declared <= 0) return own;
+    if (own <= 0) return declared;
+    return std::min(declared, own);
+}
+
+}  // namespace
+
+MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& context, QWidget* parent)
+    : QDialog(parent), screen_(screen), context_(context), rules_(screen, *context.dm, *context.messages) {
+    setObjectName(QString::fromLatin1(screen.formName));
+    setProperty("className", QString::fromLatin1(screen.className));
+    setWindowTitle(QString::fromLatin1(screen.caption));
+    setSizeGripEnabled(true);
+
+    auto* bar = new QMenuBar(this);
+    buildMenus(bar);
+
+    grid_ = new ui::DbGrid;
+    grid_->setObjectName(QStringLiteral("wwDBGrid1"));
+    grid_->setReadOnly(true);
+    grid_->setDataset(&rules_.dataset());
+    QVector<ui::GridColumn> columns;
+    for (const MasterColumn& c : screen.columns)
+        columns << ui::GridColumn::text(QString::fromLatin1(c.field), 0, QString::fromLatin1(c.title));
+    grid_->setColumns(columns);
+    grid_->setFilterRowVisible(screen.filterRow);
+
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("pnlFields"));
+    buildFields(fields);
+
+    navigator_ = new ui::DbNavigator;
+    navigator_->setObjectName(QStringLiteral("wwDBNavigator1"));
+    navigator_->setDataset(&rules_.dataset());
+    navigator_->setVisibleButtons(QList<ui::DbNavigator::Button>(screen.navigator.begin(), screen.navigator.end()));
+    navigator_->setConfirmDelete([this] { return rules_.confirmDelete(); });
+    if (*screen.navigatorHint) navigator_->setToolTip(QString::fromLatin1(screen.navigatorHint));
+    connect(navigator_, &ui::DbNavigator::clicked, this, [this](ui::DbNavigator::Button b) {
+        if (screen_.hooks == MasterHooks::DeliverTos)
+            focusNewField();
+        else if (b == ui::DbNavigator::Button::Insert && screen_.insertFocusesNew)
+            focusNewField();
+    });
+
+    closeButton_ = new QPushButton(QStringLiteral("Close"));
+    closeButton_->setObjectName(QString::fromLatin1(screen.closeButton));
+    // Enter moves between the fields and never closes the screen by itself.
+    closeButton_->setAutoDefault(false);
+    closeButton_->setDefault(false);
+    connect(closeButton_, &QPushButton::clicked, this, &MasterScreen::closeButtonClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(fields);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(navigator_);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+    layout->addLayout(buttons);
+
+    ui::FormBehaviour::enterMovesFocus(this);
+    ui::FormBehaviour::focusColourForm(this);
+    ui::FormBehaviour::setMessageService(this, context_.messages);
+    ui::PlacementStore::attach(this, QString::fromLatin1(screen.tag));
+    // With large fonts the layouts size the screen to its font; nothing is rescaled.
+
+    if (screen.hooks == MasterHooks::Carriers) {
+        tables::Dataset* carr = &rules_.dataset();
+        // A whole-number field holding a text that is no number refuses every post.
+        connect(carr, &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
+        connect(carr, &tables::Dataset::stateChange, this, [this, carr] {
+            if (carr->state() != tables::Dataset::State::Edit && carr->state() != tables::Dataset::State::Insert)
+                rules_.clearPendingNumbers();
+        });
+    }
+}
+
+MasterScreen::~MasterScreen() = default;
+
+std::unique_ptr<MasterScreen> MasterScreen::create(const QString& className, const MasterContext& context,
+                                                   QWidget* parent) {
+    const MasterScreenDecl* screen = findMasterScreen(className);
+    if (!screen) throw std::logic_error("no maintenance screen is named " + className.toStdString());
+    return std::make_unique<MasterScreen>(*screen, context, parent);
+}
+
+void MasterScreen::showModal(const QString& className, const MasterContext& context, QWidget* parent) {
+    std::unique_ptr<MasterScreen> screen = create(className, context, parent);
+    screen->exec();
+}
+
+// ---------------------------------------------------------------- building
+
+void MasterScreen::buildMenus(QWidget* barWidget) {
+    auto* bar = static_cast<QMenuBar*>(barWidget);
+    auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    auto top = [this, bar](const QString& caption) {
+        QMenu* m = menus_.value(caption);
+        if (!m) {
+            m = bar->addMenu(caption);
+            menus_.insert(caption, m);
+        }
+        return m;
+    };
+
+    QMenu* file = top(QStringLiteral("&File"));
+    connect(add(file, "Exit1", QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
+
+    const QString editCaption = QString::fromLatin1(screen_.editMenu);
+    QMenu* edit = top(editCaption);
+    connect(add(edit, "NewRecord1", QStringLiteral("New Record"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &MasterScreen::newRecord);
+    connect(add(edit, "DeleteRecord1", QStringLiteral("Delete Record"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+            &QAction::triggered, this, &MasterScreen::deleteRecord);
+
+    const QHash<QString, void (MasterScreen::*)()> handlers{
+        {QStringLiteral("ClearFilter1"), &MasterScreen::clearFilter},
+        {QStringLiteral("MaintainDeliverToFile1"), &MasterScreen::maintainDeliverTos},
+        {QStringLiteral("RemoveAllRecordsinCarrierFile1"), &MasterScreen::removeAllCarriers},
+    };
+    for (const MasterMenuItem& item : screen_.menus) {
+        const QString caption = QString::fromLatin1(item.menu);
+        QMenu* m = caption == QLatin1String("Edit") ? edit : top(caption);
+        QAction* a =
+            add(m, item.name, QString::fromLatin1(item.caption), QKeySequence(QString::fromLatin1(item.shortcut)));
+        a->setVisible(item.visible);
+        a->setEnabled(item.visible);
+        if (auto h = handlers.value(a->objectName())) connect(a, &QAction::triggered, this, h);
+    }
+    // A menu whose entries are all hidden is hidden with them.
+    for (QMenu* m : std::as_const(menus_)) {
+        bool any = false;
+        for (QAction* a : m->actions()) any = any || a->isVisible();
+        m->menuAction()->setVisible(any);
+    }
+
+    // Help and About stay hidden until the help and the about box exist.
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    menus_.insert(QStringLiteral("&Help"), help);
+    for (auto [name, caption] : {std::pair{"Help2", "&Help"}, std::pair{"About1", "&About..."}}) {
+        QAction* a = add(help, name, QString::fromLatin1(caption));
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    help->menuAction()->setVisible(false);
+}
+
+QWidget* MasterScreen::buildField(const MasterField& f) {
+    TDM& dm = *context_.dm;
+    tables::Dataset* ds = f.dataset ? &(dm.*f.dataset) : &rules_.dataset();
+    const QString field = QString::fromLatin1(f.field);
+    const QString hint = QString::fromLatin1(f.hint);
+    QWidget* w = nullptr;
+    switch (f.kind) {
+        case K::Edit:
+        case K::WebLink:
+        case K::Number:
+        case K::Display: {
+            auto* e = new ui::DbEdit;
+            e->setUpperCase(f.upperCase);
+            e->setDataField(ds, field);
+            e->setMaxLength(typedLimit(f.maxLength, e->link()->maxLength()));
+            e->setHint(hint);
+            if (f.kind == K::Display) {
+                e->setReadOnly(true);
+                e->link()->setReadOnly(true);
+                e->setEnabled(false);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
+            if (f.kind == K::WebLink) {
+                QAction* open =
+                    e->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QLineEdit::TrailingPosition);
+                open->setObjectName(QStringLiteral("actOpenWeb"));
+                open->setToolTip(QStringLiteral("Open this web address"));
+                connect(open, &QAction::triggered, this, &MasterScreen::openWebAddress);
+            }
+            if (f.kind == K::Number) {
+                const QString label = QString::fromLatin1(f.label);
+                // After the edit's own write: the value as typed, to every digit.
+                connect(e, &QLineEdit::textEdited, this,
+                        [this, field, label](const QString& text) { rules_.typedWholeNumber(field, label, text); });
+            }
+            w = e;
+            break;
+        }
+        case K::Check: {
+            auto* c = new ui::DbCheckBox;
+            if (*f.checked || *f.unchecked)
+                c->setValues(QString::fromLatin1(f.checked), QString::fromLatin1(f.unchecked));
+            c->setDataField(ds, field);
+            c->setToolTip(hint);
+            c->setStatusTip(hint);
+            w = c;
+            break;
+        }
+        case K::Lookup: {
+            auto* l = new ui::LookupCombo;
+            l->setDataField(ds, field);
+            ui::LookupSetup setup;
+            setup.dataset = &(dm.*f.lookupDataset);
+            setup.field = QString::fromLatin1(f.lookupField);
+            for (const MasterLookupColumn& c : f.lookupColumns)
+                setup.columns << ui::LookupColumn{QString::fromLatin1(c.field), c.width, QString::fromLatin1(c.title)};
+            setup.dialogCaption = QString::fromLatin1(f.dialogCaption);
+            if (f.userButton) {
+                setup.userButtonCaption = QStringLiteral("Add/Modify");
+                setup.userButton = [this] { showModal(QStringLiteral("TfmSIcodes"), context_, this); };
+            }
+            setup.autoDropDown = f.autoDropDown;
+            l->setLookup(setup);
+            l->setUpperCase(f.upperCase);
+            if (f.maxLength > 0)
+                l->setMaxLength(
+                    typedLimit(f.maxLength, ds->isOpen() ? ui::FieldText::maxLength(l->link()->fieldDef()) : 0));
+            l->setHint(hint);
+            w = l;
+            break;
+        }
+        case K::Combo: {
+            auto* c = new ui::DbComboBox;
+            c->setItems(f.items);
+            c->setUpperCase(f.upperCase);
+            c->setDataField(ds, field);
+            c->setHint(hint);
+            w = c;
+            break;
+        }
+    }
+    w->setObjectName(QString::fromLatin1(f.name));
+    w->setVisible(f.visible);
+    return w;
+}
+
+void MasterScreen::buildFields(QWidget* area) {
+    auto* grid = new QGridLayout(area);
+    fieldGrid_ = grid;
+    grid->setColumnStretch(1, 1);
+    int row = -1;
+    QHBoxLayout* line = nullptr;
+    for (const MasterField& f : screen_.fields) {
+        if (*f.heading) {
+            auto* heading = new QLabel(QString::fromLatin1(f.heading));
+            heading->setObjectName(QStringLiteral("lblHeading%1").arg(row + 1));
+            grid->addWidget(heading, ++row, 1);
+        }
+        QWidget* w = buildField(f);
+        QLabel* label = *f.label ? new QLabel(QString::fromLatin1(f.label)) : nullptr;
+        if (label) {
+            label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(f.name));
+            label->setBuddy(w);
+            label->setVisible(f.labelVisible);
+            labels_.insert(w->objectName(), label);
+        }
+        if (!f.sameRow || !line) {
+            line = new QHBoxLayout;
+            line->setContentsMargins(0, 0, 0, 0);
+            grid->addLayout(line, ++row, 1);
+            if (label) grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+            line->addWidget(w, 1);
+        } else {
+            if (label) line->addWidget(label);
+            line->addWidget(w, 1);
+        }
+        controls_.insert(w->objectName(), w);
+        rowOf_.insert(w->objectName(), row);
+        lineOf_.insert(w->objectName(), line);
+    }
+    if (line) line->addStretch(0);
+    // Hidden at design time: shown only when the screen's switches say so.
+    for (const MasterField& f : screen_.fields)
+        if (!f.visible) controls_.value(QString::fromLatin1(f.name))->hide();
+}
+
+// ---------------------------------------------------------------- showing
+
+void MasterScreen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    formShow();
+}
+
+void MasterScreen::formShow() {
+    TDM& dm = *context_.dm;
+    switch (screen_.hooks) {
+        case MasterHooks::Consignees: {
+            const bool deliverTos = dm.dbsys.isOpen() && dm.dbsys.asBool(common::sysflag::kDeliverToIfDifferent);
+            QAction* a = actions_.value(QStringLiteral("MaintainDeliverToFile1"));
+            a->setVisible(deliverTos);
+            a->setEnabled(deliverTos);
+            auto* si = static_cast<ui::LookupCombo*>(controls_.value(QStringLiteral("especinst")));
+            si->installEventFilter(this);
+            // The list starts from the first code.
+            connect(si, &ui::LookupCombo::dropDown, this, [&dm] {
+                if (dm.dbSI.isOpen()) dm.dbSI.first();
+            });
+            break;
+        }
+        case MasterHooks::DeliverTos: {
+            if (dm.dbsys.isOpen() && dm.dbsys.asBool(common::sysflag::kDeliverToUnlinked)) {
+                controls_.value(QStringLiteral("edconsignedto"))->hide();
+                labels_.value(QStringLiteral("edconsignedto"))->hide();
+            }
+            break;
+        }
+        case MasterHooks::Descriptions:
+            adaptDescriptions();
+            break;
+        default:
+            break;
+    }
+}
+
+void MasterScreen::adaptDescriptions() {
+    TDM& dm = *context_.dm;
+    DescriptionSwitches s;
+    if (dm.dbsys.isOpen()) {
+        s.twoUnits = dm.dbsys.asString(common::sysflag::kTwoUnitsAndQuantities);
+        s.hazmatMark = dm.dbsys.asString(common::sysflag::kHazmatCheckMark);
+        s.productIds = dm.dbsys.value(common::sysflag::kProductIds);
+    }
+    if (dm.dbctrl.isOpen()) {
+        s.autoCapitalize = dm.dbctrl.asString(common::shipflag::kAutoCapitalize);
+        s.showNmfc = dm.dbctrl.asString(common::shipflag::kShowNmfc);
+    }
+    const DescriptionLayout l = DescriptionLayout::adapt(s);
+    auto show = [this](const char* name, bool shown, bool labelShown) {
+        controls_.value(QString::fromLatin1(name))->setVisible(shown);
+        labels_.value(QString::fromLatin1(name))->setVisible(labelShown);
+    };
+    show("eUM2", l.unit2Shown, l.unit2LabelShown);
+    show("eHM", l.hazmatShown, l.hazmatShown);
+    show("eMCFC", l.nmfcShown, l.nmfcShown);
+    show("eNMFCSub", l.nmfcShown, l.nmfcShown);
+    auto* desc = static_cast<ui::DbEdit*>(controls_.value(QStringLiteral("eDesc")));
+    auto* desc2 = static_cast<ui::DbEdit*>(controls_.value(QStringLiteral("eDesc2")));
+    auto* prodId = static_cast<ui::DbEdit*>(controls_.value(QStringLiteral("eProdID")));
+    desc->setUpperCase(l.descriptionsUpperCase);
+    desc2->setUpperCase(l.descriptionsUpperCase);
+    desc->setMaxLength(typedLimit(l.descriptionLength, desc->link()->maxLength()));
+    desc2->setMaxLength(typedLimit(l.description2Length, desc2->link()->maxLength()));
+    prodId->setMaxLength(typedLimit(l.productIdLength, prodId->link()->maxLength()));
+    // The hazardous-material box follows the NMFC fields in their row; with those hidden its
+    // label takes the NMFC label's place and the box stands first in the row.
+    if (l.hazmatInNmfcPlace) {
+        QLabel* hm = labels_.value(QStringLiteral("eHM"));
+        lineOf_.value(QStringLiteral("eHM"))->removeWidget(hm);
+        fieldGrid_->addWidget(hm, rowOf_.value(QStringLiteral("eMCFC")), 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void MasterScreen::focusNewField() {
+    if (QWidget* w = controls_.value(QString::fromLatin1(screen_.newField))) w->setFocus();
+}
+
+void MasterScreen::newRecord() {
+    focusNewField();
+    rules_.newRecord();
+}
+
+void MasterScreen::deleteRecord() {
+    rules_.deleteRecord();
+}
+
+void MasterScreen::clearFilter() {
+    grid_->clearFilters();
+}
+
+void MasterScreen::maintainDeliverTos() {
+    showModal(QStringLiteral("TfmDeliverTo"), context_, this);
+}
+
+void MasterScreen::removeAllCarriers() {
+    rules_.removeAllCarriers();
+    grid_->sync();
+}
+
+void MasterScreen::openWebAddress() {
+    auto* web = static_cast<QLineEdit*>(controls_.value(QStringLiteral("eWeb")));
+    QString reason;
+    const std::optional<QUrl> url = MasterRules::webAddress(web->text(), &reason);
+    if (!url) {
+        context_.messages->show(ui::MessageType::Information, reason, ui::Button::Ok);
+        return;
+    }
+    const bool opened = context_.openUrl ? context_.openUrl(*url) : QDesktopServices::openUrl(*url);
+    if (!opened)
+        context_.messages->show(ui::MessageType::Error,
+                                QStringLiteral("The web address %1 could not be opened.").arg(url->toString()),
+                                ui::Button::Ok);
+}
+
+void MasterScreen::closeButtonClick() {
+    if (screen_.hooks == MasterHooks::Carriers && !rules_.closeButtonAllowed()) return;
+    close();
+}
+
+void MasterScreen::done(int result) {
+    // Closing writes a pending new or changed record; when that fails the screen stays open with
+    // the record in edit, so the user can correct it.
+    if (!rules_.postPending()) return;
+    // The data module's dataset goes back to bill entry unfiltered.
+    grid_->clearFilters();
+    QDialog::done(result);
+}
+
+bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && watched == controls_.value(QStringLiteral("especinst"))) {
+        auto* si = static_cast<ui::LookupCombo*>(watched);
+        if (!si->isListVisible()) rules_.specialInstructionExit(si->currentText());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace ladex
