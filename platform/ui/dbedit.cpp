@@ -70,6 +70,12 @@ void DbEdit::onTextEdited(const QString& text) {
         rejection_.clear();
         return;
     }
+    // The record could not be written (its reason is shown): the typed text stays on screen.
+    if (link_->refused()) {
+        rejection_.clear();
+        keepTyped_ = true;
+        return;
+    }
     rejection_ = error;
     // The field does not keep a value the screen no longer shows: it holds what it held before
     // the typing began until the text on screen is one it can hold.
@@ -78,6 +84,7 @@ void DbEdit::onTextEdited(const QString& text) {
 
 void DbEdit::load() {
     rejection_.clear();
+    keepTyped_ = false;
     typing_ = false;
     const QString text = link_->text();
     if (text != this->text()) setText(text);
@@ -87,6 +94,10 @@ void DbEdit::load() {
 void DbEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
+    if (keepTyped_) {
+        TextStart::show(this);
+        return;
+    }
     typing_ = false;
     if (rejection_.isEmpty()) {
         load();

@@ -41,8 +41,9 @@ private:
     FieldLink* link_;
     bool upper_ = true;
     QString rejection_;
-    bool typing_ = false;  // the user has typed since the text was last loaded
-    QVariant before_;      // the field's value when the typing began
+    bool typing_ = false;     // the user has typed since the text was last loaded
+    bool keepTyped_ = false;  // the record refused the typing: the text stays until the record changes
+    QVariant before_;         // the field's value when the typing began
 };
 
 }  // namespace ui

@@ -9,7 +9,9 @@ using tables::Dataset;
 
 FieldLink::FieldLink(QObject* parent) : DataLink(parent) {
     connect(this, &DataLink::recordChanged, this, [this] {
-        if (!writing_) emit changed();
+        if (writing_) return;
+        refused_ = false;
+        emit changed();
     });
     connect(this, &DataLink::fieldChanged, this, &FieldLink::onFieldChanged);
 }
@@ -59,12 +61,14 @@ bool FieldLink::setValue(const QVariant& value) {
     // While writing, the record events of the first edit (a new record on an empty dataset) and
     // the field's own change do not reach the control: it shows what the user typed.
     writing_ = true;
+    refused_ = false;
     const bool ok = run([&] {
         Dataset* ds = dataset();
         if (ds->state() == Dataset::State::Browse) ds->edit();
         ds->setValue(field_, value);
     });
     writing_ = false;
+    refused_ = !ok;
     return ok;
 }
 

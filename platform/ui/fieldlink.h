@@ -38,6 +38,10 @@ public:
     // type (a partly typed date or number, a number out of the type's range); `error` then says
     // why.
     bool setText(const QString& text, QString* error = nullptr);
+    // Whether the last write failed because the record could not be written (another workstation
+    // edits or deleted it), as opposed to a text the field cannot hold. The control then keeps
+    // what the user typed on screen; the next keystroke tries again.
+    bool refused() const { return refused_; }
 
 signals:
     void changed();
@@ -47,6 +51,7 @@ private:
 
     QString field_;
     bool writing_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace ui

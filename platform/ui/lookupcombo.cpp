@@ -96,13 +96,15 @@ void LookupCombo::chooseText(const QString& text) {
 }
 
 void LookupCombo::load() {
+    keepTyped_ = false;
     if (link_->dataset()) showText(link_->text());
 }
 
 void LookupCombo::onTextEdited(const QString& text) {
     if (loading_ || isReadOnly()) return;
     typed_ = true;
-    link_->setText(text);
+    // A record that could not be written (its reason is shown) leaves the typed text on screen.
+    keepTyped_ = !link_->setText(text) && link_->refused();
     lookupLink_->search(text);
     if (setup_.autoDropDown && !isListVisible() && !text.isEmpty() && !setup_.dropDownOpensDialog) showPopup();
 }
@@ -172,6 +174,7 @@ void LookupCombo::keyPressEvent(QKeyEvent* event) {
 void LookupCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || isListVisible()) return;
+    if (keepTyped_) return;
     confirmTyped();
     load();
     TextStart::show(lineEdit());

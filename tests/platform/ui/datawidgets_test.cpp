@@ -11,8 +11,11 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/lookupcombo.h"
+#include "platform/ui/messageservice.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QProcess>
 #include <QCalendarWidget>
 #include <QImage>
 #include <QLineEdit>
@@ -294,6 +297,55 @@ TEST_F(DataAwareControls, AControlNarrowerThanItsTextShowsTheBeginningWhenNotFoc
     other->setFocus();  // left after typing at the end
     EXPECT_EQ(ds->value(QStringLiteral("HPRO")), "PO-778899 FOR THE WAREHOUSEX");
     fromStart("after typing");
+}
+
+}  // namespace
+
+namespace {
+
+// Another workstation edits the bill on screen: typing into it cannot be stored, the reason is shown,
+// and what the user typed stays on screen when the focus moves on.
+TEST_F(DataAwareControls, TextTypedIntoARecordThatCannotBeWrittenStaysOnScreen) {
+    auto ds = bills(2);
+    QProcess holder;
+    holder.start(QStringLiteral(TABLES_PROBE), {"edit", dir.path(), "BOLH"});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    ASSERT_EQ(holder.readLine().trimmed(), "ready");
+    for (const char* kind : {"edit", "look-up combo"}) {
+        SCOPED_TRACE(kind);
+        ui::ScriptedMessageService messages;
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        ui::FieldLink* link = nullptr;
+        QLineEdit* line = nullptr;
+        if (QLatin1String(kind) == QLatin1String("edit")) {
+            auto* e = new ui::DbEdit;
+            e->setDataField(ds.get(), QStringLiteral("HCarrierName"));
+            link = e->link();
+            line = e;
+            layout->addWidget(e);
+        } else {
+            auto* c = new ui::LookupCombo;
+            c->setDataField(ds.get(), QStringLiteral("HCarrierName"));
+            link = c->link();
+            line = c->lineEdit();
+            layout->addWidget(c);
+        }
+        link->setMessageService(&messages);
+        auto* next = new QLineEdit;
+        layout->addWidget(next);
+        ASSERT_TRUE(activate(form));
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, "acme");
+        next->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(line->text(), "ACME") << "what was typed stays";
+        ASSERT_FALSE(messages.texts().isEmpty()) << "the reason is shown";
+        EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    }
+    holder.closeWriteChannel();
+    holder.waitForFinished();
 }
 
 }  // namespace
