@@ -1,6 +1,7 @@
 // The table creators and the re-creators on real data folders: which files they leave, which
 // records survive, what a refused creation reports, and the records of defaults they write.
 
+#include "tests/support/qtprinters.h"
 #include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "common/tablelayouts.h"
@@ -23,10 +24,6 @@
 #include <algorithm>
 
 // Readable QString values in failure messages.
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using common::TableCreators;

@@ -1,6 +1,7 @@
 // The commands on a whole bill over a seeded data folder: the header of a new bill, Copy/New with
 // and without lines (and its failure leaving nothing), Delete, Batch, the status reset and the
 // status lock.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billcommands.h"
@@ -15,15 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QVariant& v, std::ostream* os) {
-    *os << v.toString().toStdString();
-}
-QT_END_NAMESPACE
 
 namespace {
 

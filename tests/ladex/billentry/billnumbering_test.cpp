@@ -1,6 +1,7 @@
 // Bill numbers over a seeded data folder: the decision table, the shipper's and the system-wide
 // counter, keyed numbers with their messages, the automatic number after keyed ones, and four
 // programs numbering bills of one shipper at once.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
 #include "common/tablecreators.h"
@@ -19,12 +20,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

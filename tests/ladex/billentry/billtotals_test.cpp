@@ -2,6 +2,7 @@
 // second quantity in HTotalCharges, weights, the footer texts, which states of header and lines let
 // the footer update write the header, calctotals reading the lines afresh, and a printed bill
 // keeping its totals when the user moves between bills.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billtotals.h"
 
@@ -13,10 +14,6 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

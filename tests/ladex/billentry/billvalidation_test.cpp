@@ -1,6 +1,7 @@
 // The validation of a bill over real tables: each mandatory switch of `man` with its message and
 // control, the printed-number source of the shipper, hidden controls, the PRO number rule by
 // carrier, and the focus rule (first message only, focus in the last failing control).
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billvalidation.h"
 
@@ -14,13 +15,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-static void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(", ").toStdString() << ']';
-}
 
 namespace {
 

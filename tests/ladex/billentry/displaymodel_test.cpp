@@ -1,15 +1,12 @@
 // The main window's display configuration, computed without widgets: each switch group with "Y",
 // "N" and a value that is neither, the line-column layout with its description widths, the packed
 // carrier row, the placard places, the logo, the captions from lbls and the window caption.
+#include "tests/support/qtprinters.h"
 #include "ladex/billentry/displaymodel.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,12 +1,9 @@
 // What the user levels take away in the main window, over the levels "A", "U", "L" and "V" with
 // the status-reset switch qflag36 off and on, and that the display configuration never undoes it.
+#include "tests/support/qtprinters.h"
 #include "ladex/billentry/userlevels.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

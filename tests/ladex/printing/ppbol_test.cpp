@@ -2,6 +2,7 @@
 // bill, the lines run on over pages with header and footer repeated, hazardous lines print bold,
 // the placard caption follows the bill, the shipper's logo, the bar codes, the paper, and the PDF
 // of a long bill as a user gets it (read back with poppler-utils and zbar-tools).
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/printing/ppbol.h"
@@ -26,12 +27,6 @@
 #include <memory>
 
 // Failures show texts as texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 using ladex::BolReport;

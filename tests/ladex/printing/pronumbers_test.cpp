@@ -1,6 +1,7 @@
 // PRO numbers drawn from carrier ranges: the check-digit rules, the draw into the bill over a
 // seeded data folder, the range warnings, the bills and carriers that get nothing, and four
 // programs drawing from one carrier at once.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
 #include "ladex/printing/pronumbers.h"
@@ -19,12 +20,6 @@
 #include <stdexcept>
 
 // Failures show texts as texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
 namespace {
 
 using ladex::ProNumbers;

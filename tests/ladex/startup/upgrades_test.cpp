@@ -3,6 +3,7 @@
 // program ends; the system-table switch upgrade, the shipper-number conversion and the
 // re-creation of optional tables.
 
+#include "tests/support/qtprinters.h"
 #include "common/passwords.h"
 #include "upgradefixtures.h"
 
@@ -12,10 +13,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
