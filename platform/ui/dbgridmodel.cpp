@@ -27,6 +27,13 @@ DbGridModel::DbGridModel(QObject* parent) : QAbstractTableModel(parent), link_(n
 
 void DbGridModel::setDataset(Dataset* dataset) {
     rowsRead_ = 0;
+    if (Dataset* old = link_->dataset()) disconnect(old, &Dataset::afterPost, this, nullptr);
+    // A posted new record takes the place of the blank row at once: a new record appended right
+    // after it (Enter in the last column) then comes below it instead of replacing it in view.
+    if (dataset)
+        connect(dataset, &Dataset::afterPost, this, [this] {
+            if (blankRow_ >= 0 && !syncing_) sync();
+        });
     link_->setDataset(dataset);
     mapFields();
     sync();

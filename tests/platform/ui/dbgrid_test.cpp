@@ -629,3 +629,30 @@ TEST_F(Grids, TextOfAnOpenCellStaysWithTheBillItWasTypedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first line of a bill without lines, typed into the blank row and finished with Enter in the last column:
+// the line stays in view above the new blank line that follows it.
+TEST_F(Grids, AFinishedFirstLineStaysInViewAboveTheNextNewLine) {
+    heads = bills(2);
+    lines = open(QStringLiteral("BOLD"), QStringLiteral("DBOLNO"));
+    lines->setMasterSource(heads.get(), {QStringLiteral("HBOLNO")});
+    DbGrid grid;
+    lineGrid(grid);
+    grid.setAllowInsert(true);
+    ASSERT_TRUE(activate(grid));
+    settle();
+    ASSERT_EQ(grid.model()->rowCount(), 1) << "the blank row of a bill without lines";
+    grid.setCurrentField(QStringLiteral("DDesc"));
+    grid.view()->edit(grid.view()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "first line");
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(lines->state(), Dataset::State::Insert) << "a new line follows";
+    EXPECT_EQ(shown(grid, "DDesc"), QStringList({"FIRST LINE", ""}));
+}
+
+}  // namespace
