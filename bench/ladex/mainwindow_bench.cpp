@@ -5,6 +5,7 @@
 // Environment: BOL_BENCH_DIR keeps the data folders between runs (built once; the big one takes a
 // minute); BOL_BENCH_BILLS sets the number of bills of the big folder (default 1,000,000).
 
+#include "bench/ladex/datafolder.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/startup/seeding.h"
@@ -25,32 +26,8 @@
 
 namespace {
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(msg);
-    }
-}
-
-// A seeded folder whose default shipper has `bills` bills (and a second shipper a few).
-QString buildFolder(const QString& folder, qint64 bills) {
-    if (QFileInfo::exists(QDir(folder).filePath("ready"))) return folder;
-    QDir().mkpath(folder);
-    common::TableCreators().CreateAllTables(folder, true);
-    {
-        ladex::ProgramState state;
-        ui::ScriptedMessageService messages;
-        ladex::TDM dm(state, messages);
-        dm.connectTo(folder);
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
-    }
-    // The bulk of the bills goes in with plain SQL, indexes rebuilt afterwards.
-    sqlite3* db = nullptr;
-    sqlite3_open(QDir(folder).filePath("bolh.adt").toUtf8().constData(), &db);
-    exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+// The default shipper's `bills` bills (and a second shipper's few), put in with plain SQL.
+void insertBills(sqlite3* db, qint64 bills) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db, "INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HConsignedto, HFlag01, HCarrierName) VALUES(?,?,?,?,?,?)", -1,
@@ -69,11 +46,10 @@ QString buildFolder(const QString& folder, qint64 bills) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    exec(db, "COMMIT; REINDEX;");
-    sqlite3_close(db);
-    QFile ready(QDir(folder).filePath("ready"));
-    ready.open(QIODevice::WriteOnly);
-    return folder;
+}
+
+QString buildFolder(const QString& folder, qint64 bills) {
+    return bench::buildDataFolder(folder, "bolh.adt", [bills](sqlite3* db) { insertBills(db, bills); });
 }
 
 QString g_small, g_big;

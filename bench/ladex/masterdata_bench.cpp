@@ -4,9 +4,8 @@
 //
 // Environment: BOL_BENCH_DIR keeps the data folders between runs (built once).
 
-#include "common/tablecreators.h"
+#include "bench/ladex/datafolder.h"
 #include "ladex/masterdata/masterscreen.h"
-#include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/messageservice.h"
@@ -27,31 +26,8 @@ namespace {
 
 constexpr int kRowsInView = 30;
 
-void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error(msg);
-    }
-}
-
-// A seeded folder with `count` consignees; one in 50 has SMITH in its name.
-QString buildFolder(const QString& folder, int count) {
-    if (QFileInfo::exists(QDir(folder).filePath("ready"))) return folder;
-    QDir().mkpath(folder);
-    common::TableCreators().CreateAllTables(folder, true);
-    {
-        ladex::ProgramState state;
-        ui::ScriptedMessageService messages;
-        ladex::TDM dm(state, messages);
-        dm.connectTo(folder);
-        dm.dbsys.open();
-        ladex::prcloadfiledefaults(dm, "hash");
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(QDir(folder).filePath("cons.adt").toUtf8().constData(), &db);
-    exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+// `count` consignees; one in 50 has SMITH in its name.
+void insertConsignees(sqlite3* db, int count) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO cons(BConsigned, BConsAdd1, BConsID, BDftCarrier) VALUES(?,?,?,?)", -1, &st,
                        nullptr);
@@ -68,11 +44,10 @@ QString buildFolder(const QString& folder, int count) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    exec(db, "COMMIT; REINDEX;");
-    sqlite3_close(db);
-    QFile ready(QDir(folder).filePath("ready"));
-    ready.open(QIODevice::WriteOnly);
-    return folder;
+}
+
+QString buildFolder(const QString& folder, int count) {
+    return bench::buildDataFolder(folder, "cons.adt", [count](sqlite3* db) { insertConsignees(db, count); });
 }
 
 QString g_small, g_big;

@@ -4,13 +4,11 @@
 
 #include "platform/system/settings.h"
 #include "platform/ui/messageservice.h"
+#include "tools/common/toolform.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace prefwipe {
@@ -20,13 +18,12 @@ TfmMain::TfmMain(sys::Settings& settings, ui::MessageService& messages, QWidget*
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Varnel Bill of Lading - Clear Registry Settings"));
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    ClearSettings1 = file->addAction(QStringLiteral("&Clear Settings"));
-    file->addSeparator();
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    Help2 = help->addAction(QStringLiteral("&Help"));
-    About1 = help->addAction(QStringLiteral("&About..."));
+    const tools::FileMenu file = tools::addFileMenu(*this, QStringLiteral("&Clear Settings"));
+    ClearSettings1 = file.command;
+    Exit1 = file.exit;
+    const tools::HelpMenu help = tools::addHelpMenu(*this);
+    Help2 = help.help;
+    About1 = help.about;
 
     auto* central = new QWidget(this);
     auto* box = new QVBoxLayout(central);
@@ -53,29 +50,18 @@ TfmMain::TfmMain(sys::Settings& settings, ui::MessageService& messages, QWidget*
     box->addWidget(lblpathfrom);
     box->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Clear Settings"), central);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    btnExit = new QPushButton(QStringLiteral("Exit"), central);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addSpacing(24);
-    buttons->addWidget(btnExit);
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    Button1 = tools::formButton(QStringLiteral("Clear Settings"), QStringLiteral("Button1"), central);
+    btnExit = tools::formButton(QStringLiteral("Exit"), QStringLiteral("btnExit"), central);
+    box->addLayout(tools::centredButtonRow({Button1, btnExit}));
     setCentralWidget(central);
 
-    connect(Button1, &QPushButton::clicked, this, &TfmMain::Button1Click);
-    connect(ClearSettings1, &QAction::triggered, this, &TfmMain::Button1Click);
-    connect(btnExit, &QPushButton::clicked, this, &TfmMain::btnExitClick);
-    connect(Exit1, &QAction::triggered, this, &TfmMain::btnExitClick);
+    tools::runFrom(this, &TfmMain::Button1Click, Button1, ClearSettings1);
+    tools::runFrom(this, &TfmMain::btnExitClick, btnExit, Exit1);
     connect(Help2, &QAction::triggered, this, &TfmMain::Help2Click);
     connect(About1, &QAction::triggered, this, &TfmMain::About1Click);
 
     resize(520, 260);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    tools::centreOnScreen(*this);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
@@ -108,11 +94,11 @@ void TfmMain::btnExitClick() {
 }
 
 void TfmMain::Help2Click() {
-    messages_.show(ui::MessageType::Information, QString::fromLatin1(kHelpText), ui::Button::Ok);
+    tools::inform(messages_, kHelpText);
 }
 
 void TfmMain::About1Click() {
-    messages_.show(ui::MessageType::Information, QString::fromLatin1(kAboutText), ui::Button::Ok);
+    tools::inform(messages_, kAboutText);
 }
 
 }  // namespace prefwipe

@@ -5,6 +5,7 @@
 #include "platform/system/settings.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
+#include "tools/common/toolform.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,15 +13,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QMenuBar>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -39,13 +35,12 @@ Tfmrebld::Tfmrebld(sys::Settings& settings, ui::MessageService& messages, ui::Fo
     setObjectName(QStringLiteral("fmrebld"));
     setWindowTitle(QStringLiteral("Varnel BOL Index File Re-Build"));
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    ReBuildIndexes1 = file->addAction(QStringLiteral("&Re-Build Indexes"));
-    file->addSeparator();
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    Help2 = help->addAction(QStringLiteral("&Help"));
-    About1 = help->addAction(QStringLiteral("&About..."));
+    const tools::FileMenu file = tools::addFileMenu(*this, QStringLiteral("&Re-Build Indexes"));
+    ReBuildIndexes1 = file.command;
+    Exit1 = file.exit;
+    const tools::HelpMenu help = tools::addHelpMenu(*this);
+    Help2 = help.help;
+    About1 = help.about;
 
     auto* central = new QWidget(this);
     auto* box = new QVBoxLayout(central);
@@ -91,31 +86,20 @@ Tfmrebld::Tfmrebld(sys::Settings& settings, ui::MessageService& messages, ui::Fo
     box->addWidget(lblprogress);
     box->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Re-Build"), central);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    btnClose = new QPushButton(QStringLiteral("Exit"), central);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addSpacing(24);
-    buttons->addWidget(btnClose);
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    Button1 = tools::formButton(QStringLiteral("Re-Build"), QStringLiteral("Button1"), central);
+    btnClose = tools::formButton(QStringLiteral("Exit"), QStringLiteral("btnClose"), central);
+    box->addLayout(tools::centredButtonRow({Button1, btnClose}));
     setCentralWidget(central);
 
-    connect(Button1, &QPushButton::clicked, this, &Tfmrebld::Button1Click);
-    connect(ReBuildIndexes1, &QAction::triggered, this, &Tfmrebld::Button1Click);
-    connect(btnClose, &QPushButton::clicked, this, &Tfmrebld::btnCloseClick);
-    connect(Exit1, &QAction::triggered, this, &Tfmrebld::btnCloseClick);
+    tools::runFrom(this, &Tfmrebld::Button1Click, Button1, ReBuildIndexes1);
+    tools::runFrom(this, &Tfmrebld::btnCloseClick, btnClose, Exit1);
     connect(Help2, &QAction::triggered, this, &Tfmrebld::Help2Click);
     connect(About1, &QAction::triggered, this, &Tfmrebld::About1Click);
     connect(browse, &QAction::triggered, this, &Tfmrebld::chooseFolder);
     connect(pathFrom, &QLineEdit::textChanged, this, [this] { lblerror->setVisible(false); });
 
     resize(560, 380);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    tools::centreOnScreen(*this);
 }
 
 void Tfmrebld::showEvent(QShowEvent* event) {
@@ -135,11 +119,7 @@ void Tfmrebld::closeEvent(QCloseEvent* event) {
 }
 
 void Tfmrebld::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 128));
-    shade.setColorAt(1, QColor(192, 192, 192));
-    p.fillRect(rect(), shade);
+    tools::paintShade(*this);
     QMainWindow::paintEvent(event);
 }
 
@@ -212,11 +192,11 @@ void Tfmrebld::btnCloseClick() {
 }
 
 void Tfmrebld::Help2Click() {
-    messages_.show(ui::MessageType::Information, QString::fromLatin1(kHelpText), ui::Button::Ok);
+    tools::inform(messages_, kHelpText);
 }
 
 void Tfmrebld::About1Click() {
-    messages_.show(ui::MessageType::Information, QString::fromLatin1(kAboutText), ui::Button::Ok);
+    tools::inform(messages_, kAboutText);
 }
 
 }  // namespace reindexer

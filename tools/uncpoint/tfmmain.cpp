@@ -3,18 +3,15 @@
 #include "platform/system/settings.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
+#include "tools/common/toolform.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -87,31 +84,20 @@ Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, ui::Fold
     box->addWidget(lblerror);
     box->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    btnSet = new QPushButton(QStringLiteral("Set Location"), central);
-    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet = tools::formButton(QStringLiteral("Set Location"), QStringLiteral("btnSet"), central);
     btnSet->setToolTip(QStringLiteral("This option will set the location of the data files."));
-    btnExit = new QPushButton(QStringLiteral("Exit"), central);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnExit = tools::formButton(QStringLiteral("Exit"), QStringLiteral("btnExit"), central);
     btnExit->setToolTip(QStringLiteral("Click to Exit and store the location."));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSet);
-    buttons->addSpacing(24);
-    buttons->addWidget(btnExit);
-    buttons->addStretch(1);
-    box->addLayout(buttons);
+    box->addLayout(tools::centredButtonRow({btnSet, btnExit}));
     setCentralWidget(central);
 
-    connect(btnSet, &QPushButton::clicked, this, &Tfmmain::btnSetClick);
+    tools::runFrom(this, &Tfmmain::btnSetClick, btnSet, SettheDatabaseLocation1);
     connect(browseButton, &QAction::triggered, this, &Tfmmain::btnSetClick);
-    connect(SettheDatabaseLocation1, &QAction::triggered, this, &Tfmmain::btnSetClick);
-    connect(btnExit, &QPushButton::clicked, this, &Tfmmain::btnExitClick);
-    connect(Exit1, &QAction::triggered, this, &Tfmmain::btnExitClick);
+    tools::runFrom(this, &Tfmmain::btnExitClick, btnExit, Exit1);
     connect(ManuallykeyintheUNCpath1, &QAction::triggered, this, &Tfmmain::ManuallykeyintheUNCpath1Click);
 
     resize(kDesignedWidth, kDesignedHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    tools::centreOnScreen(*this);
     restorePlacement();
 }
 
@@ -145,11 +131,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tfmmain::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 128));
-    shade.setColorAt(1, QColor(192, 192, 192));
-    p.fillRect(rect(), shade);
+    tools::paintShade(*this);
     QMainWindow::paintEvent(event);
 }
 
