@@ -1,5 +1,6 @@
 // A program that claims a single-instance name the moment a start signal file appears, prints
-// "first" or "second", and as the first copy answers later starts for a while before it ends.
+// "first" or "second", and as the first copy answers later starts until the file "<signal>.done"
+// appears (or a minute has passed).
 // Arguments: the program name to claim, the path of the start signal file.
 #include "platform/system/singleinstance.h"
 
@@ -22,6 +23,13 @@ int main(int argc, char** argv) {
     std::printf("%s\n", first ? "first" : "second");
     std::fflush(stdout);
     if (!first) return 0;
-    QTimer::singleShot(1500, &app, &QCoreApplication::quit);
+    // However slowly the other copies get to their check, the first one is still there to answer.
+    const QString done = args[2] + QStringLiteral(".done");
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (QFileInfo::exists(done)) app.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     return app.exec();
 }

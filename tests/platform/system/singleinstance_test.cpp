@@ -3,6 +3,7 @@
 
 #include "platform/system/singleinstance.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -111,9 +112,24 @@ TEST(SingleInstance, OfManyStartsAtTheSameInstantExactlyOneRuns) {
         QFile signal(go);
         ASSERT_TRUE(signal.open(QIODevice::WriteOnly));
         signal.close();
+        // The later copies end after their answer; the first waits for the word that they have.
+        QElapsedTimer waited;
+        waited.start();
+        auto finished = [&] {
+            int n = 0;
+            for (auto& process : starts) n += process->state() == QProcess::NotRunning ? 1 : 0;
+            return n;
+        };
+        while (finished() < kStarts - 1 && waited.elapsed() < 60000)
+            for (auto& process : starts) process->waitForFinished(10);
+        QFile done(go + QStringLiteral(".done"));
+        ASSERT_TRUE(done.open(QIODevice::WriteOnly));
+        done.close();
         QStringList answers;
         for (auto& process : starts) {
-            ASSERT_TRUE(process->waitForFinished(30000));
+            if (process->state() != QProcess::NotRunning) {
+                ASSERT_TRUE(process->waitForFinished(30000));
+            }
             EXPECT_EQ(process->exitCode(), 0);
             answers << QString::fromLatin1(process->readAllStandardOutput()).split(QLatin1Char('\n')).value(1);
         }
