@@ -31,7 +31,8 @@ Tfm3rdParty::Tfm3rdParty(const MasterContext& context, bool readOnly, QWidget* p
     TDM& dm = *context.dm;
     if (!dm.dbThirdParty.isOpen()) dm.dbThirdParty.open();
 
-    auto lookup = [&](const char* name, const char* bound, const char* field, QVector<ui::LookupColumn> columns) {
+    auto lookup = [&](const char* name, const char* bound, const char* field, int width,
+                      QVector<ui::LookupColumn> columns) {
         auto* l = new ui::LookupCombo;
         add(l, name);
         l->setUpperCase(true);
@@ -45,13 +46,14 @@ Tfm3rdParty::Tfm3rdParty(const MasterContext& context, bool readOnly, QWidget* p
         setup.userButton = [this] { eThirdNameUserButton1Click(); };
         l->setLookup(setup);
         l->setReadOnly(readOnly_);
+        l->setMinimumWidth(l->fontMetrics().averageCharWidth() * width);
         return l;
     };
     const ui::LookupColumn id{QStringLiteral("j3id"), 5, QStringLiteral("ID")};
     const ui::LookupColumn name{QStringLiteral("j3name"), 40, QStringLiteral("Name")};
     const ui::LookupColumn address{QStringLiteral("j3add1"), 40, QStringLiteral("Address")};
-    e3rdID_ = lookup("e3rdID", "H3rdID", "j3id", {id, name, address});
-    eThirdName_ = lookup("eThirdName", "H3rdPartyName", "j3name", {name, address});
+    e3rdID_ = lookup("e3rdID", "H3rdID", "j3id", 12, {id, name, address});
+    eThirdName_ = lookup("eThirdName", "H3rdPartyName", "j3name", 44, {name, address});
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("ID#:"), e3rdID_);
@@ -62,6 +64,7 @@ Tfm3rdParty::Tfm3rdParty(const MasterContext& context, bool readOnly, QWidget* p
         e->setUpperCase(true);
         e->setDataField(&dm.dbbolh, QStringLiteral("H3rdPartyAdd%1").arg(i));
         e->setReadOnly(readOnly_);
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 44);
         form->addRow(QStringLiteral("Address %1:").arg(i), e);
     }
     auto* close = new QPushButton(QStringLiteral("Close"));

@@ -71,12 +71,14 @@ TfmSelPlacards::TfmSelPlacards(const MasterContext& context, QWidget* parent)
                          {QStringLiteral("pPlacardUM"), 8, QStringLiteral("UN Code")}};
         setup.dialogCaption = QStringLiteral("Select a placard");
         box->setLookup(setup);
+        box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 26);
         boxes_[row - 1] = box;
 
         auto* un = new ui::DbEdit;
         add(un, QStringLiteral("eUN") + n);
         un->setDataField(&dm.dbbolh, PlacardSelection::unField(row));
         un->setReadOnly(row == 1);
+        un->setMinimumWidth(un->fontMetrics().averageCharWidth() * 12);
 
         auto* clear = new QPushButton(QStringLiteral("Clear"));
         add(clear, QStringLiteral("btnClearPlacards%1").arg(row));
