@@ -205,6 +205,32 @@ TEST_F(HeaderEntryWindow, AConsigneeIdKeyedAndLeftFillsTheBill) {
     EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
 }
 
+TEST_F(HeaderEntryWindow, F2OpensTheConsigneeListsFromTheirFirstRecord) {
+    ladex::Tfmmain& w = open();
+    for (const char* name : {"ZULU TRADING", "ALPHA GOODS"}) {
+        dm.dbConsigned.append();
+        dm.dbConsigned.setValue("BConsigned", name);
+        dm.dbConsigned.post();
+    }
+    for (const char* box : {"eConsid", "eConsignedto"}) {
+        SCOPED_TRACE(box);
+        ASSERT_TRUE(dm.dbConsigned.last());
+        dm.dbConsigned.first();
+        const qint64 first = dm.dbConsigned.bookmark();
+        ASSERT_TRUE(dm.dbConsigned.last());
+        ASSERT_NE(dm.dbConsigned.bookmark(), first);
+        focus(w.control(box));
+        qint64 shownOn = 0;
+        // Once the list dialog runs: where the list stands, then the dialog closed.
+        QTimer::singleShot(0, [&] {
+            shownOn = dm.dbConsigned.bookmark();
+            if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+        });
+        QTest::keyClick(w.control(box), Qt::Key_F2);
+        EXPECT_EQ(shownOn, first);
+    }
+}
+
 TEST_F(HeaderEntryWindow, F12OpensTheBillToFormReadOnlyOnAPrintedBillOnly) {
     ladex::Tfmmain& w = open();
     ASSERT_NE(w.headerEntry(), nullptr);
