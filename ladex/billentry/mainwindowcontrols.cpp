@@ -25,8 +25,9 @@ const LookupDecl kConsigneesByName{
     .field = "BConsigned",
     .columns = {
         {"BConsigned", 35, "Consignee/Customer"}, {"BConsAdd1", 35, "Address"}, {"BConsID", 20, "Consignee ID:"}}};
+// The ID list shows the same consignee cursor as the name list; a typed ID is looked up apart.
 const LookupDecl kConsigneesById{
-    .dataset = "dbConsbyID",
+    .dataset = "dbConsigned",
     .field = "BConsID",
     .columns = {
         {"BConsID", 20, "Consignee ID:"}, {"BConsigned", 35, "Consignee/Customer"}, {"BConsAdd1", 35, "Address"}}};

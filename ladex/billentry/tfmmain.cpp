@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "ladex/billentry/billtotals.h"
+#include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/tfmebolno.h"
@@ -536,6 +537,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     dm_->setStatusView(this);
     bindData();
     createBillLogic();
+    if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, forwardMessages_);
 }
 
 void Tfmmain::setMessageService(ui::MessageService* messages) {
@@ -1153,8 +1155,8 @@ struct MaintenanceCommand {
     tables::Dataset TDM::*first = nullptr;
 };
 const MaintenanceCommand kMaintenanceCommands[] = {
-    {"Carriers1", "TfmMntShipper"},
-    {"Consignees1", "Tfmmntconsignment"},
+    {"Carriers1", "TfmMntShipper", &TDM::dbCarrier},
+    {"Consignees1", "Tfmmntconsignment", &TDM::dbConsigned},
     {"mnuDelivertosMaint", "TfmDeliverTo"},
     {"EditDescriptionFile1", "TfmMntDesc", &TDM::dbDesc},
     {"Edit3rdPartyBillingFile1", "Tfm3rdP", &TDM::dbThirdParty},
@@ -1176,7 +1178,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         "BackupSaveDataFilestoArchives1", "Restore1", "Purge1", "Preview1", "mnuEmailBill", "BOLBatchSelections1",
         "PrintBatchedBOLs1", "Print1",
         // Edit
-        "ModifyBOLDeclaredValues1", "ThirdPartyBilling1", "ChangeShipper1", "ChangeShipperAssignment1", "TBEditLoad",
+        "ModifyBOLDeclaredValues1", "ChangeShipper1", "ChangeShipperAssignment1", "TBEditLoad",
         // Search
         "SearchforBOL1", "TBItem9",
         // Maintenance
@@ -1189,7 +1191,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Help and the update item
         "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable",
         // Buttons
-        "btnPrint", "btnSelPlacards", "btnCOD"};
+        "btnPrint"};
     return names;
 }
 
@@ -1231,14 +1233,6 @@ void Tfmmain::connectCommandsNotBuilt() {
             }
         });
     }
-
-    // Choosing the third-party terms opens the bill-to form once it exists.
-    auto* terms = static_cast<QComboBox*>(widgets_.value(QStringLiteral("ePrepaid")));
-    connect(terms, &QComboBox::activated, this, [this, terms](int index) {
-        // The same form as Edit > "3rd Party Billing Info".
-        if (terms->itemText(index) == QLatin1String("3RD PARTY"))
-            notAvailable(actions_.value(QStringLiteral("ThirdPartyBilling1"))->text().remove(QLatin1Char('&')));
-    });
 }
 
 // ---------------------------------------------------------------- accessors

@@ -43,6 +43,7 @@ class MessageService;
 namespace ladex {
 
 class BillTotals;
+class HeaderEntry;
 class PackedRowLayout;
 class TfmeBOLNo;
 
@@ -129,6 +130,8 @@ public:
     BillValidation* billValidation() const { return validation_.get(); }
     BillSelection* billSelection() const { return selection_.get(); }
     TfmeBOLNo* fmeBOLNo() const { return fmeBOLNo_; }
+    // The header's look-up fills and the forms it opens; present once the data module is set.
+    HeaderEntry* headerEntry() const { return headerEntry_; }
 
     // ---- BillEntryView ----
     void focusDate() override;
@@ -254,6 +257,7 @@ private:
     std::unique_ptr<BillValidation> validation_;
     std::unique_ptr<BillSelection> selection_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
+    HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;
     StatusDisplay status_;

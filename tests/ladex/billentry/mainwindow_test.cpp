@@ -588,19 +588,16 @@ TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
     }
     EXPECT_GE(said, ladex::Tfmmain::commandsNotBuilt().size() - 1);
 
-    // The "Add/Modify" buttons of the look-ups and the third-party terms.
+    // The "Add/Modify" button of the line's description look-up. The header's look-ups open their
+    // screens, and the terms box opens the bill-to form when it is left: choosing terms says nothing.
     const int before = int(messages.shown().size());
-    w.lookupCombo("eShipperName")->lookup().userButton();
     for (const ui::GridColumn& c : w.grdDetail()->columns())
         if (c.field == "DDesc") c.lookup.userButton();
     auto* terms = static_cast<QComboBox*>(w.control("ePrepaid"));
     emit terms->activated(terms->findText("3RD PARTY"));
-    emit terms->activated(terms->findText("COLLECT"));  // terms that need nothing more say nothing
-    ASSERT_EQ(int(messages.shown().size()), before + 3);
+    emit terms->activated(terms->findText("COLLECT"));
+    ASSERT_EQ(int(messages.shown().size()), before + 1);
     EXPECT_EQ(messages.shown()[before].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
-    EXPECT_EQ(messages.shown()[before + 1].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
-    EXPECT_EQ(messages.shown()[before + 2].text,
-              ladex::Tfmmain::notAvailableMessage(w.menuItem("ThirdPartyBilling1")->text()));
 }
 
 // ---------------------------------------------------------------- a bill deleted elsewhere

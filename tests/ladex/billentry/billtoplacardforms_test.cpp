@@ -1,0 +1,106 @@
+// The bill-to and placard forms over a seeded folder, offscreen: an ID typed into the bill-to form
+// and left fills the block, a placard picked from the list takes the UN code of the row chosen,
+// the clear button empties its row, and both forms keep their placement and free themselves.
+#include "platform/system/settings.h"
+#include "tests/support/seededfolder.h"
+#include "ladex/billentry/tfm3rdparty.h"
+#include "ladex/billentry/tfmselplacards.h"
+#include "ladex/startup/tdm.h"
+#include "platform/tables/dataset.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/messageservice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BillToPlacardForms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sys::Settings::useFolder(dir.filePath("settings"));
+        testsupport::seedFolder(dm, dir.path());
+        testsupport::openBillEntryDatasets(dm);
+        dm.dbThirdParty.open();
+        dm.dbplac.open();
+        while (dm.dbplac.first()) dm.dbplac.deleteRecord();
+        add(dm.dbThirdParty, {{"j3id", "P1"}, {"j3name", "PAYER ONE"}, {"j3add1", "1 PAY RD"}, {"j3add3", "TULSA OK"}});
+        add(dm.dbplac, {{"pPlacard", "FLAMMABLE"}, {"pPlacardUM", "UN1203"}});
+        add(dm.dbplac, {{"pPlacard", "FLAMMABLE"}, {"pPlacardUM", "UN1993"}});
+        add(dm.dbbolh, {{"HBOLNO", 3001}, {"HShipperNo", "1"}});
+        context.dm = &dm;
+        context.state = &state;
+        context.messages = &messages;
+    }
+    void add(tables::Dataset& ds, const QList<QPair<QString, QVariant>>& values) {
+        ds.append();
+        for (const auto& v : values) ds.setValue(v.first, v.second);
+        ds.post();
+    }
+
+    QTemporaryDir dir;
+    ladex::ProgramState state;
+    ui::ScriptedMessageService messages;
+    ladex::TDM dm{state, messages};
+    ladex::MasterContext context;
+};
+
+TEST_F(BillToPlacardForms, AnIdTypedIntoTheBillToFormAndLeftFillsTheBlock) {
+    QPointer<ladex::Tfm3rdParty> form = new ladex::Tfm3rdParty(context, false);
+    form->show();
+    QApplication::setActiveWindow(form);
+    QWidget* id = form->control("e3rdID");
+    id->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), "P1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Enter moves on, leaving the box
+    QApplication::processEvents();
+    EXPECT_EQ(dm.dbbolh.asString("H3rdPartyName"), "PAYER ONE");
+    EXPECT_EQ(dm.dbbolh.asString("H3rdPartyAdd3"), "TULSA OK");
+    EXPECT_EQ(static_cast<ui::LookupCombo*>(form->control("eThirdName"))->currentText(), "PAYER ONE");
+    EXPECT_EQ(static_cast<QAbstractButton*>(form->control("LMDButton1"))->toolTip(), "Close this screen.");
+    form->move(40, 50);
+    form->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
+    EXPECT_TRUE(sys::Settings().contains("System/(3rdParty)_Left"));
+}
+
+TEST_F(BillToPlacardForms, APlacardPickedFromTheListTakesTheUnCodeOfTheRowChosen) {
+    QPointer<ladex::TfmSelPlacards> form = new ladex::TfmSelPlacards(context);
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "Select up to 3 Placards");
+    EXPECT_TRUE(static_cast<QLineEdit*>(form->control("eUN01"))->isReadOnly());
+    EXPECT_FALSE(static_cast<QLineEdit*>(form->control("eUN02"))->isReadOnly());
+    // The list closes on the second record of the name, as a choice in the dialog leaves it.
+    for (int row : {1, 2}) {
+        ASSERT_TRUE(dm.dbplac.locate({"pPlacardUM"}, {"UN1993"}));
+        ui::LookupCombo* box = form->placardBox(row);
+        box->chooseText("FLAMMABLE");
+        emit box->closeUp(true);
+    }
+    EXPECT_EQ(dm.dbbolh.asString("HPlacardsReg1UM"), "UN1993");
+    EXPECT_EQ(dm.dbbolh.asString("HPlacardsReg2UM"), "UN1993");
+    EXPECT_EQ(static_cast<QLineEdit*>(form->control("eUN01"))->text(), "UN1993");
+    static_cast<QAbstractButton*>(form->control("btnClearPlacards1"))->click();
+    EXPECT_EQ(dm.dbbolh.asString("HPlacardsReg1"), "");
+    EXPECT_EQ(dm.dbbolh.asString("HPlacardsReg1UM"), "");
+    EXPECT_EQ(dm.dbbolh.asString("HPlacardsReg2"), "FLAMMABLE");
+    EXPECT_EQ(static_cast<QAbstractButton*>(form->control("btnClearPlacards2"))->toolTip(),
+              "Click to erase the Placard selection");
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+}  // namespace
