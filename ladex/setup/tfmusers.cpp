@@ -108,7 +108,8 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     auto* body = new QHBoxLayout;
     outer->addLayout(body);
     auto* form = new QFormLayout;
-    body->addLayout(form, 1);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    body->addLayout(form, 3);
     for (const EntryControl& c : kEntries) {
         QWidget* w = nullptr;
         switch (c.kind) {
@@ -187,16 +188,23 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     grid_ = new ui::DbGrid(this);
     grid_->setObjectName(QStringLiteral("cxgrdUsers"));
     grid_->setDataset(&users);
-    for (const auto& [field, title] : {std::pair{"uname", "Name"}, std::pair{"ulvl", "Level"}}) {
+    struct Column {
+        const char* field;
+        const char* title;
+        int width;  // characters
+    };
+    for (const Column& c : {Column{.field = "uname", .title = "Name", .width = 18},
+                            Column{.field = "ulvl", .title = "Level", .width = 5}}) {
         ui::GridColumn column;
-        column.field = QString::fromLatin1(field);
-        column.title = QString::fromLatin1(title);
+        column.field = QString::fromLatin1(c.field);
+        column.title = QString::fromLatin1(c.title);
+        column.width = c.width;
         grid_->addColumn(column);
     }
     grid_->setReadOnly(true);
     grid_->setFilterRowVisible(true);
     controls_.insert(grid_->objectName(), grid_);
-    body->addWidget(grid_, 1);
+    body->addWidget(grid_, 2);
 
     auto* bottom = new QHBoxLayout;
     outer->addLayout(bottom);
@@ -233,7 +241,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
 
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    resize(720, 420);
+    resize(860, 420);
     ui::PlacementStore::attach(this, QStringLiteral("Users"));
 }
 

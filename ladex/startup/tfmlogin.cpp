@@ -58,11 +58,14 @@ Tfmlogin::Tfmlogin(ProgramState& state, QWidget* parent) : QWidget(parent), stat
     buttons->addWidget(btnClose_);
     buttons->addStretch(1);
     outer->addLayout(buttons);
+    outer->addStretch(1);
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar1"));
     statusBar_->setSizeGripEnabled(false);
     outer->addWidget(statusBar_);
+    outer->setContentsMargins(outer->contentsMargins().left(), outer->contentsMargins().top(),
+                              outer->contentsMargins().right(), 0);
 
     connect(btnEnter_, &QPushButton::clicked, this, &Tfmlogin::btnEnterClick);
     connect(btnClose_, &QPushButton::clicked, this, &Tfmlogin::btnCloseClick);

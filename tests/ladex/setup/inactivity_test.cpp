@@ -1,6 +1,7 @@
 // The inactivity watch and its warning with a scripted idle time and ticks driven by the test: the
 // switch, the threshold, the countdown, "Stay Open" at any second and a later warning.
 #include "common/codes.h"
+#include "ladex/billentry/tfmmain.h"
 #include "ladex/setup/inactivity.h"
 #include "ladex/setup/tfmshutdown.h"
 #include "platform/system/idletime.h"
@@ -198,6 +199,42 @@ TEST(Shutdown, endsAnUnattendedProgramBehindAMessageBoxAndKeepsItsPendingEdit) {
     bolh.open();
     ASSERT_TRUE(bolh.locate({"HBOLNO"}, {1001}));
     EXPECT_EQ(bolh.asString("HConsignedto"), "LEFT UNPOSTED");
+}
+
+}  // namespace
+
+namespace {
+
+// The main window starts its watch when shown, for the switch "Y" only.
+TEST(MainWindowWatch, Timer1RunsOnlyForTheSwitchY) {
+    for (const auto& [value, runs] : {std::pair{"Y", true}, std::pair{"N", false}, std::pair{"X", false}}) {
+        SCOPED_TRACE(value);
+        QTemporaryDir dir;
+        sys::Settings::useFolder(dir.filePath("settings"));
+        ladex::ProgramState state;
+        state.UserLevel = QString(common::level::kAdministrator);
+        ui::ScriptedMessageService messages;
+        ladex::TDM dm(state, messages);
+        testsupport::seedFolder(dm, dir.path());
+        testsupport::openBillEntryDatasets(dm);
+        dm.dbsys.edit();
+        dm.dbsys.setValue(common::sysflag::kInactivityShutdown, QString::fromLatin1(value));
+        dm.dbsys.post();
+        ladex::Tfmmain window(state);
+        window.setMessageService(&messages);
+        window.setDataModule(&dm);
+        int ticks = 0;
+        window.setInactivityWatch([&] { ++ticks; });
+        EXPECT_FALSE(window.Timer1()->isActive());
+        EXPECT_EQ(window.Timer1()->interval(), 1000);
+        window.show();
+        EXPECT_EQ(window.Timer1()->isActive(), runs);
+        if (runs) {
+            QMetaObject::invokeMethod(window.Timer1(), "timeout");
+            EXPECT_EQ(ticks, 1);
+        }
+        window.hide();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // an idle time past three hours, a changed bill header not posted and a message box open. The
 // countdown runs faster than a second per tick. Prints what it saw and ends with the program's
 // exit status.
-//     shutdown_probe <data folder> <settings folder>
+//     shutdown_probe <data folder> <settings folder> [milliseconds per tick]
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/setup/inactivity.h"
 #include "ladex/setup/tfmshutdown.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
@@ -33,12 +34,13 @@ int main(int argc, char** argv) {
     fmmain.initmain();
 
     ladex::Tfmshutdown fmshutdown(state, &DM);
-    fmshutdown.Timer2()->setInterval(5);
+    const int tick = argc > 3 ? std::atoi(argv[3]) : 5;
+    fmshutdown.Timer2()->setInterval(tick);
     sys::ScriptedIdleTime idle;
     idle.seconds = 10801;
     ladex::InactivityWatch watch(idle, fmshutdown);
     fmmain.setInactivityWatch([&] { watch.Timer1Timer(); });
-    fmmain.Timer1()->setInterval(5);
+    fmmain.Timer1()->setInterval(tick);
 
     int lowest = 30;
     QObject::connect(fmshutdown.Timer2(), &QTimer::timeout,
