@@ -3,11 +3,16 @@
 #include "common/codes.h"
 #include "common/passwords.h"
 #include "ladex/startup/login.h"
+#include "ladex/startup/tfmlogin.h"
 #include "platform/system/settings.h"
 #include "platform/ui/messageservice.h"
 #include "tests/support/seededfolder.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using ladex::LoginRules;
@@ -164,6 +169,63 @@ TEST_F(Login, theFifthPressEndsTheProgramEvenWithRightEntries) {
     EXPECT_THROW(rules.btnEnterClick("ADMIN", "QVERN"), ladex::ProgramEnd);
     EXPECT_TRUE(view.calls.isEmpty()) << "the entries are not looked at";
     EXPECT_TRUE(view.status.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The form itself: the messages in its status bar, the red edit with the focus, and the end of
+// the program through "Exit" and through the fifth press.
+TEST_F(Login, theFormShowsTheMessageMarksTheEditAndEnds) {
+    ladex::Tfmlogin form(state);
+    int ends = 0;
+    QStringList main;
+    ladex::LoginMainWindow window;
+    window.prcSetDisplay = [&] { main << "display"; };
+    window.applyUserLevel = [&](const QString& level) { main << level; };
+    window.showModal = [&] { main << "modal"; };
+    form.setLogin(&dm, &messages, window, [&] { ++ends; });
+    EXPECT_EQ(form.windowTitle(), "LADEX - Log In");
+    EXPECT_EQ(form.ePassword()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.btnEnter()->text(), "Log In");
+    EXPECT_EQ(form.btnClose()->text(), "Exit");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    QTest::keyClicks(form.eUserName(), "ADMIN");
+    QTest::keyClicks(form.ePassword(), "wrong");
+    form.btnEnter()->click();
+    EXPECT_EQ(form.StatusBar1()->currentMessage(), LoginRules::kInvalidPassword);
+    EXPECT_TRUE(ladex::Tfmlogin::isRed(form.ePassword()));
+    EXPECT_FALSE(ladex::Tfmlogin::isRed(form.eUserName()));
+    EXPECT_TRUE(form.ePassword()->hasFocus());
+
+    form.eUserName()->setText("NOBODY");
+    form.btnEnter()->click();
+    EXPECT_EQ(form.StatusBar1()->currentMessage(), LoginRules::kInvalidUserName);
+    EXPECT_TRUE(ladex::Tfmlogin::isRed(form.eUserName()));
+    EXPECT_FALSE(ladex::Tfmlogin::isRed(form.ePassword())) << "the colours are reset at each press";
+    EXPECT_TRUE(form.eUserName()->hasFocus());
+
+    form.btnEnter()->click();
+    form.btnEnter()->click();
+    EXPECT_EQ(ends, 0);
+    form.eUserName()->setText("ADMIN");
+    form.ePassword()->setText("QVERN");
+    form.btnEnter()->click();
+    EXPECT_EQ(ends, 1) << "the fifth press ends the program";
+    EXPECT_TRUE(main.isEmpty());
+
+    state = {};
+    form.btnEnter()->click();
+    EXPECT_EQ(main, (QStringList{"display", "modal"}));
+    EXPECT_EQ(ends, 2) << "the program ends when the main window closes";
+
+    form.btnClose()->click();
+    EXPECT_EQ(ends, 3);
+    EXPECT_FALSE(form.isVisible());
 }
 
 }  // namespace

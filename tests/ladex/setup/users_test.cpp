@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -182,6 +183,24 @@ TEST_F(UsersScreen, aNameAnotherUserHasIsRefusedAndTheRecordStaysInEdit) {
     ASSERT_TRUE(dm.dbflpw.locate({"UNAME"}, {"ADMIN"}));
     QTest::keyClicks(edit("edftshipperper"), "x");
     EXPECT_TRUE(screen->navigator()->run(ui::DbNavigator::Button::Post));
+}
+
+TEST_F(UsersScreen, everyNavigatorButtonPutsTheFocusIntoTheUserName) {
+    dm.dbflpw.append();
+    dm.dbflpw.setValue("UNAME", "ZED");
+    dm.dbflpw.post();
+    dm.dbflpw.first();
+    open();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    using B = ui::DbNavigator::Button;
+    for (B b : {B::Last, B::First, B::Insert}) {
+        edit("edftshipperper")->setFocus();
+        ASSERT_TRUE(edit("edftshipperper")->hasFocus());
+        screen->navigator()->button(b)->click();
+        EXPECT_TRUE(edit("eUserName")->hasFocus()) << int(b);
+        if (dm.dbflpw.state() != tables::Dataset::State::Browse) dm.dbflpw.cancel();
+    }
 }
 
 TEST_F(UsersScreen, deleteAsksFirst) {
