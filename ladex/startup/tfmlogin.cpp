@@ -5,6 +5,7 @@
 #include "platform/ui/placementstore.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -67,6 +68,9 @@ Tfmlogin::Tfmlogin(ProgramState& state, QWidget* parent) : QWidget(parent), stat
     outer->setContentsMargins(outer->contentsMargins().left(), outer->contentsMargins().top(),
                               outer->contentsMargins().right(), 0);
 
+    // A focused button also takes Enter, as the desktop's buttons do.
+    btnEnter_->installEventFilter(this);
+    btnClose_->installEventFilter(this);
     connect(btnEnter_, &QPushButton::clicked, this, &Tfmlogin::btnEnterClick);
     connect(btnClose_, &QPushButton::clicked, this, &Tfmlogin::btnCloseClick);
     // Enter in an edit moves to the next control (from the password: to "Log In").
@@ -95,6 +99,18 @@ void Tfmlogin::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     eUserName_->setFocus();
+}
+
+bool Tfmlogin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tfmlogin::end() {

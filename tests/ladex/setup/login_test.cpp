@@ -194,9 +194,14 @@ TEST_F(Login, theFormShowsTheMessageMarksTheEditAndEnds) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
+    // Enter moves from edit to edit and on to "Log In", which takes it too.
     QTest::keyClicks(form.eUserName(), "ADMIN");
+    QTest::keyClick(form.eUserName(), Qt::Key_Return);
+    ASSERT_TRUE(form.ePassword()->hasFocus());
     QTest::keyClicks(form.ePassword(), "wrong");
-    form.btnEnter()->click();
+    QTest::keyClick(form.ePassword(), Qt::Key_Return);
+    ASSERT_TRUE(form.btnEnter()->hasFocus());
+    QTest::keyClick(form.btnEnter(), Qt::Key_Return);
     EXPECT_EQ(form.StatusBar1()->currentMessage(), LoginRules::kInvalidPassword);
     EXPECT_TRUE(ladex::Tfmlogin::isRed(form.ePassword()));
     EXPECT_FALSE(ladex::Tfmlogin::isRed(form.eUserName()));
