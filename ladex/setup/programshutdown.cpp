@@ -14,7 +14,7 @@ namespace {
 bool endingNow = false;
 
 void logFailure(const tables::Dataset& dataset, const char* what) {
-    std::fprintf(stderr, "ladex: shut-down: %s of %s refused: %s\n", "post", qPrintable(dataset.tableName()), what);
+    std::fprintf(stderr, "ladex: shut-down: post of %s refused: %s\n", qPrintable(dataset.tableName()), what);
 }
 
 // Closes one window as its own Close would (its close handler posts what it holds); a window
