@@ -98,6 +98,9 @@ void Tfmlogin::showEvent(QShowEvent* event) {
     // Centred on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // A tool window is not always activated by the window manager: the user types at once.
+    raise();
+    activateWindow();
     eUserName_->setFocus();
 }
 
