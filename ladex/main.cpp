@@ -1,8 +1,12 @@
 // ladex: the daily work of the bill-of-lading system.
 #include "ladex/billentry/tfmmain.h"
+#include "ladex/setup/inactivity.h"
+#include "ladex/setup/programshutdown.h"
+#include "ladex/setup/tfmshutdown.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
 #include "ladex/startup/tfmlogin.h"
+#include "platform/system/idletime.h"
 #include "platform/system/launcher.h"
 #include "platform/system/screendensity.h"
 #include "platform/system/singleinstance.h"
@@ -13,7 +17,26 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QToolTip>
+
+namespace {
+
+// Leaves a nested event loop when a window is hidden: the main window's modal run after a login.
+class QuitOnHide : public QObject {
+public:
+    QuitOnHide(QWidget* window, QEventLoop& loop) : loop_(loop) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -34,6 +57,27 @@ int main(int argc, char** argv) {
     ladex::Tfmmain fmmain(state);
     ladex::TDM DM(state, messages);
     fmmain.setDataModule(&DM);
+    // The inactivity warning, watched by the main window's Timer1 over the session's idle time.
+    ladex::Tfmshutdown fmshutdown(state, &DM);
+    sys::SessionIdleTime idleTime;
+    ladex::InactivityWatch watch(idleTime, fmshutdown);
+    fmmain.setInactivityWatch([&] { watch.Timer1Timer(); });
+    fmshutdown.setHelpHandlers([&] { fmmain.menuItem(QStringLiteral("Help4"))->trigger(); },
+                               [&] { fmmain.menuItem(QStringLiteral("About2"))->trigger(); });
+    // A good login runs the main window modally; when it closes, or at the fifth press of
+    // "Log In", the program ends.
+    ladex::LoginMainWindow afterLogin;
+    afterLogin.prcSetDisplay = [&] { fmmain.prcSetDisplay(); };
+    afterLogin.applyUserLevel = [&](const QString& level) { fmmain.applyUserLevel(level); };
+    afterLogin.showModal = [&] {
+        fmlogin.hide();
+        fmmain.setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        QuitOnHide quit(&fmmain, loop);
+        fmmain.show();
+        loop.exec();
+    };
+    fmlogin.setLogin(&DM, &messages, afterLogin, [&] { ladex::ProgramShutdown::endProgram(&DM); });
     QObject::connect(&guard, &sys::SingleInstance::activationRequested, &fmmain,
                      [&] { sys::bringToFront(fmmain.isVisible() ? static_cast<QWidget*>(&fmmain) : &fmlogin); });
 

@@ -7,6 +7,7 @@
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/tfmusers.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbcaptionlabel.h"
@@ -74,6 +75,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildGrid();
     buildButtons();
     connectCommandsNotBuilt();
+    connectUsersAndInactivity();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
@@ -1182,7 +1184,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Search
         "SearchforBOL1", "TBItem9",
         // Maintenance
-        "TBItem3", "mntUsers", "TBmntuser01", "TBmntuser02", "TBmntuser03", "TBmntuser04", "TBmntuser05", "TBmntuser06",
+        "TBItem3", "TBmntuser01", "TBmntuser02", "TBmntuser03", "TBmntuser04", "TBmntuser05", "TBmntuser06",
         "TBmntuser07", "TBmntuser08", "TBmntuser09", "TBmntuser11",
         // Reports
         "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports", "PrintBlankBOL1",
@@ -1285,6 +1287,7 @@ void Tfmmain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_ || !dm_ || !dm_->dbctrl.isOpen()) return;
     shown_ = true;
+    startInactivityWatch();
     prcSetDisplay();
     tables::Dataset& bolh = dm_->dbbolh;
     if (bolh.isOpen() && !bolh.isNull(QStringLiteral("HBOLNO"))) {
@@ -1319,6 +1322,42 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
         }
     }
     QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- users and the inactivity watch
+
+void Tfmmain::connectUsersAndInactivity() {
+    // Maintenance > "Maintain Users": the users screen, modally, from the first user on.
+    connect(actions_.value(QStringLiteral("mntUsers")), &QAction::triggered, this, [this] {
+        if (!dm_) return;
+        UsersContext context;
+        context.dm = dm_;
+        context.messages = &messages();
+        context.help = [this] { actions_.value(QStringLiteral("Help4"))->trigger(); };
+        context.about = [this] { actions_.value(QStringLiteral("About2"))->trigger(); };
+        try {
+            Tfmusers::showModal(context, this);
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    });
+    // The inactivity watch: once a second, also while a modal dialog is open.
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, [this] {
+        if (inactivityTick_) inactivityTick_();
+    });
+}
+
+void Tfmmain::setInactivityWatch(std::function<void()> tick) {
+    inactivityTick_ = std::move(tick);
+}
+
+void Tfmmain::startInactivityWatch() {
+    // Only a switch of exactly "Y" starts the watch; once running it is never stopped.
+    if (dm_ && dm_->dbsys.isOpen() && common::isYes(dm_->dbsys.asString(common::sysflag::kInactivityShutdown)))
+        timer1_->start();
 }
 
 }  // namespace ladex

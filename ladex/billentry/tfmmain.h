@@ -28,6 +28,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTimer;
 
 namespace ui {
 class AlertWindow;
@@ -162,6 +163,11 @@ public:
     QStringList unknownNames(const LevelRestrictions& restrictions) const;
     const QStringList& appliedUnknownNames() const { return appliedUnknownNames_; }
 
+    // ---- the inactivity watch ----
+    // Timer1 runs `tick` once a second from the window's show on, when the inactivity switch is "Y".
+    void setInactivityWatch(std::function<void()> tick);
+    QTimer* Timer1() const { return timer1_; }
+
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.
     static const QStringList& commandsNotBuilt();
@@ -195,6 +201,8 @@ private:
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
     void connectCommandsNotBuilt();
+    void connectUsersAndInactivity();
+    void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.
     void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
     // After a refused post or edit: when another workstation deleted the current bill, the
@@ -270,6 +278,8 @@ private:
     QStringList appliedUnknownNames_;
     PackedRowLayout* carrierRow_ = nullptr;
     PackedRowLayout* placardRow_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    std::function<void()> inactivityTick_;
 
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;

@@ -1,0 +1,370 @@
+#include "ladex/setup/tfmusers.h"
+
+#include "ladex/startup/tdm.h"
+#include "platform/tables/tableerror.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace ladex {
+
+const QString Tfmusers::kDeleteQuestion = QStringLiteral("Are you sure you want to delete this record?");
+const QString Tfmusers::kControlFileError = QStringLiteral("Error opening Control File - Contact Support");
+const QString Tfmusers::kShipperQueryError = QStringLiteral("Error opening Shipper Query File");
+
+namespace {
+
+// The screen's entry controls, declared once: name, caption and kind.
+enum class Kind { Edit, Password, Level, Shipper, UpperEdit };
+struct EntryControl {
+    const char* name;
+    const char* caption;
+    const char* field;
+    Kind kind;
+};
+constexpr EntryControl kEntries[] = {
+    {.name = "eUserName", .caption = "User Name:", .field = "uname", .kind = Kind::Edit},
+    {.name = "epassword", .caption = "Password:", .field = "", .kind = Kind::Password},
+    {.name = "eaccesslevel",
+     .caption = "Access Level: (A=Admin, U=User, L=Limited,  V=View Only)",
+     .field = "ulvl",
+     .kind = Kind::Level},
+    {.name = "edftShipper", .caption = "Default Shipper Selection:", .field = "udftshipper", .kind = Kind::Shipper},
+    {.name = "edftshipperper", .caption = "Dft Shipper Per  Name:", .field = "USHIPPERPER", .kind = Kind::UpperEdit},
+};
+
+// The shipper look-up's columns over the shipper query: the key first.
+struct ShipperColumn {
+    const char* field;
+    const char* title;
+};
+constexpr ShipperColumn kShipperColumns[] = {
+    {.field = "Cshpno", .title = "Ship#"},
+    {.field = "CoName", .title = "Shipper Name"},
+    {.field = "CoAdd1", .title = "Address 1"},
+};
+
+bool editing(const tables::Dataset& ds) {
+    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
+}
+
+}  // namespace
+
+Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), dm_(*context.dm), rules_(context.dm->dbflpw) {
+    setObjectName(QStringLiteral("fmusers"));
+    setWindowTitle(QStringLiteral("Maintain Users "));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    tables::Dataset& users = dm_.dbflpw;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    outer->setMenuBar(menus);
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
+    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::close);
+    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
+    connect(addItem(edit, "NewUser1", QStringLiteral("New User"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &Tfmusers::NewUser);
+    connect(addItem(edit, "DeleteUser1", QStringLiteral("Delete User"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
+            &QAction::triggered, this, &Tfmusers::DeleteUser);
+    connect(
+        addItem(edit, "ShowPasswords1", QStringLiteral("Show Passwords"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)),
+        &QAction::triggered, this, &Tfmusers::ShowPasswords);
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
+        if (context_.help) context_.help();
+    });
+    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        if (context_.about) context_.about();
+    });
+
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body);
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    body->addLayout(form, 3);
+    for (const EntryControl& c : kEntries) {
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case Kind::Edit:
+            case Kind::UpperEdit: {
+                auto* e = new ui::DbEdit(this);
+                e->setDataField(&users, QString::fromLatin1(c.field));
+                e->setUpperCase(c.kind == Kind::UpperEdit);
+                if (c.kind == Kind::Edit) eUserName_ = e;
+                w = e;
+                break;
+            }
+            case Kind::Password:
+                // Write-only: starts empty, never shows or reads back the stored hash.
+                epassword_ = new QLineEdit(this);
+                epassword_->setEchoMode(QLineEdit::Password);
+                connect(epassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
+                    if (loading_) return;
+                    try {
+                        rules_.setTypedPassword(text);
+                    } catch (const std::exception& e) {
+                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+                    }
+                });
+                w = epassword_;
+                break;
+            case Kind::Level:
+                eaccesslevel_ = new QComboBox(this);
+                eaccesslevel_->addItems(UserRules::levelEntries());
+                connect(eaccesslevel_, &QComboBox::activated, this, [this](int index) {
+                    if (loading_) return;
+                    tables::Dataset& ds = dm_.dbflpw;
+                    try {
+                        if (!editing(ds)) ds.edit();
+                        ds.setValue(QStringLiteral("ulvl"), UserRules::levelCode(eaccesslevel_->itemText(index)));
+                    } catch (const std::exception& e) {
+                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+                        loadRecord();
+                    }
+                });
+                w = eaccesslevel_;
+                break;
+            case Kind::Shipper: {
+                edftShipper_ = new QComboBox(this);
+                shippers_ = new QStandardItemModel(0, int(std::size(kShipperColumns)), this);
+                for (int i = 0; i < int(std::size(kShipperColumns)); ++i)
+                    shippers_->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kShipperColumns[i].title));
+                auto* view = new QTreeView(edftShipper_);
+                view->setRootIsDecorated(false);
+                view->setItemsExpandable(false);
+                view->setAllColumnsShowFocus(true);
+                view->header()->setStretchLastSection(true);
+                edftShipper_->setModel(shippers_);
+                edftShipper_->setView(view);
+                view->setMinimumWidth(420);
+                connect(edftShipper_, &QComboBox::activated, this, [this](int index) {
+                    if (loading_) return;
+                    tables::Dataset& ds = dm_.dbflpw;
+                    try {
+                        if (!editing(ds)) ds.edit();
+                        ds.setValue(QStringLiteral("udftshipper"), shippers_->item(index, 0)->text());
+                    } catch (const std::exception& e) {
+                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+                        loadRecord();
+                    }
+                });
+                w = edftShipper_;
+                break;
+            }
+        }
+        w->setObjectName(QString::fromLatin1(c.name));
+        controls_.insert(w->objectName(), w);
+        form->addRow(QString::fromLatin1(c.caption), w);
+    }
+
+    grid_ = new ui::DbGrid(this);
+    grid_->setObjectName(QStringLiteral("cxgrdUsers"));
+    grid_->setDataset(&users);
+    struct Column {
+        const char* field;
+        const char* title;
+        int width;  // characters
+    };
+    for (const Column& c : {Column{.field = "uname", .title = "Name", .width = 18},
+                            Column{.field = "ulvl", .title = "Level", .width = 5}}) {
+        ui::GridColumn column;
+        column.field = QString::fromLatin1(c.field);
+        column.title = QString::fromLatin1(c.title);
+        column.width = c.width;
+        grid_->addColumn(column);
+    }
+    grid_->setReadOnly(true);
+    grid_->setFilterRowVisible(true);
+    controls_.insert(grid_->objectName(), grid_);
+    body->addWidget(grid_, 2);
+
+    auto* bottom = new QHBoxLayout;
+    outer->addLayout(bottom);
+    navigator_ = new ui::DbNavigator(this);
+    navigator_->setObjectName(QStringLiteral("wwDBNavigator1"));
+    navigator_->setDataset(&users);
+    using B = ui::DbNavigator::Button;
+    navigator_->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post});
+    navigator_->setConfirmDelete([this] {
+        return context_.messages->show(ui::MessageType::Warning, kDeleteQuestion,
+                                       ui::Button::Yes | ui::Button::Cancel) == ui::Button::Yes;
+    });
+    connect(navigator_, &ui::DbNavigator::clicked, this, [this] { focusUserName(); });
+    controls_.insert(navigator_->objectName(), navigator_);
+    bottom->addWidget(navigator_);
+    bottom->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    controls_.insert(close->objectName(), close);
+    bottom->addWidget(close);
+
+    // The hash is written and the name checked before each post of the users.
+    connect(&users, &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
+    connect(&users, &tables::Dataset::afterScroll, this, [this] { loadRecord(); });
+    connect(&users, &tables::Dataset::dataChange, this, [this](const QString&) { loadRecord(); });
+    connect(&users, &tables::Dataset::stateChange, this, [this] {
+        if (dm_.dbflpw.state() == tables::Dataset::State::Browse) {
+            rules_.forgetTypedPassword();
+            loadRecord();
+        }
+    });
+
+    ui::FormBehaviour::enterMovesFocus(this);
+    ui::FormBehaviour::setMessageService(this, context_.messages);
+    resize(860, 420);
+    ui::PlacementStore::attach(this, QStringLiteral("Users"));
+}
+
+Tfmusers::~Tfmusers() = default;
+
+void Tfmusers::showModal(const UsersContext& context, QWidget* parent) {
+    if (context.dm->dbflpw.isOpen()) context.dm->dbflpw.first();
+    Tfmusers screen(context, parent);
+    screen.exec();
+}
+
+bool Tfmusers::openShipperTables() {
+    tables::Dataset& ctrl = dm_.dbctrl;
+    try {
+        if (ctrl.isOpen() && ctrl.exclusive()) {
+            ctrl.close();
+            ctrl.setExclusive(false);
+            ctrl.open();
+        } else if (!ctrl.isOpen()) {
+            ctrl.setExclusive(false);
+            ctrl.open();
+        }
+    } catch (const std::exception&) {
+        context_.messages->show(ui::MessageType::Information, kControlFileError, ui::Button::Ok);
+        return false;
+    }
+    try {
+        if (!dm_.qryCtrl.isOpen()) dm_.qryCtrl.open();
+    } catch (const std::exception&) {
+        context_.messages->show(ui::MessageType::Information, kShipperQueryError, ui::Button::Ok);
+        return false;
+    }
+    loadShipperList();
+    return true;
+}
+
+void Tfmusers::loadShipperList() {
+    shippers_->removeRows(0, shippers_->rowCount());
+    tables::Query& q = dm_.qryCtrl;
+    for (bool more = q.first(); more && !q.eof(); more = q.next()) {
+        QList<QStandardItem*> row;
+        for (const ShipperColumn& c : kShipperColumns)
+            row << new QStandardItem(q.asString(QString::fromLatin1(c.field)));
+        shippers_->appendRow(row);
+    }
+}
+
+void Tfmusers::loadRecord() {
+    if (loading_ || closing_) return;
+    loading_ = true;
+    const tables::Dataset& ds = dm_.dbflpw;
+    const bool has = ds.isOpen() && ds.bookmark() != 0;
+    const QString level = has || editing(ds) ? ds.asString(QStringLiteral("ulvl")) : QString();
+    eaccesslevel_->setCurrentIndex(int(UserRules::levelEntries().indexOf(UserRules::levelEntry(level))));
+    const QString shipper = has || editing(ds) ? ds.asString(QStringLiteral("udftshipper")) : QString();
+    int row = -1;
+    for (int i = 0; i < shippers_->rowCount(); ++i)
+        if (shippers_->item(i, 0)->text() == shipper) row = i;
+    edftShipper_->setCurrentIndex(row);
+    if (!rules_.hasTypedPassword()) epassword_->clear();
+    loading_ = false;
+}
+
+void Tfmusers::focusUserName() {
+    eUserName_->setFocus();
+}
+
+void Tfmusers::NewUser() {
+    focusUserName();
+    navigator_->run(ui::DbNavigator::Button::Insert);
+    focusUserName();
+}
+
+void Tfmusers::DeleteUser() {
+    tables::Dataset& ds = dm_.dbflpw;
+    if (!ds.isOpen() || ds.isEmpty()) return;
+    if (context_.messages->show(ui::MessageType::Warning, kDeleteQuestion, ui::Button::Yes | ui::Button::Cancel) !=
+        ui::Button::Yes)
+        return;
+    try {
+        ds.deleteRecord();
+        ds.refresh();
+    } catch (const std::exception& e) {
+        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+    }
+}
+
+void Tfmusers::ShowPasswords() {
+    // Only what is being typed: the stored value is a hash and never shown.
+    epassword_->setEchoMode(QLineEdit::Normal);
+}
+
+void Tfmusers::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (opened_) return;
+    opened_ = true;
+    if (!openShipperTables()) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    loadRecord();
+    focusUserName();
+}
+
+void Tfmusers::postPending() {
+    tables::Dataset& ds = dm_.dbflpw;
+    if (!editing(ds)) return;
+    try {
+        ds.post();
+    } catch (const std::exception& e) {
+        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+    }
+}
+
+void Tfmusers::done(int result) {
+    // Every way out: the shipper query closes and a pending edit of the users is posted; a post the
+    // table refuses is shown and the screen closes all the same.
+    closing_ = true;
+    if (eUserName_->hasFocus()) eUserName_->clearFocus();
+    dm_.qryCtrl.close();
+    postPending();
+    if (editing(dm_.dbflpw)) dm_.dbflpw.cancel();
+    QDialog::done(result);
+}
+
+}  // namespace ladex
