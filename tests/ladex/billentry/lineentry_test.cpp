@@ -343,24 +343,48 @@ TEST_P(PickListWindow, SwitchedOnOpensOnTheFirstValueWhateverTheFieldHolds) {
 }
 
 TEST_P(PickListWindow, SwitchedOnWhileTheWindowIsOpenActsAtOnce) {
-    if (!header()) GTEST_SKIP() << "the line field follows the display configuration";
     setSwitch(dm.dblbls, f->switchField, false);
+    if (!header()) {
+        dm.dbbold.append();
+        dm.dbbold.post();
+    }
     open();
     ASSERT_FALSE(buttonShown());
     // Another cursor switches it on, as the options screen or another workstation would.
     tables::Dataset lbls(dm.AdsConnection1, "lbls");
     lbls.open();
     setSwitch(lbls, f->switchField, true);
+    // The line's list follows the display configuration, applied when a shipper is shown.
+    if (!header()) window->prcSetDisplay();
     QString first;
     EXPECT_NE(openList(false, &first), "none");
-    EXPECT_EQ(first, "BRAVO");
+    if (header()) {
+        EXPECT_EQ(first, "BRAVO");
+    }
     leaveField();
     EXPECT_TRUE(buttonShown());
 }
 
 TEST_P(PickListWindow, TypedValueIsStoredAsTypedUpToTheFieldsWidth) {
-    if (!header()) GTEST_SKIP() << "the line field's editor is the grid's";
     setSwitch(dm.dblbls, f->switchField, true);
+    if (!header()) {
+        // The total quantity takes any value into its cell, up to its width.
+        dm.dbbold.append();
+        dm.dbbold.post();
+        open();
+        QLineEdit* cell = typeIntoCell("DTQty", "not listed");
+        ASSERT_NE(cell, nullptr);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(stored("BOLD", "DTQty").toString(), "NOT LISTED");
+        cell = typeIntoCell("DTQty", "12345678901234567890");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(), QString("123456789012345"));
+        QTest::keyClick(cell, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(stored("BOLD", "DTQty").toString(), "123456789012345");
+        return;
+    }
     open();
     EXPECT_EQ(combo()->lineEdit()->maxLength(), f->width);
     combo()->setFocus();

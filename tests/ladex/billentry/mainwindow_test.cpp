@@ -588,18 +588,22 @@ TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
     }
     EXPECT_GE(said, ladex::Tfmmain::commandsNotBuilt().size() - 1);
 
-    // The "Add/Modify" buttons of the look-ups and the third-party terms.
+    // The "Add/Modify" buttons of the look-ups and the third-party terms; the item dialogs' button
+    // opens the description screen, which says nothing.
     const int before = int(messages.shown().size());
     w.lookupCombo("eShipperName")->lookup().userButton();
     for (const ui::GridColumn& c : w.grdDetail()->columns())
         if (c.field == "DDesc") c.lookup.userButton();
+    QStringList screens;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->property("className").isValid()) screens << top->property("className").toString();
+    EXPECT_EQ(screens, QStringList{"TfmMntDesc"});
     auto* terms = static_cast<QComboBox*>(w.control("ePrepaid"));
     emit terms->activated(terms->findText("3RD PARTY"));
     emit terms->activated(terms->findText("COLLECT"));  // terms that need nothing more say nothing
-    ASSERT_EQ(int(messages.shown().size()), before + 3);
+    ASSERT_EQ(int(messages.shown().size()), before + 2);
     EXPECT_EQ(messages.shown()[before].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
-    EXPECT_EQ(messages.shown()[before + 1].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
-    EXPECT_EQ(messages.shown()[before + 2].text,
+    EXPECT_EQ(messages.shown()[before + 1].text,
               ladex::Tfmmain::notAvailableMessage(w.menuItem("ThirdPartyBilling1")->text()));
 }
 
