@@ -203,6 +203,25 @@ TEST_F(LineEntryWindow, F2InTheTotalQuantityColumnOpensItsOwnList) {
     EXPECT_EQ(listed, &dm.dbuser11);
 }
 
+TEST_F(LineEntryWindow, F2OnTheGridItselfOpensTheDescriptionDialog) {
+    dm.dbbold.append();
+    dm.dbbold.post();
+    open();
+    window->grdDetail()->setFocus();
+    window->grdDetail()->setCurrentField("DWeight");
+    tables::Dataset* listed = nullptr;
+    QString field;
+    withModal([&] { QTest::keyClick(view(), Qt::Key_F2); },
+              [&](QWidget* modal) {
+                  if (auto* d = qobject_cast<ui::LookupDialog*>(modal)) {
+                      listed = d->grid()->dataset();
+                      field = d->grid()->columns().first().field;
+                  }
+              });
+    EXPECT_EQ(listed, &dm.dbDesc);
+    EXPECT_EQ(field, "DDesc");
+}
+
 TEST_F(LineEntryWindow, AddModifyOfTheItemDialogsOpensTheDescriptionScreenButNotForLimitedUsers) {
     dm.dbbold.append();
     dm.dbbold.post();
