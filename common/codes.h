@@ -36,6 +36,23 @@ inline constexpr QLatin1StringView kLimited{"L"};
 inline constexpr QLatin1StringView kViewOnly{"V"};
 }  // namespace level
 
+// The hazardous-material mark of a line or an item (DHM): "X" when ticked, a blank when clear.
+inline constexpr QLatin1StringView kHazmatMark{"X"};
+
+// Switches of the captions record `lbls`: the pick list of each user field offered or not.
+namespace pickflag {
+inline constexpr QLatin1StringView kUser01{"yusedb01"};
+inline constexpr QLatin1StringView kUser02{"yusedb02"};
+inline constexpr QLatin1StringView kUser03{"yusedb03"};
+inline constexpr QLatin1StringView kUser04{"yusedb04"};
+inline constexpr QLatin1StringView kUser05{"yusedb05"};
+inline constexpr QLatin1StringView kUser06{"yusedb06"};
+inline constexpr QLatin1StringView kUser07{"yusedb07"};
+inline constexpr QLatin1StringView kUser08{"yusedb08"};
+inline constexpr QLatin1StringView kUser09{"yusedb09"};
+inline constexpr QLatin1StringView kUser11{"yusedb11"};
+}  // namespace pickflag
+
 // Field names of the bill status and of the switches of `sys` (system record).
 namespace field {
 inline constexpr QLatin1StringView kBillStatus{"HFlag01"};

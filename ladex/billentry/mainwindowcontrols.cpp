@@ -15,7 +15,8 @@ const char* const kN = common::kNo.data();
 
 constexpr const char* kPickListHint = "Press F2 to Lookup if activated.";
 
-// A pick-list look-up: the list's one column, titled "Data".
+// A pick-list look-up: the list's one column, titled "Data". A pick-list field takes at most the
+// width of its bill field, so that nothing typed is ever cut short when it is stored.
 LookupDecl pickList(const char* dataset, const char* field, int width) {
     return {.dataset = dataset, .field = field, .columns = {{field, width, "Data"}}, .pickList = true};
 }
@@ -78,7 +79,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eCarrierNo",
          .kind = K::PickList,
          .field = "HCarrierNo",
-         .maxLength = 100,
+         .maxLength = 10,
          .label = "lblcarrierno",
          .captionField = "yCarrierLabel",
          .hint = kPickListHint,
@@ -88,7 +89,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eTrailerNo",
          .kind = K::PickList,
          .field = "HTrailerNo",
-         .maxLength = 100,
+         .maxLength = 20,
          .label = "lblTrailerNo",
          .captionField = "yTrailerLabel",
          .hint = kPickListHint,
@@ -98,7 +99,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eSeal",
          .kind = K::PickList,
          .field = "HSeal",
-         .maxLength = 100,
+         .maxLength = 20,
          .label = "lblSeal",
          .captionField = "ySealLabel",
          .hint = kPickListHint,
@@ -162,7 +163,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "ecustorder",
          .kind = K::PickList,
          .field = "HCustOrderNo",
-         .maxLength = 100,
+         .maxLength = 30,
          .label = "lblCusOrder",
          .captionField = "yCustOrderLabel",
          .hint = kPickListHint,
@@ -172,7 +173,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eourorder",
          .kind = K::PickList,
          .field = "HOurOrderNo",
-         .maxLength = 100,
+         .maxLength = 30,
          .label = "lblOurOrder",
          .captionField = "yOurOrderLabel",
          .hint = kPickListHint,
@@ -182,7 +183,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eDept",
          .kind = K::PickList,
          .field = "HDept",
-         .maxLength = 100,
+         .maxLength = 20,
          .label = "lblDept",
          .captionField = "yDept",
          .hint = kPickListHint,
@@ -192,7 +193,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eShipperPer",
          .kind = K::PickList,
          .field = "HShipperPer",
-         .maxLength = 100,
+         .maxLength = 30,
          .label = "lblShipperPer",
          .captionField = "yPerLabel",
          .hint = kPickListHint,
@@ -241,7 +242,7 @@ const QVector<HeaderControl>& headerControls() {
         {.name = "eDOTHazRegNo",
          .kind = K::PickList,
          .field = "HHazmatRegNo",
-         .maxLength = 100,
+         .maxLength = 20,
          .label = "lblDOTHazRegNo",
          .captionField = "yDOTHazLabel",
          .hint = kPickListHint,

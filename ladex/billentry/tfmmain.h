@@ -45,7 +45,10 @@ namespace ladex {
 
 class BillTotals;
 class HeaderEntry;
+class ItemFill;
 class PackedRowLayout;
+class PickListFields;
+struct MasterContext;
 class TfmeBOLNo;
 
 class Tfmmain : public QMainWindow,
@@ -133,6 +136,7 @@ public:
     TfmeBOLNo* fmeBOLNo() const { return fmeBOLNo_; }
     // The header's look-up fills and the forms it opens; present once the data module is set.
     HeaderEntry* headerEntry() const { return headerEntry_; }
+    ItemFill* itemFill() const { return itemFill_.get(); }
 
     // ---- BillEntryView ----
     void focusDate() override;
@@ -226,6 +230,21 @@ private:
     void runCommand(const std::function<void()>& command, bool updateFooter = true);
     void showError(const QString& text);
 
+    // ---- line entry and the pick-list fields ----
+    void connectLineEntry();
+    // Runs a step of the line entry; an error of the table layer is shown.
+    void runLineStep(const std::function<void()>& step);
+    void lineLookupMatched(const QString& field);
+    void lineColumnExited(const QString& field);
+    void lineFunctionKey(int key);
+    // "Add/Modify" of the item dialogs: the description screen, shown over the dialog.
+    void showDescriptionScreen();
+    // Double click, F2 and exit of the header pick-list fields; true when the event is used.
+    bool pickListEvent(QObject* watched, QEvent* event);
+    void openPickList(const QString& control);
+    void maintainPickList(int number);
+    MasterContext masterContext();
+
     // Hands every message to the window's current message service, which may be set after the
     // bill logic is made.
     class ForwardMessages : public ui::MessageService {
@@ -264,6 +283,8 @@ private:
     std::unique_ptr<BillTotals> totals_;
     std::unique_ptr<BillValidation> validation_;
     std::unique_ptr<BillSelection> selection_;
+    std::unique_ptr<ItemFill> itemFill_;
+    std::unique_ptr<PickListFields> pickListFields_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;

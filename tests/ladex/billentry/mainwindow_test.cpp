@@ -588,16 +588,19 @@ TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
     }
     EXPECT_GE(said, ladex::Tfmmain::commandsNotBuilt().size() - 1);
 
-    // The "Add/Modify" button of the line's description look-up. The header's look-ups open their
-    // screens, and the terms box opens the bill-to form when it is left: choosing terms says nothing.
+    // The "Add/Modify" button of the line's description look-up opens the description screen, and the
+    // terms box opens the bill-to form when it is left: neither says anything.
     const int before = int(messages.shown().size());
     for (const ui::GridColumn& c : w.grdDetail()->columns())
         if (c.field == "DDesc") c.lookup.userButton();
+    QStringList screens;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->property("className").isValid()) screens << top->property("className").toString();
+    EXPECT_EQ(screens, QStringList{"TfmMntDesc"});
     auto* terms = static_cast<QComboBox*>(w.control("ePrepaid"));
     emit terms->activated(terms->findText("3RD PARTY"));
     emit terms->activated(terms->findText("COLLECT"));
-    ASSERT_EQ(int(messages.shown().size()), before + 1);
-    EXPECT_EQ(messages.shown()[before].text, ladex::Tfmmain::notAvailableMessage("Add/Modify"));
+    EXPECT_EQ(int(messages.shown().size()), before);
 }
 
 // ---------------------------------------------------------------- a bill deleted elsewhere
