@@ -27,6 +27,10 @@ QString tagIndexName(const QString& tag) {
     return QStringLiteral("tag$") + tag;
 }
 
+QString helperIndexName(const QStringList& columns) {
+    return QLatin1String(kHelperIndexPrefix) + columns.join(QLatin1Char(';'));
+}
+
 namespace {
 TableError::Kind kindOf(int rc) {
     switch (rc & 0xff) {

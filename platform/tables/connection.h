@@ -22,6 +22,10 @@ void releaseQueryReadLocks();
 QString recordTableName(const QString& table);  // lower case
 QString quoteId(const QString& identifier);     // "name" with inner quotes doubled
 QString tagIndexName(const QString& tag);       // name of the SQLite index of a tag
+// Name of an index the layer keeps of its own beside the tags, over the given columns (the layout
+// does not list it; datasets make it for a filter the tags cannot serve).
+QString helperIndexName(const QStringList& columns);
+constexpr const char* kHelperIndexPrefix = "by$";
 
 class Connection {
 public:

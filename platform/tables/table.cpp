@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace tables {
@@ -270,6 +271,16 @@ void Table::reindex() {
             c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(tagIndexName(t.name)));
         fillKeyNulls(c, QStringLiteral("main"), layout_);
         for (const IndexTag& t : layout_.tags) c.exec(indexSql(QStringLiteral("main"), name_, layout_, t));
+        // The layer's own indexes beside the tags are rebuilt as well.
+        QStringList helpers;
+        {
+            sqlite3_stmt* st = c.prepare(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND substr(name, 1, length(?1)) = ?1"));
+            StatementReset reset(st);
+            bindValues(st, {QString::fromLatin1(kHelperIndexPrefix)});
+            while (sqlite3_step(st) == SQLITE_ROW) helpers << columnValue(st, 0).toString();
+        }
+        for (const QString& h : std::as_const(helpers)) c.exec(QStringLiteral("REINDEX ") + quoteId(h));
         c.commit();
     } catch (...) {
         c.rollback();
