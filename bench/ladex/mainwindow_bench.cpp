@@ -15,7 +15,6 @@
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "ladex/startup/upgrades.h"
-#include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
 
@@ -149,43 +148,55 @@ void removeBillsOf(const QString& folder, const char* shipper) {
 
 std::map<QString, QStringList> g_openTables;  // by folder: the tables the window had open
 
+// One opening of the main window on a folder for a shipper, as the program does it at start.
+void openWindow(const QString& folder, const Kind& kind) {
+    ladex::ProgramState st;
+    ui::ScriptedMessageService messages;
+    ladex::TDM dm(st, messages);
+    ladex::Tfmmain window(st);
+    window.setMessageService(&messages);
+    window.setDataModule(&dm);
+    common::TableCreators creators;
+    dm.connectTo(folder);
+    st.DataFolderSetting = folder;
+    dm.dbsys.open();
+    dm.dbflpw.setIndexName("UNAME");
+    dm.dbflpw.open();
+    ladex::Upgrades upgrades(
+        dm, st, messages, creators, [] {}, [] { return QString(); });
+    upgrades.versioncheck();
+    window.initmain();
+    if (!dm.dbctrl.locate({QStringLiteral("Cshpno")}, {QString::fromLatin1(kind.shipper)}))
+        throw std::runtime_error("no such shipper");
+    window.prcSetDisplay();
+    window.show();
+    QCoreApplication::processEvents();
+    if (dm.dbbolh.asString("HShipperNo") != QLatin1String(kind.shipper) || dm.dbbolh.asInt("HBOLNO") == 0)
+        throw std::runtime_error("the shipper's last bill is not current");
+    benchmark::DoNotOptimize(dm.dbbold.asString("DDesc"));
+    if (!g_openTables.count(folder)) {
+        QStringList open;
+        for (const QString& name : ladex::BillSelection::datasetNames()) {
+            tables::Dataset* ds = ladex::BillSelection::dataset(dm, name);
+            if (ds && ds->isOpen() && !open.contains(ds->tableName(), Qt::CaseInsensitive)) open << ds->tableName();
+        }
+        g_openTables[folder] = open;
+    }
+    window.hide();
+}
+
+bool noBills(const Kind& kind) {
+    return QLatin1String(kind.name) == QLatin1String("none");
+}
+
 void BM_OpenMainWindow_Layer(benchmark::State& state, QString folder, Kind kind) {
     for (auto _ : state) {
-        ladex::ProgramState st;
-        ui::ScriptedMessageService messages;
-        ladex::TDM dm(st, messages);
-        ladex::Tfmmain window(st);
-        window.setDataModule(&dm);
-        common::TableCreators creators;
-        dm.connectTo(folder);
-        st.DataFolderSetting = folder;
-        dm.dbsys.open();
-        dm.dbflpw.setIndexName("UNAME");
-        dm.dbflpw.open();
-        ladex::Upgrades upgrades(
-            dm, st, messages, creators, [] {}, [] { return QString(); });
-        upgrades.versioncheck();
-        window.initmain();
-        if (!dm.dbctrl.locate({QStringLiteral("Cshpno")}, {QString::fromLatin1(kind.shipper)}))
-            throw std::runtime_error("no such shipper");
-        window.prcSetDisplay();
-        window.show();
-        QCoreApplication::processEvents();
-        if (dm.dbbolh.asString("HShipperNo") != QLatin1String(kind.shipper) || dm.dbbolh.asInt("HBOLNO") == 0)
-            throw std::runtime_error("the shipper's last bill is not current");
-        benchmark::DoNotOptimize(dm.dbbold.asString("DDesc"));
-        state.PauseTiming();
-        if (!g_openTables.count(folder)) {
-            QStringList open;
-            for (const QString& name : ladex::BillSelection::datasetNames()) {
-                tables::Dataset* ds = ladex::BillSelection::dataset(dm, name);
-                if (ds && ds->isOpen() && !open.contains(ds->tableName(), Qt::CaseInsensitive)) open << ds->tableName();
-            }
-            g_openTables[folder] = open;
+        openWindow(folder, kind);
+        if (noBills(kind)) {
+            state.PauseTiming();
+            removeBillsOf(folder, kind.shipper);
+            state.ResumeTiming();
         }
-        window.hide();
-        if (QLatin1String(kind.name) == QLatin1String("none")) removeBillsOf(folder, kind.shipper);
-        state.ResumeTiming();
     }
 }
 
@@ -236,7 +247,7 @@ void BM_OpenMainWindow_Plain(benchmark::State& state, QString folder, Kind kind)
         while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
         sqlite3_finalize(st);
         for (sqlite3* db : dbs) sqlite3_close(db);
-        if (QLatin1String(kind.name) == QLatin1String("none")) {
+        if (noBills(kind)) {
             state.PauseTiming();
             removeBillsOf(folder, kind.shipper);
             state.ResumeTiming();
@@ -267,18 +278,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot build the data folders: %s\n", e.what());
         return 1;
     }
-    // The first filtered look at a folder's bills makes the layer's own index for that shape, once
-    // per file; it is timed here and kept out of the figures.
-    for (const auto& [n, folder] : folders) {
-        QElapsedTimer t;
-        t.start();
-        tables::Database db(folder);
-        tables::Dataset bolh(db, QStringLiteral("BOLH"));
-        bolh.setIndexName(QStringLiteral("HBOLNO"));
-        bolh.setFilter(QStringLiteral("HShipperNo = ?"), {QStringLiteral("1")});
-        bolh.open();
-        std::printf("bills:%lld  first filtered open (makes the index once): %lld ms\n", (long long)n,
-                    (long long)t.elapsed());
+    // The first opening on a folder makes the layer's own index for the shipper filter, once per
+    // file; it is timed here and kept out of the figures (it also warms the program up).
+    try {
+        for (const auto& [n, folder] : folders) {
+            QElapsedTimer t;
+            t.start();
+            openWindow(folder, kKinds[0]);
+            std::printf("bills:%lld  first opening (makes the index once): %lld ms\n", (long long)n,
+                        (long long)t.elapsed());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Cannot open the main window: %s\n", e.what());
+        return 1;
     }
     for (const auto& [n, folder] : folders)
         for (const Kind& kind : kKinds) {
