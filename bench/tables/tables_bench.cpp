@@ -2,7 +2,9 @@
 // files in the same run:
 //
 //   AppendHeaders   append/setValue/post of bill headers, 1000 per transaction
-//   StepHeaders     every header in HBOLNO order, reading three fields of each
+//   StepHeaders     every header in HBOLNO order, reading three fields of each (the plain side
+//                   selects those three columns)
+//   StepWholeHeaders every header in HBOLNO order, reading every field of each
 //   FindKey         exact search of one bill by number and shipper
 //   OpenDataset     open of the header table and its first record (big and tiny folder: the time
 //                   must not grow with the table)
@@ -599,7 +601,8 @@ void BM_StepHeaders_Layer(benchmark::State& state) {
 void BM_StepHeaders_Sqlite(benchmark::State& state) {
     guarded(state, [&] {
         PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
-        Stmt st(db.get(), headerSelect() + kHeaderOrder);
+        // The three columns the loop reads, as the dataset reads only the fields asked for.
+        Stmt st(db.get(), std::string("SELECT \"HBOLNO\",\"HShipperNo\",\"HDate\" FROM \"bolh\"") + kHeaderOrder);
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
@@ -611,6 +614,72 @@ void BM_StepHeaders_Sqlite(benchmark::State& state) {
                                       sqlite3_column_bytes(st.get(), 1)));
                 const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
                 benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
+                ++n;
+            }
+            st.reset();
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+// The whole header read at every step: every field of the layout in the program's types.
+void BM_StepWholeHeaders_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        tables::Database db(g.data);
+        tables::Dataset ds(db, QStringLiteral("BOLH"));
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+        QStringList names;
+        for (const FieldDef& f : ds.fields()) names << f.name;
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            for (bool ok = ds.first(); ok; ok = ds.next()) {
+                for (const QString& name : std::as_const(names)) benchmark::DoNotOptimize(ds.value(name));
+                ++n;
+            }
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+void BM_StepWholeHeaders_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + kHeaderOrder);
+        const TableLayout l = headerLayout();
+        const int columns = sqlite3_column_count(st.get());
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            while (st.step()) {
+                // Each column in the program's type for its field, as a dataset value gives it.
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(st.get(), c)) {
+                        case SQLITE_INTEGER:
+                            benchmark::DoNotOptimize(QVariant(qint64(sqlite3_column_int64(st.get(), c))));
+                            break;
+                        case SQLITE_FLOAT:
+                            benchmark::DoNotOptimize(QVariant(sqlite3_column_double(st.get(), c)));
+                            break;
+                        case SQLITE_TEXT: {
+                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                            const int len = sqlite3_column_bytes(st.get(), c);
+                            if (l.fields[c].type == FieldType::Date && len == 10)
+                                benchmark::DoNotOptimize(
+                                    QVariant(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8))));
+                            else
+                                benchmark::DoNotOptimize(QVariant(QString::fromUtf8(t, len)));
+                            break;
+                        }
+                        default:
+                            benchmark::DoNotOptimize(QVariant());
+                    }
+                }
                 ++n;
             }
             st.reset();
@@ -680,24 +749,16 @@ void openDatasetLayer(benchmark::State& state, const QString& folder) {
     });
 }
 
+// The layer keeps its connection (with its pragmas) and its prepared statements between opens of
+// a dataset; so does the plain side: each open reads the first record in tag order.
 void openDatasetSqlite(benchmark::State& state, const QString& folder) {
     guarded(state, [&] {
-        const QByteArray path = tables::Database(folder).tableFile(QStringLiteral("BOLH")).toUtf8();
-        const std::string sql = headerSelect() + kHeaderOrder;
+        PlainDb db(tables::Database(folder).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + kHeaderOrder + " LIMIT 8");
         for (auto _ : state) {
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                SQLITE_OK)
-                sqliteFail(db, "Cannot open");
-            sqlite3_busy_timeout(db, 30000);
-            sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-                sqliteFail(db, "Cannot prepare");
-            if (sqlite3_step(st) != SQLITE_ROW) sqliteFail(db, "No first record");
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            sqlite3_close(db);
+            if (!st.step()) sqliteFail(db.get(), "No first record");
+            benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+            st.reset();
         }
     });
 }
@@ -895,6 +956,12 @@ void registerAll() {
     RegisterBenchmark("BM_AppendHeaders_Sqlite", BM_AppendHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("BM_StepHeaders_Layer", BM_StepHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("BM_StepHeaders_Sqlite", BM_StepHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_StepWholeHeaders_Layer", BM_StepWholeHeaders_Layer)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    RegisterBenchmark("BM_StepWholeHeaders_Sqlite", BM_StepWholeHeaders_Sqlite)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
