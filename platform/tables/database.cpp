@@ -65,6 +65,7 @@ void Database::disconnect() {
 }
 
 QString Database::tableFile(const QString& table) const {
+    requireTableName(table);
     const QDir dir(folder_);
     const QString lower = table.toLower() + QStringLiteral(".adt");
     if (QFileInfo::exists(dir.filePath(lower))) return dir.filePath(lower);

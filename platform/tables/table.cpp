@@ -25,6 +25,7 @@ void validateLayout(const TableLayout& layout) {
                          QStringLiteral("Layout of %1: %2").arg(layout.name, why));
     };
     if (layout.name.isEmpty()) bad(QStringLiteral("no table name"));
+    requireTableName(layout.name);
     if (layout.fields.isEmpty()) bad(QStringLiteral("no fields"));
     QSet<QString> names;
     int autoIncs = 0;
@@ -371,6 +372,7 @@ void createTable(const QString& folder, const TableLayout& layout) {
 }
 
 bool tableExists(const QString& folder, const QString& table) {
+    requireTableName(table);
     const QString lower = table.toLower() + QStringLiteral(".adt");
     const QDir dir(withSeparator(folder));
     if (QFileInfo::exists(dir.filePath(lower))) return true;
@@ -380,6 +382,7 @@ bool tableExists(const QString& folder, const QString& table) {
 }
 
 bool deleteTableFiles(const QString& folder, const QString& table) {
+    requireTableName(table);
     const QString dirPath = withSeparator(folder);
     const QDir dir(dirPath);
     std::unique_ptr<TableLock> hold;
