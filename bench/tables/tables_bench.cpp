@@ -2,13 +2,18 @@
 // files in the same run:
 //
 //   AppendHeaders   append/setValue/post of bill headers, 1000 per transaction
-//   StepHeaders     every header in HBOLNO order, reading three fields of each
+//   StepHeaders     every header in HBOLNO order, reading three fields of each (the plain side
+//                   selects those three columns)
+//   StepWholeHeaders every header in HBOLNO order, reading every field of each
 //   FindKey         exact search of one bill by number and shipper
 //   OpenDataset     open of the header table and its first record (big and tiny folder: the time
 //                   must not grow with the table)
 //   BillLines       the lines of one bill through the master range of a header dataset
 //   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
 //                   open, as the program does)
+//   Writers         1, 2, 4 and 8 processes creating bills on one folder with 2 readers beside
+//                   them: total bills per second and the slowest wait (printed after the ratios;
+//                   BOL_BENCH_NO_WRITERS leaves it out, BOL_BENCH_WRITER_SECONDS sets the run time)
 //   QueryAllLines   a query over every bill line read to its end, three columns of each (peak_MB:
 //                   the growth of resident memory while it runs)
 //
@@ -46,6 +51,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -599,7 +605,8 @@ void BM_StepHeaders_Layer(benchmark::State& state) {
 void BM_StepHeaders_Sqlite(benchmark::State& state) {
     guarded(state, [&] {
         PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
-        Stmt st(db.get(), headerSelect() + kHeaderOrder);
+        // The three columns the loop reads, as the dataset reads only the fields asked for.
+        Stmt st(db.get(), std::string("SELECT \"HBOLNO\",\"HShipperNo\",\"HDate\" FROM \"bolh\"") + kHeaderOrder);
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
@@ -611,6 +618,72 @@ void BM_StepHeaders_Sqlite(benchmark::State& state) {
                                       sqlite3_column_bytes(st.get(), 1)));
                 const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
                 benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
+                ++n;
+            }
+            st.reset();
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+// The whole header read at every step: every field of the layout in the program's types.
+void BM_StepWholeHeaders_Layer(benchmark::State& state) {
+    guarded(state, [&] {
+        tables::Database db(g.data);
+        tables::Dataset ds(db, QStringLiteral("BOLH"));
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+        QStringList names;
+        for (const FieldDef& f : ds.fields()) names << f.name;
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            for (bool ok = ds.first(); ok; ok = ds.next()) {
+                for (const QString& name : std::as_const(names)) benchmark::DoNotOptimize(ds.value(name));
+                ++n;
+            }
+            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            rows += n;
+        }
+        state.SetItemsProcessed(rows);
+    });
+}
+
+void BM_StepWholeHeaders_Sqlite(benchmark::State& state) {
+    guarded(state, [&] {
+        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + kHeaderOrder);
+        const TableLayout l = headerLayout();
+        const int columns = sqlite3_column_count(st.get());
+        qint64 rows = 0;
+        for (auto _ : state) {
+            qint64 n = 0;
+            while (st.step()) {
+                // Each column in the program's type for its field, as a dataset value gives it.
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(st.get(), c)) {
+                        case SQLITE_INTEGER:
+                            benchmark::DoNotOptimize(QVariant(qint64(sqlite3_column_int64(st.get(), c))));
+                            break;
+                        case SQLITE_FLOAT:
+                            benchmark::DoNotOptimize(QVariant(sqlite3_column_double(st.get(), c)));
+                            break;
+                        case SQLITE_TEXT: {
+                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                            const int len = sqlite3_column_bytes(st.get(), c);
+                            if (l.fields[c].type == FieldType::Date && len == 10)
+                                benchmark::DoNotOptimize(
+                                    QVariant(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8))));
+                            else
+                                benchmark::DoNotOptimize(QVariant(QString::fromUtf8(t, len)));
+                            break;
+                        }
+                        default:
+                            benchmark::DoNotOptimize(QVariant());
+                    }
+                }
                 ++n;
             }
             st.reset();
@@ -680,24 +753,16 @@ void openDatasetLayer(benchmark::State& state, const QString& folder) {
     });
 }
 
+// The layer keeps its connection (with its pragmas) and its prepared statements between opens of
+// a dataset; so does the plain side: each open reads the first record in tag order.
 void openDatasetSqlite(benchmark::State& state, const QString& folder) {
     guarded(state, [&] {
-        const QByteArray path = tables::Database(folder).tableFile(QStringLiteral("BOLH")).toUtf8();
-        const std::string sql = headerSelect() + kHeaderOrder;
+        PlainDb db(tables::Database(folder).tableFile(QStringLiteral("BOLH")));
+        Stmt st(db.get(), headerSelect() + kHeaderOrder + " LIMIT 8");
         for (auto _ : state) {
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-                SQLITE_OK)
-                sqliteFail(db, "Cannot open");
-            sqlite3_busy_timeout(db, 30000);
-            sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-                sqliteFail(db, "Cannot prepare");
-            if (sqlite3_step(st) != SQLITE_ROW) sqliteFail(db, "No first record");
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            sqlite3_close(db);
+            if (!st.step()) sqliteFail(db.get(), "No first record");
+            benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+            st.reset();
         }
     });
 }
@@ -887,6 +952,193 @@ void BM_QueryAllLines_Sqlite(benchmark::State& state) {
     });
 }
 
+// ------------------------------------------------------------------ 8. many writers
+
+// Processes creating bills on one folder at once (the next number of the counter and the bill it
+// numbers, in one transaction), with two readers beside them stepping back from the last bill.
+// Each process runs for a fixed time; the figure is the total bills per second and the slowest
+// single bill (the longest wait for the write lock). The plain side does the same with plain
+// connections and SQLite's own busy time-out.
+struct WorkerResult {
+    long long count = 0;
+    double slowestMs = 0;
+};
+
+WorkerResult writeBills(const QString& folder, int id, double seconds, bool plain) {
+    WorkerResult r;
+    QElapsedTimer run, one;
+    run.start();
+    const qint64 limit = qint64(seconds * 1000);
+    if (plain) {
+        PlainDb db(QDir(folder).filePath(QStringLiteral("ctrl.adt")));
+        db.exec("ATTACH '" + QDir(folder).filePath(QStringLiteral("bolh.adt")).toStdString() + "' AS b");
+        Stmt bump(db.get(), "UPDATE ctrl SET CNxtBolNo = CNxtBolNo + 1 WHERE Cshpno = '1'");
+        Stmt read(db.get(), "SELECT CNxtBolNo FROM ctrl WHERE Cshpno = '1'");
+        Stmt insert(db.get(), "INSERT INTO b.bolh(HBOLNO, HShipperNo, HConsignedto) VALUES(?, '1', ?)");
+        const std::string consignee = "WRITER " + std::to_string(id);
+        while (run.elapsed() < limit) {
+            one.start();
+            db.exec("BEGIN IMMEDIATE");
+            bump.run();
+            if (!read.step()) sqliteFail(db.get(), "No counter");
+            const qint64 n = sqlite3_column_int64(read.get(), 0);
+            read.reset();
+            insert.bind(1, n);
+            insert.bind(2, consignee);
+            insert.run();
+            db.exec("COMMIT");
+            r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
+            ++r.count;
+        }
+        return r;
+    }
+    tables::Database db(folder);
+    tables::Dataset bills(db, QStringLiteral("BOLH"));
+    bills.open();
+    const QString table = QStringLiteral("CTRL"), counter = QStringLiteral("CNxtBolNo"), key = QStringLiteral("Cshpno");
+    const QString consignee = QStringLiteral("WRITER %1").arg(id);
+    while (run.elapsed() < limit) {
+        one.start();
+        tables::Transaction tx(db, {table, QStringLiteral("BOLH")});
+        const qint64 n = db.incrementCounter(table, counter, key, QStringLiteral("1"));
+        bills.append();
+        bills.setValue(QStringLiteral("HBOLNO"), n);
+        bills.setValue(QStringLiteral("HShipperNo"), QStringLiteral("1"));
+        bills.setValue(QStringLiteral("HConsignedto"), consignee);
+        bills.post();
+        tx.commit();
+        r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
+        ++r.count;
+    }
+    return r;
+}
+
+WorkerResult readBills(const QString& folder, double seconds, bool plain) {
+    WorkerResult r;
+    QElapsedTimer run, one;
+    run.start();
+    const qint64 limit = qint64(seconds * 1000);
+    if (plain) {
+        PlainDb db(QDir(folder).filePath(QStringLiteral("bolh.adt")));
+        Stmt st(db.get(),
+                "SELECT * FROM bolh ORDER BY HBOLNO DESC, HShipperNo DESC, HDate DESC, HConsignedto DESC "
+                "LIMIT 20");
+        while (run.elapsed() < limit) {
+            one.start();
+            while (st.step()) benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+            st.reset();
+            r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
+            ++r.count;
+        }
+        return r;
+    }
+    tables::Database db(folder);
+    tables::Dataset bills(db, QStringLiteral("BOLH"));
+    bills.setIndexName(QStringLiteral("HBOLNO"));
+    bills.open();
+    while (run.elapsed() < limit) {
+        one.start();
+        bills.refresh();
+        bool ok = bills.last();
+        for (int i = 0; ok && i < 19; ++i) ok = bills.prior();
+        benchmark::DoNotOptimize(bills.asInt(QStringLiteral("HBOLNO")));
+        r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
+        ++r.count;
+    }
+    return r;
+}
+
+// A fresh folder for one run of the writers: the counter table with one shipper and an empty
+// header table with its tags.
+QString writersFolder(int writers, bool plain) {
+    const QString folder =
+        QDir(g.root).filePath(QStringLiteral("writers-%1-%2").arg(writers).arg(plain ? "plain" : "layer"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    tables::createTable(folder, headerLayout());
+    tables::createTable(folder, controlLayout());
+    tables::Database db(folder);
+    tables::Dataset ctrl(db, QStringLiteral("CTRL"));
+    ctrl.open();
+    ctrl.append();
+    ctrl.setValue(QStringLiteral("Cshpno"), QStringLiteral("1"));
+    ctrl.setValue(QStringLiteral("CNxtBolNo"), 1000);
+    ctrl.post();
+    return folder;
+}
+
+// Runs `writers` writer processes and two readers for `seconds`; returns the writers' total bills
+// per second, their slowest bill, and the readers' slowest read.
+struct WritersFigure {
+    double billsPerSecond = 0;
+    double slowestWriteMs = 0;
+    double slowestReadMs = 0;
+    bool failed = false;
+};
+
+WritersFigure runWriters(int writers, bool plain, double seconds) {
+    const QString folder = writersFolder(writers, plain);
+    std::vector<std::pair<pid_t, int>> children;  // pid, read end of its pipe
+    for (int i = 0; i < writers + 2; ++i) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            WorkerResult r;
+            int status = 0;
+            try {
+                r = i < writers ? writeBills(folder, i, seconds, plain) : readBills(folder, seconds, plain);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "worker %d: %s\n", i, e.what());
+                status = 1;
+            }
+            char line[64];
+            const int len = std::snprintf(line, sizeof line, "%lld %.3f\n", r.count, r.slowestMs);
+            if (write(fds[1], line, size_t(len)) != len) status = 1;
+            _exit(status);
+        }
+        close(fds[1]);
+        children.emplace_back(pid, fds[0]);
+    }
+    WritersFigure f;
+    long long bills = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        char line[64] = {};
+        const ssize_t got = read(children[i].second, line, sizeof line - 1);
+        close(children[i].second);
+        int status = 0;
+        waitpid(children[i].first, &status, 0);
+        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) f.failed = true;
+        long long count = 0;
+        double slowest = 0;
+        std::sscanf(line, "%lld %lf", &count, &slowest);
+        if (int(i) < writers) {
+            bills += count;
+            f.slowestWriteMs = std::max(f.slowestWriteMs, slowest);
+        } else {
+            f.slowestReadMs = std::max(f.slowestReadMs, slowest);
+        }
+    }
+    f.billsPerSecond = double(bills) / seconds;
+    return f;
+}
+
+void printWriters() {
+    const double seconds =
+        std::getenv("BOL_BENCH_WRITER_SECONDS") ? std::atof(std::getenv("BOL_BENCH_WRITER_SECONDS")) : 3.0;
+    std::printf("\nWriters creating bills on one folder, 2 readers beside them (%.0f s each)\n", seconds);
+    std::printf("%-8s %14s %14s %14s %14s %14s %14s\n", "writers", "layer bills/s", "plain bills/s", "layer slowest",
+                "plain slowest", "layer read", "plain read");
+    for (int writers : {1, 2, 4, 8}) {
+        const WritersFigure l = runWriters(writers, false, seconds);
+        const WritersFigure p = runWriters(writers, true, seconds);
+        std::printf("%-8d %14.1f %14.1f %11.1f ms %11.1f ms %11.1f ms %11.1f ms%s\n", writers, l.billsPerSecond,
+                    p.billsPerSecond, l.slowestWriteMs, p.slowestWriteMs, l.slowestReadMs, p.slowestReadMs,
+                    l.failed || p.failed ? "  (a worker failed)" : "");
+    }
+}
+
 // ------------------------------------------------------------------ registration and ratios
 
 void registerAll() {
@@ -895,6 +1147,12 @@ void registerAll() {
     RegisterBenchmark("BM_AppendHeaders_Sqlite", BM_AppendHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("BM_StepHeaders_Layer", BM_StepHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
     RegisterBenchmark("BM_StepHeaders_Sqlite", BM_StepHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark("BM_StepWholeHeaders_Layer", BM_StepWholeHeaders_Layer)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    RegisterBenchmark("BM_StepWholeHeaders_Sqlite", BM_StepWholeHeaders_Sqlite)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
@@ -1020,6 +1278,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     printRatios(reporter);
+    if (!std::getenv("BOL_BENCH_NO_WRITERS")) printWriters();
     benchmark::Shutdown();
     return 0;
 }

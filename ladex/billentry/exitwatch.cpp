@@ -18,7 +18,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !running_) {
+            // A control the program disables or hides while it has the focus was not left by the user:
+            // its exit step (a fill, the add-new question) does not run.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            const bool taken = widget && (!widget->isEnabled() || !widget->isVisible());
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !running_ && !taken) {
                 running_ = true;
                 step_();
                 running_ = false;

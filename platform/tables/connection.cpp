@@ -27,6 +27,20 @@ QString tagIndexName(const QString& tag) {
     return QStringLiteral("tag$") + tag;
 }
 
+void requireTableName(const QString& table) {
+    const bool plain = !table.trimmed().isEmpty() && !table.contains(QLatin1Char('/')) &&
+                       !table.contains(QLatin1Char('\\')) && !table.contains(QLatin1Char(':')) &&
+                       !table.contains(QChar(0)) && !table.contains(QLatin1String(".."));
+    if (!plain)
+        throw TableError(
+            TableError::Kind::InvalidArgument, table,
+            QStringLiteral("\"%1\" is not a table name: a table is a plain file of the data folder").arg(table));
+}
+
+QString helperIndexName(const QStringList& columns) {
+    return QLatin1String(kHelperIndexPrefix) + columns.join(QLatin1Char(';'));
+}
+
 namespace {
 TableError::Kind kindOf(int rc) {
     switch (rc & 0xff) {

@@ -22,6 +22,13 @@ void releaseQueryReadLocks();
 QString recordTableName(const QString& table);  // lower case
 QString quoteId(const QString& identifier);     // "name" with inner quotes doubled
 QString tagIndexName(const QString& tag);       // name of the SQLite index of a tag
+// Refuses (InvalidArgument) a table name that is not a plain file name: empty, or with a path
+// separator, a drive colon, a NUL or "..". Every path of a table file is built from a checked name.
+void requireTableName(const QString& table);
+// Name of an index the layer keeps of its own beside the tags, over the given columns (the layout
+// does not list it; datasets make it for a filter the tags cannot serve).
+QString helperIndexName(const QStringList& columns);
+constexpr const char* kHelperIndexPrefix = "by$";
 
 class Connection {
 public:

@@ -25,6 +25,12 @@ struct Database::Store {
     int users = 0;
 };
 
+// A transaction's connection kept between transactions, with the identity of each file it was made on.
+struct Database::TransactionSlot {
+    std::unique_ptr<Connection> connection;
+    std::vector<std::pair<dev_t, ino_t>> files;
+};
+
 namespace {
 // A lock that also keeps the table's connection of its Database alive.
 class CountedLock : public TableLock {
@@ -59,12 +65,14 @@ void Database::connect(const QString& folder) {
 }
 
 void Database::disconnect() {
+    transactionSlots_.clear();
     stores_->clear();
     changes_.clear();
     folder_.clear();
 }
 
 QString Database::tableFile(const QString& table) const {
+    requireTableName(table);
     const QDir dir(folder_);
     const QString lower = table.toLower() + QStringLiteral(".adt");
     if (QFileInfo::exists(dir.filePath(lower))) return dir.filePath(lower);
@@ -127,6 +135,34 @@ std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) 
     });
     ++s->users;
     return lock;
+}
+
+std::unique_ptr<Connection> Database::takeTransactionConnection(const QStringList& tables) {
+    auto it = transactionSlots_.find(tables.join(QLatin1Char('/')));
+    if (it == transactionSlots_.end()) return nullptr;
+    std::unique_ptr<TransactionSlot> slot = std::move(it->second);
+    transactionSlots_.erase(it);
+    // Every file must still be the one the connection was opened on (the locks just taken have
+    // looked at each file's identity).
+    for (int i = 0; i < tables.size(); ++i) {
+        auto s = stores_->constFind(tables[i]);
+        if (s == stores_->cend() || size_t(i) >= slot->files.size() ||
+            slot->files[size_t(i)] != std::pair<dev_t, ino_t>((*s)->device, (*s)->inode))
+            return nullptr;
+    }
+    slot->connection->setBusyTimeout(busyTimeoutMs_);
+    return std::move(slot->connection);
+}
+
+void Database::keepTransactionConnection(const QStringList& tables, std::unique_ptr<Connection> connection) {
+    auto slot = std::make_unique<TransactionSlot>();
+    for (const QString& t : tables) {
+        auto s = stores_->constFind(t);
+        if (s == stores_->cend()) return;
+        slot->files.emplace_back((*s)->device, (*s)->inode);
+    }
+    slot->connection = std::move(connection);
+    transactionSlots_[tables.join(QLatin1Char('/'))] = std::move(slot);
 }
 
 Database::Route Database::route(const QString& table) {
@@ -194,6 +230,7 @@ void Database::setBusyTimeout(int ms) {
 }
 
 void Database::forget(const QString& table) {
+    transactionSlots_.clear();
     auto it = stores_->find(table.toLower());
     if (it != stores_->end()) {
         (*it)->layoutLoaded = false;

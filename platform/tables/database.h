@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -79,6 +80,13 @@ public:
 
 private:
     friend class Table;
+    friend class Transaction;
+    // The connection of a transaction over these tables (sorted, lower case), kept from an earlier
+    // one while every file is still the one it was made on; null when there is none to reuse.
+    std::unique_ptr<Connection> takeTransactionConnection(const QStringList& tables);
+    // Keeps a transaction's connection, with its prepared statements, for the next transaction
+    // over the same tables.
+    void keepTransactionConnection(const QStringList& tables, std::unique_ptr<Connection> connection);
     // Forgets the cached connection and layout of a table (after a change of its layout made
     // here). A file replaced by other means is noticed by the next open on its own.
     void forget(const QString& table);
@@ -91,6 +99,8 @@ private:
     using Stores = QHash<QString, std::shared_ptr<Store>>;
     std::shared_ptr<Stores> stores_;  // shared with the locks, which may outlive the connection
     QHash<QString, std::shared_ptr<quint64>> changes_;
+    struct TransactionSlot;
+    std::map<QString, std::unique_ptr<TransactionSlot>> transactionSlots_;
     Transaction* transaction_ = nullptr;
     int busyTimeoutMs_;
 };

@@ -204,6 +204,58 @@ void Dataset::shapeChanged() {
                              QStringLiteral("No field %1 to filter on").arg(it.key()));
         addCondition(whereSql_, QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(quoteId(l.fields[lf].name)));
     }
+    ensureFilterIndex(ranged);
+}
+
+// A filter that compares fields with "= ?" beside an active tag that does not lead with them
+// (the last bill of one shipper in bill-number order) would scan the tag's index from its end to
+// the shipper's last record, which on a shipper with few or no records is the whole table. The
+// layer keeps an index of its own for that shape beside the tags: the range fields, the compared
+// fields, then the rest of the tag. First, last, stepping and key searches within the filter then
+// run in logarithmic time. It is made once per file, outside any transaction, and when the file
+// cannot be written (read-only folder, another program holding it) the cursor goes on without it.
+void Dataset::ensureFilterIndex(int ranged) {
+    if (filter_.isEmpty() || !table_) return;
+    const TableLayout& l = table_->layout();
+    const QStringList leading = tagFields_.mid(0, ranged);
+    QStringList compared;
+    for (const QString& name : datasetsql::equalityFields(filter_)) {
+        const int li = l.fieldIndex(name);
+        if (li < 0) continue;
+        const QString& field = l.fields[li].name;
+        if (!compared.contains(field, Qt::CaseInsensitive) && !leading.contains(field, Qt::CaseInsensitive))
+            compared << field;
+    }
+    if (compared.isEmpty()) return;
+    const QStringList rest = tagFields_.mid(ranged);
+    bool served = rest.size() >= compared.size();
+    for (int i = 0; served && i < compared.size(); ++i) served = compared.contains(rest[i], Qt::CaseInsensitive);
+    if (served) return;  // the tag itself leads with the compared fields
+    QStringList columns = leading + compared;
+    for (const QString& f : rest)
+        if (!compared.contains(f, Qt::CaseInsensitive)) columns << f;
+    const QString name = helperIndexName(columns);
+    if (helperIndexes_.contains(name)) return;
+    const Database::Route r = db_.route(tableName_);
+    try {
+        const bool present =
+            r.connection
+                ->scalar(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND name = ?")
+                             .arg(quoteId(r.schema)),
+                         {name})
+                .isValid();
+        if (!present) {
+            if (r.connection->inTransaction()) return;  // made on a later change of shape
+            QStringList quoted;
+            for (const QString& c : std::as_const(columns)) quoted << quoteId(c);
+            r.connection->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3(%4)")
+                                   .arg(quoteId(r.schema), quoteId(name), quoteId(recordTableName(tableName_)),
+                                        quoted.join(QLatin1Char(','))));
+        }
+        helperIndexes_.insert(name);
+    } catch (const TableError&) {
+        // Without the index the cursor is slower on large files, never wrong.
+    }
 }
 
 Dataset::Where Dataset::baseWhere() const {
@@ -246,6 +298,7 @@ void Dataset::open() {
         fieldByName_.insert(fields_[i].name, i);
     }
     changes_ = db_.changeCounter(tableName_);
+    helperIndexes_.clear();
     used_.fill(false, fields_.size());
     table_ = std::move(table);
     state_ = State::Browse;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -179,6 +180,7 @@ private:
     void requireBrowse(const char* what);
     Where baseWhere() const;
     void shapeChanged();
+    void ensureFilterIndex(int ranged);
     QString extraCondition(Op op, int n, bool forward) const;
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
     int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
@@ -261,6 +263,7 @@ private:
     bool modified_ = false;
     mutable quint64 seenChanges_ = 0;
 
+    QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
     std::shared_ptr<const Projection> fullProjection_;

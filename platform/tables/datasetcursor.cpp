@@ -4,6 +4,7 @@
 #include "datasetparts.h"
 
 #include <QDate>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace tables {
@@ -29,7 +30,8 @@ Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
     row.rowid = sqlite3_column_int64(stmt, 0);
     const int n = sqlite3_column_count(stmt) - 1;
     row.cells.resize(n);
-    row.data.reserve(16 * n);
+    // First the types and lengths, then the text of every cell copied into one block sized once.
+    int total = 0;
     for (int i = 0; i < n; ++i) {
         Cell& c = row.cells[i];
         c.type = sqlite3_column_type(stmt, i + 1);
@@ -41,16 +43,26 @@ Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
                 c.real = sqlite3_column_double(stmt, i + 1);
                 break;
             case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
-                                                      : sqlite3_column_blob(stmt, i + 1);
+                sqlite3_column_text(stmt, i + 1);  // the text form, before its length is asked
+                [[fallthrough]];
+            case SQLITE_BLOB:
                 c.length = sqlite3_column_bytes(stmt, i + 1);
-                c.offset = int(row.data.size());
-                row.data.append(static_cast<const char*>(p), c.length);
+                c.offset = total;
+                total += c.length;
                 break;
-            }
             default:
                 break;
+        }
+    }
+    if (total > 0) {
+        row.data.resize(total);
+        char* out = row.data.data();
+        for (int i = 0; i < n; ++i) {
+            const Cell& c = row.cells[i];
+            if (c.type != SQLITE_TEXT && c.type != SQLITE_BLOB) continue;
+            const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
+                                                  : sqlite3_column_blob(stmt, i + 1);
+            if (c.length) std::memcpy(out + c.offset, p, size_t(c.length));
         }
     }
     return row;

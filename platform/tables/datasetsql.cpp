@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "datasetparts.h"
 
+#include <QRegularExpression>
+
 namespace tables {
 
 namespace datasetsql {
@@ -20,6 +22,21 @@ QString likePattern(const QString& userPattern) {
         p += c == QLatin1Char('*') ? QLatin1Char('%') : c;
     }
     return p;
+}
+
+QStringList equalityFields(const QString& condition) {
+    static const QRegularExpression unsafe(QStringLiteral("[()'\\[\\]`]|\\b(OR|BETWEEN|CASE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression conjunction(QStringLiteral("\\bAND\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression equality(
+        QStringLiteral("^\\s*(\"?)([A-Za-z_][A-Za-z0-9_]*)\\1\\s*==?\\s*\\?\\s*$"));
+    QStringList fields;
+    if (condition.contains(unsafe)) return fields;
+    for (const QString& part : condition.split(conjunction)) {
+        const QRegularExpressionMatch m = equality.match(part);
+        if (m.hasMatch()) fields << m.captured(2);
+    }
+    return fields;
 }
 
 }  // namespace datasetsql

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace tables {
@@ -24,6 +25,7 @@ void validateLayout(const TableLayout& layout) {
                          QStringLiteral("Layout of %1: %2").arg(layout.name, why));
     };
     if (layout.name.isEmpty()) bad(QStringLiteral("no table name"));
+    requireTableName(layout.name);
     if (layout.fields.isEmpty()) bad(QStringLiteral("no fields"));
     QSet<QString> names;
     int autoIncs = 0;
@@ -270,6 +272,16 @@ void Table::reindex() {
             c.exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(tagIndexName(t.name)));
         fillKeyNulls(c, QStringLiteral("main"), layout_);
         for (const IndexTag& t : layout_.tags) c.exec(indexSql(QStringLiteral("main"), name_, layout_, t));
+        // The layer's own indexes beside the tags are rebuilt as well.
+        QStringList helpers;
+        {
+            sqlite3_stmt* st = c.prepare(QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'index' AND substr(name, 1, length(?1)) = ?1"));
+            StatementReset reset(st);
+            bindValues(st, {QString::fromLatin1(kHelperIndexPrefix)});
+            while (sqlite3_step(st) == SQLITE_ROW) helpers << columnValue(st, 0).toString();
+        }
+        for (const QString& h : std::as_const(helpers)) c.exec(QStringLiteral("REINDEX ") + quoteId(h));
         c.commit();
     } catch (...) {
         c.rollback();
@@ -360,6 +372,7 @@ void createTable(const QString& folder, const TableLayout& layout) {
 }
 
 bool tableExists(const QString& folder, const QString& table) {
+    requireTableName(table);
     const QString lower = table.toLower() + QStringLiteral(".adt");
     const QDir dir(withSeparator(folder));
     if (QFileInfo::exists(dir.filePath(lower))) return true;
@@ -369,6 +382,7 @@ bool tableExists(const QString& folder, const QString& table) {
 }
 
 bool deleteTableFiles(const QString& folder, const QString& table) {
+    requireTableName(table);
     const QString dirPath = withSeparator(folder);
     const QDir dir(dirPath);
     std::unique_ptr<TableLock> hold;

@@ -22,9 +22,15 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
     // each other in a circle.
     std::sort(tables_.begin(), tables_.end());
     for (const QString& t : std::as_const(tables_)) locks_.push_back(db.lock(t, ShareMode::Shared));
-    connection_ = std::make_unique<Connection>(db.tableFile(tables_.first()), tables_.first());
-    connection_->setBusyTimeout(db.busyTimeout());
-    for (int i = 1; i < tables_.size(); ++i) connection_->attach(db.tableFile(tables_[i]), tables_[i]);
+    // A connection of an earlier transaction over the same files is taken again, with its
+    // prepared statements: opening and attaching the files anew for every bill costs more than
+    // the bill's own writes.
+    connection_ = db.takeTransactionConnection(tables_);
+    if (!connection_) {
+        connection_ = std::make_unique<Connection>(db.tableFile(tables_.first()), tables_.first());
+        connection_->setBusyTimeout(db.busyTimeout());
+        for (int i = 1; i < tables_.size(); ++i) connection_->attach(db.tableFile(tables_[i]), tables_[i]);
+    }
     connection_->begin(true);
     active_ = true;
     db_.setTransaction(this);
@@ -57,6 +63,8 @@ void Transaction::commit() {
 bool Transaction::rollback() noexcept {
     if (!active_) return true;
     const bool ok = connection_->rollback();
+    // A connection the engine could not roll back ends here, which ends its transaction.
+    if (!ok) connection_.reset();
     finish();
     return ok;
 }
@@ -65,6 +73,11 @@ void Transaction::finish() noexcept {
     active_ = false;
     db_.setTransaction(nullptr);
     for (const QString& t : std::as_const(tables_)) db_.noteChange(t);
+    if (connection_ && !connection_->inTransaction()) {
+        try {
+            db_.keepTransactionConnection(tables_, std::move(connection_));
+        } catch (...) {}
+    }
     connection_.reset();
     locks_.clear();
 }

@@ -265,3 +265,35 @@ TEST_F(HeaderEntryWindow, F12OpensTheBillToFormReadOnlyOnAPrintedBillOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The add-new question comes when the user leaves the last consignee box, not when the program takes
+// the focus away by disabling the box (a status lock, a user level).
+TEST_F(HeaderEntryWindow, TheAddNewQuestionComesOnlyWhenTheUserLeavesTheBox) {
+    ASSERT_TRUE(dm.dbbolh.locate({"HBOLNO"}, {1001}));
+    dm.dbbolh.edit();
+    dm.dbbolh.setValue("HConsignedto", "NEW BUYER");
+    dm.dbbolh.post();
+    ladex::Tfmmain& w = open();
+    int asked = 0;
+    for (const char* box : {"eaddress3", "eConsPhone"}) {
+        QWidget* control = w.control(box);
+        ASSERT_NE(control, nullptr) << box;
+        if (!control->isVisible()) continue;
+        const std::size_t before = messages.shown().size();
+        focus(control);
+        control->setEnabled(false);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown().size(), before) << box << ": taken away, not left";
+        control->setEnabled(true);
+        messages.answer(ui::Button::No);
+        focus(control);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        asked += int(messages.shown().size() - before);
+    }
+    EXPECT_EQ(asked, 1) << "one of the two boxes asks, by the contacts switch";
+}
+
+}  // namespace
