@@ -202,6 +202,8 @@ private:
     void scrolled();
     void syncWithMaster();
     void settleDetails();
+    // The first (forward) or last record as the current one; whether there is one.
+    bool moveToEnd(bool forward);
     void requireMasterRecord();
     void writeChanges(const Database::Route& route);
     void releaseEditLock() noexcept;

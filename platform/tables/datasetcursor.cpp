@@ -241,19 +241,24 @@ void Dataset::scrolled() {
 
 // ---------------------------------------------------------------- navigation
 
-bool Dataset::first() {
+bool Dataset::moveToEnd(bool forward) {
     requireBrowse("move");
     bool found;
-    if (aheadFresh(true, true) && ahead_.fromEnd) {
+    if (aheadFresh(forward, true) && ahead_.fromEnd) {
         ahead_.pos = 0;
         found = true;
     } else {
-        found = fillAhead(true, true, 8);
+        found = fillAhead(forward, true, 8);
     }
     if (found)
         setCurrent(ahead_.take());
     else
         clearRecord();
+    return found;
+}
+
+bool Dataset::first() {
+    const bool found = moveToEnd(true);
     bof_ = true;
     eof_ = !found;
     scrolled();
@@ -261,18 +266,7 @@ bool Dataset::first() {
 }
 
 bool Dataset::last() {
-    requireBrowse("move");
-    bool found;
-    if (aheadFresh(false, true) && ahead_.fromEnd) {
-        ahead_.pos = 0;
-        found = true;
-    } else {
-        found = fillAhead(false, true, 8);
-    }
-    if (found)
-        setCurrent(ahead_.take());
-    else
-        clearRecord();
+    const bool found = moveToEnd(false);
     eof_ = true;
     bof_ = !found;
     scrolled();

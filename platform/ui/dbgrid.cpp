@@ -140,12 +140,7 @@ void DbGrid::setDataset(tables::Dataset* dataset) {
     // A text the line cannot hold is reported by commitEdit and not carried to the next record.
     if (dataset)
         connect(dataset, &tables::Dataset::masterLeaving, this, [this] {
-            if (commitEdit()) return;
-            if (QWidget* editor = delegate_->openEditor()) {
-                quietClose_ = true;
-                emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-                quietClose_ = false;
-            }
+            if (!commitEdit()) dropEditor();
         });
     applyColumns();
 }
@@ -298,11 +293,15 @@ bool DbGrid::commitEdit() {
 
 void DbGrid::detach() {
     blockSignals(true);
-    if (QWidget* editor = delegate_->openEditor()) {
-        quietClose_ = true;
-        emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        quietClose_ = false;
-    }
+    dropEditor();
+}
+
+void DbGrid::dropEditor() {
+    QWidget* editor = delegate_->openEditor();
+    if (!editor) return;
+    quietClose_ = true;
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    quietClose_ = false;
 }
 
 void DbGrid::setDeleteQuestion(const QString& question) {

@@ -159,6 +159,8 @@ private:
     bool footerVisible_ = false;
     bool placing_ = false;
     bool quietClose_ = false;  // an editor closes without editorClosed
+    // Closes an open cell editor without storing its text and without editorClosed.
+    void dropEditor();
     int pendingColumn_ = -1;
     QString deleteQuestion_;
 };
