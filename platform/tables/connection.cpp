@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -55,6 +56,8 @@ TableError::Kind kindOf(int rc) {
                                                                                         : TableError::Kind::Io;
         case SQLITE_CANTOPEN:
             return TableError::Kind::NotFound;
+        case SQLITE_READONLY:
+            return TableError::Kind::ReadOnly;
         default:
             return TableError::Kind::Io;
     }
@@ -81,9 +84,107 @@ Connection::Connection() {
     configure();
 }
 
+namespace {
+
+// A user's pattern cut at its wildcards, in the folded form, kept with the statement that runs it.
+struct CompiledPattern {
+    QStringList parts;  // the literal runs between the "*"s (one part: no wildcard)
+
+    explicit CompiledPattern(const QString& pattern) : parts(foldCase(pattern).split(QLatin1Char('*'))) {}
+
+    bool matches(QStringView text) const {
+        if (parts.size() == 1) return text == parts.first();
+        const QString& head = parts.first();
+        const QString& tail = parts.last();
+        if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail)) return false;
+        qsizetype pos = head.size();
+        const qsizetype end = text.size() - tail.size();
+        for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+            const QString& part = parts[i];
+            if (part.isEmpty()) continue;
+            const qsizetype at = text.first(end).indexOf(part, pos);
+            if (at < 0) return false;
+            pos = at + part.size();
+        }
+        return true;
+    }
+};
+
+QString textOf(sqlite3_value* value) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+}
+
+QVariant storedOf(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_value_int64(value)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_value_double(value));
+        case SQLITE_TEXT:
+            return QVariant(textOf(value));
+        case SQLITE_BLOB:
+            return QVariant(
+                QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
+        default:
+            return {};
+    }
+}
+
+void filterFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    FieldDef field;
+    field.type = FieldType(sqlite3_value_int(argv[2]));
+    field.decimals = sqlite3_value_int(argv[3]);
+    QString shown;
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        shown = QString();
+    else if (field.type == FieldType::Char || field.type == FieldType::Memo)
+        shown = textOf(argv[1]);
+    else
+        shown = shownText(field, fromStorage(field, storedOf(argv[1])));
+    const QString folded = foldCase(shown);
+    // The pattern is cut once per statement and kept with it.
+    if (const auto* kept = static_cast<const CompiledPattern*>(sqlite3_get_auxdata(context, 0))) {
+        sqlite3_result_int(context, kept->matches(folded) ? 1 : 0);
+        return;
+    }
+    auto* fresh = new CompiledPattern(textOf(argv[0]));
+    sqlite3_result_int(context, fresh->matches(folded) ? 1 : 0);
+    sqlite3_set_auxdata(context, 0, fresh, [](void* p) { delete static_cast<CompiledPattern*>(p); });
+}
+
+void startsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto* text = sqlite3_value_text(argv[0]);
+    const int textBytes = sqlite3_value_bytes(argv[0]);
+    const auto* prefix = sqlite3_value_text(argv[1]);
+    const int prefixBytes = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(context,
+                       prefixBytes <= textBytes && std::memcmp(text, prefix, size_t(prefixBytes)) == 0 ? 1 : 0);
+}
+
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded = foldCase(textOf(argv[0])).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
 void Connection::configure() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
+    sqlite3_create_function_v2(db_, "adt_filter", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &filterFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "adt_starts", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &startsFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "adt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &foldFunction, nullptr,
+                               nullptr, nullptr);
     // A rollback journal with full syncs: safe on network shares, and a crash at any moment leaves
     // the file as it was before the interrupted transaction.
     try {
@@ -118,6 +219,11 @@ Connection::~Connection() {
 
 void Connection::fail(int rc, const QString& what) const {
     QString detail = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (kindOf(rc) == TableError::Kind::ReadOnly)
+        throw TableError(
+            TableError::Kind::ReadOnly, table_,
+            QStringLiteral("%1 can only be read here, changes cannot be saved (%2: %3)")
+                .arg(table_.isEmpty() ? QStringLiteral("The table") : QStringLiteral("Table ") + table_, what, detail));
     throw TableError(
         kindOf(rc), table_,
         (table_.isEmpty() ? QString() : table_ + QStringLiteral(": ")) + what + QStringLiteral(": ") + detail);
@@ -238,6 +344,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
             break;
         }
         default: {
+            if (value.typeId() == qMetaTypeId<StoredText>()) {
+                const QByteArray t = value.value<StoredText>().bytes;
+                sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
             const QByteArray t = value.toString().toUtf8();
             sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
@@ -363,16 +474,140 @@ qint64 wholeNumber(const FieldDef& field, const QVariant& value) {
     return n;
 }
 
-QDate parseDate(const QVariant& v) {
+[[noreturn]] void refuseText(const FieldDef& field, const QString& text, const char* kind) {
+    throw TableError(TableError::Kind::OutOfRange, {},
+                     QStringLiteral("\"%1\" is not %2 for the field %3 (%4)")
+                         .arg(text, QLatin1String(kind), field.name, describeField(field)));
+}
+
+// Digits of a text at [from, from + n), or -1 when one of them is no digit.
+int digitsAt(QStringView t, int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        if (i >= t.size() || !t[i].isDigit() || t[i].unicode() > 0x7f) return -1;
+        v = v * 10 + (t[i].unicode() - '0');
+    }
+    return v;
+}
+
+// A date given as a date, or as text in ISO form (YYYY-MM-DD, with or without a time after it)
+// or as the program shows it (MM/DD/YYYY, also M/D/YYYY). Empty text is no date; any other text
+// is refused.
+QDate dateValue(const FieldDef& field, const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString().trimmed();
     if (s.isEmpty()) return {};
-    QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    if (!d.isValid()) d = QDate::fromString(s, QStringLiteral("MM/dd/yyyy"));
+    QDate d;
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') &&
+        (s.size() == 10 || s[10] == QLatin1Char('T') || s[10] == QLatin1Char(' '))) {
+        const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), day = digitsAt(s, 8, 2);
+        if (y >= 0 && m >= 0 && day >= 0) d = QDate(y, m, day);
+    } else {
+        const QStringList parts = s.split(QLatin1Char('/'));
+        if (parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 && parts[2].size() == 4) {
+            const int m = digitsAt(parts[0], 0, int(parts[0].size()));
+            const int day = digitsAt(parts[1], 0, int(parts[1].size()));
+            const int y = digitsAt(parts[2], 0, 4);
+            if (m > 0 && day > 0 && y >= 0) d = QDate(y, m, day);
+        }
+    }
+    if (!d.isValid()) refuseText(field, s, "a date");
     return d;
 }
+
+// A time given as a time, or as text HH:MM:SS or HH:MM (the hour may have one digit). Empty text
+// is no time; any other text is refused.
+QTime timeValue(const FieldDef& field, const QVariant& v) {
+    if (v.typeId() == QMetaType::QTime) return v.toTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return {};
+    QTime t = QTime::fromString(s, Qt::ISODate);
+    if (!t.isValid()) t = QTime::fromString(s, QStringLiteral("H:mm:ss"));
+    if (!t.isValid()) t = QTime::fromString(s, QStringLiteral("H:mm"));
+    if (!t.isValid()) refuseText(field, s, "a time");
+    return t;
+}
+
+// A number for a floating-point field: numbers as they are, text in the C form ("12.5", "-3",
+// "1e3"); text that is no finite number is refused.
+double realValue(const FieldDef& field, const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) refuseText(field, v.toString().trimmed(), "a number");
+    return d;
+}
+
+// True, false, or (blank text) not yet written; text other than T/TRUE/Y/YES/1 and
+// F/FALSE/N/NO/0 (any case) is refused.
+QVariant logicalValue(const FieldDef& field, const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return QVariant(qint64(v.toBool() ? 1 : 0));
+    const QString s = v.toString().trimmed().toUpper();
+    if (s.isEmpty()) return {};
+    static const QStringList yes = {"T", "TRUE", "Y", "YES", "1"};
+    static const QStringList no = {"F", "FALSE", "N", "NO", "0"};
+    if (yes.contains(s)) return QVariant(qint64(1));
+    if (no.contains(s)) return QVariant(qint64(0));
+    refuseText(field, v.toString().trimmed(), "true or false");
+}
 }  // namespace
+
+QString leftCharacters(const QString& text, int width) {
+    if (text.size() <= width) return text;  // never more characters than UTF-16 units
+    qsizetype i = 0;
+    for (int n = 0; n < width && i < text.size(); ++n, ++i)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    return text.left(i);
+}
+
+QString foldCase(const QString& text) {
+    return text.toCaseFolded();
+}
+
+QString shownText(const FieldDef& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (field.type) {
+        case FieldType::Char:
+        case FieldType::Memo:
+            return value.toString();
+        case FieldType::Integer:
+        case FieldType::ShortInt:
+        case FieldType::AutoInc:
+            return QString::number(value.toLongLong());
+        case FieldType::Numeric:
+            return field.decimals == 0 ? QString::number(value.toLongLong())
+                                       : QString::number(value.toDouble(), 'f', field.decimals);
+        case FieldType::CurDouble:
+            return QString::number(value.toDouble(), 'f', 2);
+        case FieldType::Double:
+            return QString::number(value.toDouble(), 'g', 15);
+        case FieldType::Logical:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldType::Date:
+            return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+        case FieldType::Time:
+            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case FieldType::Blob:
+            return {};
+    }
+    return value.toString();
+}
+
+QString filterCondition(const FieldDef& field) {
+    return QStringLiteral("adt_filter(?, %1, %2, %3)")
+        .arg(quoteId(field.name))
+        .arg(int(field.type))
+        .arg(field.decimals);
+}
+
+QString foldedColumn(const FieldDef& field) {
+    return QStringLiteral("adt_fold(%1)").arg(quoteId(field.name));
+}
+
+bool matchesPattern(const QString& pattern, const QString& text) {
+    return CompiledPattern(pattern).matches(foldCase(text));
+}
 
 QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) {
     const bool empty = !value.isValid() || value.isNull();
@@ -380,7 +615,7 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
         case FieldType::Char: {
             if (empty) return QString(QLatin1String(""));
             QString s = trimRight(value.typeId() == QMetaType::Bool ? (value.toBool() ? "T" : "F") : value.toString());
-            if (field.width > 0 && s.size() > field.width) s = trimRight(s.left(field.width));
+            if (field.width > 0 && s.size() > field.width) s = trimRight(leftCharacters(s, field.width));
             return s;
         }
         case FieldType::Integer:
@@ -389,36 +624,28 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
             if (empty || isBlankText(value)) return keyField ? QVariant(qint64(0)) : QVariant();
             return QVariant(wholeNumber(field, value));
         case FieldType::Numeric:
-            if (empty || (field.decimals == 0 && isBlankText(value)))
-                return keyField ? QVariant(qint64(0)) : QVariant();
+            if (empty || isBlankText(value)) return keyField ? QVariant(qint64(0)) : QVariant();
             if (field.decimals == 0) {
                 return QVariant(wholeNumber(field, value));
             } else {
                 const double scale = std::pow(10.0, field.decimals);
-                return QVariant(std::round(value.toDouble() * scale) / scale);
+                return QVariant(std::round(realValue(field, value) * scale) / scale);
             }
         case FieldType::Double:
         case FieldType::CurDouble:
-            if (empty) return keyField ? QVariant(0.0) : QVariant();
-            return QVariant(value.toDouble());
-        case FieldType::Logical:
-            if (empty) return {};
-            if (value.typeId() == QMetaType::QString) {
-                const QString s = value.toString().trimmed().toUpper();
-                if (s.isEmpty()) return {};
-                return QVariant(qint64(s == "T" || s == "TRUE" || s == "Y" || s == "1" ? 1 : 0));
-            }
-            return QVariant(qint64(value.toBool() ? 1 : 0));
+            if (empty || isBlankText(value)) return keyField ? QVariant(0.0) : QVariant();
+            return QVariant(realValue(field, value));
+        case FieldType::Logical: {
+            const QVariant v = empty ? QVariant() : logicalValue(field, value);
+            return v;
+        }
         case FieldType::Date: {
-            const QDate d = empty ? QDate() : parseDate(value);
+            const QDate d = empty ? QDate() : dateValue(field, value);
             if (!d.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
             return d.toString(Qt::ISODate);
         }
         case FieldType::Time: {
-            QTime t;
-            if (!empty)
-                t = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                       : QTime::fromString(value.toString().trimmed(), Qt::ISODate);
+            const QTime t = empty ? QTime() : timeValue(field, value);
             if (!t.isValid()) return keyField ? QVariant(QString(QLatin1String(""))) : QVariant();
             return t.toString(QStringLiteral("HH:mm:ss"));
         }

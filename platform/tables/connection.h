@@ -5,7 +5,9 @@
 #include "layout.h"
 #include "tableerror.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +31,13 @@ void requireTableName(const QString& table);
 // does not list it; datasets make it for a filter the tags cannot serve).
 QString helperIndexName(const QStringList& columns);
 constexpr const char* kHelperIndexPrefix = "by$";
+
+// Text exactly as the file holds it (any bytes, even ones that are not UTF-8): bound as text, so
+// that a key read from the file and bound again compares equal to itself.
+struct StoredText {
+    QByteArray bytes;
+    bool operator==(const StoredText& other) const { return bytes == other.bytes; }
+};
 
 class Connection {
 public:
@@ -107,9 +116,30 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField);
 QVariant fromStorage(const FieldDef& field, const QVariant& stored);
 // The program's value of a stored whole number of an Integer, ShortInt or AutoInc field.
 QVariant integerValue(const FieldDef& field, qint64 stored);
+// The text a grid shows for a field's value (dates MM/dd/yyyy, money with two decimals, Numeric
+// with its decimals, "True"/"False"), which a user's filter on the field is compared with.
+QString shownText(const FieldDef& field, const QVariant& value);
+// The first `width` characters of a text, never cutting a character in two.
+QString leftCharacters(const QString& text, int width);
+// The form of a text that compares without regard to case, in every script.
+QString foldCase(const QString& text);
+// SQL functions every connection of the layer has:
+//   adt_filter(pattern, value, type, decimals): whether the shown text of a value of a field of
+//     that type (FieldType as a number) matches a user's pattern ("*" any run of characters,
+//     every other character itself) without regard to case; the whole value is compared, a NUL
+//     inside it being a character like any other.
+//   adt_fold(text): the text in the form foldCase gives.
+//   adt_starts(text, prefix): whether a text begins with a prefix, byte for byte over the whole
+//     text (the engine's substr stops at a NUL).
+QString filterCondition(const FieldDef& field);  // adt_filter(?, "field", type, decimals)
+QString foldedColumn(const FieldDef& field);     // adt_fold("field")
+// Whether a user's pattern matches a text without regard to case (the rule of adt_filter).
+bool matchesPattern(const QString& pattern, const QString& text);
 // The SQLite column definition of a field.
 QString columnDefinition(const FieldDef& field);
 // An SQL expression converting column `column` (of any stored form) to the form of `target`.
 QString conversionExpression(const QString& column, const FieldDef& target);
 
 }  // namespace tables
+
+Q_DECLARE_METATYPE(tables::StoredText)

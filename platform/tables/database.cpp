@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "connection.h"
+#include "leftovers.h"
 #include "tablelock.h"
 #include "transaction.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tables {
 
@@ -61,10 +63,29 @@ void Database::connect(const QString& folder) {
     const QString f = withoutTrailingSeparator(folder);
     if (f.isEmpty() || !QFileInfo(f).isDir())
         throw TableError(TableError::Kind::NotFound, {}, QStringLiteral("The folder %1 does not exist").arg(folder));
+    readOnly_ = ::access(QFile::encodeName(f).constData(), W_OK) != 0;
+    if (!readOnly_) removeLeftovers(f);
     folder_ = f;
 }
 
+bool Database::canWrite(const QString& table) {
+    if (readOnly_) return false;
+    return sqlite3_db_readonly(store(table).connection->handle(), "main") != 1;
+}
+
+void Database::requireWritable(const QString& table) {
+    if (readOnly_)
+        throw TableError(TableError::Kind::ReadOnly, table,
+                         QStringLiteral("The data folder %1 can only be read here: changes to %2 cannot be saved")
+                             .arg(folder_, table));
+    if (!canWrite(table))
+        throw TableError(TableError::Kind::ReadOnly, table,
+                         QStringLiteral("Table %1 (%2) can only be read here: changes to it cannot be saved")
+                             .arg(table, tableFile(table)));
+}
+
 void Database::disconnect() {
+    readOnly_ = false;
     transactionSlots_.clear();
     stores_->clear();
     changes_.clear();
@@ -259,6 +280,7 @@ std::shared_ptr<const quint64> Database::changeCounter(const QString& table) {
 qint64 Database::incrementCounter(const QString& table, const QString& field, const QString& keyField,
                                   const QVariant& keyValue, qint64 step) {
     std::unique_ptr<TableLock> hold = lock(table, ShareMode::Shared);
+    requireWritable(table);
     const TableLayout l = layout(table);
     const int fi = l.fieldIndex(field);
     if (fi < 0)

@@ -28,12 +28,21 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Points the connection at a folder. The folder must exist.
+    // Points the connection at a folder. The folder must exist. What a killed program left in a
+    // folder that can be written is cleared away first: the engine's super-journals that no live
+    // transaction owns, and the half-made files of a table creation that no program is running.
     void connect(const QString& folder);
     void disconnect();
     bool isConnected() const { return !folder_.isEmpty(); }
     // The folder as given, without a trailing separator.
     const QString& folder() const { return folder_; }
+    // A folder this program can only read: its tables open for browsing, queries and reports,
+    // and every change is refused (ReadOnly) with a message that says so.
+    bool readOnly() const { return readOnly_; }
+    // Whether a table can be changed here: the folder and the table's file can be written.
+    bool canWrite(const QString& table);
+    // Throws ReadOnly, naming the folder or the table, when canWrite(table) is false.
+    void requireWritable(const QString& table);
 
     // Full path of a table's file in the folder, lower case for new files; an existing file of
     // another letter case is found.
@@ -96,6 +105,7 @@ private:
     std::shared_ptr<quint64> counter(const QString& table);
 
     QString folder_;
+    bool readOnly_ = false;
     using Stores = QHash<QString, std::shared_ptr<Store>>;
     std::shared_ptr<Stores> stores_;  // shared with the locks, which may outlive the connection
     QHash<QString, std::shared_ptr<quint64>> changes_;

@@ -13,7 +13,6 @@
 namespace tables {
 
 using datasetsql::addCondition;
-using datasetsql::likePattern;
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
     : QObject(parent), db_(db), tableName_(tableName) {}
@@ -202,7 +201,9 @@ void Dataset::shapeChanged() {
         if (lf < 0)
             throw TableError(TableError::Kind::InvalidArgument, tableName_,
                              QStringLiteral("No field %1 to filter on").arg(it.key()));
-        addCondition(whereSql_, QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(quoteId(l.fields[lf].name)));
+        // The user compares with what the grid shows: dates as MM/DD/YYYY, letters of any script
+        // without regard to case.
+        addCondition(whereSql_, filterCondition(l.fields[lf]));
     }
     ensureFilterIndex(ranged);
 }
@@ -235,7 +236,7 @@ void Dataset::ensureFilterIndex(int ranged) {
     for (const QString& f : rest)
         if (!compared.contains(f, Qt::CaseInsensitive)) columns << f;
     const QString name = helperIndexName(columns);
-    if (helperIndexes_.contains(name)) return;
+    if (helperIndexes_.contains(name) || !db_.canWrite(tableName_)) return;
     const Database::Route r = db_.route(tableName_);
     try {
         const bool present =
@@ -271,7 +272,7 @@ Dataset::Where Dataset::baseWhere() const {
         for (int i = 0; i < range_.size(); ++i) w.params << toStorage(tagDefs_[i], range_[i], true);
     }
     w.params += filterParams_;
-    for (auto it = fieldFilters_.cbegin(); it != fieldFilters_.cend(); ++it) w.params << likePattern(it.value());
+    for (auto it = fieldFilters_.cbegin(); it != fieldFilters_.cend(); ++it) w.params << it.value();
     return w;
 }
 

@@ -56,8 +56,10 @@ public:
     // A filter: an SQL condition over the table's fields with positional "?" parameters, written
     // by the program; values come only as bound parameters.
     void setFilter(const QString& condition, const QVariantList& params);
-    // A user's filter on one field: case-insensitive, "*" as the wildcard, "%" and "_" literal.
-    // An empty pattern removes the field's filter.
+    // A user's filter on one field, compared with the field's text as a grid shows it (a date as
+    // MM/DD/YYYY): without regard to case in every script, "*" as the wildcard for any run of
+    // characters, every other character itself; the pattern covers the whole text, a NUL inside
+    // a value being a character like any other. An empty pattern removes the field's filter.
     void setFieldFilter(const QString& field, const QString& pattern);
     void clearFilter();  // both kinds
 
@@ -85,12 +87,15 @@ public:
     void refresh();
 
     // Exact search on the leading fields of the active tag (a full or partial compound key).
-    // Moves to the first match and returns true; stays put and returns false when none matches.
+    // Moves to the first match and returns true; stays put and returns false when none matches
+    // (also for a value no record can hold, such as text that is no number in a number field).
     bool findKey(const QVariantList& key);
-    // Moves to the first record whose key is at or after the given one (the last when none).
+    // Moves to the first record whose key is at or after the given one (the last when none). A
+    // value that is not of its field's type is refused (OutOfRange).
     void findNearest(const QVariantList& key);
     // Moves to the first record in index order whose fields equal the values; Char compares may
-    // ignore case and take the value as a prefix.
+    // ignore case (in every script) and take the value as a prefix (of whole characters). A value
+    // no record can hold finds nothing.
     bool locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false,
                 bool partial = false);
 
@@ -108,6 +113,8 @@ public:
     void setValue(const QString& field, const QVariant& value);
 
     // ---- editing ----
+    // In a folder or table file that can only be read here, append, edit, post and delete are
+    // refused (ReadOnly) before anything changes; browsing goes on.
     void append();  // new record; the new-record event fills defaults
     void insert() { append(); }
     // Locks the current record for edit in every other program (RecordLocked when another holds
@@ -256,6 +263,7 @@ private:
     QVector<QVariant> saved_;  // the record before edit or insert
     QVector<QVariant> read_;   // the record as the program had read it when the edit began
     QVector<bool> dirty_;      // per field: set during this edit
+    QVector<bool> written_;    // per field: written by the last post of an edit
     std::unique_ptr<RecordLock> editLock_;
     QVariantList savedKeys_;
     qint64 rowid_ = 0;  // 0: no current record

@@ -141,10 +141,18 @@ void Dataset::materialize() const {
         if (!decoded_.value(i, true)) decode(i);
 }
 
+// The key as the file holds it: text keeps its bytes (even bytes that are not UTF-8), so that the
+// next record is sought after this very key.
 const QVariantList& Dataset::keyValues() const {
     if (!keysValid_) {
         keyValues_.clear();
-        for (int i = 0; i < tagFields_.size() && i < raw_.cells.size(); ++i) keyValues_ << cellValue(raw_, i);
+        for (int i = 0; i < tagFields_.size() && i < raw_.cells.size(); ++i) {
+            const Cell& c = raw_.cells[i];
+            if (c.type == SQLITE_TEXT)
+                keyValues_ << QVariant::fromValue(StoredText{raw_.data.mid(c.offset, c.length)});
+            else
+                keyValues_ << cellValue(raw_, i);
+        }
         keysValid_ = true;
     }
     return keyValues_;
@@ -407,7 +415,12 @@ bool Dataset::findKey(const QVariantList& key) {
                              .arg(tableName_)
                              .arg(tagFields_.size()));
     QVariantList params;
-    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    try {
+        for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    } catch (const TableError& e) {
+        if (e.kind() != TableError::Kind::OutOfRange) throw;
+        return false;  // no record holds a value its field cannot hold
+    }
     dropAhead();
     if (query(OpFindKey, int(key.size()), true, false, params, 1) == 0) return false;
     bof_ = eof_ = false;
@@ -423,7 +436,11 @@ void Dataset::findNearest(const QVariantList& key) {
                              .arg(tableName_)
                              .arg(tagFields_.size()));
     QVariantList params;
-    for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    try {
+        for (int i = 0; i < key.size(); ++i) params << toStorage(tagDefs_[i], key[i], true);
+    } catch (const TableError& e) {
+        throw TableError(e.kind(), tableName_, QStringLiteral("%1: %2").arg(tableName_, e.message()));
+    }
     dropAhead();
     if (query(OpNearest, int(key.size()), true, false, params, 1) > 0) {
         bof_ = eof_ = false;
@@ -449,26 +466,28 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
         const FieldDef& f = l.fields[li];
         const QString col = quoteId(f.name);
         if (f.type == FieldType::Char || f.type == FieldType::Memo) {
-            const QString v =
-                toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
-                          values[i], false)
-                    .toString();
-            if (partial && caseInsensitive) {
-                conds << col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-                QString p = v;
-                p.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-                    .replace(QLatin1Char('%'), QLatin1String("\\%"))
-                    .replace(QLatin1Char('_'), QLatin1String("\\_"));
-                params << p + QLatin1Char('%');
-            } else if (partial) {
-                conds << QStringLiteral("substr(%1,1,?) = ?").arg(col);
-                params << v.size() << v;
+            QString v = toStorage(FieldDef{f.name, FieldType::Char, f.type == FieldType::Char ? f.width : 1 << 30, 0},
+                                  values[i], false)
+                            .toString();
+            // Case is folded in every script; a prefix is one of whole characters (a character
+            // outside the basic plane too) and may hold a NUL.
+            const QString side = caseInsensitive ? foldedColumn(f) : col;
+            if (caseInsensitive) v = foldCase(v);
+            if (partial) {
+                conds << QStringLiteral("adt_starts(%1, ?)").arg(side);
+                params << v;
             } else {
-                conds << col + (caseInsensitive ? QStringLiteral(" = ? COLLATE NOCASE") : QStringLiteral(" = ?"));
+                conds << side + QStringLiteral(" = ?");
                 params << v;
             }
         } else {
-            const QVariant sv = toStorage(f, values[i], false);
+            QVariant sv;
+            try {
+                sv = toStorage(f, values[i], false);
+            } catch (const TableError& e) {
+                if (e.kind() != TableError::Kind::OutOfRange) throw;
+                return false;  // no record holds a value its field cannot hold
+            }
             conds << col + QStringLiteral(" IS ?");
             params << sv;
         }

@@ -13,6 +13,7 @@ namespace tables {
 
 void Dataset::append() {
     requireBrowse("insert");
+    db_.requireWritable(tableName_);
     materialize();
     saved_ = values_;
     savedRowid_ = rowid_;
@@ -40,6 +41,7 @@ void Dataset::edit() {
         append();
         return;
     }
+    db_.requireWritable(tableName_);
     // What the program has read of the record is what a post compares the file with. A record
     // that another dataset of this program deleted is not swapped for its neighbour here.
     const qint64 current = rowid_;
@@ -67,10 +69,13 @@ void Dataset::post() {
     requireOpen("post");
     if (state_ == State::Browse) return;
     emit beforePost();
+    db_.requireWritable(tableName_);
     requireMasterRecord();
     const Database::Route r = db_.route(tableName_);
     const bool inserting = state_ == State::Insert;
     qint64 rowid = rowid_;
+    // An edit leaves the key fields it did not write as the file holds them, byte for byte.
+    const QVariantList heldKeys = inserting ? QVariantList() : keyValues();
     if (inserting) {
         const quint64 key = quint64(0xFFE) | quint64(qHash(r.schema)) << 32;
         auto it = sqlCache_.constFind(key);
@@ -109,13 +114,18 @@ void Dataset::post() {
     // in the active key; only then read it again.
     bool known = true;
     QVariantList keys;
-    for (const QString& f : std::as_const(tagFields_)) {
-        const int i = fieldIndex(f);
+    for (int k = 0; k < tagFields_.size(); ++k) {
+        const int i = fieldIndex(tagFields_[k]);
         if (i < 0) {
             known = false;
             break;
         }
-        keys << (fields_[i].type == FieldType::AutoInc ? QVariant(rowid) : toStorage(fields_[i], values_[i], true));
+        if (fields_[i].type == FieldType::AutoInc)
+            keys << QVariant(rowid);
+        else if (!inserting && k < heldKeys.size() && !written_.value(i, false))
+            keys << heldKeys[k];
+        else
+            keys << toStorage(fields_[i], values_[i], true);
     }
     if (known) {
         for (int i = 0; i < fields_.size(); ++i)
@@ -175,6 +185,7 @@ void Dataset::deleteRecord() {
     if (rowid_ == 0)
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 has no record to delete").arg(tableName_));
+    db_.requireWritable(tableName_);
     // A record another program holds in edit is not deleted under it.
     const RecordLock hold(db_.folder(), tableName_, rowid_);
     const Database::Route r = db_.route(tableName_);
@@ -230,9 +241,12 @@ void Dataset::requireMasterRecord() {
 // read: another program's changes of other fields (a counter taken meanwhile) stay as they are.
 void Dataset::writeChanges(const Database::Route& r) {
     QVector<int> changed;
+    written_.fill(false, fields_.size());
     for (int i = 0; i < fields_.size(); ++i)
-        if (dirty_.value(i, false) && fields_[i].type != FieldType::AutoInc && !(values_[i] == read_.value(i)))
+        if (dirty_.value(i, false) && fields_[i].type != FieldType::AutoInc && !(values_[i] == read_.value(i))) {
             changed << i;
+            written_[i] = true;
+        }
     QStringList cols, sets;
     QVariantList params;
     for (int i : std::as_const(changed)) {

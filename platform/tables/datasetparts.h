@@ -17,8 +17,6 @@ struct Dataset::Where {
 namespace datasetsql {
 // Joins a condition onto a WHERE clause.
 void addCondition(QString& where, const QString& condition);
-// A user's pattern ("*" the wildcard, "%" and "_" literal) as a LIKE pattern escaped by a backslash.
-QString likePattern(const QString& userPattern);
 // The fields a program's filter compares with "= ?" when the filter is a plain list of conditions
 // joined by AND (no OR, no parentheses, no literals): the fields an index may lead with to find
 // the filter's records without a scan. Empty for any other filter.

@@ -15,15 +15,6 @@ void addCondition(QString& where, const QString& condition) {
              QLatin1Char(')');
 }
 
-QString likePattern(const QString& userPattern) {
-    QString p;
-    for (const QChar c : userPattern) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) p += QLatin1Char('\\');
-        p += c == QLatin1Char('*') ? QLatin1Char('%') : c;
-    }
-    return p;
-}
-
 QStringList equalityFields(const QString& condition) {
     static const QRegularExpression unsafe(QStringLiteral("[()'\\[\\]`]|\\b(OR|BETWEEN|CASE)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -389,6 +389,10 @@ qint64 Query::execSql() {
         impl.connection = impl.own.get();
         impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
     }
+    if (db_.readOnly() && !sqlite3_stmt_readonly(impl.statement))
+        throw TableError(
+            TableError::Kind::ReadOnly, impl.attached.value(0),
+            QStringLiteral("The data folder %1 can only be read here: the change cannot be saved").arg(db_.folder()));
     bindParams(impl.statement, params_);
     const int rc = sqlite3_step(impl.statement);
     sqlite3_reset(impl.statement);

@@ -69,10 +69,17 @@ RecordLock::RecordLock(const QString& folder, const QString& table, qint64 rowid
         if (fd < 0) {
             fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
             if (fd < 0) {
+                const int err = errno;
                 r.counts[path].remove(offset);
+                if (err == EACCES || err == EROFS || err == EPERM)
+                    throw TableError(TableError::Kind::ReadOnly, table,
+                                     QStringLiteral("Record %1 of table %2 cannot be edited: the data folder %3 can "
+                                                    "only be read here")
+                                         .arg(rowid)
+                                         .arg(table, folder));
                 throw TableError(TableError::Kind::Io, table,
                                  QStringLiteral("Cannot open the record lock file of %1: %2")
-                                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+                                     .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
             }
             r.files.insert(path, fd);
         }

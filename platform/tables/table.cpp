@@ -127,6 +127,13 @@ FieldChange parseChange(const QString& table, const QString& text) {
     return c;
 }
 
+void requireWritableFolder(const QString& folder, const QString& table) {
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw TableError(TableError::Kind::ReadOnly, table,
+                         QStringLiteral("The data folder %1 can only be read here: table %2 cannot be made or removed")
+                             .arg(folder, table));
+}
+
 QString withSeparator(const QString& folder) {
     QString f = folder;
     while (f.size() > 1 && (f.endsWith(QLatin1Char('/')) || f.endsWith(QLatin1Char('\\')))) f.chop(1);
@@ -168,6 +175,7 @@ void Table::requireExclusive(const char* what) const {
     if (!isOpen() || mode_ != ShareMode::Exclusive)
         throw TableError(TableError::Kind::InvalidState, name_,
                          QStringLiteral("Table %1 must be open exclusively to %2").arg(name_, QLatin1String(what)));
+    db_.requireWritable(name_);
 }
 
 void Table::reloadLayout() {
@@ -335,6 +343,7 @@ void createTable(const QString& folder, const TableLayout& layout) {
     if (!QFileInfo(dirPath).isDir())
         throw TableError(TableError::Kind::NotFound, layout.name,
                          QStringLiteral("The folder %1 does not exist").arg(folder));
+    requireWritableFolder(dirPath, layout.name);
     TableLock hold(dirPath, layout.name, ShareMode::Exclusive);
     if (tableExists(dirPath, layout.name))
         throw TableError(TableError::Kind::InvalidArgument, layout.name,
@@ -385,6 +394,7 @@ bool deleteTableFiles(const QString& folder, const QString& table) {
     requireTableName(table);
     const QString dirPath = withSeparator(folder);
     const QDir dir(dirPath);
+    if (tableExists(dirPath, table)) requireWritableFolder(dirPath, table);
     std::unique_ptr<TableLock> hold;
     if (tableExists(dirPath, table)) hold = std::make_unique<TableLock>(dirPath, table, ShareMode::Exclusive);
     bool all = true;
@@ -413,6 +423,7 @@ void copyContents(Database& source, const QString& sourceTable, Database& target
                          QStringLiteral("A table cannot be copied onto itself"));
     auto sourceLock = source.lock(sourceTable, ShareMode::Shared);
     auto targetLock = target.lock(targetTable, ShareMode::Shared);
+    target.requireWritable(targetTable);
     const TableLayout from = source.layout(sourceTable);
     const TableLayout to = target.layout(targetTable);
     QStringList targets, sources;

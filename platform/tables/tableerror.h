@@ -21,7 +21,8 @@ public:
         RecordChanged,    // another program changed the fields of this edit since they were read
         RecordDeleted,    // another program deleted the record since it was read
         MasterMissing,    // the master record of a detail record no longer exists
-        OutOfRange,       // a value does not fit the field's type
+        OutOfRange,       // a value does not fit the field's type, or is not a value of that type
+        ReadOnly,         // the data folder or the table file can only be read here
         Io                // any other failure of the engine or the file system
     };
 

@@ -30,6 +30,18 @@ QString TableLock::lockFileName() {
 TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode) : table_(table), mode_(mode) {
     const QByteArray path = QDir(folder).filePath(lockFileName()).toLocal8Bit();
     fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A folder this program can only read: a table opens shared for reading, with a read lock
+        // (which a read-only open of the lock file can take), or without any when the folder holds
+        // no lock file, since no program of this layer has ever opened a table there.
+        if (mode == ShareMode::Exclusive)
+            throw TableError(TableError::Kind::ReadOnly, table,
+                             QStringLiteral("Table %1 cannot be opened for exclusive use: the data folder %2 can "
+                                            "only be read here")
+                                 .arg(table, folder));
+        fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0 && errno == ENOENT) return;
+    }
     if (fd_ < 0)
         throw TableError(TableError::Kind::Io, table,
                          QStringLiteral("Cannot open the lock file of %1: %2")

@@ -22,6 +22,7 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
     // each other in a circle.
     std::sort(tables_.begin(), tables_.end());
     for (const QString& t : std::as_const(tables_)) locks_.push_back(db.lock(t, ShareMode::Shared));
+    for (const QString& t : std::as_const(tables_)) db.requireWritable(t);
     // A connection of an earlier transaction over the same files is taken again, with its
     // prepared statements: opening and attaching the files anew for every bill costs more than
     // the bill's own writes.
