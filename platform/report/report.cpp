@@ -4,6 +4,7 @@
 #include "pdfoutput.h"
 #include "previewwindow.h"
 #include "printeroutput.h"
+#include "printrun.h"
 #include "reporterror.h"
 #include "xlsxexport.h"
 
@@ -236,16 +237,17 @@ void Report::toPdf(const QString& path) {
     PdfOutput::write(layout(), path);
 }
 
-PrintResult Report::print(QWidget* parent) {
-    const PageList pages = layout();
-    PrinterOutput printer(name_);
-    if (onPrintDialog_) printer.setOnDialogCreate(onPrintDialog_);
-    if (dialogRunner_) printer.setDialogRunner(dialogRunner_);
+PrintOptions Report::jobOptions() const {
     PrintOptions options = printOptions_;
     if (options.bin.isEmpty() && page_.bin.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
         options.bin = page_.bin;
-    const PrintResult result = printer.print(pages, options, parent);
-    if (result.cancelled && onCancel_) onCancel_(*this);
+    return options;
+}
+
+PrintResult Report::print(QWidget* parent) {
+    PrintRun run;
+    const PrintResult result = run.print(*this, parent);
+    run.finish();
     return result;
 }
 
@@ -254,8 +256,14 @@ PreviewWindow* Report::preview(QWidget* parent, bool modal) {
     window->setWindowTitle(page_.documentName);
     window->setPrintButtonVisible(previewPrintButton_);
     QObject::connect(window, &PreviewWindow::printRequested, window, [this, window] {
-        // The preview's print button: the report's own printing, with its dialog.
-        print(window);
+        // The preview's print button: the pages on screen, with the report's print options and
+        // dialog (the report is not laid out again).
+        PrintRun run;
+        run.setDialogRunner(dialogRunner_);
+        run.setOnDialogCreate(onPrintDialog_);
+        const PrintResult result = run.print(window->pages(), jobOptions(), name_, window);
+        run.finish();
+        if (result.cancelled && onCancel_) onCancel_(*this);
     });
     if (onPreview_) onPreview_(*window);
     if (modal) {
