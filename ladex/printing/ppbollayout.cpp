@@ -59,6 +59,8 @@ ElementDef element(ElementKind kind, const char* name, const char* band, double 
     d.visible = !(style & Hidden);
     d.autoSize = style & AutoSize;
     d.wordWrap = style & Wrap;
+    // A text in a fixed box never runs into its neighbours: it shrinks to fit.
+    d.shrinkToFit = kind == ElementKind::Text && !d.autoSize;
     d.color = style & White ? QColor(Qt::white) : QColor(Qt::black);
     d.background = style & Shaded ? kGrey : QColor(Qt::transparent);
     return d;

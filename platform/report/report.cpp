@@ -163,6 +163,40 @@ void Report::restoreElements() {
     for (const auto& e : elements_) e->restore();
 }
 
+Report::Snapshot Report::snapshot() const {
+    Snapshot s;
+    for (const auto& e : elements_) s.elements.push_back(e->state());
+    auto addBand = [&](const Band& b) { s.bands.push_back({b.height(), b.visible(), b.stretch()}); };
+    for (const auto& b : bands_) addBand(*b);
+    for (const auto& g : groups_) {
+        addBand(g->header());
+        addBand(g->footer());
+    }
+    s.page = page_;
+    return s;
+}
+
+void Report::restore(const Snapshot& s) {
+    if (s.elements.size() != qsizetype(elements_.size()))
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("A snapshot of report %1 does not fit its elements").arg(name_));
+    for (std::size_t i = 0; i < elements_.size(); ++i) elements_[i]->setState(s.elements[qsizetype(i)]);
+    int i = 0;
+    auto restoreBand = [&](Band& b) {
+        if (i >= s.bands.size()) return;
+        const Snapshot::BandState& st = s.bands[i++];
+        b.setHeight(st.height);
+        b.setVisible(st.visible);
+        b.setStretch(st.stretch);
+    };
+    for (const auto& b : bands_) restoreBand(*b);
+    for (const auto& g : groups_) {
+        restoreBand(g->header());
+        restoreBand(g->footer());
+    }
+    page_ = s.page;
+}
+
 // ---- pipelines ----
 
 Pipeline& Report::addPipeline(std::unique_ptr<Pipeline> pipeline) {

@@ -82,6 +82,21 @@ public:
     // Every element back to its design values.
     void restoreElements();
 
+    // The report's standing settings (every element, the bands' heights, visibility and
+    // stretch, the page setup), taken to be put back after a one-off output.
+    struct Snapshot {
+        QVector<Element::State> elements;
+        struct BandState {
+            double height;
+            bool visible;
+            bool stretch;
+        };
+        QVector<BandState> bands;
+        PageSetup page;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+
     // ---- pipelines ----
     Pipeline& addPipeline(std::unique_ptr<Pipeline> pipeline);
     Pipeline& pipeline(const QString& name);  // throws ReportError(UnknownName)
