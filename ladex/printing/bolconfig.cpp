@@ -60,6 +60,12 @@ QString copyCaption(const BolInputs& in, int copy) {
     return text(in.ctrl, QStringLiteral("Copy%1Name").arg(copy).toLatin1().constData());
 }
 
+constexpr double kCarrierNoMovedWidth = 0.6792;  // up to the moved number block
+constexpr double kProDesignLeft = 4.3333;
+constexpr double kProDesignWidth = 2.04;
+constexpr double kProBesideBolLeft = 3.6354;
+constexpr double kProBesideBolWidth = 1.4583;
+
 // Rule 3: bar codes and logo. `pdf`: CFlag05 "Y" shows all four bar-code elements.
 void barcodes(const BolInputs& in, BolChanges& c, bool pdf) {
     if (no(in.ctrl, kScacAndBolBarCodes)) c.hide({"ppscacbarcode", "pplblscacbar", "ppbolbarcode", "pplblbolbar"});
@@ -75,6 +81,12 @@ void barcodes(const BolInputs& in, BolChanges& c, bool pdf) {
     if (yes(in.ctrl, kProBarCodes)) {
         c.show({"ppprobarcode"});
         c.hide({"ppscacbarcode", "pplblscacbar", "ppBOLLogo"});
+        // Beside the bill-number bar code the PRO bar code takes the SCAC bar code's free place
+        // instead of running under it.
+        const ElementChange* bol = c.find(QStringLiteral("ppbolbarcode"));
+        const bool besideBol = !bol || !bol->visible || *bol->visible;
+        c["ppprobarcode"].left = besideBol ? kProBesideBolLeft : kProDesignLeft;
+        c["ppprobarcode"].width = besideBol ? kProBesideBolWidth : kProDesignWidth;
     }
 }
 
@@ -195,6 +207,7 @@ void printedNumber(const BolInputs& in, BolChanges& c, NumberPlace place) {
         if (show != QLatin1String("4")) {
             c.setLeft({"pplblCarrierNo"}, 5.0208);
             c.setLeft({"ppCarrierNo"}, 5.5312);
+            c["ppCarrierNo"].width = kCarrierNoMovedWidth;
         }
     }
     if (show == QLatin1String("4")) c.hide({"pplblCarrierNo", "ppCarrierNo"});
@@ -460,7 +473,8 @@ BolChanges prcsetprintgrid(const BolInputs& in) {
         c["ppDBText46"].width = 2.375;
         if (no(in.sys, kConsignorCertification))
             c["ppMemo5"].caption =
-                (usLines + QStringList{QStringLiteral("regulations of the Ministry of Transportation.")}).join('\n');
+                (usLines + QStringList{QStringLiteral("regulations of the Ministry of Transportation.")})
+                    .join(QLatin1Char(' '));
         if (yes(in.sys, kConsignorCertification))
             c["ppMemo5"].caption =
                 QStringList{QStringLiteral("CONSIGNOR'S CERTIFICATION  I hereby declare that the contents of this "
@@ -470,7 +484,7 @@ BolChanges prcsetprintgrid(const BolInputs& in) {
                             QStringLiteral("safety marks properly affixed or displayed on them, and are in all "
                                            "respects in proper condition for transport"),
                             QStringLiteral("according to the Transportation of Dangerous Goods Regulations.")}
-                    .join('\n');
+                    .join(QLatin1Char(' '));
     }
     if (no(in.sys, kCanadianDangerousGoods)) {
         c["ppLabel43"].caption = QStringLiteral("HM");
@@ -480,7 +494,8 @@ BolChanges prcsetprintgrid(const BolInputs& in) {
         c["ppDBText46"].left = 5.1146;
         c["ppDBText46"].width = 2.8542;
         c["ppMemo5"].caption =
-            (usLines + QStringList{QStringLiteral("regulations of the Department of Transportation.")}).join('\n');
+            (usLines + QStringList{QStringLiteral("regulations of the Department of Transportation.")})
+                .join(QLatin1Char(' '));
     }
     // 7. NMFC.
     const QString nmfc = text(in.ctrl, kShowNmfc);

@@ -27,7 +27,7 @@ struct ElementChange {
     std::optional<double> left;
     std::optional<double> top;
     std::optional<double> width;
-    std::optional<QString> caption;  // fixed text; for a memo its lines joined by '\n'
+    std::optional<QString> caption;  // fixed text; a wrapping memo flows it into its box
     std::optional<double> fontSize;
     std::optional<bool> bold;
     std::optional<QColor> color;

@@ -88,17 +88,19 @@ TEST(BolConfig, TotalQuantityMakesTheDetailNinePoints) {
 TEST(BolConfig, CanadianWordingAndTheCertificationMemo) {
     struct Case {
         const char* qflag24;
-        int lines;
+        const char* last;
         const char* first;
     };
-    for (const Case& k : {Case{"N", 3, "SHIPPER'S CERTIFICATION"}, Case{"Y", 4, "CONSIGNOR'S CERTIFICATION"}}) {
+    for (const Case& k :
+         {Case{"N", "regulations of the Ministry of Transportation.", "SHIPPER'S CERTIFICATION"},
+          Case{"Y", "according to the Transportation of Dangerous Goods Regulations.", "CONSIGNOR'S CERTIFICATION"}}) {
         BolInputs in = plainInputs();
         in.sys["qflag10"] = "Y";
         in.sys["qflag24"] = k.qflag24;
         const BolChanges c = cfg::prcsetprintgrid(in);
-        const QStringList memo = captionOf(c, "ppMemo5").split('\n');
-        EXPECT_EQ(memo.size(), k.lines) << k.qflag24;
-        EXPECT_TRUE(memo.first().startsWith(QLatin1String(k.first)));
+        const QString memo = captionOf(c, "ppMemo5");
+        EXPECT_TRUE(memo.startsWith(QLatin1String(k.first))) << memo.toStdString();
+        EXPECT_TRUE(memo.endsWith(QLatin1String(k.last))) << memo.toStdString();
         EXPECT_EQ(captionOf(c, "ppLabel43"), "DG");
         EXPECT_EQ(captionOf(c, "ppLabel42"), "24 HOUR NUMBER:");
         EXPECT_NEAR(leftOf(c, "ppDBText46"), 5.5938, 1e-9);
