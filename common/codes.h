@@ -99,6 +99,7 @@ inline constexpr QLatin1StringView kSslMail{"qflag43"};
 inline constexpr QLatin1StringView kBalloonHints{"qflag44"};
 inline constexpr QLatin1StringView kWatermark{"qflag45"};
 inline constexpr QLatin1StringView kSystemWideNumbers{"qusysbolno"};
+inline constexpr QLatin1StringView kPreprintedForms{"qprtondot"};
 inline constexpr QLatin1StringView kSystemKeyedNumbers{"qmodbolno"};
 }  // namespace sysflag
 

@@ -1,5 +1,6 @@
 // ladex: the daily work of the bill-of-lading system.
 #include "ladex/billentry/tfmmain.h"
+#include "ladex/printing/tfmprintsetup.h"
 #include "ladex/setup/inactivity.h"
 #include "ladex/setup/programshutdown.h"
 #include "ladex/setup/tfmshutdown.h"
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
     sys::SessionIdleTime idleTime;
     ladex::InactivityWatch watch(idleTime, fmshutdown);
     fmmain.setInactivityWatch([&] { watch.Timer1Timer(); });
+    // The print dialog with the bill report and the terms page.
+    ladex::Tfmprintsetup fmprintsetup(DM, state, messages);
+    fmmain.setPrintSetup(&fmprintsetup);
     fmshutdown.setHelpHandlers([&] { fmmain.menuItem(QStringLiteral("Help4"))->trigger(); },
                                [&] { fmmain.menuItem(QStringLiteral("About2"))->trigger(); });
     // A good login runs the main window modally; when it closes, or at the fifth press of

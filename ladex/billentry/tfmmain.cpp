@@ -1,4 +1,5 @@
 #include "ladex/billentry/tfmmain.h"
+#include "ladex/printing/tfmprintsetup.h"
 
 #include "common/codes.h"
 #include "ladex/billentry/billtotals.h"
@@ -82,6 +83,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildGrid();
     buildButtons();
     connectCommandsNotBuilt();
+    connectPrintCommands();
     connectUsersAndInactivity();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
@@ -787,6 +789,7 @@ void Tfmmain::chooseShipperNo(const QString& shipperNo) {
 }
 
 void Tfmmain::applyDisplay(const DisplayState& s) {
+    applyReportElements(s);
     for (auto it = s.controls.cbegin(); it != s.controls.cend(); ++it) applyControl(it.key(), it.value());
     for (auto it = s.menuItems.cbegin(); it != s.menuItems.cend(); ++it) applyMenuItem(it.key(), it.value());
     applyGridColumns(s);
@@ -1186,8 +1189,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // File
         "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ExportBOLExcel1",
         "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1",
-        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1", "Preview1", "mnuEmailBill", "BOLBatchSelections1",
-        "PrintBatchedBOLs1", "Print1",
+        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1", "BOLBatchSelections1",
         // Edit
         "ModifyBOLDeclaredValues1", "ChangeShipper1", "ChangeShipperAssignment1", "TBEditLoad",
         // Search
@@ -1195,13 +1197,11 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Maintenance
         "TBItem3",
         // Reports
-        "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports", "PrintBlankBOL1",
+        "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports",
         // Setup
         "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
         // Help and the update item
-        "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable",
-        // Buttons
-        "btnPrint"};
+        "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable"};
     return names;
 }
 
@@ -1559,6 +1559,100 @@ void Tfmmain::maintainPickList(int number) {
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
+}
+
+}  // namespace ladex
+
+// ---------------------------------------------------------------- printing the bill
+
+namespace ladex {
+
+void Tfmmain::connectPrintCommands() {
+    auto on = [this](const char* name, void (Tfmmain::*handler)()) {
+        QAction* a = actions_.value(QString::fromLatin1(name));
+        if (!a) throw std::logic_error(std::string("a print command names no item of the window: ") + name);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    on("Print1", &Tfmmain::PrintButtonClick);
+    on("PrintBatchedBOLs1", &Tfmmain::mnuBatchPrintClick);
+    on("mnuEmailBill", &Tfmmain::mnuEmailBillClick);
+    on("Preview1", &Tfmmain::Preview1Click);
+    on("PrintBlankBOL1", &Tfmmain::PrintBlankBOL1Click);
+    if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(QStringLiteral("btnPrint"))))
+        connect(b, &QAbstractButton::clicked, this, &Tfmmain::PrintButtonClick);
+}
+
+void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
+    printSetup_ = dialog;
+    applyReportElements(display_);
+}
+
+void Tfmmain::applyReportElements(const DisplayState& s) {
+    if (!printSetup_) return;
+    BolChanges changes;
+    for (auto it = s.reportElements.cbegin(); it != s.reportElements.cend(); ++it) {
+        ElementChange& c = changes[it.key()];
+        c.visible = it.value().visible;
+        c.caption = it.value().caption;
+        c.left = it.value().left;
+        c.top = it.value().top;
+    }
+    applyChanges(printSetup_->ppbol(), changes);
+}
+
+bool Tfmmain::postAndTotal() {
+    if (!dm_ || !dm_->dbbolh.isOpen()) return false;
+    bool ok = true;
+    runCommand(
+        [this, &ok] {
+            ok = false;
+            auto postIf = [](tables::Dataset& ds) {
+                if (ds.isOpen() &&
+                    (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert))
+                    ds.post();
+            };
+            postIf(dm_->dbbolh);
+            postIf(dm_->dbbold);
+            if (totals_) totals_->calctotals();
+            postIf(dm_->dbbolh);
+            ok = true;
+        },
+        true);
+    return ok;
+}
+
+void Tfmmain::PrintButtonClick() {
+    if (!printSetup_ || !postAndTotal()) return;
+    state_.BatchPrintMode = false;
+    if (validation_) validation_->prcvaldbolentry();
+    if (state_.EntryInvalid) return;
+    printSetup_->showModal();
+}
+
+void Tfmmain::mnuBatchPrintClick() {
+    if (!printSetup_ || !postAndTotal()) return;
+    state_.BatchPrintMode = true;
+    printSetup_->showModal();
+    state_.BatchPrintMode = false;
+}
+
+void Tfmmain::mnuEmailBillClick() {
+    if (!printSetup_ || !postAndTotal()) return;
+    state_.BatchPrintMode = false;
+    state_.EmailBillMode = true;
+    printSetup_->showModal();
+}
+
+void Tfmmain::Preview1Click() {
+    if (!printSetup_ || !postAndTotal()) return;
+    if (validation_) validation_->prcvaldbolentry();
+    if (state_.EntryInvalid) return;
+    printSetup_->printing().preview(this, true);
+}
+
+void Tfmmain::PrintBlankBOL1Click() {
+    if (!printSetup_) return;
+    printSetup_->printing().printBlankForm(this);
 }
 
 }  // namespace ladex

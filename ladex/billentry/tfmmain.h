@@ -50,6 +50,7 @@ class PackedRowLayout;
 class PickListFields;
 struct MasterContext;
 class TfmeBOLNo;
+class Tfmprintsetup;
 
 class Tfmmain : public QMainWindow,
                 public BillStatusView,
@@ -172,6 +173,17 @@ public:
     void setInactivityWatch(std::function<void()> tick);
     QTimer* Timer1() const { return timer1_; }
 
+    // ---- printing the bill (the print dialog is created at start-up after the data module) ----
+    void setPrintSetup(Tfmprintsetup* dialog);
+    Tfmprintsetup* printSetup() const { return printSetup_; }
+    // Print, Print Batched BOL's and Email Bill post the bill, total it and show the print dialog
+    // in its mode (Print validates first); Preview validates and previews; the blank form prints.
+    void PrintButtonClick();
+    void mnuBatchPrintClick();
+    void mnuEmailBillClick();
+    void Preview1Click();
+    void PrintBlankBOL1Click();
+
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.
     static const QStringList& commandsNotBuilt();
@@ -205,6 +217,11 @@ private:
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
     void connectCommandsNotBuilt();
+    void connectPrintCommands();
+    // Posts the header and the current line when modified, totals the bill, posts the header.
+    bool postAndTotal();
+    // The display rows of the bill report, applied to the print dialog's report.
+    void applyReportElements(const DisplayState& state);
     void connectUsersAndInactivity();
     void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.
@@ -286,6 +303,7 @@ private:
     std::unique_ptr<ItemFill> itemFill_;
     std::unique_ptr<PickListFields> pickListFields_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
+    Tfmprintsetup* printSetup_ = nullptr;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;

@@ -59,6 +59,8 @@ ElementDef element(ElementKind kind, const char* name, const char* band, double 
     d.visible = !(style & Hidden);
     d.autoSize = style & AutoSize;
     d.wordWrap = style & Wrap;
+    // A text in a fixed box never runs into its neighbours: it shrinks to fit.
+    d.shrinkToFit = kind == ElementKind::Text && !d.autoSize;
     d.color = style & White ? QColor(Qt::white) : QColor(Qt::black);
     d.background = style & Shaded ? kGrey : QColor(Qt::transparent);
     return d;
@@ -210,7 +212,8 @@ QVector<ElementDef> buildElements() {
         line("ppLine2", Header, 6.5833, 4.9167, 1.3229, 0.0521),
         label("ppLabel34", Header, 6.8229, 4.9479, 0.7600, 0.0800, 5, Plain, "(Signature of Consignor)"),
         label("ppLabel43", Header, 0.8333, 5.0833, 0.1433, 0.1283, 8, Bold | White, "HM"),
-        field("ppCarrierNo", Header, 6.0833, 0.3646, 0.0250, 0.1633, 10, AutoSize, Bill, "HCarrierNo"),
+        // A fixed box up to the number block at the right, which the carrier number never reaches.
+        field("ppCarrierNo", Header, 6.0833, 0.3646, 0.5646, 0.1633, 10, Plain, Bill, "HCarrierNo"),
         label("pplblSCAC", Header, 4.7604, 0.3646, 0.3437, 0.1667, 10, Plain, "SCAC:"),
         field("ppSCAC", Header, 5.1250, 0.3646, 0.4896, 0.1667, 10, Plain, Bill, "HSCAC"),
         label("pplblPage", Header, 6.6979, 0.3333, 0.3750, 0.1667, 10, Bold, "Page:"),
@@ -236,7 +239,8 @@ QVector<ElementDef> buildElements() {
         field("ppConsPhone", Header, 2.6771, 3.0521, 1.1458, 0.1563, 10, Right, Bill, "HConsPhone"),
         field("ppDelPhone", Header, 6.5833, 3.0521, 1.1458, 0.1563, 10, Right, Bill, "HDelPhone"),
         field("ppdeptlable", Header, 7.0521, 3.2396, 0.3400, 0.1617, 10, Bold, Captions, "ypDept"),
-        field("ppDBDept", Header, 7.9304, 3.2396, 0.0383, 0.1650, 10, Bold | Right | AutoSize, Bill, "HDept"),
+        // A fixed box from its caption to the right edge: a long department never runs into it.
+        field("ppDBDept", Header, 7.4021, 3.2396, 0.5666, 0.1650, 10, Bold | Right, Bill, "HDept"),
         field("ppDBText2", Header, 0.0208, 3.4167, 0.4896, 0.1600, 10, Bold, Captions, "ypRoute"),
         field("ppDBText3", Header, 0.0208, 3.5937, 1.1217, 0.1617, 10, Bold, Captions, "ySpecInst"),
         box("ppShape4", Header, 0.0000, 1.2604, 7.9688, 0.1667, Shaded),

@@ -12,6 +12,15 @@ void Element::restore() {
     checkStyle_ = CheckStyle::XInBox;
 }
 
+void Element::setState(const State& s) {
+    def_ = s.def;
+    checked_ = s.checked;
+    checkedValue_ = s.checkedValue;
+    checkStyle_ = s.checkStyle;
+    image_ = s.image;
+    keepAspect_ = s.keepAspect;
+}
+
 QStringList Element::lines() const {
     if (def_.text.isEmpty()) return {};
     return def_.text.split(QLatin1Char('\n'));

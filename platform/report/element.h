@@ -92,6 +92,9 @@ struct ElementDef {
     bool autoSize = false;
     // Memo (and Text): break lines at word boundaries to the element's width.
     bool wordWrap = false;
+    // Text of a fixed box (not auto-sized, not wrapped): a text wider than the box prints in a
+    // smaller font that fits (down to 6 pt), and beyond that is cut at the box's edges.
+    bool shrinkToFit = false;
     // Memo: grow downwards with its lines (and stretch a band that stretches).
     bool stretch = false;
     QColor color = Qt::black;             // text colour, line and outline colour
@@ -116,6 +119,18 @@ public:
     // The design values, as the element was built; restore() returns to them.
     const ElementDef& design() const { return design_; }
     void restore();
+
+    // Everything a program may change of the element (not its events), to put back later.
+    struct State {
+        ElementDef def;
+        bool checked = false;
+        QString checkedValue;
+        CheckStyle checkStyle = CheckStyle::XInBox;
+        QByteArray image;
+        bool keepAspect = true;
+    };
+    State state() const { return {def_, checked_, checkedValue_, checkStyle_, image_, keepAspect_}; }
+    void setState(const State& s);
 
     const QString& name() const { return def_.name; }
     ElementKind kind() const { return def_.kind; }
@@ -160,6 +175,8 @@ public:
     bool autoSize() const { return def_.autoSize; }
     void setAutoSize(bool on) { def_.autoSize = on; }
     bool wordWrap() const { return def_.wordWrap; }
+    bool shrinkToFit() const { return def_.shrinkToFit; }
+    void setShrinkToFit(bool on) { def_.shrinkToFit = on; }
     void setWordWrap(bool on) { def_.wordWrap = on; }
     bool stretch() const { return def_.stretch; }
     void setStretch(bool on) { def_.stretch = on; }

@@ -322,10 +322,19 @@ void LayoutEngine::placeElement(Element& element, double bandTop, Placed& placed
     item.band = d.band;
     item.rect = QRectF(r_.pageSetup().leftPoints() + toPoints(d.x, unit), bandTop + toPoints(d.y, unit),
                        toPoints(d.w, unit), toPoints(d.h, unit));
+    double fittedSize = 0;
     switch (d.kind) {
         case ElementKind::Text:
         case ElementKind::Variable: {
             item.text = elementText(element, &item.value);
+            if (d.shrinkToFit && !d.wordWrap && !d.autoSize) {
+                constexpr double kSmallest = 6.0;
+                Font font = d.font;
+                while (font.size > kSmallest && FontMap::textWidth(font, item.text) > item.rect.width() + kEpsilon)
+                    font.size = std::max(kSmallest, font.size - 0.25);
+                if (font.size < d.font.size) fittedSize = font.size;
+                item.clip = FontMap::textWidth(font, item.text) > item.rect.width() + kEpsilon;
+            }
             if (d.wordWrap) {
                 item.kind = ItemKind::Memo;
                 item.lines = wrapText(item.text, d.font, item.rect.width());
@@ -398,6 +407,7 @@ void LayoutEngine::placeElement(Element& element, double bandTop, Placed& placed
     }
     // Font and colours as the element stands after its get-text event (which may make a line bold).
     item.font = d.font;
+    if (fittedSize > 0) item.font.size = fittedSize;
     item.color = d.color;
     item.background = d.background;
     item.align = d.align;

@@ -40,6 +40,7 @@ struct PageItem {
     double narrowBar = 0.72;  // Barcode39: points
     double ratio = 3.0;
     bool readableText = true;
+    bool clip = false;  // Text: drawn inside its rectangle only
 
     // The rectangle in another unit, from the page's top-left corner.
     QRectF rectIn(Unit unit) const {

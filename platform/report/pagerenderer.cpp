@@ -30,6 +30,12 @@ void drawText(QPainter& painter, const PageItem& item, double f) {
     const QStringList lines = item.kind == ItemKind::Memo ? item.lines : QStringList{item.text};
     if (item.background.alpha() > 0) painter.fillRect(scaled(item.rect, f), item.background);
     if (lines.isEmpty()) return;
+    painter.save();
+    // Cut at the box's sides only; descenders may reach below a tight box.
+    if (item.clip)
+        painter.setClipRect(scaled(
+            QRectF(item.rect.left(), item.rect.top() - item.rect.height(), item.rect.width(), item.rect.height() * 3),
+            f));
     painter.setFont(deviceFont(painter, item.font, f));
     painter.setPen(item.color);
     const double ascent = FontMap::ascent(item.font);
@@ -46,6 +52,7 @@ void drawText(QPainter& painter, const PageItem& item, double f) {
         }
         baseline += lineHeight;
     }
+    painter.restore();
 }
 
 void drawLine(QPainter& painter, const PageItem& item, double f) {

@@ -18,13 +18,6 @@ namespace report {
 
 namespace {
 
-QString printerKey(const QString& report) {
-    return QStringLiteral("System/%1_Printer").arg(report);
-}
-QString binKey(const QString& report) {
-    return QStringLiteral("System/%1_Bin").arg(report);
-}
-
 struct BinName {
     QPrinter::PaperSource source;
     const char* name;
@@ -47,20 +40,31 @@ constexpr BinName kBins[] = {
 
 }  // namespace
 
+QString printerNameKey(const QString& reportName) {
+    return QStringLiteral("System/%1_PrinterSetup.PrinterName").arg(reportName);
+}
+QString binNameKey(const QString& reportName) {
+    return QStringLiteral("System/%1_PrinterSetup.BinName").arg(reportName);
+}
+QString savePrinterSetupKey(const QString& reportName) {
+    return QStringLiteral("System/%1_SavePrinterSetup").arg(reportName);
+}
+
 PrinterOutput::PrinterOutput(const QString& reportName) : reportName_(reportName) {}
 
 QString PrinterOutput::rememberedPrinter(const QString& reportName) {
-    return sys::Settings().string(printerKey(reportName));
+    return sys::Settings().string(printerNameKey(reportName));
 }
 
 QString PrinterOutput::rememberedBin(const QString& reportName) {
-    return sys::Settings().string(binKey(reportName));
+    return sys::Settings().string(binNameKey(reportName));
 }
 
 void PrinterOutput::remember(const QString& reportName, const QString& printer, const QString& bin) {
     sys::Settings settings;
-    settings.setValue(printerKey(reportName), printer);
-    settings.setValue(binKey(reportName), bin);
+    settings.setValue(printerNameKey(reportName), printer);
+    settings.setValue(binNameKey(reportName), bin);
+    settings.setValue(savePrinterSetupKey(reportName), true);
 }
 
 QString PrinterOutput::binName(int paperSource) {
@@ -103,14 +107,13 @@ void PrinterOutput::printPages(QPrinter& printer, const PageList& pages) {
     painter.end();
 }
 
-PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& options, QWidget* parent) {
-    PrintResult result;
-    QPrinter printer(QPrinter::HighResolution);
+void PrinterOutput::preparePrinter(QPrinter& printer, const PageList& pages, const PrintOptions& options,
+                                   const QString& reportName) {
     if (!options.outputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(options.outputFile);
     } else {
-        QString name = options.printerName.isEmpty() ? rememberedPrinter(reportName_) : options.printerName;
+        QString name = options.printerName.isEmpty() ? rememberedPrinter(reportName) : options.printerName;
         if (!name.isEmpty() && QPrinterInfo::printerInfo(name).isNull()) name.clear();  // gone since
         if (!name.isEmpty()) printer.setPrinterName(name);
     }
@@ -118,27 +121,36 @@ PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& opti
     printer.setFullPage(true);
     printer.setCopyCount(std::max(1, options.copies));
     printer.setCollateCopies(options.collate);
-    const QString bin = options.bin.isEmpty() ? rememberedBin(reportName_) : options.bin;
+    const QString bin = options.bin.isEmpty() ? rememberedBin(reportName) : options.bin;
     if (!bin.isEmpty()) printer.setPaperSource(QPrinter::PaperSource(paperSource(bin)));
     // The paper: the laid-out size, in the printer's portrait sense with the orientation.
+    if (pages.pageCount() == 0) return;
     QSizeF size = pages.pageSize(1);
     const bool landscape = pages.orientation(1) == Orientation::Landscape && size.width() > size.height();
     if (landscape) size.transpose();
     printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point),
                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Point));
+}
 
-    if (options.showDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (!options.dialogCaption.isEmpty()) dialog.setWindowTitle(options.dialogCaption);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, options.printToFileAllowed);
-        dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-        if (onDialog_) onDialog_(dialog);
-        const bool accepted = runner_ ? runner_(dialog) : dialog.exec() == QDialog::Accepted;
-        if (!accepted) {
-            result.cancelled = true;
-            return result;
-        }
+bool PrinterOutput::runDialog(QPrinter& printer, const PrintOptions& options, QWidget* parent,
+                              const std::function<void(QPrintDialog&)>& onCreate,
+                              const std::function<bool(QPrintDialog&)>& runner) {
+    QPrintDialog dialog(&printer, parent);
+    if (!options.dialogCaption.isEmpty()) dialog.setWindowTitle(options.dialogCaption);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, options.printToFileAllowed);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    if (onCreate) onCreate(dialog);
+    return runner ? runner(dialog) : dialog.exec() == QDialog::Accepted;
+}
+
+PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& options, QWidget* parent) {
+    PrintResult result;
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(printer, pages, options, reportName_);
+    if (options.showDialog && !runDialog(printer, options, parent, onDialog_, runner_)) {
+        result.cancelled = true;
+        return result;
     }
     if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
         throw ReportError(ReportError::Kind::Output, QStringLiteral("No printer is installed"));

@@ -1,6 +1,7 @@
 // Printer output of a page list through QPrinter and QPrintDialog. The printer and the paper
 // bin the user chose are remembered per report for the user (sys::Settings, keys
-// "System/<report>_Printer" and "System/<report>_Bin") and chosen again next time.
+// "System/<report>_PrinterSetup.PrinterName" and "System/<report>_PrinterSetup.BinName", with
+// "System/<report>_SavePrinterSetup" saying that they were saved) and chosen again next time.
 #pragma once
 
 #include "pagelist.h"
@@ -14,6 +15,11 @@ class QPrinter;
 class QWidget;
 
 namespace report {
+
+// The settings keys of a report's remembered printer setup.
+QString printerNameKey(const QString& reportName);       // "System/<report>_PrinterSetup.PrinterName"
+QString binNameKey(const QString& reportName);           // "System/<report>_PrinterSetup.BinName"
+QString savePrinterSetupKey(const QString& reportName);  // "System/<report>_SavePrinterSetup"
 
 class PrinterOutput {
 public:
@@ -36,8 +42,20 @@ public:
     static QString binName(int paperSource);
     static int paperSource(const QString& binName);
 
-    // Draws the pages on a ready printer: copies and collation as the printer is set.
+    // Draws the pages on a ready printer: copies and collation as the printer is set. Throws
+    // ReportError(Output) when the printer refuses the job.
     static void printPages(QPrinter& printer, const PageList& pages);
+
+    // Sets a printer up for a job of `pages`: the output file or the printer (the one of the
+    // options, else the remembered one when still installed), the document name, copies,
+    // collation, bin and the paper of the first page.
+    static void preparePrinter(QPrinter& printer, const PageList& pages, const PrintOptions& options,
+                               const QString& reportName);
+    // Shows the print dialog for a prepared printer (through the runner when one is given);
+    // returns whether the user accepted.
+    static bool runDialog(QPrinter& printer, const PrintOptions& options, QWidget* parent,
+                          const std::function<void(QPrintDialog&)>& onCreate,
+                          const std::function<bool(QPrintDialog&)>& runner);
 
 private:
     QString reportName_;

@@ -4,6 +4,7 @@
 #include "pdfoutput.h"
 #include "previewwindow.h"
 #include "printeroutput.h"
+#include "printrun.h"
 #include "reporterror.h"
 #include "xlsxexport.h"
 
@@ -162,6 +163,40 @@ void Report::restoreElements() {
     for (const auto& e : elements_) e->restore();
 }
 
+Report::Snapshot Report::snapshot() const {
+    Snapshot s;
+    for (const auto& e : elements_) s.elements.push_back(e->state());
+    auto addBand = [&](const Band& b) { s.bands.push_back({b.height(), b.visible(), b.stretch()}); };
+    for (const auto& b : bands_) addBand(*b);
+    for (const auto& g : groups_) {
+        addBand(g->header());
+        addBand(g->footer());
+    }
+    s.page = page_;
+    return s;
+}
+
+void Report::restore(const Snapshot& s) {
+    if (s.elements.size() != qsizetype(elements_.size()))
+        throw ReportError(ReportError::Kind::BadLayout,
+                          QStringLiteral("A snapshot of report %1 does not fit its elements").arg(name_));
+    for (std::size_t i = 0; i < elements_.size(); ++i) elements_[i]->setState(s.elements[qsizetype(i)]);
+    int i = 0;
+    auto restoreBand = [&](Band& b) {
+        if (i >= s.bands.size()) return;
+        const Snapshot::BandState& st = s.bands[i++];
+        b.setHeight(st.height);
+        b.setVisible(st.visible);
+        b.setStretch(st.stretch);
+    };
+    for (const auto& b : bands_) restoreBand(*b);
+    for (const auto& g : groups_) {
+        restoreBand(g->header());
+        restoreBand(g->footer());
+    }
+    page_ = s.page;
+}
+
 // ---- pipelines ----
 
 Pipeline& Report::addPipeline(std::unique_ptr<Pipeline> pipeline) {
@@ -236,16 +271,17 @@ void Report::toPdf(const QString& path) {
     PdfOutput::write(layout(), path);
 }
 
-PrintResult Report::print(QWidget* parent) {
-    const PageList pages = layout();
-    PrinterOutput printer(name_);
-    if (onPrintDialog_) printer.setOnDialogCreate(onPrintDialog_);
-    if (dialogRunner_) printer.setDialogRunner(dialogRunner_);
+PrintOptions Report::jobOptions() const {
     PrintOptions options = printOptions_;
     if (options.bin.isEmpty() && page_.bin.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
         options.bin = page_.bin;
-    const PrintResult result = printer.print(pages, options, parent);
-    if (result.cancelled && onCancel_) onCancel_(*this);
+    return options;
+}
+
+PrintResult Report::print(QWidget* parent) {
+    PrintRun run;
+    const PrintResult result = run.print(*this, parent);
+    run.finish();
     return result;
 }
 
@@ -254,8 +290,14 @@ PreviewWindow* Report::preview(QWidget* parent, bool modal) {
     window->setWindowTitle(page_.documentName);
     window->setPrintButtonVisible(previewPrintButton_);
     QObject::connect(window, &PreviewWindow::printRequested, window, [this, window] {
-        // The preview's print button: the report's own printing, with its dialog.
-        print(window);
+        // The preview's print button: the pages on screen, with the report's print options and
+        // dialog (the report is not laid out again).
+        PrintRun run;
+        run.setDialogRunner(dialogRunner_);
+        run.setOnDialogCreate(onPrintDialog_);
+        const PrintResult result = run.print(window->pages(), jobOptions(), name_, window);
+        run.finish();
+        if (result.cancelled && onCancel_) onCancel_(*this);
     });
     if (onPreview_) onPreview_(*window);
     if (modal) {

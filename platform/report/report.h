@@ -82,6 +82,21 @@ public:
     // Every element back to its design values.
     void restoreElements();
 
+    // The report's standing settings (every element, the bands' heights, visibility and
+    // stretch, the page setup), taken to be put back after a one-off output.
+    struct Snapshot {
+        QVector<Element::State> elements;
+        struct BandState {
+            double height;
+            bool visible;
+            bool stretch;
+        };
+        QVector<BandState> bands;
+        PageSetup page;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& snapshot);
+
     // ---- pipelines ----
     Pipeline& addPipeline(std::unique_ptr<Pipeline> pipeline);
     Pipeline& pipeline(const QString& name);  // throws ReportError(UnknownName)
@@ -104,6 +119,9 @@ public:
     void setOnPreviewCreate(std::function<void(PreviewWindow&)> handler) { onPreview_ = std::move(handler); }
     // Tests: replaces showing the print dialog; returns whether the user accepted.
     void setPrintDialogRunner(std::function<bool(QPrintDialog&)> runner) { dialogRunner_ = std::move(runner); }
+    const std::function<void(Report&)>& onCancel() const { return onCancel_; }
+    const std::function<void(QPrintDialog&)>& onPrintDialogCreate() const { return onPrintDialog_; }
+    const std::function<bool(QPrintDialog&)>& printDialogRunner() const { return dialogRunner_; }
 
     // While laying out (for the events): the pass (1 or 2), the page being filled, the page
     // count (0 in the first pass of a two-pass layout), the current value of a Variable element.
@@ -120,12 +138,17 @@ public:
     void toPdf(const QString& path);
     // Printer, with the options of printOptions() (dialog, caption, copies, collation, printer
     // and bin); the chosen printer and bin are remembered for the report. A cancelled dialog
-    // prints nothing, calls the cancel event and gives cancelled = true.
+    // prints nothing, calls the cancel event and gives cancelled = true. A print run of its own;
+    // jobs that share a destination go through one report::PrintRun.
     PrintResult print(QWidget* parent = nullptr);
     PrintOptions& printOptions() { return printOptions_; }
     const PrintOptions& printOptions() const { return printOptions_; }
+    // The options a job of this report prints with: printOptions() with the page setup's bin
+    // when no bin is given.
+    PrintOptions jobOptions() const;
     // The preview window, maximised; modal: returns when it closes (nullptr); else shows it and
-    // returns it (it deletes itself when closed). Its print button prints with print().
+    // returns it (it deletes itself when closed). Its print button prints the pages it shows
+    // (with the report's print options and dialog).
     PreviewWindow* preview(QWidget* parent = nullptr, bool modal = true);
     void setPreviewPrintButton(bool visible) { previewPrintButton_ = visible; }
     bool previewPrintButton() const { return previewPrintButton_; }

@@ -1,6 +1,8 @@
 // What each kind of element puts into the page list.
 #include "reportfixture.h"
 
+#include "platform/report/fontmap.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -175,6 +177,46 @@ TEST_F(Elements, ColoursFontsAndPrintDatesReachTheItems) {
     date.displayFormat = QStringLiteral("yyyy-mm-dd");
     r.addElement(date);
     EXPECT_EQ(only(QStringLiteral("printed")).text, QDate::currentDate().toString(Qt::ISODate));
+}
+
+// A text in a fixed box that shrinks to fit: a font that fits the box (never below 6 pt), cut at
+// the box's sides beyond that; without the switch, or in an auto-sized box, the font stays.
+TEST(ShrinkToFit, TextsTooWideForTheirBoxPrintSmaller) {
+    struct Case {
+        const char* text;
+        bool shrink;
+        bool autoSize;
+        double widest;  // expected font size at most
+        double least;   // expected font size at least
+        bool clip;
+    };
+    const Case cases[] = {
+        {"STRAIGHT BILL OF LADING", true, false, 11.0, 6.0, false},
+        {"OK", true, false, 12.0, 12.0, false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", true, false, 6.0, 6.0, true},
+        {"STRAIGHT BILL OF LADING", false, false, 12.0, 12.0, false},
+        {"STRAIGHT BILL OF LADING", true, true, 12.0, 12.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = listReport(0);
+        ElementDef d =
+            text(QStringLiteral("ppLabel1"), QStringLiteral("header"), 0, 0, 1.83, 0.2, QString::fromLatin1(c.text));
+        d.font = Font{QStringLiteral("Arial"), 12, true};
+        d.shrinkToFit = c.shrink;
+        d.autoSize = c.autoSize;
+        r->addElement(d);
+        const PageList pages = r->layout();
+        const PageItem* item = pages.first(QStringLiteral("ppLabel1"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_LE(item->font.size, c.widest);
+        EXPECT_GE(item->font.size, c.least);
+        EXPECT_EQ(item->clip, c.clip);
+        if (c.shrink && !c.autoSize && !c.clip) {
+            EXPECT_LE(FontMap::textWidth(item->font, item->text), item->rect.width() + 0.01);
+        }
+        EXPECT_EQ(r->element(QStringLiteral("ppLabel1")).font().size, 12) << "the element keeps its design size";
+    }
 }
 
 }  // namespace

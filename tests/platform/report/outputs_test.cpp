@@ -344,7 +344,9 @@ TEST_F(Printing, PrinterAndBinAreRememberedPerReport) {
     EXPECT_EQ(PrinterOutput::rememberedPrinter(QStringLiteral("ppbol")), "Office Laser");
     EXPECT_EQ(PrinterOutput::rememberedBin(QStringLiteral("ppbol")), "Lower");
     EXPECT_EQ(PrinterOutput::rememberedPrinter(QStringLiteral("pp4x3")), "Zebra");
-    EXPECT_EQ(sys::Settings().string(QStringLiteral("System/ppbol_Printer")), "Office Laser");
+    EXPECT_EQ(sys::Settings().string(QStringLiteral("System/ppbol_PrinterSetup.PrinterName")), "Office Laser");
+    EXPECT_EQ(sys::Settings().string(QStringLiteral("System/ppbol_PrinterSetup.BinName")), "Lower");
+    EXPECT_EQ(sys::Settings().string(QStringLiteral("System/ppbol_SavePrinterSetup")), "true");
     for (const char* bin : {"Default", "Upper", "Lower", "Manual", "Tractor"})
         EXPECT_EQ(PrinterOutput::binName(PrinterOutput::paperSource(QString::fromLatin1(bin))), bin);
 }

@@ -1,0 +1,239 @@
+#include "ladex/printing/bolprinting.h"
+
+#include "common/codes.h"
+#include "ladex/printing/ppbol.h"
+#include "ladex/printing/pronumbers.h"
+#include "ladex/startup/programstate.h"
+#include "ladex/startup/tdm.h"
+#include "platform/report/previewwindow.h"
+#include "platform/report/printrun.h"
+#include "platform/report/reporterror.h"
+#include "platform/ui/messageservice.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace ladex {
+
+namespace {
+
+QVariantMap recordOf(const tables::Dataset& ds) {
+    QVariantMap record;
+    if (!ds.isOpen()) return record;
+    for (const tables::FieldDef& f : ds.fields()) {
+        if (f.type == tables::FieldType::Blob) continue;
+        record.insert(f.name, ds.value(f.name));
+    }
+    return record;
+}
+
+QString fieldText(const QVariantMap& m, const QString& name) {
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value().toString();
+    return {};
+}
+
+// A key as a plain file name: no folder separators, no "..", no characters a file name cannot
+// hold, no control characters.
+QString plainFileName(QString key) {
+    key = key.trimmed();
+    key.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f\\x7f]")), QStringLiteral("_"));
+    while (key.contains(QLatin1String(".."))) key.replace(QLatin1String(".."), QLatin1String("_"));
+    while (key.startsWith(QLatin1Char('.'))) key.remove(0, 1);
+    return key.trimmed();
+}
+
+}  // namespace
+
+BolPrinting::BolPrinting(TDM& dm, ProgramState& state, ui::MessageService& messages, BolReport& bol,
+                         report::Report& terms)
+    : dm_(dm), state_(state), messages_(messages), bol_(bol), terms_(terms) {
+    report::Report& r = bol_.report();
+    r.setOnCancel([this](report::Report&) { state_.PrintCancelled = true; });
+    r.setOnPrintDialogCreate(
+        [](QPrintDialog& dialog) { dialog.setWindowTitle(QString::fromLatin1(kPrinterDialogCaption)); });
+    r.setPreviewPrintButton(false);
+    // ppbolBeforePrint: before every output of the report.
+    r.setBeforePrint([this](report::Report& rep) { applyChanges(rep, bolconfig::beforePrint(inputs())); });
+}
+
+report::Report& BolPrinting::report() {
+    return bol_.report();
+}
+
+BolInputs BolPrinting::inputs() const {
+    BolInputs in;
+    in.ctrl = recordOf(dm_.dbctrl);
+    in.sys = recordOf(dm_.dbsys);
+    in.lbls = recordOf(dm_.dblbls);
+    in.bill = recordOf(dm_.dbbolh);
+    in.blindShipment = blind_;
+    if (entryTexts_) {
+        const QStringList t = entryTexts_();
+        in.route = t.value(0);
+        in.specialInstructions = t.value(1);
+        in.bolMessage = t.value(2);
+    } else {
+        in.route = fieldText(in.bill, QStringLiteral("HRoute"));
+        in.specialInstructions = fieldText(in.bill, QStringLiteral("HSpecIns"));
+        in.bolMessage = fieldText(in.bill, QStringLiteral("HBOLMessage"));
+    }
+    return in;
+}
+
+void BolPrinting::printsetup() {
+    const BolInputs in = inputs();
+    applyChanges(report(), bolconfig::printsetup(in));
+    report()
+        .element(QStringLiteral("ppversionnumber"))
+        .setText(QStringLiteral("v") + fieldText(in.sys, QStringLiteral("qversion")));
+}
+
+void BolPrinting::drawProNumber() {
+    ProNumbers(dm_, messages_).proloadForCurrentBill();
+}
+
+void BolPrinting::markPrinted() {
+    tables::Dataset& bill = dm_.dbbolh;
+    if (bill.modified()) bill.post();
+    bill.edit();
+    bill.setValue(QString(common::field::kBillStatus), QString(common::status::kPrinted));
+    bill.post();
+}
+
+BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
+    state_.PrintCancelled = false;
+    drawProNumber();
+    report::Report& r = report();
+    r.printOptions().outputFile.clear();
+    r.printOptions().showDialog = true;
+    r.printOptions().printToFileAllowed = true;  // the file printer of the dialog
+    r.printOptions().copies = 1;
+    const BolInputs in = inputs();
+    applyChanges(r, bolconfig::printRules(in));
+    const bool preprinted = common::isYes(fieldText(in.sys, QString(common::sysflag::kPreprintedForms)));
+    if (preprinted) applyChanges(r, bolconfig::prePrinted(in));
+    const int count = preprinted ? 1 : std::clamp(copies, 1, 6);
+
+    report::PrintRun run;
+    if (runner_) run.setDialogRunner(runner_);
+    if (beforeJob_) run.setBeforeJob(beforeJob_);
+    try {
+        for (int n = 1; n <= count; ++n) {
+            if (!preprinted) applyChanges(r, bolconfig::perCopy(in, n));
+            const report::PrintResult result = run.print(r, parent);
+            if (result.cancelled) {
+                state_.PrintCancelled = true;
+                return Outcome::Cancelled;
+            }
+            markPrinted();
+        }
+        if (!preprinted && common::isYes(fieldText(in.ctrl, QString(common::shipflag::kAutoTerms)))) {
+            terms_.printOptions().showDialog = false;
+            const report::PrintResult result = run.print(terms_, parent);
+            terms_.printOptions().showDialog = true;
+            if (result.cancelled) state_.PrintCancelled = true;
+        }
+        run.finish();
+    } catch (const report::ReportError& e) {
+        messages_.error(e.message());
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+QString BolPrinting::pdfFileName(const QString& folder, const QVariantMap& bill, const QVariantMap& ctrl) {
+    const QString show = fieldText(ctrl, QString(common::shipflag::kPrintedBillNo)).trimmed();
+    QString key;
+    if (show == QLatin1String("2"))
+        key = fieldText(bill, QStringLiteral("HOurOrderNo"));
+    else if (show == QLatin1String("3"))
+        key = fieldText(bill, QStringLiteral("HCustOrderNo"));
+    key = plainFileName(key);
+    if (key.isEmpty()) key = plainFileName(fieldText(bill, QStringLiteral("HBOLNO")));
+    return QDir(folder).filePath(QStringLiteral("bol") + key + QStringLiteral(".pdf"));
+}
+
+BolPrinting::Outcome BolPrinting::printToPdf(QWidget* parent) {
+    const QString folder =
+        documents_ ? documents_() : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        messages_.error(QString::fromLatin1(kNoDocumentsFolder));
+        return Outcome::Failed;
+    }
+    report::Report& r = report();
+    applyChanges(r, bolconfig::resetprintform(inputs()));
+    try {
+        drawProNumber();
+        const BolInputs in = inputs();
+        applyChanges(r, bolconfig::pdfRules(in));
+        const QString file = pdfFileName(folder, in.bill, in.ctrl);
+        report::PrintOptions& options = r.printOptions();
+        options.showDialog = true;
+        options.printToFileAllowed = true;
+        options.outputFile = file;
+        options.copies = 1;
+        report::PrintRun run;
+        if (runner_) run.setDialogRunner(runner_);
+        const report::PrintResult result = run.print(r, parent);
+        run.finish();
+        options.outputFile.clear();
+        if (result.cancelled) return Outcome::Cancelled;
+        lastPdf_ = run.fileName().isEmpty() ? result.printerName : run.fileName();
+    } catch (const report::ReportError& e) {
+        r.printOptions().outputFile.clear();
+        messages_.error(e.message());
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+BolPrinting::Outcome BolPrinting::printTerms(QWidget* parent) {
+    report::PrintRun run;
+    if (runner_) run.setDialogRunner(runner_);
+    try {
+        const report::PrintResult result = run.print(terms_, parent);
+        run.finish();
+        return result.cancelled ? Outcome::Cancelled : Outcome::Done;
+    } catch (const report::ReportError& e) {
+        messages_.error(e.message());
+        return Outcome::Failed;
+    }
+}
+
+report::PreviewWindow* BolPrinting::preview(QWidget* parent, bool modal) {
+    report::Report& r = report();
+    applyChanges(r, bolconfig::previewRules(inputs()));
+    r.setPreviewPrintButton(false);
+    return r.preview(parent, modal);
+}
+
+BolPrinting::Outcome BolPrinting::printBlankForm(QWidget* parent) {
+    report::Report& r = report();
+    const report::Report::Snapshot before = r.snapshot();
+    struct PutBack {
+        report::Report& r;
+        const report::Report::Snapshot& s;
+        ~PutBack() { r.restore(s); }
+    } putBack{r, before};
+    const BolInputs in = inputs();
+    const bool defaults =
+        bolconfig::hasBlankDefaults(in.ctrl) && messages_.confirm(QString::fromLatin1(kBlankDefaultsQuestion));
+    applyChanges(r, bolconfig::blankForm(in, defaults));
+    r.printOptions().showDialog = true;
+    r.printOptions().outputFile.clear();
+    report::PrintRun run;
+    if (runner_) run.setDialogRunner(runner_);
+    try {
+        const report::PrintResult result = run.print(r, parent);
+        run.finish();
+        return result.cancelled ? Outcome::Cancelled : Outcome::Done;
+    } catch (const report::ReportError& e) {
+        messages_.error(e.message());
+        return Outcome::Failed;
+    }
+}
+
+}  // namespace ladex
