@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -72,7 +73,12 @@ protected:
     }
 
     void setText(const char* control, const QString& text) {
-        auto* e = qobject_cast<QLineEdit*>(window->control(control));
+        QWidget* w = window->control(control);
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setEditText(text);
+            return;
+        }
+        auto* e = qobject_cast<QLineEdit*>(w);
         ASSERT_NE(e, nullptr) << control;
         e->setText(text);
     }
@@ -112,7 +118,7 @@ TEST_F(LabelForm, F9AndItsCaptionShowTheFormBesideTheWindow) {
     EXPECT_EQ(form->eNoLabels()->value(), 7);
     form->btnClose()->click();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.shown().empty());
 
     auto* caption = qobject_cast<QLabel*>(w.control("lblPrintLabels"));
     ASSERT_NE(caption, nullptr);
@@ -205,7 +211,7 @@ TEST_F(LabelForm, PrintRunsTheLabelsOfTheCurrentBillAndClosesTheForm) {
     EXPECT_TRUE(text.contains("Piece 5 of 5"));
     EXPECT_TRUE(text.contains("FAST FREIGHT"));
     EXPECT_TRUE(text.contains("CUST-77"));
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(LabelForm, AnUnknownStockSaysSoAndPrintsNothing) {
