@@ -678,10 +678,14 @@ void Tfmmain::closeShipperCursor() {
 
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
     if (pickListEvent(watched, event)) return true;
-    // The caption "F9 - Print labels" is a command of its own, as its key is.
-    if (event->type() == QEvent::MouseButtonRelease && watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
-        if (QAction* a = actions_.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
-        return true;
+    // The caption "F9 - Print labels" is a command of its own, as its key is. Taking the press keeps
+    // the release on the caption (a label would pass the press on to its parent).
+    if (watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
+        if (event->type() == QEvent::MouseButtonPress) return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (QAction* a = actions_.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
+            return true;
+        }
     }
     if (event->type() == QEvent::FocusIn && (watched == eshipperlookup_ || watched == eshipperlookup_->lineEdit()))
         openShipperCursor();

@@ -123,6 +123,9 @@ TEST_F(LabelForm, F9AndItsCaptionShowTheFormBesideTheWindow) {
     auto* caption = qobject_cast<QLabel*>(w.control("lblPrintLabels"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), "F9 - Print labels");
+    // Nothing covers the caption: a click there reaches it.
+    QWidget* under = w.childAt(w.mapFromGlobal(caption->mapToGlobal(caption->rect().center())));
+    EXPECT_EQ(under, caption) << (under ? under->objectName().toStdString() : "nothing");
     QTest::mouseClick(caption, Qt::LeftButton);
     EXPECT_TRUE(form->isVisible());
     form->menuItem("Exit1")->trigger();
