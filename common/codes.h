@@ -25,8 +25,12 @@ bool isStatus(const QString& stored, BillStatus s);
 // One-character switches hold "Y" or "N"; anything else is neither (and keeps a previous state).
 inline constexpr QLatin1StringView kYes{"Y"};
 inline constexpr QLatin1StringView kNo{"N"};
-inline bool isYes(const QString& v) { return v == kYes; }
-inline bool isNo(const QString& v) { return v == kNo; }
+inline bool isYes(const QString& v) {
+    return v == kYes;
+}
+inline bool isNo(const QString& v) {
+    return v == kNo;
+}
 
 // User levels of FLPW.
 namespace level {
@@ -116,6 +120,8 @@ inline constexpr QLatin1StringView kFreightCharges{"CFlag08"};
 inline constexpr QLatin1StringView kLotNumbers{"CFlag09"};
 inline constexpr QLatin1StringView kTotalQuantity{"CFlag10"};
 inline constexpr QLatin1StringView kShowPro{"CShowPro"};
+inline constexpr QLatin1StringView kLabelPieces{"cShowLblPieces"};
+inline constexpr QLatin1StringView kLabelCarrier{"cShowLblCarrier"};
 inline constexpr QLatin1StringView kShowScac{"CShowSCAC"};
 inline constexpr QLatin1StringView kShowCarrierNo{"CShowCarrierNo"};
 inline constexpr QLatin1StringView kShowTrailer{"CShowTrailer"};

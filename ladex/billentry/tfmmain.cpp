@@ -9,6 +9,7 @@
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmebolno.h"
+#include "ladex/labels/tfmnolabels.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/masterdata/picklistscreens.h"
@@ -443,6 +444,8 @@ void Tfmmain::buildControls() {
     QLabel* f2 = addLabel("lblLookupFields", QStringLiteral("F2 - Lookup Fields"));
     QLabel* f4 = addLabel("lblChangeShipper", QStringLiteral("F4 - Change Shipper"));
     QLabel* f9 = addLabel("lblPrintLabels", QStringLiteral("F9 - Print labels"));
+    f9->setCursor(Qt::PointingHandCursor);
+    f9->installEventFilter(this);
     QLabel* f12 = addLabel("lblSendFrtBillto3rdParty", QStringLiteral("F12 - Send Frt Bill to/3rd Party"));
     QLabel* f6 = addLabel("lblLaunchLoadBill", QStringLiteral("F6 - Load Bill"));
     f6->setVisible(false);
@@ -548,6 +551,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     dm_->setStatusView(this);
     bindData();
     createBillLogic();
+    createLabelForm();
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, forwardMessages_);
     connectLineEntry();
 }
@@ -676,6 +680,15 @@ void Tfmmain::closeShipperCursor() {
 
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
     if (pickListEvent(watched, event)) return true;
+    // The caption "F9 - Print labels" is a command of its own, as its key is. Taking the press keeps
+    // the release on the caption (a label would pass the press on to its parent).
+    if (watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
+        if (event->type() == QEvent::MouseButtonPress) return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (QAction* a = actions_.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && (watched == eshipperlookup_ || watched == eshipperlookup_->lineEdit()))
         openShipperCursor();
     return QMainWindow::eventFilter(watched, event);
@@ -1197,7 +1210,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Maintenance
         "TBItem3",
         // Reports
-        "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports",
+        "TBLOTReport", "TBLOTPreview", "mnuCustomReports",
         // Setup
         "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
         // Help and the update item
@@ -1559,6 +1572,26 @@ void Tfmmain::maintainPickList(int number) {
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
+}
+
+// ---------------------------------------------------------------- shipping labels
+
+void Tfmmain::createLabelForm() {
+    if (fmNoLabels_ || !dm_) return;
+    fmNoLabels_ = new labels::TfmNoLabels(
+        *dm_,
+        [this] {
+            return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
+        },
+        this);
+    fmNoLabels_->setMessageService(&forwardMessages_);
+    connect(fmNoLabels_, &labels::TfmNoLabels::aboutRequested, this,
+            [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
+    connect(actions_.value(QStringLiteral("PrintLabels1")), &QAction::triggered, this, &Tfmmain::PrintLabels1Click);
+}
+
+void Tfmmain::PrintLabels1Click() {
+    if (fmNoLabels_) fmNoLabels_->showOrRaise();
 }
 
 }  // namespace ladex

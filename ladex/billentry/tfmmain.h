@@ -41,6 +41,10 @@ class LookupCombo;
 class MessageService;
 }  // namespace ui
 
+namespace ladex::labels {
+class TfmNoLabels;
+}
+
 namespace ladex {
 
 class BillTotals;
@@ -187,6 +191,12 @@ public:
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.
     static const QStringList& commandsNotBuilt();
+
+    // ---- shipping labels ----
+    // "Print Shipping Labels" (F9) and its caption "F9 - Print labels": the label form, shown
+    // beside the window or brought to the front. The form exists once the data module is set.
+    void PrintLabels1Click();
+    labels::TfmNoLabels* fmNoLabels() const { return fmNoLabels_; }
     static QString notAvailableMessage(const QString& caption);
 
 signals:
@@ -304,6 +314,8 @@ private:
     std::unique_ptr<PickListFields> pickListFields_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
     Tfmprintsetup* printSetup_ = nullptr;
+    labels::TfmNoLabels* fmNoLabels_ = nullptr;
+    void createLabelForm();
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;

@@ -1,0 +1,230 @@
+// Labels as they print: the print-time rules on the page list, the bar codes a scanner reads from
+// the rendered PDF, and a run of jobs through one print dialog.
+#include "ladex/labels/labelrun.h"
+#include "ladex/labels/labelsheet.h"
+#include "platform/report/pdfoutput.h"
+#include "platform/system/settings.h"
+#include "tests/support/qtprinters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ladex::labels;
+
+namespace {
+
+LabelInputs bill(const QString& stock, int n) {
+    LabelInputs in;
+    in.stock = stock;
+    in.count = n;
+    in.showPieces = true;
+    in.showCarrier = true;
+    in.from = {"ACME SHIPPING", "1 DOCK ROAD", "SPRINGFIELD IL 62701", "USA"};
+    in.to = {"BETA STORES", "200 MAIN ST", "DAYTON OH 45402", "ATTN RECEIVING"};
+    in.custOrderNo = "CUST-77";
+    in.proNo = "PRO123456";
+    in.carrierName = "FAST FREIGHT";
+    in.bolNo = "1001";
+    in.custOrderCaption = "CUST. ORDER#:";
+    return in;
+}
+
+// The page lists of a run, job by job, as the sheet lays them out.
+QVector<report::PageList> pagesOf(const LabelInputs& in) {
+    const LabelLayout& layout = *layoutForStock(in.stock);
+    LabelSheet sheet(layout);
+    sheet.setFromAddresses(in.fromAddresses);
+    QVector<report::PageList> out;
+    for (const LabelJob& job : planLabels(in)) {
+        sheet.fill(job);
+        out << sheet.layoutPage();
+    }
+    return out;
+}
+
+bool have(const char* tool) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty();
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& file) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {file}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class LabelPrinting : public ::testing::Test {
+protected:
+    void SetUp() override { sys::Settings::useFolder(settings.path()); }
+    void TearDown() override { sys::Settings::useFolder(QString()); }
+    QTemporaryDir settings;
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(LabelPrinting, WithoutTheFromSwitchNoSlotOfAnyLayoutShowsTheFromBlock) {
+    for (const LabelLayout& layout : labelLayouts()) {
+        SCOPED_TRACE(layout.report.toStdString());
+        for (bool shown : {true, false}) {
+            LabelInputs in = bill(layout.stock, layout.slotCount());
+            in.fromAddresses = shown;
+            const report::PageList page = pagesOf(in).front();
+            int fromItems = 0;
+            for (const report::PageItem& it : page.items()) {
+                const bool fromElement =
+                    it.text == QLatin1String("From:") || in.from.contains(it.text) || it.kind == report::ItemKind::Line;
+                if (fromElement) ++fromItems;
+            }
+            // Four lines, a heading and (but for the 4x6 and 4x3) a line per slot.
+            const int perSlot = layout.has(Role::Separator) ? 6 : 5;
+            EXPECT_EQ(fromItems, shown ? perSlot * layout.slotCount() : 0);
+            // The other elements keep their places.
+            const report::PageItem* to = page.first(layout.slotTable[0].names[*layout.indexOf(Role::To1)]);
+            ASSERT_NE(to, nullptr);
+            EXPECT_EQ(to->text, "BETA STORES");
+        }
+    }
+}
+
+TEST_F(LabelPrinting, TheFourBySixToLinesShrinkWhenALineExceedsThirtyCharacters) {
+    struct Case {
+        QString longest;
+        double size;
+    } cases[] = {{QString(30, QLatin1Char('A')), 16}, {QString(31, QLatin1Char('A')), 14}, {"SHORT", 16}};
+    for (const Case& c : cases)
+        for (int line = 0; line < 4; ++line) {
+            SCOPED_TRACE(c.longest.size() * 10 + line);
+            LabelInputs in = bill("B", 1);
+            in.to[line] = c.longest;
+            const report::PageList page = pagesOf(in).front();
+            for (const char* name : {"ppBTo01", "ppBTo02", "ppBTo03", "ppBTo04"}) {
+                const report::PageItem* it = page.first(QString::fromLatin1(name));
+                ASSERT_NE(it, nullptr);
+                EXPECT_EQ(it->font.size, c.size);
+            }
+        }
+    // A long line on another layout leaves its fonts alone.
+    LabelInputs in = bill("4", 1);
+    in.to[0] = QString(40, QLatin1Char('A'));
+    EXPECT_EQ(pagesOf(in).front().first(QStringLiteral("pp4x3to1"))->font.size, 12);
+}
+
+TEST_F(LabelPrinting, SlotsWithoutALabelCarryNoItems) {
+    struct Case {
+        const char* stock;
+        int n;
+        int job;
+        int slotsWithItems;
+    } cases[] = {{"L", 5, 1, 1}, {"2", 3, 1, 1}, {"6", 14, 1, 2}, {"0", 3, 0, 3}, {"C", 12, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const LabelLayout& layout = *layoutForStock(QString::fromLatin1(c.stock));
+        const report::PageList page = pagesOf(bill(c.stock, c.n))[c.job];
+        int slotsWithItems = 0;
+        for (const LabelSlot& slot : layout.slotTable) {
+            int items = 0;
+            for (const QString& name : slot.names) items += int(page.find(name).size());
+            if (items) ++slotsWithItems;
+        }
+        EXPECT_EQ(slotsWithItems, c.slotsWithItems);
+    }
+    // The "L" run of five: the second sheet holds piece 5 in the lower left only.
+    const QVector<report::PageList> sheets = pagesOf(bill("L", 5));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[1].first(QStringLiteral("pplabelnos1"))->text, "Piece 5 of 5");
+    EXPECT_EQ(sheets[1].find(QStringLiteral("ppFrom01")).size(), 0);
+    EXPECT_EQ(sheets[1].find(QStringLiteral("ppLine2")).size(), 0);
+    EXPECT_EQ(sheets[1].find(QStringLiteral("ppOrderLabel4")).size(), 0);
+}
+
+TEST_F(LabelPrinting, TheFourByThreeOrderRowsMoveIntoTheCarrierRow) {
+    for (bool carrier : {true, false}) {
+        LabelInputs in = bill("4", 1);
+        in.showCarrier = carrier;
+        const report::PageList page = pagesOf(in).front();
+        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderlabel"))->rectIn(report::Unit::Inch).top(),
+                    carrier ? 1.8646 : 2.0, 1e-6);
+        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderno"))->rectIn(report::Unit::Inch).top(),
+                    carrier ? 2.0 : 2.1563, 1e-6);
+        EXPECT_EQ(page.first(QStringLiteral("pp4x3orderlabel"))->text, "CUST. ORDER#:");
+    }
+}
+
+// The PRO bar code as printed: PDF, rendered with pdftoppm, read with zbarimg.
+TEST_F(LabelPrinting, AScannerReadsThePROBarCodeFromThePrintedLabels) {
+    if (!have("pdftoppm") || !have("zbarimg")) GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    for (const char* stock : {"B", "C", "L", "4"}) {
+        SCOPED_TRACE(stock);
+        LabelInputs in = bill(QString::fromLatin1(stock), 1);
+        in.pro = true;
+        in.proBarCode = true;
+        const QString pdf = dir.filePath(QStringLiteral("label%1.pdf").arg(stock));
+        report::PdfOutput::write(pagesOf(in).front(), pdf);
+        const QString png = dir.filePath(QStringLiteral("label%1").arg(stock));
+        run(QStringLiteral("pdftoppm"), {"-r", "300", "-png", "-singlefile", pdf, png});
+        ASSERT_TRUE(QFileInfo::exists(png + ".png"));
+        const QString read = run(QStringLiteral("zbarimg"), {"--quiet", "-Scode39.enable", png + ".png"});
+        EXPECT_TRUE(read.contains(QStringLiteral("CODE-39:PRO123456"))) << read.toStdString();
+    }
+}
+
+TEST_F(LabelPrinting, ARunSendsEveryJobWhereTheFirstDialogSentIt) {
+    if (!have("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    const QString file = dir.filePath(QStringLiteral("labels.pdf"));
+    QStringList captions;
+    LabelRun labels;
+    labels.setDialogRunner([&](QPrintDialog& dialog) {
+        captions << dialog.windowTitle();
+        dialog.printer()->setOutputFileName(file);
+        return true;
+    });
+    const LabelRunResult r = labels.print(bill("L", 5));
+    EXPECT_TRUE(r.knownStock);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(r.jobs, 2);
+    EXPECT_EQ(captions.size(), 1) << "one dialog for the run";
+    EXPECT_EQ(pdfPages(file), 2) << "both sheets in the one file";
+
+    // The next run asks again; the 4x3 dialog carries the label printer's caption.
+    const QString second = dir.filePath(QStringLiteral("thermal.pdf"));
+    labels.setDialogRunner([&](QPrintDialog& dialog) {
+        captions << dialog.windowTitle();
+        dialog.printer()->setOutputFileName(second);
+        return true;
+    });
+    EXPECT_EQ(labels.print(bill("4", 3)).jobs, 3);
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_EQ(captions[1], "Shipping Labels Printer Dialog  - Select Label Printer");
+    EXPECT_NE(captions[0], captions[1]) << "the 5168 sheet keeps the dialog's own caption";
+    EXPECT_EQ(pdfPages(second), 3);
+}
+
+TEST_F(LabelPrinting, CancellingTheFirstDialogPrintsNothing) {
+    const QString file = dir.filePath(QStringLiteral("never.pdf"));
+    int dialogs = 0;
+    LabelRun labels;
+    labels.setDialogRunner([&](QPrintDialog& dialog) {
+        ++dialogs;
+        dialog.printer()->setOutputFileName(file);
+        return false;
+    });
+    const LabelRunResult r = labels.print(bill("B", 4));
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.jobs, 0);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(labels.print(bill("Q", 4)).knownStock);
+}
