@@ -10,6 +10,7 @@
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
 #include "ladex/billentry/displaymodel.h"
+#include "ladex/billentry/shipperchange.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
@@ -55,7 +56,8 @@ class Tfmmain : public QMainWindow,
                 public BillStatusView,
                 public MainWindowStartup,
                 public BillEntryView,
-                public ValidationView {
+                public ValidationView,
+                public ShipperChangeView {
     Q_OBJECT
 public:
     explicit Tfmmain(ProgramState& state, QWidget* parent = nullptr);
@@ -138,6 +140,16 @@ public:
     HeaderEntry* headerEntry() const { return headerEntry_; }
     ItemFill* itemFill() const { return itemFill_.get(); }
 
+    // ---- batch selection and shipper change ----
+    // File > Batch Processing > "BOL Batch Selections": the batch selection screen, modally; the
+    // window then stands on its last bill.
+    void TBItem24Click();
+    // Edit > "Change Shipper Assignment for Displayed Bill": refused with a message when the
+    // shipper keys its bill numbers; otherwise the shipper change screen, modally.
+    void TBItem25Click();
+    // ---- ShipperChangeView ----
+    void setShipperCaption(const QString& caption) override;
+
     // ---- BillEntryView ----
     void focusDate() override;
     void showBolNoForm() override;
@@ -205,6 +217,7 @@ private:
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
     void connectCommandsNotBuilt();
+    void connectBatchAndShipperChange();
     void connectUsersAndInactivity();
     void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.
