@@ -140,7 +140,7 @@ Tfmbatchselect::Tfmbatchselect(TDM& dm, ui::MessageService& messages, QWidget* p
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
-    resize(grid_->pixelWidth(100), 420);
+    resize(grid_->pixelWidth(112), 420);
 
     ui::FormBehaviour::setMessageService(this, &messages_);
     // With large fonts the layout sizes the screen to its font; nothing is rescaled.

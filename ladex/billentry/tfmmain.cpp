@@ -1251,14 +1251,19 @@ void Tfmmain::connectCommandsNotBuilt() {
 // ---------------------------------------------------------------- batch selection and shipper change
 
 void Tfmmain::connectBatchAndShipperChange() {
-    const std::pair<const char*, void (Tfmmain::*)()> commands[] = {
-        {"BOLBatchSelections1", &Tfmmain::TBItem24Click},
-        {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click},
+    const struct {
+        const char* item;
+        void (Tfmmain::*handler)();
+        const char* hint;
+    } commands[] = {
+        {"BOLBatchSelections1", &Tfmmain::TBItem24Click, "Select the Unprinted BOL Records for Batch Processing"},
+        {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click, ""},
     };
-    for (const auto& [name, handler] : commands) {
-        QAction* a = actions_.value(QString::fromLatin1(name));
-        if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + name);
-        connect(a, &QAction::triggered, this, handler);
+    for (const auto& c : commands) {
+        QAction* a = actions_.value(QString::fromLatin1(c.item));
+        if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + c.item);
+        if (*c.hint) a->setStatusTip(QString::fromLatin1(c.hint));
+        connect(a, &QAction::triggered, this, c.handler);
     }
 }
 

@@ -80,7 +80,7 @@ Tfmshpchg::Tfmshpchg(TDM& dm, ShipperChange& rules, ui::MessageService& messages
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
-    resize(grid_->pixelWidth(84), 320);
+    resize(grid_->pixelWidth(94), 320);
 
     ui::FormBehaviour::setMessageService(this, &messages);
     // With large fonts the layout sizes the screen to its font; nothing is rescaled.
