@@ -8,8 +8,10 @@
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/picklistfields.h"
+#include "ladex/billentry/tfmbatchselect.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/tfmnolabels.h"
+#include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/masterdata/picklistscreens.h"
@@ -85,6 +87,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildButtons();
     connectCommandsNotBuilt();
     connectPrintCommands();
+    connectBatchAndShipperChange();
     connectUsersAndInactivity();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
@@ -1202,9 +1205,9 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // File
         "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ExportBOLExcel1",
         "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1",
-        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1", "BOLBatchSelections1",
+        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
         // Edit
-        "ModifyBOLDeclaredValues1", "ChangeShipper1", "ChangeShipperAssignment1", "TBEditLoad",
+        "ModifyBOLDeclaredValues1", "ChangeShipper1", "TBEditLoad",
         // Search
         "SearchforBOL1", "TBItem9",
         // Maintenance
@@ -1256,6 +1259,64 @@ void Tfmmain::connectCommandsNotBuilt() {
             }
         });
     }
+}
+
+// ---------------------------------------------------------------- batch selection and shipper change
+
+void Tfmmain::connectBatchAndShipperChange() {
+    const struct {
+        const char* item;
+        void (Tfmmain::*handler)();
+        const char* hint;
+    } commands[] = {
+        {"BOLBatchSelections1", &Tfmmain::TBItem24Click, "Select the Unprinted BOL Records for Batch Processing"},
+        {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click, ""},
+    };
+    for (const auto& c : commands) {
+        QAction* a = actions_.value(QString::fromLatin1(c.item));
+        if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + c.item);
+        if (*c.hint) a->setStatusTip(QString::fromLatin1(c.hint));
+        connect(a, &QAction::triggered, this, c.handler);
+    }
+}
+
+void Tfmmain::TBItem24Click() {
+    if (!dm_ || !commands_) return;
+    runCommand([this] {
+        // The bill on the window is left: what was typed on it is posted first.
+        for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh})
+            if (ds->isOpen() && ds->state() != tables::Dataset::State::Browse) ds->post();
+        {
+            Tfmbatchselect screen(*dm_, messages(), this);
+            connect(&screen, &Tfmbatchselect::aboutRequested, actions_.value(QStringLiteral("About2")),
+                    &QAction::trigger);
+            screen.exec();
+        }
+        // The window stands on the last bill, whose mark may have changed.
+        dm_->dsbolhDataChange(QString());
+        grdDetail_->sync();
+    });
+}
+
+void Tfmmain::TBItem25Click() {
+    if (!dm_ || !commands_) return;
+    runCommand([this] {
+        ShipperChange rules(*dm_, state_, forwardMessages_);
+        rules.setView(this);
+        if (!rules.begin()) return;
+        const QString before = state_.CurrentShipperNo;
+        {
+            Tfmshpchg screen(*dm_, rules, messages(), this);
+            connect(&screen, &Tfmshpchg::aboutRequested, actions_.value(QStringLiteral("About2")), &QAction::trigger);
+            screen.exec();
+        }
+        grdDetail_->sync();
+        if (state_.CurrentShipperNo != before) emit shipperChanged();
+    });
+}
+
+void Tfmmain::setShipperCaption(const QString& caption) {
+    setWindowTitle(caption);
 }
 
 // ---------------------------------------------------------------- accessors

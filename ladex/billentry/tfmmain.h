@@ -10,6 +10,7 @@
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
 #include "ladex/billentry/displaymodel.h"
+#include "ladex/billentry/shipperchange.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
@@ -60,7 +61,8 @@ class Tfmmain : public QMainWindow,
                 public BillStatusView,
                 public MainWindowStartup,
                 public BillEntryView,
-                public ValidationView {
+                public ValidationView,
+                public ShipperChangeView {
     Q_OBJECT
 public:
     explicit Tfmmain(ProgramState& state, QWidget* parent = nullptr);
@@ -142,6 +144,16 @@ public:
     // The header's look-up fills and the forms it opens; present once the data module is set.
     HeaderEntry* headerEntry() const { return headerEntry_; }
     ItemFill* itemFill() const { return itemFill_.get(); }
+
+    // ---- batch selection and shipper change ----
+    // File > Batch Processing > "BOL Batch Selections": the batch selection screen, modally; the
+    // window then stands on its last bill.
+    void TBItem24Click();
+    // Edit > "Change Shipper Assignment for Displayed Bill": refused with a message when the
+    // shipper keys its bill numbers; otherwise the shipper change screen, modally.
+    void TBItem25Click();
+    // ---- ShipperChangeView ----
+    void setShipperCaption(const QString& caption) override;
 
     // ---- BillEntryView ----
     void focusDate() override;
@@ -232,6 +244,7 @@ private:
     bool postAndTotal();
     // The display rows of the bill report, applied to the print dialog's report.
     void applyReportElements(const DisplayState& state);
+    void connectBatchAndShipperChange();
     void connectUsersAndInactivity();
     void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.

@@ -1,0 +1,108 @@
+#include "ladex/billentry/tfmshpchg.h"
+
+#include "ladex/startup/tdm.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ladex {
+
+namespace {
+
+// The shipper grid's columns, in order.
+struct ShipperColumn {
+    const char* field;
+    const char* title;
+    int width;  // characters
+};
+const ShipperColumn kColumns[] = {
+    {.field = "CoName", .title = "Shipper Name", .width = 36},
+    {.field = "CoAdd1", .title = "Address", .width = 36},
+    {.field = "Cshpno", .title = "Ship#", .width = 4},
+};
+
+}  // namespace
+
+Tfmshpchg::Tfmshpchg(TDM& dm, ShipperChange& rules, ui::MessageService& messages, QWidget* parent)
+    : QDialog(parent), rules_(rules) {
+    setObjectName(QStringLiteral("fmshpchg"));
+    setWindowTitle(QStringLiteral("Varnel Bill of Lading - Change Shipper Assignment"));
+
+    auto* bar = new QMenuBar(this);
+    auto add = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    connect(add(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &Tfmshpchg::closeClick);
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QAction* helpItem = add(help, "Help1", QStringLiteral("&Help"));
+    // No help viewer exists: the item is hidden, as on the main window.
+    helpItem->setVisible(false);
+    helpItem->setEnabled(false);
+    connect(add(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, &Tfmshpchg::aboutRequested);
+
+    label_ = new QLabel(QStringLiteral("Select the Shipper to be Assigned to the Bill."));
+    label_->setObjectName(QStringLiteral("Label1"));
+
+    grid_ = new ui::DbGrid;
+    grid_->setObjectName(QStringLiteral("wwDBGrid1"));
+    grid_->setReadOnly(true);
+    grid_->setAllowInsert(false);
+    // Moving the row moves the shipper table: the row picked is the target shipper.
+    grid_->setDataset(&dm.dbctrl);
+    QVector<ui::GridColumn> columns;
+    for (const ShipperColumn& c : kColumns)
+        columns << ui::GridColumn::text(QString::fromLatin1(c.field), c.width, QString::fromLatin1(c.title));
+    grid_->setColumns(columns);
+    grid_->setToolTip(QStringLiteral("Click to Select Shipper"));
+    grid_->setStatusTip(QStringLiteral("Click to Select Shipper"));
+
+    closeButton_ = new QPushButton(QStringLiteral("Close"));
+    closeButton_->setObjectName(QStringLiteral("btnClose"));
+    closeButton_->setAutoDefault(false);
+    connect(closeButton_, &QPushButton::clicked, this, &Tfmshpchg::closeClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    layout->addWidget(label_);
+    layout->addWidget(grid_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton_);
+    layout->addLayout(buttons);
+    resize(grid_->pixelWidth(94), 320);
+
+    ui::FormBehaviour::setMessageService(this, &messages);
+    // With large fonts the layout sizes the screen to its font; nothing is rescaled.
+    ui::PlacementStore::attach(this, QStringLiteral("ShpChg"));
+}
+
+Tfmshpchg::~Tfmshpchg() {
+    grid_->detach();
+}
+
+qint64 Tfmshpchg::closeClick() {
+    // The move shows its own errors; the screen closes either way.
+    const qint64 n = rules_.close();
+    grid_->detach();
+    QDialog::accept();
+    return n;
+}
+
+void Tfmshpchg::reject() {
+    rules_.cancel();
+    grid_->detach();
+    QDialog::reject();
+}
+
+}  // namespace ladex
