@@ -6,6 +6,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/report/datasetpipeline.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -255,12 +256,16 @@ void runListing(Listing l, bool preview, TDM& dm, QWidget* parent,
         tables::Dataset* ordered;
         ~PutBack() {
             if (!ordered || !dm.dbctrl.isOpen()) return;
-            if (ordered == &dm.dbConsigned)
-                setOrder(*ordered, consigneeEntryOrder(dm.dbctrl.asString(common::shipflag::kConsigneeIdSearch)));
-            else
-                setOrder(*ordered,
-                         descriptionEntryOrder(dm.dbctrl.asString(common::shipflag::kProductIdSearch),
-                                               dm.dbsys.isOpen() && dm.dbsys.asBool(common::sysflag::kProductIds)));
+            try {
+                if (ordered == &dm.dbConsigned)
+                    setOrder(*ordered, consigneeEntryOrder(dm.dbctrl.asString(common::shipflag::kConsigneeIdSearch)));
+                else
+                    setOrder(*ordered,
+                             descriptionEntryOrder(dm.dbctrl.asString(common::shipflag::kProductIdSearch),
+                                                   dm.dbsys.isOpen() && dm.dbsys.asBool(common::sysflag::kProductIds)));
+            } catch (const std::exception& e) {
+                qWarning("The listing's order could not be put back: %s", e.what());
+            }
         }
     } putBack{dm, ordered};
     if (ordered) setOrder(*ordered, tag);

@@ -440,7 +440,7 @@ std::unique_ptr<Report> dailyLog(TDM& dm) {
     const QString t = kTitleBand;
     r->addElement(text("ppDailyShipperName", t, 0, 0, 4.0, {}, Align::Left, 12, true));
     r->addElement(text("ppDailyDateCaption", t, 4.5, 0, 0.6, "DATE", Align::Left, 10, true));
-    r->addElement(bound("ppDailyDate", t, 5.1, 0, 1.2, h, "HDate"));
+    r->addElement(text("ppDailyDate", t, 5.1, 0, 1.2, {}));
     r->addElement(text("ppDailyTitle", t, 0, 0.3, 2.2, "DAILY SHIPPING LOG", Align::Left, 11, true));
     r->addElement(text("ppDailyFrom", t, 2.3, 0.3, 1.0, {}));
     r->addElement(text("ppDailyHto", t, 3.35, 0.3, 0.3, "to"));
@@ -693,6 +693,7 @@ void applyHeadings(Report& r, const QString& c, const Headings& h) {
         set("ppDailyCustOrder", h.custOrderCaption);
         set("ppDailyOurOrder", h.ourOrderCaption);
         set("ppDBTrailerHeading", h.trailerCaption);
+        set("ppDailyDate", h.firstBillDate);
         for (const char* n : {"ppDBTrailerHeading", "ppdbtrailerno"})
             r.element(QString::fromLatin1(n)).setVisible(h.showTrailer);
         for (const char* n : {"ppProHeading", "ppDBProno"})

@@ -129,10 +129,14 @@ Headings headings(TDM& dm, const ReportRequest& r) {
         for (const char* f : {"CoName", "CoAdd1", "CoAdd2", "CoAdd3", "CoPhone"})
             h.shipperBlock << (dm.dbctrl.isOpen() ? dm.dbctrl.asString(QLatin1String(f)) : QString());
         h.carrierName = r.carrier;
+        // The carrier look-up stands on the carrier it names.
         if (dm.dbCarrier.isOpen() && !r.carrier.isEmpty() &&
-            dm.dbCarrier.asString(QStringLiteral("ACarrier")) == r.carrier)
+            (dm.dbCarrier.asString(QStringLiteral("ACarrier")) == r.carrier ||
+             dm.dbCarrier.locate({QStringLiteral("ACarrier")}, {r.carrier})))
             h.carrierPhone = dm.dbCarrier.asString(QStringLiteral("APhone"));
     }
+    if (r.code == code::kDailyLog && dm.dbbolhbydate.isOpen() && dm.dbbolhbydate.first() && !dm.dbbolhbydate.eof())
+        h.firstBillDate = dm.dbbolhbydate.value(QStringLiteral("HDate")).toDate().toString(QLatin1String(kDateFormat));
     if (r.code == code::kDailyLog && dm.dbctrl.isOpen()) {
         // Tested against "Y" and "N" apart: any other value leaves the PRO column.
         const QString trailer = dm.dbctrl.asString(common::shipflag::kShowTrailer);

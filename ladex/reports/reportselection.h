@@ -83,6 +83,7 @@ struct Headings {
     QString carrierName;       // code "5"
     QString carrierPhone;
     bool showTrailer = false;  // code "6": trailer column in place of the PRO column
+    QString firstBillDate;     // code "6": the date of the first bill selected
     QString groupField;        // code "11": the field its group breaks on
 };
 inline constexpr char kAllShippers[] = "All Shippers";

@@ -72,11 +72,12 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent)
     helpItem->setObjectName(QStringLiteral("Help1"));
     QAction* about = help->addAction(QStringLiteral("&About..."));
     about->setObjectName(QStringLiteral("About1"));
-    // No help viewer and no about box of this form exist: both items stay hidden.
+    // No help viewer and no about box of this form exist: both items, and so their menu, stay hidden.
     for (QAction* a : {helpItem, about}) {
         a->setVisible(false);
         a->setEnabled(false);
     }
+    help->menuAction()->setVisible(false);
     actions_ << close << helpItem << about;
 
     lblReportNo_ = add(new QLabel, "lblReportNo");

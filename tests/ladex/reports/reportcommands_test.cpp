@@ -265,6 +265,13 @@ TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
     }
     w.menuItem("CarrierReport1")->trigger();
     w.menuItem("TBItem11")->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // A printing that fails still leaves the order bill entry uses.
+    setShipper("CFlag04", "N");
+    w.setListingOutput([](report::Report&, bool) { throw std::runtime_error("the printer went away"); });
+    w.menuItem("ConsigneesCustomersListingbyConsID1")->trigger();
+    EXPECT_EQ(dm.dbConsigned.indexName(), "BCONSIGNED");
+    EXPECT_EQ(messages.texts(), QStringList{"the printer went away"});
     EXPECT_EQ(delivered, (QStringList{"ppConsigneeReport/print", "ppConsigneeReport/preview", "ppDescReport/print",
                                       "ppDescReport/preview", "ppDescReport/print", "ppCarrierReport/print",
                                       "rptDelivertoReport/preview"}));

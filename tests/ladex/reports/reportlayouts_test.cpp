@@ -87,6 +87,12 @@ TEST_F(Layouts, TheDailyManifestPrintsOneDatePerPageWithPageNOfM) {
 }
 
 TEST_F(Layouts, TheCarrierManifestNumbersItsBillsAcrossDates) {
+    for (const auto& [name, phone] : {std::pair{"FAST LINES", "555-0101"}, {"SLOW CO", "555-0202"}}) {
+        dm.dbCarrier.append();
+        dm.dbCarrier.setValue("ACarrier", name);
+        dm.dbCarrier.setValue("APhone", phone);
+        dm.dbCarrier.post();
+    }
     const report::PageList p =
         pages(QString(code::kCarrierDaily), kDec30, kJan15, true, [](ReportRequest& r) { r.carrier = "FAST LINES"; });
     EXPECT_EQ(p.pageCount(), 2) << "two dates";
@@ -94,6 +100,7 @@ TEST_F(Layouts, TheCarrierManifestNumbersItsBillsAcrossDates) {
     EXPECT_EQ(texts(p, "pp5for", 1), QStringList{"For FAST LINES"});
     EXPECT_EQ(texts(p, "pp5shipname", 1), QStringList{"FIRST SHIPPER"});
     EXPECT_EQ(texts(p, "pp5carrname", 2), QStringList{"FAST LINES"});
+    EXPECT_EQ(texts(p, "pp5carrphone", 2), QStringList{"555-0101"}) << "the carrier's own phone";
 }
 
 TEST_F(Layouts, TheDailyLogPrintsCaptionsOnceAndTotalsEachBillOnce) {
@@ -131,6 +138,7 @@ TEST_F(Layouts, TheDailyLogPrintsCaptionsOnceAndTotalsEachBillOnce) {
         EXPECT_EQ(p.find(caption).first()->page, 1);
     }
     EXPECT_TRUE(p.find("ppDBTrailerHeading").isEmpty()) << "the PRO column shows when the shipper hides trailers";
+    EXPECT_EQ(texts(p, "ppDailyDate"), QStringList{"01/15/2025"}) << "the date of the first bill";
     // Each bill's lines stand on one page.
     QHash<QString, QSet<int>> pagesOfBill;
     for (const report::PageItem* i : p.find("ppDailyField11")) pagesOfBill[i->text] << i->page;
