@@ -15,6 +15,8 @@
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/masterdata/picklistscreens.h"
+#include "ladex/reports/listings.h"
+#include "ladex/reports/tfmseldate.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbcaptionlabel.h"
@@ -156,7 +158,6 @@ void Tfmmain::buildMenus() {
     addItem(exportMenu, "ExportConsignees1", QStringLiteral("Consignees"));
     addItem(exportMenu, "ExportShipTos1", QStringLiteral("Consignee Ship To's"));
     addItem(exportMenu, "ExportDescriptions1", QStringLiteral("Descriptions/Items"));
-    addItem(exportMenu, "ExportBOLExcel1", QStringLiteral("Create BOL Export Excel file"));
     QMenu* importMenu = submenu(importExport, "Import1", QStringLiteral("Import"));
     addItem(importMenu, "ImportCarriers1", QStringLiteral("Carriers"));
     addItem(importMenu, "ImportConsignees1", QStringLiteral("Consignees"));
@@ -226,10 +227,8 @@ void Tfmmain::buildMenus() {
     QMenu* reports = topMenu("Reports1", QStringLiteral("&Reports"));
     addItem(reports, "PrintLabels1", QStringLiteral("Print Shipping &Labels"), QKeySequence(Qt::Key_F9));
     addSeparator(reports, "PrintLabels1");
-    addItem(reports, "TBLOTReport", QStringLiteral("Lot Number Report"));
-    addItem(reports, "TBLOTPreview", QStringLiteral("Lot Number Preview"));
-    addSeparator(reports, "mnuCustomReports")->setVisible(false);
-    addItem(reports, "mnuCustomReports", QStringLiteral("Custom Reports"))->setVisible(false);
+    buildReportMenu(reports, submenu(reports, "PreviewReports1", QStringLiteral("Preview Reports")), exportMenu,
+                    submenu);
     addSeparator(reports, "PrintBlankBOL1");
     addItem(reports, "PrintBlankBOL1", QStringLiteral("Print a Blank BOL form"));
 
@@ -724,9 +723,9 @@ void Tfmmain::initmain() {
         actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
     widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
-    // The custom report program is looked for in the folder start-up handed over, never in
-    // whatever the current directory happens to be.
-    customReports_ = BillSelection::customReportsAvailable(state_.StartFolder);
+    // The custom report program is looked for beside the running program and started from there,
+    // never from the current directory or the search path.
+    customReports_ = BillSelection::customReportsAvailable(customReportFolder());
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
         actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
@@ -1203,17 +1202,15 @@ const MaintenanceCommand kMaintenanceCommands[] = {
 const QStringList& Tfmmain::commandsNotBuilt() {
     static const QStringList names{
         // File
-        "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ExportBOLExcel1",
-        "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1",
-        "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
+        "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ImportCarriers1",
+        "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1", "BackupSaveDataFilestoArchives1",
+        "Restore1", "Purge1",
         // Edit
         "ModifyBOLDeclaredValues1", "ChangeShipper1", "TBEditLoad",
         // Search
         "SearchforBOL1", "TBItem9",
         // Maintenance
         "TBItem3",
-        // Reports
-        "TBLOTReport", "TBLOTPreview", "mnuCustomReports",
         // Setup
         "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
         // Help and the update item
@@ -1747,6 +1744,146 @@ void Tfmmain::Preview1Click() {
 void Tfmmain::PrintBlankBOL1Click() {
     if (!printSetup_) return;
     printSetup_->printing().printBlankForm(this);
+}
+
+}  // namespace ladex
+
+namespace ladex {
+
+// ---------------------------------------------------------------- report commands
+
+void Tfmmain::buildReportMenu(QMenu* reports, QMenu* previews, QMenu* exportMenu,
+                              const std::function<QMenu*(QMenu*, const char*, const QString&)>& submenu) {
+    namespace code = reports::code;
+    struct ReportItem {
+        const char* print;
+        const char* preview;
+        const char* caption;
+        QLatin1StringView code;
+    };
+    static const ReportItem items[] = {
+        {"DailyManifest1", "DailyManifestPreview", "Daily Manifest Report", code::kDailyManifest},
+        {"ConsigneeManifest1", "ConsingeeManifestPreview", "Consignee Manifest", code::kConsigneeManifest},
+        {"PrintBOLReport1", "BOLReportPreview", "BOL Report", code::kBolReport},
+        {"TBItem6", "ShippingReportPreview", "Shipping Report", code::kShipping},
+        {"mnushippingreport2", "mnuPreviewShippingReport2", "Shipping Report 2", code::kShipping2},
+        {"TBItem7", "DailyCarrierManifestPreview", "Daily Carrier Manifest", code::kCarrierDaily},
+        {"TBItem21", "TBItem22", "Daily Shipping Log", code::kDailyLog},
+        {"TBItem19", "TBItem20", "Shipper Per Productivity", code::kProductivity},
+        {"TBLOTReport", "TBLOTPreview", "Lot Shipment Report", code::kLots},
+        {"TBProductShipmentReportPrint", "TBProductShipmentReportPreview", "Product Shipment Report", code::kProducts},
+    };
+    // The preview submenu stands after the print items.
+    reports->removeAction(previews->menuAction());
+    for (const ReportItem& item : items) {
+        const QString c = item.code;
+        connect(addItem(reports, item.print, QString::fromLatin1(item.caption)), &QAction::triggered, this,
+                [this, c] { openReportForm(c, false); });
+        connect(addItem(previews, item.preview, QString::fromLatin1(item.caption)), &QAction::triggered, this,
+                [this, c] { openReportForm(c, true); });
+    }
+    reports->addMenu(previews);
+    addSeparator(reports, "CarrierReport1");
+    struct ListingItem {
+        const char* print;
+        const char* preview;
+        const char* caption;
+        const char* previewCaption;
+        reports::Listing listing;
+    };
+    static const ListingItem listings[] = {
+        {"CarrierReport1", "TBItem12", "Carriers Listing", "Carrier Listing", reports::Listing::Carriers},
+        {"ConsigneeReport1", "TBItem13", "Consignee's/Customers Listing by Name",
+         "Consignee's/Customers Listing by Name", reports::Listing::ConsigneesByName},
+        {"ConsigneesCustomersListingbyConsID1", "TBConsbyConsidPreview", "Consignee's/Customer Listing by Cons ID",
+         "Consignee's/Customer Listing by Cons ID", reports::Listing::ConsigneesById},
+        {"TBItem10", "TBItem11", "Deliver-to Listing", "Deliver-to Listing", reports::Listing::DeliverTo},
+        {"DescriptionofArticlesList1", "TBItem15", "Descriptions/Items Listing by Desc.",
+         "Descriptions/Items Listing by Desc", reports::Listing::DescriptionsByDesc},
+        {"DescriptionsItemsListingbyProdId1", "TBItem16", "Descriptions/Items Listing by Prod Id.",
+         "Descriptions/Items Listing by Prod Id.", reports::Listing::DescriptionsByProdId},
+    };
+    QMenu* filePreviews = submenu(reports, "PreviewFileListings1", QStringLiteral("Preview File Listings"));
+    reports->removeAction(filePreviews->menuAction());
+    for (const ListingItem& item : listings) {
+        const reports::Listing l = item.listing;
+        connect(addItem(reports, item.print, QString::fromLatin1(item.caption)), &QAction::triggered, this,
+                [this, l] { listing(l, false); });
+        connect(addItem(filePreviews, item.preview, QString::fromLatin1(item.previewCaption)), &QAction::triggered,
+                this, [this, l] { listing(l, true); });
+    }
+    reports->addMenu(filePreviews);
+    addSeparator(reports, "BOLTermsConditions1");
+    connect(addItem(reports, "BOLTermsConditions1", QStringLiteral("BOL Terms && Conditions ")), &QAction::triggered,
+            this, [this] { termsPage(); });
+    addSeparator(reports, "mnuCustomReports")->setVisible(false);
+    QAction* custom = addItem(reports, "mnuCustomReports", QStringLiteral("Custom Reports"));
+    custom->setVisible(false);
+    connect(custom, &QAction::triggered, this, [this] { customReports(); });
+    // File > Import/Export > Export > "Create BOL Export Excel file": the bill export, code "8".
+    QAction* exportBills = addItem(exportMenu, "TBItem14", QStringLiteral("Create BOL Export Excel file"));
+    connect(exportBills, &QAction::triggered, this, [this] { openReportForm(reports::code::kBillExport, false); });
+}
+
+Tfmseldate* Tfmmain::openReportForm(const QString& code, bool preview) {
+    if (!dm_) return nullptr;
+    // A pending edit of the bill is stored before the report reads the bills.
+    try {
+        if (dm_->dbbolh.isOpen() && dm_->dbbolh.state() != tables::Dataset::State::Browse) dm_->dbbolh.post();
+    } catch (const tables::TableError& e) {
+        showError(e.message());
+        return nullptr;
+    }
+    auto* form = new Tfmseldate(*dm_, state_, this);
+    form->setWindowFlag(Qt::Window);
+    form->lblReportNo()->setText(code);
+    if (code != reports::code::kBillExport)
+        form->lblprint()->setText(preview ? QStringLiteral("preview") : QStringLiteral("print"));
+    form->lblReport()->setText(reports::reportTitle(code, preview));
+    form->setMessageService(&forwardMessages_);
+    if (reportFormHook_) reportFormHook_(*form);
+    form->show();
+    return form;
+}
+
+void Tfmmain::listing(reports::Listing which, bool preview) {
+    if (!dm_) return;
+    try {
+        reports::runListing(which, preview, *dm_, this, listingOutput_);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void Tfmmain::termsPage() {
+    if (printSetup_) {
+        printSetup_->printing().printTerms(this);
+        return;
+    }
+    if (auto& printer = reports::termsPagePrinter()) {
+        printer(this);
+        return;
+    }
+    notAvailable(QStringLiteral("BOL Terms & Conditions"));
+}
+
+QString Tfmmain::customReportFolder() const {
+    return customLauncherFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : customLauncherFolder_;
+}
+
+void Tfmmain::customReports() {
+    if (!dm_) return;
+    reports::CustomReportsResult result;
+    try {
+        sys::ProcessLauncher launcher(customReportFolder());
+        result = reports::runCustomReports(*dm_, state_, launcher);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!result.started) showError(result.error);
+    // New report-designer tables are opened by the next start of the program.
+    if (result.tablesCreated) close();
 }
 
 }  // namespace ladex

@@ -12,6 +12,7 @@
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/shipperchange.h"
 #include "ladex/billentry/userlevels.h"
+#include "ladex/reports/listings.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
@@ -56,6 +57,7 @@ class PickListFields;
 struct MasterContext;
 class TfmeBOLNo;
 class Tfmprintsetup;
+class Tfmseldate;
 
 class Tfmmain : public QMainWindow,
                 public BillStatusView,
@@ -199,6 +201,20 @@ public:
     void mnuEmailBillClick();
     void Preview1Click();
     void PrintBlankBOL1Click();
+    // ---- the report commands ----
+    // A new report form for a code, shown without blocking the window; it frees itself after one
+    // run. A pending edit of the bill is posted first.
+    Tfmseldate* openReportForm(const QString& code, bool preview);
+    // A master-file listing, printed or previewed.
+    void listing(reports::Listing which, bool preview);
+    void termsPage();
+    void customReports();
+    // Tests: the folder the custom report program is looked for in (default: the running
+    // program's), what each new report form gets before it shows, and the listings' output.
+    void setCustomReportFolder(const QString& folder) { customLauncherFolder_ = folder; }
+    QString customReportFolder() const;
+    void setReportFormHook(std::function<void(Tfmseldate&)> hook) { reportFormHook_ = std::move(hook); }
+    void setListingOutput(std::function<void(report::Report&, bool)> deliver) { listingOutput_ = std::move(deliver); }
 
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.
@@ -225,6 +241,8 @@ private:
     void buildGrid();
     void buildButtons();
     void buildMenus();
+    void buildReportMenu(QMenu* reports, QMenu* previews, QMenu* exportMenu,
+                         const std::function<QMenu*(QMenu*, const char*, const QString&)>& submenu);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {});
     QAction* addSeparator(QMenu* menu, const char* itemName);
     QLabel* addLabel(const char* name, const QString& caption);
@@ -344,6 +362,9 @@ private:
     PackedRowLayout* placardRow_ = nullptr;
     QTimer* timer1_ = nullptr;
     std::function<void()> inactivityTick_;
+    QString customLauncherFolder_;
+    std::function<void(Tfmseldate&)> reportFormHook_;
+    std::function<void(report::Report&, bool)> listingOutput_;
 
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;

@@ -1,0 +1,98 @@
+// The date-range report form "Select a Valid Date Range": made by a report command of the main
+// window for one request, shown without blocking it, and freed when it closes. The command writes
+// the code, the output and the title into lblReportNo, lblprint and lblReport; on show the form
+// arranges its inputs for the code (reportrun.h). The run button prints, previews or exports,
+// "Excel" writes a workbook; either runs the report once and closes the form.
+#pragma once
+
+#include "ladex/reports/reportrun.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class LookupCombo;
+class MessageService;
+}  // namespace ui
+
+namespace ladex {
+
+struct ProgramState;
+class TDM;
+
+class Tfmseldate : public QDialog {
+    Q_OBJECT
+public:
+    Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent = nullptr);
+
+    QLabel* lblReportNo() const { return lblReportNo_; }
+    QLabel* lblprint() const { return lblprint_; }
+    QLabel* lblReport() const { return lblReport_; }
+    // An input, label or button by its object name; nullptr when the form has none.
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+    QAction* menuItem(const QString& name) const;
+
+    QDateEdit* eDateFrom() const { return eDateFrom_; }
+    QDateEdit* eDateTo() const { return eDateTo_; }
+    ui::LookupCombo* eShipperName() const { return eShipperName_; }
+    QLineEdit* elotno() const { return elotno_; }
+    ui::LookupCombo* eproductcode() const { return eproductcode_; }
+    ui::LookupCombo* eproductdesc() const { return eproductdesc_; }
+    ui::LookupCombo* eConsignedto() const { return eConsignedto_; }
+    QCheckBox* chkselectedshipperonly() const { return chkselectedshipperonly_; }
+    QPushButton* btnPrint() const { return btnPrint_; }
+    QPushButton* btnexcel() const { return btnexcel_; }
+
+    // The run: tests set its save dialog and replace printing here.
+    reports::ReportRunner& runner() { return runner_; }
+    // Where errors go (default: message boxes).
+    void setMessageService(ui::MessageService* messages) { messages_ = messages; }
+
+    // The request the inputs make now.
+    reports::ReportRequest request() const;
+
+    void FormShow();
+    void btnPrintClick();
+    void btnexcelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void runOnce(reports::Output output);
+    bool productIds() const;
+    template <typename W>
+    W* add(W* widget, const char* name);
+
+    TDM& dm_;
+    ProgramState& state_;
+    reports::ReportRunner runner_;
+    ui::MessageService* messages_ = nullptr;
+    QHash<QString, QWidget*> controls_;
+    QList<QAction*> actions_;
+    QLabel* lblReportNo_;
+    QLabel* lblprint_;
+    QLabel* lblReport_;
+    QDateEdit* eDateFrom_;
+    QDateEdit* eDateTo_;
+    ui::LookupCombo* eShipperName_;
+    QLineEdit* elotno_;
+    ui::LookupCombo* eproductcode_;
+    ui::LookupCombo* eproductdesc_;
+    ui::LookupCombo* eConsignedto_;
+    QCheckBox* chkselectedshipperonly_;
+    QPushButton* btnPrint_;
+    QPushButton* btnexcel_;
+    QPushButton* btnClose_;
+    bool ran_ = false;
+};
+
+}  // namespace ladex

@@ -1,0 +1,316 @@
+// The report commands of the main window: the report form per command and its arrangement, the
+// main window's bills after a run (also a cancelled one), the listings' orders, and the custom
+// report program started with the shipper number.
+#include "ladex/billentry/tfmmain.h"
+#include "ladex/reports/listings.h"
+#include "ladex/reports/tfmseldate.h"
+#include "platform/ui/lookupcombo.h"
+#include "tests/ladex/reports/reportfixture.h"
+#include "tests/support/qtprinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+namespace code = ladex::reports::code;
+using ladex::reports::Output;
+
+class ReportCommands : public reportfixture::Folder {
+protected:
+    void TearDown() override {
+        window.reset();
+        reportfixture::Folder::TearDown();
+    }
+
+    ladex::Tfmmain& open() {
+        state.UserLevel = "A";
+        window = std::make_unique<ladex::Tfmmain>(state);
+        window->setDataModule(&dm);
+        window->setMessageService(&messages);
+        window->setCustomReportFolder(dir.filePath("bin"));
+        window->initmain();
+        window->prcSetDisplay();
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+
+    QStringList shownBills() {
+        QStringList out;
+        const qint64 here = dm.dbbolh.bookmark();
+        for (bool more = dm.dbbolh.first(); more && !dm.dbbolh.eof(); more = dm.dbbolh.next())
+            out << dm.dbbolh.asString("HShipperNo") + "/" + dm.dbbolh.asString("HBOLNO");
+        dm.dbbolh.gotoBookmark(here);
+        return out;
+    }
+
+    std::unique_ptr<ladex::Tfmmain> window;
+};
+
+TEST(ReportFormArrangement, EachCodeShowsItsInputs) {
+    const QSet<QString> period{"btnexcel", "eDateFrom", "eDateTo", "lblFrom", "lblTo", "lblPeriod"};
+    const QSet<QString> box{"chkselectedshipperonly"};
+    const struct {
+        QString code;
+        bool print;
+        bool ids;
+        QSet<QString> shown;
+        const char* run;
+        const char* caption;
+        const char* focus;
+    } cases[] = {
+        {"1", true, false, period + box, "Print", "Select a Valid Date Range", "eDateFrom"},
+        {"4A", false, false, period + box, "Preview", "Select a Valid Date Range", "eDateFrom"},
+        {"5", true, false, period + QSet<QString>{"eShipperName", "lblFor"}, "Print", "Select a Valid Date Range",
+         "eDateFrom"},
+        {"8", true, false, period + box, "Export", "Select a Valid Date Range", "eDateFrom"},
+        {"9", false, false, period, "Preview", "Select a Valid Date Range", "eDateFrom"},
+        {"10", true, false, {"btnexcel", "lblLot", "elotno"}, "Print", "Select a Valid Lot#", "elotno"},
+        {"11", true, true, period + box + QSet<QString>{"eproductcode", "lblProductID", "eConsignedto", "lblConsignee"},
+         "Print", "Select a Valid Date Range", "eDateFrom"},
+        {"11", true, false,
+         period + box + QSet<QString>{"eproductdesc", "lblProductID", "eConsignedto", "lblConsignee"}, "Print",
+         "Select a Valid Date Range", "eDateFrom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const auto a = ladex::reports::arrange(c.code, c.print, c.ids);
+        EXPECT_EQ(a.shown, c.shown);
+        EXPECT_EQ(a.runCaption, c.run);
+        EXPECT_EQ(a.caption, c.caption);
+        EXPECT_EQ(a.focus, c.focus);
+        for (const QString& n : a.shown) EXPECT_TRUE(ladex::reports::arrangedNames().contains(n)) << n.toStdString();
+    }
+    EXPECT_EQ(ladex::reports::arrange("11", true, true).productLabel, "Product ID:");
+    EXPECT_EQ(ladex::reports::arrange("11", true, false).productLabel, "Product Description:");
+}
+
+TEST(WorkbookNames, ATypedXlsBecomesXlsx) {
+    EXPECT_EQ(ladex::reports::workbookName("/tmp/a.xls"), "/tmp/a.xlsx");
+    EXPECT_EQ(ladex::reports::workbookName("/tmp/a.XLS"), "/tmp/a.XLSx");
+    EXPECT_EQ(ladex::reports::workbookName("/tmp/a.xlsx"), "/tmp/a.xlsx");
+    EXPECT_EQ(ladex::reports::workbookName("/tmp/a"), "/tmp/a.xlsx");
+    EXPECT_EQ(ladex::reports::workbookName(""), "");
+}
+
+TEST_F(ReportCommands, EachMenuItemOpensItsFormWithCodeOutputAndTitle) {
+    ladex::Tfmmain& w = open();
+    const struct {
+        const char* item;
+        const char* code;
+        const char* print;
+        const char* title;
+    } cases[] = {{"DailyManifest1", "1", "print", "Daily Manifest Report"},
+                 {"ConsingeeManifestPreview", "2", "preview", "Consignee Manifest Report"},
+                 {"PrintBOLReport1", "3", "print", "BOL Report"},
+                 {"TBItem6", "4", "print", "Shipping Report"},
+                 {"mnuPreviewShippingReport2", "4A", "preview", "Shipping Report 2"},
+                 {"TBItem7", "5", "print", "Carrier Daily Manifest Report"},
+                 {"TBItem22", "6", "preview", "Daily Shipping Log"},
+                 {"TBItem14", "8", "print", "Create BOL Export Excel Report"},
+                 {"TBItem19", "9", "print", "Shipper per Productivity Report"},
+                 {"TBItem20", "9", "preview", "Shipper Per Productivity Report"},
+                 {"TBLOTPreview", "10", "preview", "Lot Shipment Report"},
+                 {"TBProductShipmentReportPrint", "11", "print", "Product Shipment Report"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* a = w.menuItem(c.item);
+        ASSERT_NE(a, nullptr);
+        ladex::Tfmseldate* opened = nullptr;
+        w.setReportFormHook([&opened](ladex::Tfmseldate& f) { opened = &f; });
+        a->trigger();
+        ASSERT_NE(opened, nullptr);
+        QPointer<ladex::Tfmseldate> form(opened);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->isModal());
+        EXPECT_EQ(form->lblReportNo()->text(), c.code);
+        EXPECT_EQ(form->lblprint()->text(), c.print);
+        EXPECT_EQ(form->lblReport()->text(), c.title);
+        const auto arrangement = ladex::reports::arrange(c.code, QLatin1String(c.print) == "print", false);
+        for (const QString& n : ladex::reports::arrangedNames())
+            EXPECT_EQ(form->control(n)->isVisible(), arrangement.shown.contains(n)) << n.toStdString();
+        EXPECT_EQ(form->btnPrint()->text(), arrangement.runCaption);
+        if (QLatin1String(c.code) != "10") {
+            EXPECT_EQ(form->eDateFrom()->date(), QDate::currentDate());
+        }
+        form->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull()) << "the form frees itself when closed";
+    }
+    EXPECT_EQ(w.menuItem("TBLOTReport")->text(), "Lot Shipment Report");
+    EXPECT_EQ(w.menuItem("BOLTermsConditions1")->text(), "BOL Terms && Conditions ");
+}
+
+TEST_F(ReportCommands, TwoCommandsOpenTwoFormsAndAPendingEditIsPostedFirst) {
+    ladex::Tfmmain& w = open();
+    dm.dbbolh.edit();
+    dm.dbbolh.setValue("HConsignedto", "CHANGED");
+    QList<QPointer<ladex::Tfmseldate>> forms;
+    w.setReportFormHook([&forms](ladex::Tfmseldate& f) { forms << &f; });
+    w.menuItem("DailyManifest1")->trigger();
+    EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
+    tables::Dataset check(dm.AdsConnection1, "BOLH");
+    check.open();
+    ASSERT_TRUE(check.locate({"HShipperNo", "HBOLNO"}, {"1", 1004}));
+    EXPECT_EQ(check.asString("HConsignedto"), "CHANGED");
+    w.menuItem("DailyManifest1")->trigger();
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_NE(forms[0].data(), forms[1].data());
+    EXPECT_TRUE(forms[0]->isVisible() && forms[1]->isVisible());
+    for (auto& f : forms) f->close();
+}
+
+TEST_F(ReportCommands, AfterTheMainBillReportsTheWindowShowsTheShippersBillsOnTheLast) {
+    ladex::Tfmmain& w = open();
+    const QStringList own = shownBills();
+    ASSERT_EQ(own.size(), 4);
+    dm.dbbolh.first();
+    for (const char* item : {"PrintBOLReport1", "TBItem6", "mnushippingreport2"})
+        for (int way = 0; way < 3; ++way) {  // printed, print dialog cancelled, workbook cancelled
+            SCOPED_TRACE(QStringLiteral("%1 way %2").arg(item).arg(way).toStdString());
+            int printedPages = -1;
+            bool cancelled = false;
+            w.setReportFormHook([&](ladex::Tfmseldate& f) {
+                f.chkselectedshipperonly()->setChecked(false);
+                f.runner().askWorkbookName = [] { return QString(); };
+                f.runner().deliver = [&](report::Report& r, Output) {
+                    printedPages = r.layout().pageCount();
+                    if (way == 1) {
+                        r.setPrintDialogRunner([](QPrintDialog&) { return false; });
+                        cancelled = r.print().cancelled;
+                    }
+                };
+            });
+            w.menuItem(item)->trigger();
+            // The newest form is a child of the window.
+            QList<ladex::Tfmseldate*> forms = w.findChildren<ladex::Tfmseldate*>();
+            ASSERT_FALSE(forms.isEmpty());
+            ladex::Tfmseldate* f = forms.last();
+            f->eDateFrom()->setDate(QDate(2024, 12, 30));
+            f->eDateTo()->setDate(QDate(2025, 1, 15));
+            if (way == 2)
+                f->btnexcelClick();
+            else
+                f->btnPrintClick();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (way < 2) {
+                EXPECT_GE(printedPages, 1);
+            }
+            if (way == 1) {
+                EXPECT_TRUE(cancelled);
+            }
+            EXPECT_EQ(shownBills(), own);
+            EXPECT_EQ(dm.dbbolh.asInt("HBOLNO"), 1004);
+            EXPECT_EQ(dm.dbbolh.asString("HShipperNo"), "1");
+            dm.dbbolh.first();
+        }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
+    ladex::Tfmmain& w = open();
+    QStringList delivered;
+    w.setListingOutput([&delivered](report::Report& r, bool preview) {
+        delivered << r.name() + (preview ? "/preview" : "/print");
+        // The company label (its name ends in "CoName") prints the current shipper's name.
+        const report::PageList pages = r.layout();
+        int labels = 0;
+        for (const report::PageItem& i : pages.items())
+            if (i.name.endsWith("CoName")) {
+                EXPECT_EQ(i.text, "FIRST SHIPPER");
+                ++labels;
+            }
+        EXPECT_GE(labels, 1);
+    });
+    auto setShipper = [this](const char* field, const char* value) {
+        dm.dbctrl.edit();
+        dm.dbctrl.setValue(field, value);
+        dm.dbctrl.post();
+    };
+    auto setIds = [this](bool on) {
+        dm.dbsys.edit();
+        dm.dbsys.setValue("qflag34", on);
+        dm.dbsys.post();
+    };
+    const struct {
+        const char* item;
+        const char* flagField;
+        const char* flag;
+        bool ids;
+        tables::Dataset* ds;
+        const char* after;
+    } cases[] = {
+        {"ConsigneesCustomersListingbyConsID1", "CFlag04", "N", false, &dm.dbConsigned, "BCONSIGNED"},
+        {"TBItem13", "CFlag04", "Y", false, &dm.dbConsigned, "BCONSID"},
+        {"DescriptionofArticlesList1", "CFlag02", "N", true, &dm.dbDesc, "DPRODID"},
+        {"TBItem16", "CFlag02", "N", false, &dm.dbDesc, "DDESC"},
+        {"DescriptionofArticlesList1", "CFlag02", "Y", false, &dm.dbDesc, "DPRODID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        setShipper(c.flagField, c.flag);
+        setIds(c.ids);
+        w.menuItem(c.item)->trigger();
+        EXPECT_EQ(c.ds->indexName(), c.after);
+    }
+    w.menuItem("CarrierReport1")->trigger();
+    w.menuItem("TBItem11")->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // A printing that fails still leaves the order bill entry uses.
+    setShipper("CFlag04", "N");
+    w.setListingOutput([](report::Report&, bool) { throw std::runtime_error("the printer went away"); });
+    w.menuItem("ConsigneesCustomersListingbyConsID1")->trigger();
+    EXPECT_EQ(dm.dbConsigned.indexName(), "BCONSIGNED");
+    EXPECT_EQ(messages.texts(), QStringList{"the printer went away"});
+    EXPECT_EQ(delivered, (QStringList{"ppConsigneeReport/print", "ppConsigneeReport/preview", "ppDescReport/print",
+                                      "ppDescReport/preview", "ppDescReport/print", "ppCarrierReport/print",
+                                      "rptDelivertoReport/preview"}));
+}
+
+TEST_F(ReportCommands, CustomReportsCreatesTheTablesPassesTheShipperAndEnds) {
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString record = dir.filePath("started.txt");
+    {
+        QFile stand(QDir(bin).filePath("Quillset.exe"));
+        ASSERT_TRUE(stand.open(QIODevice::WriteOnly));
+        stand.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(record).toUtf8());
+        stand.close();
+        stand.setPermissions(stand.permissions() | QFileDevice::ExeOwner);
+    }
+    QFile::remove(dm.AdsConnection1.tableFile("rbTable"));
+    ASSERT_FALSE(dm.AdsConnection1.tableExists("rbTable"));
+    ladex::Tfmmain& w = open();
+    EXPECT_TRUE(w.customReportsShown()) << "the program lies beside ladex";
+    ASSERT_TRUE(w.menuItem("mnuCustomReports")->isVisible());
+    w.menuItem("mnuCustomReports")->trigger();
+    EXPECT_TRUE(dm.AdsConnection1.tableExists("rbTable"));
+    EXPECT_TRUE(dm.AdsConnection1.tableExists("RPTS"));
+    EXPECT_FALSE(w.isVisible()) << "the program ends";
+    for (int i = 0; i < 100 && !QFile::exists(record); ++i) QThread::msleep(50);
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "1");
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ReportCommands, CustomReportsSaysWhenItsProgramCannotStart) {
+    ladex::Tfmmain& w = open();
+    EXPECT_FALSE(w.customReportsShown());
+    w.customReports();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains("Quillset.exe")) << messages.texts().first().toStdString();
+    EXPECT_TRUE(w.isVisible()) << "the tables were there: the program goes on";
+}
+
+}  // namespace
