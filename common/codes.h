@@ -99,6 +99,7 @@ inline constexpr QLatin1StringView kSslMail{"qflag43"};
 inline constexpr QLatin1StringView kBalloonHints{"qflag44"};
 inline constexpr QLatin1StringView kWatermark{"qflag45"};
 inline constexpr QLatin1StringView kSystemWideNumbers{"qusysbolno"};
+inline constexpr QLatin1StringView kPrePrintedDotMatrix{"qprtondot"};
 inline constexpr QLatin1StringView kSystemKeyedNumbers{"qmodbolno"};
 }  // namespace sysflag
 
@@ -132,6 +133,8 @@ inline constexpr QLatin1StringView kLineSeparator{"CShowFlag3"};
 inline constexpr QLatin1StringView kDetailChargesHidden{"CShowFlag4"};  // stored inverted
 inline constexpr QLatin1StringView kSection7Signature{"CShowSec7Sig"};
 inline constexpr QLatin1StringView kKeyedNumbers{"CModBolNo"};
+inline constexpr QLatin1StringView kCarrierOnLabels{"cShowLblCarrier"};
+inline constexpr QLatin1StringView kPiecesOnLabels{"cShowLblPieces"};
 }  // namespace shipflag
 
 }  // namespace common
