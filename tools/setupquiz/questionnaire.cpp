@@ -1,6 +1,7 @@
 #include "questionnaire.h"
 
 #include "common/codes.h"
+#include "common/switchrules.h"
 #include "common/tablelayouts.h"
 #include "platform/system/launcher.h"
 #include "platform/tables/tableerror.h"
@@ -22,8 +23,9 @@ using tables::Dataset;
 namespace ship = common::shipflag;
 namespace sysf = common::sysflag;
 
+namespace switches = common::switches;
+
 constexpr QLatin1StringView kLabelStock{"CShipLabelType"};
-constexpr QLatin1StringView kPreprintedForms{"qprtondot"};
 constexpr QLatin1StringView kDotHazCaption{"yDOTHazLabel"};
 constexpr QLatin1StringView kLogo{"CoLogo"};
 
@@ -42,6 +44,24 @@ bool editing(const Dataset& ds) {
 void ensureEdit(Dataset& ds) {
     if (!editing(ds)) ds.edit();
 }
+
+// A record's fields as the shared switch rules read and write them, noting each field whose value
+// a rule changed.
+class RecordValues : public switches::SwitchValues {
+public:
+    explicit RecordValues(Dataset& ds) : ds_(ds) {}
+    QVariant value(const QString& field) const override { return ds_.value(field); }
+    void setValue(const QString& field, const QVariant& value) override {
+        if (ds_.value(field) == value) return;
+        ensureEdit(ds_);
+        ds_.setValue(field, value);
+        written << field;
+    }
+    QStringList written;
+
+private:
+    Dataset& ds_;
+};
 
 QString bareCaption(const Control& c) {
     QString caption = QString::fromLatin1(c.caption).trimmed();
@@ -160,7 +180,7 @@ Questionnaire::DisplayLook Questionnaire::displayLook() const {
     look.batchLabelsShown = stock == kBarCodeStock || stock == kThermalStock;
     look.batchLabelsCaption =
         QString::fromLatin1(stock == kThermalStock ? caption::kBatchLabels4x3 : caption::kBatchLabels4x6);
-    const bool preprinted = dbsys.isOpen() && common::isYes(dbsys.asString(kPreprintedForms));
+    const bool preprinted = dbsys.isOpen() && common::isYes(dbsys.asString(sysf::kPrePrintedDotMatrix));
     look.unitOptionsShown = !preprinted;
     const bool canadian = dbsys.isOpen() && common::isYes(dbsys.asString(sysf::kCanadianDangerousGoods));
     look.hazmatCaption = QString::fromLatin1(canadian ? caption::kDangerousGoodsMark : caption::kHazmatMark);
@@ -176,86 +196,28 @@ void Questionnaire::postAndEdit(Dataset& ds) {
 }
 
 void Questionnaire::boxClicked(const Control& box, bool ticked) {
-    if (box.kind != Kind::Check) return;
-    Dataset& ds = dataset(box.record);
-    const QString field = box.field;
-    const auto yes = [&ds](QLatin1StringView f) { return common::isYes(ds.asString(f)); };
-    const auto set = [&ds](QLatin1StringView f, QLatin1StringView v) { ds.setValue(f, QString(v)); };
-    bool coupled = false;
-    run([&] {
-        ensureEdit(ds);
-        if (box.record == Record::Ctrl) {
-            if (is(field, ship::kShowNmfc) && ticked) {
-                coupled = true;
-                if (yes(ship::kLotNumbers)) {
-                    set(ship::kLotNumbers, common::kNo);
-                    set(ship::kShowNmfc, common::kYes);
-                }
-            } else if (is(field, ship::kLotNumbers) && ticked) {
-                coupled = true;
-                if (yes(ship::kShowNmfc)) {
-                    set(ship::kShowNmfc, common::kNo);
-                    set(ship::kLotNumbers, common::kYes);
-                }
-            } else if (is(field, ship::kScacAndBolBarCodes) && ticked) {
-                coupled = true;
-                if (yes(ship::kProBarCodes)) {
-                    set(ship::kProBarCodes, common::kNo);
-                    set(ship::kScacAndBolBarCodes, common::kYes);
-                }
-            } else if (is(field, ship::kProBarCodes) && ticked) {
-                coupled = true;
-                if (yes(ship::kScacAndBolBarCodes)) {
-                    set(ship::kScacAndBolBarCodes, common::kNo);
-                    set(ship::kProBarCodes, common::kYes);
-                }
-            }
-        } else if (box.record == Record::Sys) {
-            if (is(field, sysf::kProOnLabels) && !ticked) {
-                coupled = true;
-                if (yes(sysf::kProBarCodeOnLabels)) {
-                    set(sysf::kProOnLabels, common::kNo);
-                    set(sysf::kProBarCodeOnLabels, common::kNo);
-                }
-            } else if (is(field, sysf::kProBarCodeOnLabels) && ticked) {
-                coupled = true;
-                if (!yes(sysf::kProOnLabels)) {
-                    set(sysf::kProOnLabels, common::kYes);
-                    set(sysf::kProBarCodeOnLabels, common::kYes);
-                }
-            } else if (is(field, sysf::kProductIds) && ticked && yes(kPreprintedForms)) {
-                messages_.show(ui::MessageType::Error, QString::fromLatin1(kProductIdsRefused), ui::Button::Ok);
-                ds.setValue(sysf::kProductIds, false);
-            }
-            // The printed PRO number on labels takes the place of our order number.
-            if ((is(field, sysf::kProOnLabels) || is(field, sysf::kProBarCodeOnLabels)) && yes(sysf::kProOnLabels) &&
-                yes(sysf::kOurOrderOnLabels))
-                set(sysf::kOurOrderOnLabels, common::kNo);
-        }
-    });
-    // Without the unit of measure there is no second unit either.
-    if (box.record == Record::Ctrl && is(field, ship::kShowUm) && !ticked)
+    if (box.kind != Kind::Check || (box.record != Record::Ctrl && box.record != Record::Sys)) return;
+    RecordValues shipper(dbctrl), system(dbsys);
+    switches::Outcome outcome;
+    if (!run([&] { outcome = switches::boxClicked(QString(box.field), ticked, shipper, system); })) return;
+    if (!outcome.error.isEmpty()) messages_.show(ui::MessageType::Error, outcome.error, ui::Button::Ok);
+    // Switches that came along with the box: their record is posted and put back into edit.
+    if (!shipper.written.isEmpty()) postAndEdit(dbctrl);
+    if (!system.written.isEmpty()) postAndEdit(dbsys);
+    if (is(box.field, sysf::kPasswordSecurity))
         run([this] {
-            if (common::isYes(dbsys.asString(sysf::kTwoUnitsAndQuantities))) {
-                ensureEdit(dbsys);
-                dbsys.setValue(sysf::kTwoUnitsAndQuantities, QString(common::kNo));
-            }
-        });
-    if (coupled) postAndEdit(ds);
-    if (is(field, sysf::kPasswordSecurity))
-        run([&ds] {
-            if (editing(ds)) ds.post();
+            if (editing(dbsys)) dbsys.post();
         });
 }
 
 void Questionnaire::listChosen(const Control& list) {
-    if (list.kind != Kind::List || list.record != Record::Sys || !is(list.field, kPreprintedForms)) return;
-    // Product identifiers cannot be printed on pre-printed forms.
-    run([this] {
-        if (common::isYes(dbsys.asString(kPreprintedForms)) && dbsys.asBool(sysf::kProductIds)) {
-            ensureEdit(dbsys);
-            dbsys.setValue(sysf::kProductIds, false);
-            messages_.show(ui::MessageType::Error, QString::fromLatin1(kProductIdsRefused), ui::Button::Ok);
+    if (list.kind != Kind::List || list.record != Record::Sys || !is(list.field, sysf::kPrePrintedDotMatrix)) return;
+    // Product IDs that were ticked before pre-printed forms were chosen are refused as well.
+    RecordValues system(dbsys);
+    run([&] {
+        if (!switches::productIdsAllowed(system) && dbsys.asBool(sysf::kProductIds)) {
+            system.setValue(sysf::kProductIds, false);
+            messages_.show(ui::MessageType::Error, QString(switches::kProductIdsRefused), ui::Button::Ok);
         }
     });
 }

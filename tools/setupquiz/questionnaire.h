@@ -30,8 +30,6 @@ inline constexpr const char* kNoTables =
     "cannot access the location. - Please Re-Run the Bill of Lading program to set the database location - The "
     "current program will close.";
 inline constexpr const char* kNotAPicture = "The file %1 is not a picture that can be read. The logo is unchanged.";
-inline constexpr const char* kProductIdsRefused =
-    "Sorry, you cannot print the Items on the Pre-Printed Bill forms, as the forms will not line up.";
 
 class Questionnaire {
 public:

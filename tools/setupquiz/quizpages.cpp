@@ -1,6 +1,7 @@
 #include "quizpages.h"
 
 #include "common/codes.h"
+#include "common/switchrules.h"
 
 namespace setupquiz {
 
@@ -10,12 +11,12 @@ using L1 = QLatin1StringView;
 namespace ship = common::shipflag;
 namespace sysf = common::sysflag;
 
-// Fields of the shipper record that carry a switch without a shared name.
-constexpr L1 kLabelCarrier{"cShowLblCarrier"};
-constexpr L1 kLabelPieces{"cShowLblPieces"};
-constexpr L1 kPreprintedForms{"qprtondot"};
-
-const QVector<ListEntry> kNoYes = {{"No", "N"}, {"Yes", "Y"}};
+QVector<ListEntry> noYes() {
+    QVector<ListEntry> entries;
+    for (const common::switches::ListEntry& e : common::switches::noYesEntries())
+        entries.append(ListEntry{e.shown.data(), e.stored.data()});
+    return entries;
+}
 
 Control shipBox(const char* name, const char* caption, L1 field) {
     return {.name = name, .caption = caption, .record = Record::Ctrl, .field = field, .kind = Kind::Check};
@@ -23,19 +24,13 @@ Control shipBox(const char* name, const char* caption, L1 field) {
 Control sysBox(const char* name, const char* caption, L1 field) {
     return {.name = name, .caption = caption, .record = Record::Sys, .field = field, .kind = Kind::Check};
 }
-// A box on a logical switch of the system record.
-Control sysLogical(const char* name, const char* caption, L1 field) {
+Control sysNoYes(const char* name, const char* caption, L1 field) {
     return {.name = name,
             .caption = caption,
             .record = Record::Sys,
             .field = field,
-            .kind = Kind::Check,
-            .ticked = "True",
-            .unticked = "False"};
-}
-Control sysNoYes(const char* name, const char* caption, L1 field) {
-    return {
-        .name = name, .caption = caption, .record = Record::Sys, .field = field, .kind = Kind::List, .entries = kNoYes};
+            .kind = Kind::List,
+            .entries = noYes()};
 }
 Control text(const char* name, const char* caption, Record record, L1 field, Kind kind = Kind::Text) {
     return {.name = name, .caption = caption, .record = record, .field = field, .kind = kind};
@@ -197,16 +192,16 @@ QVector<Page> buildPages() {
              sysBox("chkOurOrderOnLabels", "Print Our Order# on Shipping labels/Not Cust. Order#.",
                     sysf::kOurOrderOnLabels),
              sysBox("chkBatchLabels", caption::kBatchLabels4x6, sysf::kAutoLabelsInBatch),
-             sysLogical("chkFromAddress", "Print From Address on Shipping Labels", sysf::kFromAddressOnLabels),
+             sysBox("chkFromAddress", "Print From Address on Shipping Labels", sysf::kFromAddressOnLabels),
              sysBox("chkProBarCodeOnLabels", "Print PRO# Bar Code on Labels", sysf::kProBarCodeOnLabels),
              sysBox("chkProOnLabels", "Print PRO# on Labels", sysf::kProOnLabels),
              shipBox("chkSkidCounts", "Display Skid Counts on 5165 Labels", ship::kSkidCountsOnLabels),
-             shipBox("chkPieceCounts", "Display Piece Counts on Labels", kLabelPieces),
-             shipBox("chkCarrierOnLabels", "Display Carrier Name on Labels", kLabelCarrier),
-             sysLogical("chkBoldWeightTotal", "BOLD Weight Total field on BOL Printout", sysf::kWeightTotalOnPrint),
-             sysLogical("chkBoldWeightDetail", "BOLD Weight Detail field on BOL Printout", sysf::kWeightDetailOnPrint),
-             sysLogical("chkBoldQtyTotal", "BOLD QTY Total field on BOL Printout", sysf::kQtyTotalOnPrint),
-             sysLogical("chkBoldQtyDetail", "BOLD QTY Detail field on BOL Printout", sysf::kQtyDetailOnPrint),
+             shipBox("chkPieceCounts", "Display Piece Counts on Labels", ship::kPiecesOnLabels),
+             shipBox("chkCarrierOnLabels", "Display Carrier Name on Labels", ship::kCarrierOnLabels),
+             sysBox("chkBoldWeightTotal", "BOLD Weight Total field on BOL Printout", sysf::kWeightTotalOnPrint),
+             sysBox("chkBoldWeightDetail", "BOLD Weight Detail field on BOL Printout", sysf::kWeightDetailOnPrint),
+             sysBox("chkBoldQtyTotal", "BOLD QTY Total field on BOL Printout", sysf::kQtyTotalOnPrint),
+             sysBox("chkBoldQtyDetail", "BOLD QTY Detail field on BOL Printout", sysf::kQtyDetailOnPrint),
              shipBox("chkLineSeparator", "Print Detail Line Separator on form.", ship::kLineSeparator),
              shipBox("chkAutoTerms", "Auto Print Terms and Conditions w/each BOL", ship::kAutoTerms),
              shipBox("chkAutoCapitalize", "Auto Capitalize Desc/Items", ship::kAutoCapitalize),
@@ -255,7 +250,8 @@ QVector<Page> buildPages() {
          .text = "",
          .firstField = control::kPreprinted,
          .controls = {
-             sysNoYes(control::kPreprinted, "Use Pre-Printed Forms - Using a Dot-Matrix Printer:", kPreprintedForms),
+             sysNoYes(control::kPreprinted,
+                      "Use Pre-Printed Forms - Using a Dot-Matrix Printer:", sysf::kPrePrintedDotMatrix),
              sysNoYes("eblankforms", "Use Blank Paper Forms - Using a Dot-Matrix Printer:", sysf::kBlankFormsDotMatrix),
              sysNoYes("eboxshading", "Remove Box Shading - Recommended for Inkjet Printers:", sysf::kRemoveBoxShading),
              sysNoYes("esyswide", "Create BOL#'s using a System Wide Numbering scheme:", sysf::kSystemWideNumbers),
@@ -269,31 +265,30 @@ QVector<Page> buildPages() {
                           {"3 - Cust Order No.", "3"},
                           {"4 - Carrier No.", "4"}}},
              shipBox("chkDeleteDisabled", "Disable BOL Delete function.", ship::kDeleteDisabled),
-             sysLogical("chkPrintedLockOff", "Disable the Printed BOL lock.", sysf::kPrintedLockOff),
-             sysLogical("chkUserResetsPrinted", "Allow User Level Status to Reset Printed BOL Status",
-                        sysf::kUserResetsPrinted),
+             sysBox("chkPrintedLockOff", "Disable the Printed BOL lock.", sysf::kPrintedLockOff),
+             sysBox("chkUserResetsPrinted", "Allow User Level Status to Reset Printed BOL Status",
+                    sysf::kUserResetsPrinted),
              shipBox("chkProductIdSearch", "Use Product ID on Search instead of Description", ship::kProductIdSearch),
-             sysLogical("chkProductIds", "Use Product ID's in Bill Entry and Printing", sysf::kProductIds),
+             sysBox("chkProductIds", "Use Product ID's in Bill Entry and Printing", sysf::kProductIds),
              shipBox("chkConsigneeIdSearch", "Use Consignee ID on Search instead of Cons Name",
                      ship::kConsigneeIdSearch),
-             sysLogical("chkReverseAddresses",
-                        "Reverse the standard printing of Consignee and Deliver to addresses on BOL form.",
-                        sysf::kReverseAddresses),
-             sysLogical("chkMapiMail", "Use MAPI email instead of BOL system default?", sysf::kMapiMail),
+             sysBox("chkReverseAddresses",
+                    "Reverse the standard printing of Consignee and Deliver to addresses on BOL form.",
+                    sysf::kReverseAddresses),
+             sysBox("chkMapiMail", "Use MAPI email instead of BOL system default?", sysf::kMapiMail),
              sysBox("chkOutlookMail", "Use Outlook Mail?", sysf::kOutlookMail),
-             sysLogical("chkSslMail", "Use SSL Auth to send emails.", sysf::kSslMail),
-             sysLogical("chkEmailTwice", "Loop twice on Email Command", sysf::kEmailTwice),
-             sysLogical("chkOrderImport", "Allow Sales Order file import and selection/load.", sysf::kOrderImport),
-             sysLogical("chkDeliverToUnlinked", "Unlock Link between Deliver To's and Consignees",
-                        sysf::kDeliverToUnlinked),
-             sysLogical("chkDeliverToIfDifferent", "Display Deliver To, if Different fields.",
-                        sysf::kDeliverToIfDifferent),
+             sysBox("chkSslMail", "Use SSL Auth to send emails.", sysf::kSslMail),
+             sysBox("chkEmailTwice", "Loop twice on Email Command", sysf::kEmailTwice),
+             sysBox("chkOrderImport", "Allow Sales Order file import and selection/load.", sysf::kOrderImport),
+             sysBox("chkDeliverToUnlinked", "Unlock Link between Deliver To's and Consignees",
+                    sysf::kDeliverToUnlinked),
+             sysBox("chkDeliverToIfDifferent", "Display Deliver To, if Different fields.", sysf::kDeliverToIfDifferent),
              sysBox("chkQuotedAndHandling", "Add Quoted Amt and Handling Charges to program.",
                     sysf::kQuotedAndHandling),
-             sysLogical("chkPalletsOutOfPieces", "Do not include \"PLT\" UM in Total Pcs column.",
-                        sysf::kPalletsOutOfPieces),
+             sysBox("chkPalletsOutOfPieces", "Do not include \"PLT\" UM in Total Pcs column.",
+                    sysf::kPalletsOutOfPieces),
              sysBox("chkCanadianDangerousGoods", "Canadian Dangerous Goods Usage", sysf::kCanadianDangerousGoods),
-             sysLogical("chkPasswordSecurity", "Use Password Security for Users", sysf::kPasswordSecurity),
+             sysBox("chkPasswordSecurity", "Use Password Security for Users", sysf::kPasswordSecurity),
          }});
 
     pages.append({.sheet = "TabSheet9",

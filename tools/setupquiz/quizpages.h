@@ -1,7 +1,7 @@
 // The nine pages of the first-run questionnaire as data: one row per control with its caption, the
-// record and field it writes, its kind, the values a box stores ticked and unticked, and the
-// entries of a list with the codes they store. The form builds, binds and names its controls from
-// these rows and nothing else spells a control's name.
+// record and field it writes, its kind, and the entries of a list with the codes they store. What a
+// box stores ticked and unticked is its switch's kind (common/switchrules.h). The form builds,
+// binds and names its controls from these rows and nothing else spells a control's name.
 #pragma once
 
 #include <QLatin1StringView>
@@ -19,7 +19,7 @@ enum class Kind {
     UpperText,    // a line edit that turns what is typed to upper case
     WholeNumber,  // a whole number within [minimum, maximum]
     Decimal,      // a number with decimals
-    Check,        // a check box storing `ticked` or `unticked`
+    Check,        // a check box on a switch, storing what the switch's kind stores
     List,         // a list that accepts only its entries, storing their codes
     Spin,         // a spin edit from minimum to maximum
     Logo,         // the shipper's logo, loaded and deleted through its right-click menu
@@ -37,8 +37,6 @@ struct Control {
     Record record = Record::Ctrl;
     QLatin1StringView field{};  // none for the run box
     Kind kind = Kind::Text;
-    const char* ticked = "Y";
-    const char* unticked = "N";
     QVector<ListEntry> entries = {};
     qint64 minimum = 0;
     qint64 maximum = 0;

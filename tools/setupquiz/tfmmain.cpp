@@ -5,6 +5,7 @@
 #include "picturedialog.h"
 #include "spinentry.h"
 
+#include "common/switchrules.h"
 #include "platform/system/settings.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbedit.h"
@@ -40,6 +41,13 @@ QLabel* heading(const QString& text, QWidget* parent) {
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
     return label;
+}
+
+// What a box on a switch stores ticked or unticked, as text.
+QString switchText(const QString& field, bool ticked) {
+    const QVariant v = common::switches::storedValue(field, ticked);
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
 }
 
 // A page of check boxes only: in two columns, in tab order down the first and then the second.
@@ -192,7 +200,7 @@ QWidget* Tfmmain::buildControl(const Control& row, QWidget* parent) {
         }
         case Kind::Check: {
             auto* check = new ui::DbCheckBox(QString::fromLatin1(row.caption), parent);
-            check->setValues(QString::fromLatin1(row.ticked), QString::fromLatin1(row.unticked));
+            check->setValues(switchText(field, true), switchText(field, false));
             check->setDataField(ds, field);
             check->link()->setMessageService(&messages_);
             connect(check, &QCheckBox::clicked, this, [this, &row](bool ticked) { quiz_.boxClicked(row, ticked); });

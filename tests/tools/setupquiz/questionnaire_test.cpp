@@ -420,7 +420,9 @@ TEST_P(SwitchRules, BringTheirSwitchesWithThem) {
     }
     for (const Setting& s : c.after)
         EXPECT_EQ(shown(record(s.table).value(s.field)), QString::fromLatin1(s.value)) << s.field;
-    EXPECT_EQ(messages.texts().contains(QString::fromLatin1(setupquiz::kProductIdsRefused)), c.refused);
+    EXPECT_EQ(messages.texts().contains(QStringLiteral(
+                  "Sorry, you cannot print the Items on the Pre-Printed Bill forms, as the forms will not line up.")),
+              c.refused);
     // What a box shows follows the record.
     for (auto* b : form->findChildren<ui::DbCheckBox*>()) EXPECT_EQ(b->isChecked(), b->ticks(b->link()->value()));
 }
