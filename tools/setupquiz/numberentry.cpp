@@ -35,6 +35,7 @@ void NumberEntry::onTextEdited(const QString& text) {
         typing_ = true;
         before_ = link_->value();
     }
+    warned_ = false;
     const Questionnaire::NumberCheck check = Questionnaire::checkNumber(row_, text);
     if (check.ok) {
         rejection_.clear();
@@ -51,14 +52,22 @@ bool NumberEntry::confirmStored() {
         typing_ = false;  // the answer is settled: a later typing starts from it
         return true;
     }
-    messages_.show(ui::MessageType::Error, rejection_, ui::Button::Ok);
+    warned_ = false;  // asked for: said again
+    warn();
     setFocus();
     return false;
 }
 
+void NumberEntry::warn() {
+    if (warned_) return;
+    warned_ = true;
+    messages_.show(ui::MessageType::Error, rejection_, ui::Button::Ok);
+}
+
 void NumberEntry::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) return;
+    // A popup or another window (a message box) taking the focus is no leaving of the control.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
     if (rejection_.isEmpty()) {
         load();
         return;
@@ -68,8 +77,7 @@ void NumberEntry::focusOutEvent(QFocusEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (self && !self->rejection_.isEmpty() && !self->hasFocus())
-                self->messages_.show(ui::MessageType::Error, self->rejection_, ui::Button::Ok);
+            if (self && !self->rejection_.isEmpty() && !self->hasFocus()) self->warn();
         },
         Qt::QueuedConnection);
 }

@@ -41,7 +41,10 @@ private:
     const Control& row_;
     ui::MessageService& messages_;
     ui::FieldLink* link_;
+    void warn();
+
     QString rejection_;
+    bool warned_ = false;  // the user has been told why the text on screen is not stored
     bool typing_ = false;
     QVariant before_;
 };

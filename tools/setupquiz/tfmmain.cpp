@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -135,7 +136,9 @@ QWidget* Tfmmain::buildPage(const Page& page) {
             if (c.kind == Kind::Check && QLatin1String(page.sheet) == QLatin1String("TabSheet8")) {
                 boxes->addWidget(w, boxCount / 2, boxCount % 2);
                 ++boxCount;
-            } else if (c.kind == Kind::Check && c.field == QLatin1String("CModBOLno")) {
+            } else if (c.kind == Kind::Check) {
+                // A box among the fields: captioned on the left like them.
+                static_cast<QCheckBox*>(w)->setText(QString());
                 form->addRow(QString::fromLatin1(c.caption), w);
             } else if (c.kind == Kind::RunBox) {
                 form->addRow(w);
@@ -315,7 +318,11 @@ void Tfmmain::TabSheetShow(int page) {
     btnNext->setVisible(look.next);
     btnExit->setVisible(look.exit);
     if (!look.focus.isEmpty()) {
-        if (QWidget* w = findChild<QWidget*>(look.focus)) w->setFocus();
+        if (QWidget* w = findChild<QWidget*>(look.focus)) {
+            w->setFocus();
+            // The answer there is offered for typing over.
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+        }
     }
 }
 

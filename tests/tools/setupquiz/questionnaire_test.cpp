@@ -14,6 +14,8 @@
 #include "tools/setupquiz/tfmmain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -603,6 +605,32 @@ TEST_F(QuizForm, InitialBillNumberTakesOnlyWholeNumbersThatLeaveRoomForTheNext) 
         }
         EXPECT_EQ(record("CTRL").value("CNxtBolNo").toLongLong(), last);
     }
+}
+
+TEST_F(QuizForm, LeavingANumberFieldSaysOnceWhyItsTextIsNotStored) {
+    goTo(3);
+    QLineEdit* number = edit("enxtbolno");
+    number->selectAll();
+    QTest::keyClicks(number, "9x");
+    const auto leave = [number](Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(number, &out);
+        QTest::qWait(20);
+    };
+    // A message box or a popup taking the focus is no leaving: nothing is said (else every
+    // message would bring the next one).
+    leave(Qt::ActiveWindowFocusReason);
+    leave(Qt::PopupFocusReason);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    leave(Qt::TabFocusReason);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("\"9x\" is not stored")));
+    leave(Qt::MouseFocusReason);
+    EXPECT_EQ(messages.texts().size(), 1);
+    // Next asks for it again.
+    form->btnNext->click();
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(form->currentPage(), 3);
 }
 
 TEST_F(QuizForm, DeclaredValueTakesOnlyANumber) {
