@@ -84,7 +84,7 @@ Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, sys::Lau
     connect(btnBack, &QPushButton::clicked, this, &Tfmmain::btnBackClick);
     connect(btnExit, &QPushButton::clicked, this, &Tfmmain::btnExitClick);
 
-    resize(820, 660);
+    resize(840, 760);
     tools::centreOnScreen(*this);
 }
 
@@ -134,7 +134,8 @@ QWidget* Tfmmain::buildPage(const Page& page) {
         for (const Control& c : page.controls) {
             QWidget* w = buildControl(c, body);
             if (c.kind == Kind::Check && QLatin1String(page.sheet) == QLatin1String("TabSheet8")) {
-                boxes->addWidget(w, boxCount / 2, boxCount % 2);
+                // Long captions: one column.
+                boxes->addWidget(w, boxCount, 0);
                 ++boxCount;
             } else if (c.kind == Kind::Check) {
                 // A box among the fields: captioned on the left like them.
@@ -156,6 +157,7 @@ QWidget* Tfmmain::buildPage(const Page& page) {
                 row->addStretch(1);
                 form->addRow(QString::fromLatin1(c.caption), row);
             } else {
+                if (c.kind == Kind::List) w->setMaximumWidth(260);
                 form->addRow(QString::fromLatin1(c.caption), w);
             }
         }
@@ -172,6 +174,9 @@ QWidget* Tfmmain::buildPage(const Page& page) {
         scroll->setWidget(sheet);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        // The page's own background shows through, as on the other pages.
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         return scroll;
     }
     return sheet;
