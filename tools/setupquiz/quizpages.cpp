@@ -311,31 +311,4 @@ const QVector<Page>& questionnairePages() {
     return pages;
 }
 
-const Control* findControl(const QString& name) {
-    for (const Page& page : questionnairePages())
-        for (const Control& c : page.controls)
-            if (name == QLatin1String(c.name)) return &c;
-    return nullptr;
-}
-
-const Control* controlOnField(Record record, const QString& field) {
-    for (const Page& page : questionnairePages())
-        for (const Control& c : page.controls)
-            if (c.record == record && c.kind != Kind::RunBox && field.compare(c.field, Qt::CaseInsensitive) == 0)
-                return &c;
-    return nullptr;
-}
-
-QString storedCode(const Control& list, const QString& shown) {
-    for (const ListEntry& e : list.entries)
-        if (shown == QLatin1String(e.shown)) return QString::fromLatin1(e.stored);
-    return {};
-}
-
-QString shownEntry(const Control& list, const QString& stored) {
-    for (const ListEntry& e : list.entries)
-        if (stored.trimmed() == QLatin1String(e.stored)) return QString::fromLatin1(e.shown);
-    return {};
-}
-
 }  // namespace setupquiz

@@ -59,15 +59,6 @@ inline constexpr int kFinishedPage = 9;
 // The pages in order (index 0 is page 1).
 const QVector<Page>& questionnairePages();
 
-// The row of a control by its object name, or nullptr.
-const Control* findControl(const QString& name);
-// The row of the control on a field of a record, or nullptr.
-const Control* controlOnField(Record record, const QString& field);
-
-// The stored code of a shown list entry, and back; empty when the list has no such entry.
-QString storedCode(const Control& list, const QString& shown);
-QString shownEntry(const Control& list, const QString& stored);
-
 // Captions the form sets itself, apart from the rows.
 namespace caption {
 inline constexpr const char* kProgramTitle = "Varnel Bill of Lading Setup Questionairre";
