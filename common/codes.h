@@ -139,6 +139,8 @@ inline constexpr QLatin1StringView kLineSeparator{"CShowFlag3"};
 inline constexpr QLatin1StringView kDetailChargesHidden{"CShowFlag4"};  // stored inverted
 inline constexpr QLatin1StringView kSection7Signature{"CShowSec7Sig"};
 inline constexpr QLatin1StringView kKeyedNumbers{"CModBolNo"};
+inline constexpr QLatin1StringView kCarrierOnLabels{"cShowLblCarrier"};
+inline constexpr QLatin1StringView kPiecesOnLabels{"cShowLblPieces"};
 }  // namespace shipflag
 
 }  // namespace common

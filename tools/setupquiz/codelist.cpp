@@ -1,0 +1,46 @@
+#include "codelist.h"
+
+#include "platform/ui/fieldlink.h"
+
+namespace setupquiz {
+
+CodeList::CodeList(const QVector<ListEntry>& entries, QWidget* parent)
+    : QComboBox(parent), link_(new ui::FieldLink(this)) {
+    setEditable(false);
+    for (const ListEntry& e : entries) addItem(QString::fromLatin1(e.shown), QString::fromLatin1(e.stored));
+    connect(link_, &ui::FieldLink::changed, this, &CodeList::load);
+    connect(this, &QComboBox::activated, this, &CodeList::write);
+}
+
+void CodeList::setDataField(tables::Dataset* dataset, const QString& field) {
+    link_->setDataField(dataset, field);
+    load();
+}
+
+QString CodeList::code() const {
+    return currentIndex() < 0 ? QString() : currentData().toString();
+}
+
+bool CodeList::choose(const QString& code) {
+    const int index = findData(code);
+    if (index < 0) return false;
+    setCurrentIndex(index);
+    emit activated(index);
+    return true;
+}
+
+void CodeList::load() {
+    const int index = link_->hasField() ? findData(link_->text().trimmed()) : -1;
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
+}
+
+void CodeList::write(int index) {
+    if (index < 0) return;
+    if (link_->setText(itemData(index).toString()))
+        emit chosen();
+    else
+        load();
+}
+
+}  // namespace setupquiz

@@ -1,0 +1,301 @@
+#include "questionnaire.h"
+
+#include "common/codes.h"
+#include "common/switchrules.h"
+#include "common/tablelayouts.h"
+#include "platform/system/launcher.h"
+#include "platform/tables/tableerror.h"
+#include "platform/ui/messageservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <exception>
+
+namespace setupquiz {
+
+namespace {
+
+using tables::Dataset;
+namespace ship = common::shipflag;
+namespace sysf = common::sysflag;
+
+namespace switches = common::switches;
+
+constexpr QLatin1StringView kLabelStock{"CShipLabelType"};
+constexpr QLatin1StringView kDotHazCaption{"yDOTHazLabel"};
+constexpr QLatin1StringView kLogo{"CoLogo"};
+
+// The label stocks whose batch printing can print labels of their own on the way.
+constexpr QLatin1StringView kBarCodeStock{"B"};
+constexpr QLatin1StringView kThermalStock{"4"};
+
+bool is(const QString& field, QLatin1StringView name) {
+    return field.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool editing(const Dataset& ds) {
+    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+}
+
+void ensureEdit(Dataset& ds) {
+    if (!editing(ds)) ds.edit();
+}
+
+// A record's fields as the shared switch rules read and write them, noting each field whose value
+// a rule changed.
+class RecordValues : public switches::SwitchValues {
+public:
+    explicit RecordValues(Dataset& ds) : ds_(ds) {}
+    QVariant value(const QString& field) const override { return ds_.value(field); }
+    void setValue(const QString& field, const QVariant& value) override {
+        if (ds_.value(field) == value) return;
+        ensureEdit(ds_);
+        ds_.setValue(field, value);
+        written << field;
+    }
+    QStringList written;
+
+private:
+    Dataset& ds_;
+};
+
+QString bareCaption(const Control& c) {
+    QString caption = QString::fromLatin1(c.caption).trimmed();
+    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption;
+}
+
+}  // namespace
+
+Questionnaire::Questionnaire(ui::MessageService& messages, sys::Launcher& launcher)
+    : dbctrl(AdsConnection1, QStringLiteral("CTRL")),
+      dblbls(AdsConnection1, QStringLiteral("lbls")),
+      dbsys(AdsConnection1, QStringLiteral("sys")),
+      dbdft(AdsConnection1, QStringLiteral("DFT")),
+      messages_(messages),
+      launcher_(launcher) {
+    for (Dataset* ds : {&dbctrl, &dblbls, &dbsys, &dbdft}) ds->setFields(common::tableLayout(ds->tableName()).fields);
+}
+
+Questionnaire::~Questionnaire() {
+    closeTables();
+}
+
+Dataset& Questionnaire::dataset(Record record) {
+    switch (record) {
+        case Record::Ctrl:
+            return dbctrl;
+        case Record::Lbls:
+            return dblbls;
+        case Record::Sys:
+            return dbsys;
+        case Record::Dft:
+            return dbdft;
+    }
+    return dbctrl;
+}
+
+bool Questionnaire::run(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+        return false;
+    }
+}
+
+bool Questionnaire::openData(const QString& folderSetting) {
+    const QString folder = folderSetting.trimmed();
+    if (folder.isEmpty()) {
+        messages_.show(ui::MessageType::Error, QString::fromLatin1(kBlankFolder), ui::Button::Ok);
+        return false;
+    }
+    bool located = false;
+    if (QDir(folder).exists()) {
+        try {
+            AdsConnection1.connect(folder);
+            located = AdsConnection1.tableExists(QStringLiteral("ctrl"));
+        } catch (const tables::TableError&) {
+            located = false;  // a folder the program cannot reach is reported as one without files
+        }
+    }
+    if (!located) {
+        AdsConnection1.disconnect();
+        messages_.show(ui::MessageType::Error, QString::fromLatin1(kNoTables), ui::Button::Ok);
+        return false;
+    }
+
+    struct Opening {
+        Dataset* dataset;
+        const char* name;  // as the message names the file
+    };
+    const Opening order[] = {{&dbctrl, "Ctrl"}, {&dblbls, "lbls"}, {&dbsys, "Sys"}, {&dbdft, "Dft"}};
+    bool all = true;
+    for (const Opening& o : order) {
+        try {
+            o.dataset->open();
+            o.dataset->first();
+        } catch (const std::exception&) {
+            o.dataset->close();
+            messages_.show(
+                ui::MessageType::Error,
+                QStringLiteral("E10990 - Error opening %1 File - Contact Support.").arg(QLatin1String(o.name)),
+                ui::Button::Ok);
+            all = false;
+        }
+    }
+    if (!all) closeTables();
+    return all;
+}
+
+Questionnaire::PageLook Questionnaire::pageLook(int page) {
+    PageLook look;
+    if (page <= 1) {
+        look.next = true;
+        look.focus = QStringLiteral("btnNext");
+    } else if (page >= kFinishedPage) {
+        look.back = true;
+        look.exit = true;
+        look.focus = QStringLiteral("btnExit");
+    } else {
+        look.back = true;
+        look.next = true;
+        look.focus = QString::fromLatin1(questionnairePages().at(page - 1).firstField);
+    }
+    return look;
+}
+
+QString Questionnaire::dotHazCaption() const {
+    return dblbls.isOpen() ? dblbls.asString(kDotHazCaption) : QString();
+}
+
+Questionnaire::DisplayLook Questionnaire::displayLook() const {
+    DisplayLook look;
+    const QString stock = dbctrl.isOpen() ? dbctrl.asString(kLabelStock).trimmed() : QString();
+    look.batchLabelsShown = stock == kBarCodeStock || stock == kThermalStock;
+    look.batchLabelsCaption =
+        QString::fromLatin1(stock == kThermalStock ? caption::kBatchLabels4x3 : caption::kBatchLabels4x6);
+    const bool preprinted = dbsys.isOpen() && common::isYes(dbsys.asString(sysf::kPreprintedForms));
+    look.unitOptionsShown = !preprinted;
+    const bool canadian = dbsys.isOpen() && common::isYes(dbsys.asString(sysf::kCanadianDangerousGoods));
+    look.hazmatCaption = QString::fromLatin1(canadian ? caption::kDangerousGoodsMark : caption::kHazmatMark);
+    look.dotRegCaption = QString::fromLatin1(caption::kDotRegPrefix) + dotHazCaption();
+    return look;
+}
+
+void Questionnaire::postAndEdit(Dataset& ds) {
+    run([&ds] {
+        if (editing(ds)) ds.post();
+        ds.edit();
+    });
+}
+
+void Questionnaire::boxClicked(const Control& box, bool ticked) {
+    if (box.kind != Kind::Check || (box.record != Record::Ctrl && box.record != Record::Sys)) return;
+    RecordValues shipper(dbctrl), system(dbsys);
+    switches::Outcome outcome;
+    if (!run([&] { outcome = switches::boxClicked(QString(box.field), ticked, shipper, system); })) return;
+    if (!outcome.error.isEmpty()) messages_.show(ui::MessageType::Error, outcome.error, ui::Button::Ok);
+    // Switches that came along with the box: their record is posted and put back into edit.
+    if (!shipper.written.isEmpty()) postAndEdit(dbctrl);
+    if (!system.written.isEmpty()) postAndEdit(dbsys);
+    if (is(box.field, sysf::kPasswordSecurity))
+        run([this] {
+            if (editing(dbsys)) dbsys.post();
+        });
+}
+
+void Questionnaire::listChosen(const Control& list) {
+    if (list.kind != Kind::List || list.record != Record::Sys || !is(list.field, sysf::kPreprintedForms)) return;
+    // Product IDs that were ticked before pre-printed forms were chosen are refused as well.
+    RecordValues system(dbsys);
+    run([&] {
+        if (!switches::productIdsAllowed(system) && dbsys.asBool(sysf::kProductIds)) {
+            system.setValue(sysf::kProductIds, false);
+            messages_.show(ui::MessageType::Error, QString(switches::kProductIdsRefused), ui::Button::Ok);
+        }
+    });
+}
+
+Questionnaire::NumberCheck Questionnaire::checkNumber(const Control& field, const QString& text) {
+    NumberCheck check;
+    const QString t = text.trimmed();
+    if (field.kind == Kind::WholeNumber) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        bool ok = false;
+        const qint64 n = digits.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+        if (ok && n >= field.minimum && n <= field.maximum) {
+            check.ok = true;
+            check.value = n;
+        } else {
+            check.message = QStringLiteral("%1 must be a whole number from %2 to %3. \"%4\" is not stored.")
+                                .arg(bareCaption(field))
+                                .arg(field.minimum)
+                                .arg(field.maximum)
+                                .arg(t);
+        }
+    } else if (field.kind == Kind::Decimal) {
+        bool ok = t.isEmpty();
+        const double d = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &ok);
+        if (ok && std::isfinite(d)) {
+            check.ok = true;
+            check.value = d;
+        } else {
+            check.message = QStringLiteral("%1 must be a number, such as 1500.00. \"%2\" is not stored.")
+                                .arg(bareCaption(field), t);
+        }
+    } else {
+        check.ok = true;
+        check.value = text;
+    }
+    return check;
+}
+
+bool Questionnaire::loadLogo(const QString& file) {
+    QFile in(file);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
+    if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
+        messages_.show(ui::MessageType::Warning, QString::fromLatin1(kNotAPicture).arg(QDir::toNativeSeparators(file)),
+                       ui::Button::Ok);
+        return false;
+    }
+    return run([&] {
+        ensureEdit(dbctrl);
+        dbctrl.setValue(kLogo, bytes);
+    });
+}
+
+void Questionnaire::deleteLogo() {
+    run([this] {
+        ensureEdit(dbctrl);
+        dbctrl.setValue(kLogo, QVariant());
+    });
+}
+
+bool Questionnaire::finish(bool runProgram) {
+    for (Dataset* ds : {&dbctrl, &dbdft, &dblbls, &dbsys}) {
+        if (!ds->isOpen() || !editing(*ds)) continue;
+        if (!run([ds] { ds->post(); })) return false;
+    }
+    closeTables();
+    if (runProgram) {
+        QString error;
+        if (!launcher_.start(QStringLiteral("ladex"), {}, &error))
+            messages_.show(ui::MessageType::Information, QStringLiteral("ladex could not be started: %1").arg(error),
+                           ui::Button::Ok);
+    }
+    return true;
+}
+
+void Questionnaire::closeTables() {
+    for (Dataset* ds : {&dbdft, &dbsys, &dblbls, &dbctrl}) ds->close();
+    AdsConnection1.disconnect();
+}
+
+}  // namespace setupquiz

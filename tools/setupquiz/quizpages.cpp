@@ -1,0 +1,314 @@
+#include "quizpages.h"
+
+#include "common/codes.h"
+#include "common/switchrules.h"
+
+namespace setupquiz {
+
+namespace {
+
+using L1 = QLatin1StringView;
+namespace ship = common::shipflag;
+namespace sysf = common::sysflag;
+
+QVector<ListEntry> noYes() {
+    QVector<ListEntry> entries;
+    for (const common::switches::ListEntry& e : common::switches::noYesEntries())
+        entries.append(ListEntry{e.shown.data(), e.stored.data()});
+    return entries;
+}
+
+Control shipBox(const char* name, const char* caption, L1 field) {
+    return {.name = name, .caption = caption, .record = Record::Ctrl, .field = field, .kind = Kind::Check};
+}
+Control sysBox(const char* name, const char* caption, L1 field) {
+    return {.name = name, .caption = caption, .record = Record::Sys, .field = field, .kind = Kind::Check};
+}
+Control sysNoYes(const char* name, const char* caption, L1 field) {
+    return {.name = name,
+            .caption = caption,
+            .record = Record::Sys,
+            .field = field,
+            .kind = Kind::List,
+            .entries = noYes()};
+}
+Control text(const char* name, const char* caption, Record record, L1 field, Kind kind = Kind::Text) {
+    return {.name = name, .caption = caption, .record = record, .field = field, .kind = kind};
+}
+
+QVector<Page> buildPages() {
+    QVector<Page> pages;
+
+    pages.append({.sheet = "TabSheet1",
+                  .tab = "Main",
+                  .heading = "Questionnaire",
+                  .text = "Please answer all of the questions on the following pages.\n\n"
+                          "This setup process will take approximately 5 minutes or less.\n\n"
+                          "Any setting that is not made here must be changed later in the Varnel Bill of Lading "
+                          "program.",
+                  .firstField = "",
+                  .controls = {}});
+
+    pages.append({.sheet = "TabSheet2",
+                  .tab = "Shipper",
+                  .heading = "Shipper Setup",
+                  .text = "",
+                  .firstField = "eshipper",
+                  .controls = {
+                      text("eshipper", "Shipper Name:", Record::Ctrl, L1("CoName"), Kind::UpperText),
+                      text("eaddress1", "Address 1:", Record::Ctrl, L1("CoAdd1"), Kind::UpperText),
+                      text("eaddress2", "Address 2:", Record::Ctrl, L1("CoAdd2"), Kind::UpperText),
+                      text("eaddress3", "Address 3:", Record::Ctrl, L1("CoAdd3"), Kind::UpperText),
+                      text("ephone", "Phone Number:", Record::Ctrl, L1("CoPhone")),
+                      text("efax", "Fax Number:", Record::Ctrl, L1("CoFax")),
+                      text("eemail", "Email Address:", Record::Ctrl, L1("CoEmail")),
+                      {.name = control::kLogo,
+                       .caption = "Company Logo:",
+                       .record = Record::Ctrl,
+                       .field = L1("CoLogo"),
+                       .kind = Kind::Logo},
+                  }});
+
+    pages.append({.sheet = "TabSheet3",
+                  .tab = "Defaults",
+                  .heading = "Shipper Defaults Setup",
+                  .text = "",
+                  .firstField = "edftbolmessage",
+                  .controls = {
+                      text("edftbolmessage", "Dft. BOL Message:", Record::Ctrl, L1("CDftMessage")),
+                      {.name = control::kDeclaredValue,
+                       .caption = "Dft. Declared Value:",
+                       .record = Record::Ctrl,
+                       .field = L1("Cdclvalue"),
+                       .kind = Kind::Decimal},
+                      text("edclper", "Per", Record::Ctrl, L1("CdclPer"), Kind::UpperText),
+                      shipBox("echkModBOLNo", "Modifiable BOL#:", ship::kKeyedNumbers),
+                      // The next bill takes this number plus one, which must still fit the field.
+                      {.name = control::kNextBillNumber,
+                       .caption = "Initial BOL#:",
+                       .record = Record::Ctrl,
+                       .field = L1("CNxtBolNo"),
+                       .kind = Kind::WholeNumber,
+                       .minimum = 0,
+                       .maximum = 2147483646},
+                      {.name = "enocopies",
+                       .caption = "# of Copies to Print:",
+                       .record = Record::Ctrl,
+                       .field = L1("CNoCopies"),
+                       .kind = Kind::Spin,
+                       .minimum = 1,
+                       .maximum = 6},
+                      {.name = control::kLabelStock,
+                       .caption = "Shipping Label Type:",
+                       .record = Record::Ctrl,
+                       .field = L1("CShipLabelType"),
+                       .kind = Kind::List,
+                       .entries = {{"Laser 5168", "L"},
+                                   {"Laser 5163", "0"},
+                                   {"Laser 5164", "6"},
+                                   {"Laser 5165", "1"},
+                                   {"Laser 5526", "2"},
+                                   {"Bar Code", "B"},
+                                   {"5163 Custom", "C"},
+                                   {"3x5 Dot Matrix", "D"},
+                                   {"4x3 Thermal Labels", "4"}}},
+                      {.name = "edftprepaid",
+                       .caption = "Dft. Prepaid/Coll/3rd:",
+                       .record = Record::Ctrl,
+                       .field = L1("CDftPrepaid"),
+                       .kind = Kind::List,
+                       .entries = {{"PREPAID", "PREPAID"},
+                                   {"COLLECT", "COLLECT"},
+                                   {"3RD PARTY", "3RD PARTY"},
+                                   {"CANCELLED", "CANCELLED"},
+                                   {"VOID", "VOID"},
+                                   {"PRPAID/ADD", "PRPAID/ADD"},
+                                   {"N/A", "N/A"}}},
+                      {.name = "eweightdesc",
+                       .caption = "Printed Weight Desc:",
+                       .record = Record::Dft,
+                       .field = L1("vweightdesc"),
+                       .kind = Kind::List,
+                       .entries = {{"LBS", "LBS"}, {"KG", "KG"}}},
+                  }});
+
+    pages.append({.sheet = "TabSheet4",
+                  .tab = "HazMat",
+                  .heading = "HazMat Setup Information",
+                  .text = "",
+                  .firstField = "eEmerContact",
+                  .controls = {
+                      text("eEmerContact", "Emer. Contact:", Record::Ctrl, L1("CEmergencyContact")),
+                      text("eEmerPhone", "Emer. Phone#:", Record::Ctrl, L1("CEmergencyPhone")),
+                      // Captioned with the screen caption of the registration number when shown.
+                      text(control::kDotHazRegNo, "", Record::Ctrl, L1("CDOTHazmatRegNo"), Kind::UpperText),
+                  }});
+
+    Page forms{.sheet = "TabSheet5",
+               .tab = "Forms",
+               .heading = "Forms Description Setup",
+               .text = "",
+               .firstField = "ecopycap1",
+               .controls = {}};
+    static const char* const copyNames[] = {"ecopycap1", "ecopycap2", "ecopycap3",
+                                            "ecopycap4", "ecopycap5", "ecopycap6"};
+    static const char* const copyCaptions[] = {"Copy 1 Caption:", "Copy 2 Caption:", "Copy 3 Caption:",
+                                               "Copy 4 Caption:", "Copy 5 Caption:", "Copy 6 Caption:"};
+    static const char* const copyFields[] = {"Copy1Name", "Copy2Name", "Copy3Name",
+                                             "Copy4Name", "Copy5Name", "Copy6Name"};
+    for (int i = 0; i < 6; ++i)
+        forms.controls.append(text(copyNames[i], copyCaptions[i], Record::Ctrl, L1(copyFields[i])));
+    pages.append(forms);
+
+    pages.append(
+        {.sheet = "TabSheet6",
+         .tab = "Display Options",
+         .heading = "Displayed Fields Options Setup",
+         .text = "",
+         .firstField = "",
+         .controls = {
+             shipBox("chkShowPro", "Display PRO Number", ship::kShowPro),
+             shipBox("chkShowSCAC", "Display SCAC Code", ship::kShowScac),
+             shipBox("chkShowCarrierNo", "Display Carrier Number", ship::kShowCarrierNo),
+             shipBox("chkShowTrailer", "Display Trailer Number", ship::kShowTrailer),
+             shipBox("chkShowSeal", "Display Seal Number", ship::kShowSeal),
+             sysBox("chkDept", "Display Dept", sysf::kDisplayDept),
+             shipBox("chkShowCOD", "Display COD Information", ship::kShowCod),
+             shipBox("chkShowDOTReg", caption::kDotRegPrefix, ship::kShowDotReg),
+             shipBox("chkShowPlacards", "Display Placards Req.", ship::kShowPlacards),
+             shipBox("chkSec7Sig", "Enable Section 7 Signature Entry", ship::kSection7Signature),
+             shipBox("chkFreightCharges", "Display Freight Charges", ship::kFreightCharges),
+             shipBox("chkShowUM", "Display UM - Detail Unit of Measure", ship::kShowUm),
+             sysBox("chkTwoUM", "Use 2 Unit of Measure and Quantity fields.", sysf::kTwoUnitsAndQuantities),
+             sysBox("chkHazmat", caption::kHazmatMark, sysf::kHazmatCheckMark),
+             shipBox("chkShowNMFC", "Display NMFC - Detail", ship::kShowNmfc),
+             shipBox("chkLots", "Display LOT#'s - Detail", ship::kLotNumbers),
+             shipBox("chkTotalQty", "Display Total Quantity Field - Detail", ship::kTotalQuantity),
+             shipBox("chkContacts", "Display Consignee/Deliver to Contacts/Phones", ship::kContacts),
+             sysBox("chkEmailButton", "Display Email BOL Button", sysf::kEmailButton),
+             shipBox("chkPdfButton", "Display Print 2 PDF Button", ship::kShowPdf),
+             shipBox("chkScacBarCodes", "Print SCAC and BOL# Bar Codes on Bill - No Logo", ship::kScacAndBolBarCodes),
+             shipBox("chkProBarCodes", "Print PRO# Bar Codes on Bill - No Logo/BOL#", ship::kProBarCodes),
+             sysBox("chkOurOrderOnLabels", "Print Our Order# on Shipping labels/Not Cust. Order#.",
+                    sysf::kOurOrderOnLabels),
+             sysBox("chkBatchLabels", caption::kBatchLabels4x6, sysf::kAutoLabelsInBatch),
+             sysBox("chkFromAddress", "Print From Address on Shipping Labels", sysf::kFromAddressOnLabels),
+             sysBox("chkProBarCodeOnLabels", "Print PRO# Bar Code on Labels", sysf::kProBarCodeOnLabels),
+             sysBox("chkProOnLabels", "Print PRO# on Labels", sysf::kProOnLabels),
+             shipBox("chkSkidCounts", "Display Skid Counts on 5165 Labels", ship::kSkidCountsOnLabels),
+             shipBox("chkPieceCounts", "Display Piece Counts on Labels", ship::kPiecesOnLabels),
+             shipBox("chkCarrierOnLabels", "Display Carrier Name on Labels", ship::kCarrierOnLabels),
+             sysBox("chkBoldWeightTotal", "BOLD Weight Total field on BOL Printout", sysf::kWeightTotalOnPrint),
+             sysBox("chkBoldWeightDetail", "BOLD Weight Detail field on BOL Printout", sysf::kWeightDetailOnPrint),
+             sysBox("chkBoldQtyTotal", "BOLD QTY Total field on BOL Printout", sysf::kQtyTotalOnPrint),
+             sysBox("chkBoldQtyDetail", "BOLD QTY Detail field on BOL Printout", sysf::kQtyDetailOnPrint),
+             shipBox("chkLineSeparator", "Print Detail Line Separator on form.", ship::kLineSeparator),
+             shipBox("chkAutoTerms", "Auto Print Terms and Conditions w/each BOL", ship::kAutoTerms),
+             shipBox("chkAutoCapitalize", "Auto Capitalize Desc/Items", ship::kAutoCapitalize),
+         }});
+
+    Page custom{.sheet = "TabSheet7",
+                .tab = "Custom Fields",
+                .heading = "Custom Fields Setup",
+                .text = caption::kCustomFieldsWarning,
+                .firstField = "edspcustorder",
+                .controls = {}};
+    struct Pair {
+        const char* display;
+        const char* printed;
+        const char* displayField;
+        const char* printedField;
+    };
+    static const Pair pairs[] = {
+        {"edspcustorder", "eprtcustorder", "yCustOrderLabel", "ypCustOrderLabel"},
+        {"edspourorder", "eprtourorder", "yOurOrderLabel", "ypOurOrderLabel"},
+        {"edspper", "eprtper", "yPerLabel", "ypPerLabel"},
+        {"edspcarrier", "eprtcarrier", "yCarrierLabel", "ypCarrierLabel"},
+        {"edsptrailer", "eprttrailer", "yTrailerLabel", "ypTrailerLabel"},
+        {"edspseal", "eprtseal", "ySealLabel", "ypSealLabel"},
+        {"edspdept", "eprtdept", "yDept", "ypDept"},
+        {"edspdothaz", "eprtdothaz", "yDOTHazLabel", "ypDOTHazLabel"},
+        {"edsproute", "eprtroute", "yRoute", "ypRoute"},
+        {"edspspecinst", "eprtspecinst", "ySpecInst", "ypSpecInst"},
+    };
+    static const char* const displayCaptions[] = {
+        "User 1 Display:", "User 2 Display:", "User 3 Display:", "User 4 Display:", "User 5 Display:",
+        "User 6 Display:", "User 7 Display:", "User 8 Display:", "User 9 Display:", "User 10 Display:"};
+    static const char* const printedCaptions[] = {
+        "User 1 Printed:", "User 2 Printed:", "User 3 Printed:", "User 4 Printed:", "User 5 Printed:",
+        "User 6 Printed:", "User 7 Printed:", "User 8 Printed:", "User 9 Printed:", "User 10 Printed:"};
+    for (int i = 0; i < 10; ++i) {
+        custom.controls.append(text(pairs[i].display, displayCaptions[i], Record::Lbls, L1(pairs[i].displayField)));
+        custom.controls.append(text(pairs[i].printed, printedCaptions[i], Record::Lbls, L1(pairs[i].printedField)));
+    }
+    pages.append(custom);
+
+    pages.append(
+        {.sheet = "TabSheet8",
+         .tab = "System Options",
+         .heading = "System Options Setup",
+         .text = "",
+         .firstField = control::kPreprinted,
+         .controls = {
+             sysNoYes(control::kPreprinted,
+                      "Use Pre-Printed Forms - Using a Dot-Matrix Printer:", sysf::kPreprintedForms),
+             sysNoYes("eblankforms", "Use Blank Paper Forms - Using a Dot-Matrix Printer:", sysf::kBlankFormsDotMatrix),
+             sysNoYes("eboxshading", "Remove Box Shading - Recommended for Inkjet Printers:", sysf::kRemoveBoxShading),
+             sysNoYes("esyswide", "Create BOL#'s using a System Wide Numbering scheme:", sysf::kSystemWideNumbers),
+             {.name = "eprintedbolno",
+              .caption = "Printed BOL# will be from:",
+              .record = Record::Ctrl,
+              .field = ship::kPrintedBillNo,
+              .kind = Kind::List,
+              .entries = {{"1 - BOL# (Default)", "1"},
+                          {"2 - Our Order No.", "2"},
+                          {"3 - Cust Order No.", "3"},
+                          {"4 - Carrier No.", "4"}}},
+             shipBox("chkDeleteDisabled", "Disable BOL Delete function.", ship::kDeleteDisabled),
+             sysBox("chkPrintedLockOff", "Disable the Printed BOL lock.", sysf::kPrintedLockOff),
+             sysBox("chkUserResetsPrinted", "Allow User Level Status to Reset Printed BOL Status",
+                    sysf::kUserResetsPrinted),
+             shipBox("chkProductIdSearch", "Use Product ID on Search instead of Description", ship::kProductIdSearch),
+             sysBox("chkProductIds", "Use Product ID's in Bill Entry and Printing", sysf::kProductIds),
+             shipBox("chkConsigneeIdSearch", "Use Consignee ID on Search instead of Cons Name",
+                     ship::kConsigneeIdSearch),
+             sysBox("chkReverseAddresses",
+                    "Reverse the standard printing of Consignee and Deliver to addresses on BOL form.",
+                    sysf::kReverseAddresses),
+             sysBox("chkMapiMail", "Use MAPI email instead of BOL system default?", sysf::kMapiMail),
+             sysBox("chkOutlookMail", "Use Outlook Mail?", sysf::kOutlookMail),
+             sysBox("chkSslMail", "Use SSL Auth to send emails.", sysf::kSslMail),
+             sysBox("chkEmailTwice", "Loop twice on Email Command", sysf::kEmailTwice),
+             sysBox("chkOrderImport", "Allow Sales Order file import and selection/load.", sysf::kOrderImport),
+             sysBox("chkDeliverToUnlinked", "Unlock Link between Deliver To's and Consignees",
+                    sysf::kDeliverToUnlinked),
+             sysBox("chkDeliverToIfDifferent", "Display Deliver To, if Different fields.", sysf::kDeliverToIfDifferent),
+             sysBox("chkQuotedAndHandling", "Add Quoted Amt and Handling Charges to program.",
+                    sysf::kQuotedAndHandling),
+             sysBox("chkPalletsOutOfPieces", "Do not include \"PLT\" UM in Total Pcs column.",
+                    sysf::kPalletsOutOfPieces),
+             sysBox("chkCanadianDangerousGoods", "Canadian Dangerous Goods Usage", sysf::kCanadianDangerousGoods),
+             sysBox("chkPasswordSecurity", "Use Password Security for Users", sysf::kPasswordSecurity),
+         }});
+
+    pages.append({.sheet = "TabSheet9",
+                  .tab = "Finished",
+                  .heading = "Completed !!",
+                  .text = "Congratulations! You have answered all of the setup questions.\n\n"
+                          "Click Exit to keep your answers. Any of them can be changed later in the shipper setup "
+                          "and the options of the Varnel Bill of Lading program.",
+                  .firstField = "",
+                  .controls = {{.name = control::kRunProgram,
+                                .caption = " Run the Varnel Bill of Lading Program.",
+                                .kind = Kind::RunBox}}});
+    return pages;
+}
+
+}  // namespace
+
+const QVector<Page>& questionnairePages() {
+    static const QVector<Page> pages = buildPages();
+    return pages;
+}
+
+}  // namespace setupquiz

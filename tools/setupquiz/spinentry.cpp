@@ -1,0 +1,28 @@
+#include "spinentry.h"
+
+#include "platform/ui/fieldlink.h"
+
+namespace setupquiz {
+
+SpinEntry::SpinEntry(int minimum, int maximum, QWidget* parent) : QSpinBox(parent), link_(new ui::FieldLink(this)) {
+    setRange(minimum, maximum);
+    connect(link_, &ui::FieldLink::changed, this, &SpinEntry::load);
+    connect(this, &QSpinBox::valueChanged, this, &SpinEntry::write);
+}
+
+void SpinEntry::setDataField(tables::Dataset* dataset, const QString& field) {
+    link_->setDataField(dataset, field);
+    load();
+}
+
+void SpinEntry::load() {
+    const QSignalBlocker quiet(this);
+    setValue(link_->hasField() ? link_->value().toInt() : minimum());
+}
+
+void SpinEntry::write(int value) {
+    if (!link_->hasField()) return;
+    if (link_->value().isNull() || link_->value().toInt() != value) link_->setValue(value);
+}
+
+}  // namespace setupquiz
