@@ -9,6 +9,8 @@
 #include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/tfmemailconfig.h"
+#include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/masterdata/picklistscreens.h"
 #include "platform/tables/tableerror.h"
@@ -83,6 +85,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildButtons();
     connectCommandsNotBuilt();
     connectUsersAndInactivity();
+    connectEmailSetup();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
@@ -547,6 +550,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     bindData();
     createBillLogic();
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, forwardMessages_);
+    if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
 }
 
@@ -1197,7 +1201,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Reports
         "PrintLabels1", "TBLOTReport", "TBLOTPreview", "mnuCustomReports", "PrintBlankBOL1",
         // Setup
-        "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
+        "Setup1", "DisplayedFields1", "TBItem2",
         // Help and the update item
         "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable",
         // Buttons
@@ -1356,6 +1360,30 @@ void Tfmmain::connectUsersAndInactivity() {
     connect(timer1_, &QTimer::timeout, this, [this] {
         if (inactivityTick_) inactivityTick_();
     });
+}
+
+// ---------------------------------------------------------------- e-mail settings
+
+void Tfmmain::connectEmailSetup() {
+    // Setup > "Email System Setup": the e-mail settings screen, made for each use and shown modally.
+    connect(actions_.value(QStringLiteral("TBItem8")), &QAction::triggered, this, [this] { TBItem8Click(); });
+}
+
+void Tfmmain::TBItem8Click() {
+    if (!dm_) return;
+    EmailSetupContext context;
+    context.dm = dm_;
+    context.messages = &messages();
+    context.dataFolder = dm_->connectionPath();
+    context.help = [this] { actions_.value(QStringLiteral("Help4"))->trigger(); };
+    context.about = [this] { actions_.value(QStringLiteral("About2"))->trigger(); };
+    context.largeFonts = state_.LargeFonts;
+    try {
+        if (!dm_->dbaccounts.isOpen()) dm_->dbaccounts.open();
+        Tfmemailconfig::showModal(context, this);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
 }
 
 void Tfmmain::setInactivityWatch(std::function<void()> tick) {
