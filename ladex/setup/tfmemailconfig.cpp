@@ -168,6 +168,8 @@ Tfmemailconfig::Tfmemailconfig(const EmailSetupContext& context, QWidget* parent
                 // Not bound to the field: the record holds the sealed form, the box the password.
                 password_ = new QLineEdit(this);
                 password_->setEchoMode(QLineEdit::Password);
+                // Every character shows as "*" whatever the platform's own mask.
+                password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
                 password_->setMaxLength(EmailSettingsRules::kPasswordLength);
                 connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
                     try {

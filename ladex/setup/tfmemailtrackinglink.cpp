@@ -179,6 +179,7 @@ void TfmEmailTrackingLink::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     loadPosition();
     prccreatelinklabel();
+    controls_.value(QStringLiteral("btnClose"))->setFocus();  // the first in focus order
 }
 
 void TfmEmailTrackingLink::postCarrier() {
