@@ -391,7 +391,7 @@ TableLayout eaccLayout() {
     return LayoutBuilder("EACC")
         .chr("Eaccount", 20)
         .chars({"EMailFrom", "EReplyto", "EFromName", "EUser"}, 40)
-        .chr("EPass", 20)
+        .chr("EPass", 200)  // the mail password sealed under the data folder's key, never in clear
         .chr("Esmtp", 40)
         .integer("Eport")
         .chr("EAuthUserName", 100)

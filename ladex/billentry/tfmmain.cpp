@@ -13,6 +13,8 @@
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/tfmemailconfig.h"
+#include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/masterdata/picklistscreens.h"
 #include "ladex/reports/listings.h"
@@ -91,6 +93,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     connectPrintCommands();
     connectBatchAndShipperChange();
     connectUsersAndInactivity();
+    connectEmailSetup();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
@@ -555,6 +558,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     createBillLogic();
     createLabelForm();
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, forwardMessages_);
+    if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
 }
 
@@ -1212,7 +1216,7 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         // Maintenance
         "TBItem3",
         // Setup
-        "Setup1", "DisplayedFields1", "TBItem8", "TBItem2",
+        "Setup1", "DisplayedFields1", "TBItem2",
         // Help and the update item
         "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable"};
     return names;
@@ -1427,6 +1431,30 @@ void Tfmmain::connectUsersAndInactivity() {
     connect(timer1_, &QTimer::timeout, this, [this] {
         if (inactivityTick_) inactivityTick_();
     });
+}
+
+// ---------------------------------------------------------------- e-mail settings
+
+void Tfmmain::connectEmailSetup() {
+    // Setup > "Email System Setup": the e-mail settings screen, made for each use and shown modally.
+    connect(actions_.value(QStringLiteral("TBItem8")), &QAction::triggered, this, [this] { TBItem8Click(); });
+}
+
+void Tfmmain::TBItem8Click() {
+    if (!dm_) return;
+    EmailSetupContext context;
+    context.dm = dm_;
+    context.messages = &messages();
+    context.dataFolder = dm_->connectionPath();
+    context.help = [this] { actions_.value(QStringLiteral("Help4"))->trigger(); };
+    context.about = [this] { actions_.value(QStringLiteral("About2"))->trigger(); };
+    context.largeFonts = state_.LargeFonts;
+    try {
+        if (!dm_->dbaccounts.isOpen()) dm_->dbaccounts.open();
+        Tfmemailconfig::showModal(context, this);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
 }
 
 void Tfmmain::setInactivityWatch(std::function<void()> tick) {

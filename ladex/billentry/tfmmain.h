@@ -49,6 +49,8 @@ class TfmNoLabels;
 
 namespace ladex {
 
+class TfmEmailTrackingLink;
+
 class BillTotals;
 class HeaderEntry;
 class ItemFill;
@@ -143,6 +145,11 @@ public:
     BillValidation* billValidation() const { return validation_.get(); }
     BillSelection* billSelection() const { return selection_.get(); }
     TfmeBOLNo* fmeBOLNo() const { return fmeBOLNo_; }
+    // The tracking-link screen, made once with the data module; the carriers screen shows it for
+    // its current carrier (showModalForCurrentCarrier) and posts the carrier afterwards.
+    TfmEmailTrackingLink* fmEmailTrackingLink() const { return fmEmailTrackingLink_; }
+    // Setup > "Email System Setup".
+    void TBItem8Click();
     // The header's look-up fills and the forms it opens; present once the data module is set.
     HeaderEntry* headerEntry() const { return headerEntry_; }
     ItemFill* itemFill() const { return itemFill_.get(); }
@@ -264,6 +271,8 @@ private:
     void applyReportElements(const DisplayState& state);
     void connectBatchAndShipperChange();
     void connectUsersAndInactivity();
+    // Setup > "Email System Setup"; the tracking-link screen made once with the data module.
+    void connectEmailSetup();
     void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.
     void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
@@ -347,6 +356,7 @@ private:
     Tfmprintsetup* printSetup_ = nullptr;
     labels::TfmNoLabels* fmNoLabels_ = nullptr;
     void createLabelForm();
+    TfmEmailTrackingLink* fmEmailTrackingLink_ = nullptr;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;

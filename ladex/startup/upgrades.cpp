@@ -386,16 +386,21 @@ void Upgrades::versioncheck() {
     // 13. E-mail account.
     const QStringList messageFields{"EMSubject,char,100", "EMMsg1,memo,9", "EMMsg2,memo,9", "EMShowCustOrder,logical,1",
                                     "EMShowWebTracking,logical,1"};
+    // The password field of every older release holds 20 characters: too few for the sealed form
+    // the program stores.
+    const QString widePassword = QStringLiteral("EPass,EPass,char,200");
     if (below(v, "07.00")) {
         if (hasOldLayout(dm.dbaccounts, "Error opening EACC File")) {
             QStringList changes{"Eport,integer,1", "EAuthUserName,char,100", "EAuthPass,char,50", "EUseAuth,logical,1",
                                 "EConnectType,char,10"};
-            restructureTable(dm, QStringLiteral("EACC"), changes + messageFields);
+            restructureTable(dm, QStringLiteral("EACC"), changes + messageFields + QStringList{widePassword});
         }
     } else if (atMost(v, "07.85")) {
         if (hasOldLayout(dm.dbaccounts, "Error opening EACC File"))
-            restructureTable(dm, QStringLiteral("EACC"), messageFields);
+            restructureTable(dm, QStringLiteral("EACC"), messageFields + QStringList{widePassword});
     }
+    if (!dm.dbaccounts.isOpen() && hasOldLayout(dm.dbaccounts, "Error opening EACC File"))
+        restructureTable(dm, QStringLiteral("EACC"), {widePassword});
     if (!dm.dbaccounts.isOpen()) {
         dm.dbaccounts.setExclusive(false);
         dm.dbaccounts.open();

@@ -308,7 +308,7 @@ const std::vector<ExpectedTable>& expectedTables() {
         {"EACC",
          17,
          "Eaccount Char 20; EMailFrom Char 40; EReplyto Char 40; EFromName Char 40; EUser Char 40;"
-         "EPass Char 20; Esmtp Char 40; Eport Integer; EAuthUserName Char 100; EAuthPass Char 50;"
+         "EPass Char 200; Esmtp Char 40; Eport Integer; EAuthUserName Char 100; EAuthPass Char 50;"
          "EUseAuth Logical; EConnectType Char 10; EMSubject Char 100; EMMsg1 Memo; EMMsg2 Memo;"
          "EMShowCustOrder Logical; EMShowWebTracking Logical",
          {}},

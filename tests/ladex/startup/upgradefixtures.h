@@ -106,13 +106,18 @@ inline QVector<OldLayout> layoutsOfRelease(const QString& r, bool shipperNumbers
     if (older(r, "09.00") || narrowShippers)
         old << OldLayout{"BOLH", older(r, "09.00") ? QStringList{"H3rdID"} : QStringList{}, headerShipper};
     if (older(r, "09.50")) old << OldLayout{"cons", {"BDft3rdPartyID", "BDftDelName"}, {}};
+    // Every release kept the mail password in 20 characters.
+    const QVector<FieldDef> narrowMailPassword{charField("EPass", 20)};
     if (older(r, "07.00"))
         old << OldLayout{"EACC",
                          {"Eport", "EAuthUserName", "EAuthPass", "EUseAuth", "EConnectType", "EMSubject", "EMMsg1",
                           "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"},
-                         {}};
+                         narrowMailPassword};
     else if (atMost(r, "07.85"))
-        old << OldLayout{"EACC", {"EMSubject", "EMMsg1", "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"}, {}};
+        old << OldLayout{
+            "EACC", {"EMSubject", "EMMsg1", "EMMsg2", "EMShowCustOrder", "EMShowWebTracking"}, narrowMailPassword};
+    else
+        old << OldLayout{"EACC", {}, narrowMailPassword};
     if (older(r, "09.50")) old << OldLayout{"delt", {"mDft3rdPartyID"}, {}};
     const QStringList captions = numberedFields("ypLabel%1", 1, 6, 1);
     if (older(r, "09.30"))

@@ -650,3 +650,20 @@ INSTANTIATE_TEST_SUITE_P(Versions, ShipperNumberConversion,
                          });
 
 }  // namespace
+
+// The mail password field of an older account table is widened for the sealed form; the value it
+// held stays, to be sealed at the next save of the e-mail settings.
+TEST(VersionCheckSteps, mailPasswordFieldIsWidenedAndKeepsItsValue) {
+    for (const char* release : {"07.50", "09.56", "10.20"}) {
+        SCOPED_TRACE(release);
+        DataFolder folder;
+        folder.makeRelease(release, release);
+        folder.add("EACC", {{"Eaccount", "second"}, {"EPass", "oldsecret20chars!!!!"}, {"Esmtp", "mail.example"}});
+        StartUp startUp(folder.path());
+        startUp.run();
+        EXPECT_EQ(folder.differencesFromCurrent("EACC"), QStringList{});
+        EXPECT_EQ(folder.field("EACC", "EPass").width, 200);
+        EXPECT_EQ(folder.column("EACC", "EPass").value(1).toString(), QStringLiteral("oldsecret20chars!!!!"));
+        EXPECT_EQ(folder.column("EACC", "Esmtp").value(1).toString(), QStringLiteral("mail.example"));
+    }
+}

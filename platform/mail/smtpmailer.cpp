@@ -1,0 +1,232 @@
+#include "platform/mail/smtpmailer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace mail {
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeDeleter {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+// What the server last said, collected from libcurl's trace of incoming lines only: the lines the
+// program sends (among them the login) are never looked at.
+struct ServerReplies {
+    QByteArray last;
+    bool lineStarts = true;
+};
+
+int traceServer(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    auto* replies = static_cast<ServerReplies*>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (line.isEmpty()) return 0;
+    // A multi-line reply ("250-...") continues; a final line ("250 ...") ends it.
+    if (replies->lineStarts) replies->last.clear();
+    if (!replies->last.isEmpty()) replies->last += ' ';
+    replies->last += line;
+    replies->lineStarts = !(line.size() > 3 && line.at(3) == '-');
+    return 0;
+}
+
+Failure classify(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return Failure::Connection;
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return Failure::Security;
+        case CURLE_LOGIN_DENIED:
+        case CURLE_AUTH_ERROR:
+            return Failure::Login;
+        case CURLE_READ_ERROR:
+        case CURLE_OUT_OF_MEMORY:
+        case CURLE_FAILED_INIT:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return Failure::Local;
+        default:
+            return Failure::Refused;
+    }
+}
+
+QByteArray messageId(const QString& fromAddress) {
+    QString domain = fromAddress.section(QLatin1Char('@'), 1).trimmed();
+    domain = headerSafe(domain).remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char(' '));
+    if (domain.isEmpty()) domain = QStringLiteral("localhost");
+    return '<' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domain.toUtf8() + '>';
+}
+
+QByteArray dateHeader() {
+    // RFC 5322 date in English whatever the user's locale.
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+                             .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return (QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone).toLatin1();
+}
+
+// Line breaks of the text as CRLF, which the quoted-printable encoder keeps as breaks.
+QByteArray bodyText(const QString& body) {
+    QString text = body;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toUtf8();
+}
+
+// An attachment's name as a header parameter: no control characters, quotes or path separators.
+QByteArray attachmentName(const Attachment& a) {
+    QString name = a.name.isEmpty() ? QFileInfo(a.path).fileName() : a.name;
+    name = headerSafe(name);
+    for (const QChar bad : {QLatin1Char('"'), QLatin1Char('\\'), QLatin1Char('/')}) name.remove(bad);
+    return name.toUtf8();
+}
+
+}  // namespace
+
+SmtpMailer::SmtpMailer(SmtpAccount account) : account_(std::move(account)) {}
+
+QString SmtpMailer::url(const SmtpAccount& account) {
+    QString host = headerSafe(account.server).remove(QLatin1Char(' '));
+    QHostAddress address;
+    if (address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol)
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const QString scheme = account.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(account.port);
+}
+
+SendResult SmtpMailer::send(const Message& message) {
+    globalInit();
+    auto scrub = [this](QString text) {
+        if (!account_.password.isEmpty()) text.replace(account_.password, QStringLiteral("********"));
+        return text;
+    };
+
+    if (headerSafe(account_.server).isEmpty())
+        return SendResult::failed(Failure::Local, QStringLiteral("No SMTP server is set up."));
+    if (headerSafe(message.to).isEmpty())
+        return SendResult::failed(Failure::Local, QStringLiteral("The mail has no recipient."));
+    for (const Attachment& a : message.attachments) {
+        QFile f(a.path);
+        if (!f.open(QIODevice::ReadOnly))
+            return SendResult::failed(Failure::Local, QStringLiteral("The attachment %1 cannot be read: %2")
+                                                          .arg(QFileInfo(a.path).fileName(), f.errorString()));
+    }
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) return SendResult::failed(Failure::Local, QStringLiteral("The mail library could not start."));
+    CURL* c = easy.get();
+
+    const QByteArray url = SmtpMailer::url(account_).toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(account_.timeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(account_.timeoutSeconds));
+    // Port 465 speaks TLS from the start; elsewhere STARTTLS is required or tried.
+    curl_easy_setopt(
+        c, CURLOPT_USE_SSL,
+        long(account_.port == 465 || account_.security == Security::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = QFile::encodeName(account_.caFile);
+    if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+
+    const QByteArray user = account_.user.toUtf8();
+    const QByteArray password = account_.password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+
+    const QByteArray from =
+        '<' + headerSafe(message.fromAddress).remove(QLatin1Char('<')).remove(QLatin1Char('>')).toUtf8() + '>';
+    const QByteArray to = '<' + headerSafe(message.to).remove(QLatin1Char('<')).remove(QLatin1Char('>')).toUtf8() + '>';
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    std::unique_ptr<curl_slist, ListDeleter> recipients(curl_slist_append(nullptr, to.constData()));
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+
+    QList<QByteArray> headerLines{
+        "Date: " + dateHeader(),
+        "Message-ID: " + messageId(message.fromAddress),
+        "From: " + mailbox(message.fromName, message.fromAddress),
+        "To: " + mailbox({}, message.to),
+        "Subject: " + encodedWords(message.subject),
+    };
+    if (!headerSafe(message.replyTo).isEmpty()) headerLines << "Reply-To: " + mailbox({}, message.replyTo);
+    curl_slist* headers = nullptr;
+    for (const QByteArray& line : headerLines) headers = curl_slist_append(headers, line.constData());
+    std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+
+    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
+    curl_mimepart* text = curl_mime_addpart(mime.get());
+    const QByteArray body = bodyText(message.body);
+    curl_mime_data(text, body.constData(), size_t(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    QMimeDatabase types;
+    for (const Attachment& a : message.attachments) {
+        curl_mimepart* part = curl_mime_addpart(mime.get());
+        const QByteArray path = QFile::encodeName(a.path);
+        curl_mime_filedata(part, path.constData());
+        const QByteArray name = attachmentName(a);
+        curl_mime_filename(part, name.constData());
+        const QByteArray type = types.mimeTypeForFile(a.path).name().toLatin1();
+        curl_mime_type(part, type.isEmpty() ? "application/octet-stream" : type.constData());
+        curl_mime_encoder(part, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    ServerReplies replies;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceServer);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK) return SendResult::ok();
+
+    QString reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+    const QString strerror = QString::fromUtf8(curl_easy_strerror(code));
+    if (!reason.contains(strerror, Qt::CaseInsensitive)) reason = strerror + QStringLiteral(": ") + reason;
+    if (!replies.last.isEmpty() && classify(code) != Failure::Connection)
+        reason += QStringLiteral(" (server: %1)").arg(QString::fromUtf8(replies.last));
+    return SendResult::failed(classify(code), scrub(reason));
+}
+
+}  // namespace mail

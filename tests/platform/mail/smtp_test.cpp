@@ -1,0 +1,308 @@
+// Mail sent through a real SMTP server on 127.0.0.1: login, TLS rules, certificate checks,
+// connection failures and encoded headers, each read back by the server's own parser.
+#include "platform/mail/smtpmailer.h"
+#include "smtpserver.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using mail::Failure;
+using mail::Security;
+
+// A small PDF with bytes of every value, so that a decoding fault shows.
+QByteArray pdfBytes() {
+    QByteArray bytes("%PDF-1.4\n% bill of lading\n");
+    for (int i = 0; i < 256; ++i) bytes += char(i);
+    bytes += "\n%%EOF\n";
+    return bytes;
+}
+
+mail::Message billMessage(const QString& pdf) {
+    mail::Message m;
+    m.fromAddress = QStringLiteral("office@shipper.example");
+    m.fromName = QStringLiteral("Shipping Office");
+    m.replyTo = QStringLiteral("replies@shipper.example");
+    m.to = QStringLiteral("receiving@consignee.example");
+    m.subject = QStringLiteral("Bill of Lading 10045");
+    m.body = QStringLiteral("Your freight is on its way.\nPRO#: 123-456\n");
+    m.attachments = {{pdf, QStringLiteral("bol10045.pdf")}};
+    return m;
+}
+
+struct Case {
+    const char* name;
+    bool serverTls;  // the server offers and requires STARTTLS and login
+    bool serverRunning;
+    Security security;
+    bool trustServer;      // the account names the test's CA file
+    const char* password;  // nullptr: the server's own
+    std::function<void(mail::Message&)> compose;
+    Failure expected;
+    std::function<void(const QJsonObject&, const mail::Message&)> check;  // the stored message
+};
+
+QString decodedAttachment(const QJsonObject& stored, int i) {
+    return stored[QStringLiteral("attachments")].toArray().at(i).toObject()[QStringLiteral("data")].toString();
+}
+
+class SmtpSend : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SmtpSend, ResultAndStoredMessage) {
+    const Case& c = GetParam();
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString pdf = work.filePath(QStringLiteral("bol10045.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdfBytes());
+    }
+
+    SmtpServer::Options options;
+    options.tls = c.serverTls;
+    if (!c.serverTls) options.user.clear();
+    SmtpServer server(options);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    int port = server.port();
+    if (!c.serverRunning) server.stop();
+
+    mail::SmtpAccount account;
+    account.server = QStringLiteral("127.0.0.1");
+    account.port = port;
+    account.user = options.user;
+    account.password = c.password ? QString::fromUtf8(c.password) : options.password;
+    account.security = c.security;
+    if (c.trustServer) account.caFile = server.caFile();
+    account.timeoutSeconds = 20;
+
+    mail::Message message = billMessage(pdf);
+    if (c.compose) c.compose(message);
+    const mail::SendResult result = mail::SmtpMailer(account).send(message);
+
+    EXPECT_EQ(int(result.failure), int(c.expected)) << result.reason.toStdString();
+    EXPECT_EQ(result.sent(), result.reason.isEmpty()) << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(account.password)) << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(options.password)) << result.reason.toStdString();
+    const QList<QJsonObject> stored = server.messages();
+    if (c.expected != Failure::None) {
+        EXPECT_TRUE(stored.isEmpty());
+        return;
+    }
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0][QStringLiteral("bare_breaks")].toInt(), 0);
+    EXPECT_EQ(stored[0][QStringLiteral("rcpt_tos")].toArray(), QJsonArray{message.to});
+    EXPECT_FALSE(stored[0][QStringLiteral("date")].toString().isEmpty());
+    EXPECT_TRUE(stored[0][QStringLiteral("message_id")].toString().endsWith(QStringLiteral("@shipper.example>")));
+    if (c.check) c.check(stored[0], message);
+}
+
+const auto storedOverTls = [](const QJsonObject& s, const mail::Message&) {
+    EXPECT_TRUE(s[QStringLiteral("tls")].toBool());
+    EXPECT_TRUE(s[QStringLiteral("authenticated")].toBool());
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmtpSend,
+    ::testing::Values(Case{.name = "GoodLogin",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = true,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::None,
+                           .check =
+                               [](const QJsonObject& s, const mail::Message& m) {
+                                   storedOverTls(s, m);
+                                   EXPECT_EQ(s[QStringLiteral("mail_from")].toString(), m.fromAddress);
+                                   EXPECT_EQ(s[QStringLiteral("from_name")].toString(), m.fromName);
+                                   EXPECT_EQ(s[QStringLiteral("from_address")].toString(), m.fromAddress);
+                                   EXPECT_EQ(s[QStringLiteral("reply_to")].toString(), m.replyTo);
+                                   EXPECT_EQ(s[QStringLiteral("subject")].toString(), m.subject);
+                                   QString body = s[QStringLiteral("body")].toString();
+                                   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                                   EXPECT_EQ(body, m.body);
+                                   const QJsonArray attachments = s[QStringLiteral("attachments")].toArray();
+                                   ASSERT_EQ(attachments.size(), 1);
+                                   EXPECT_EQ(attachments[0].toObject()[QStringLiteral("filename")].toString(),
+                                             QStringLiteral("bol10045.pdf"));
+                                   EXPECT_EQ(attachments[0].toObject()[QStringLiteral("content_type")].toString(),
+                                             QStringLiteral("application/pdf"));
+                                   EXPECT_EQ(QByteArray::fromBase64(decodedAttachment(s, 0).toLatin1()), pdfBytes());
+                                   EXPECT_TRUE(s[QStringLiteral("raw")].toString().contains(
+                                       QStringLiteral("Content-Transfer-Encoding: base64")));
+                               }},
+                      Case{.name = "WrongPassword",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = true,
+                           .password = "Not-The-Password-9",
+                           .compose = {},
+                           .expected = Failure::Login,
+                           .check = {}},
+                      Case{.name = "UntrustedCertificate",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = false,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::Security,
+                           .check = {}},
+                      Case{.name = "ServerNotRunning",
+                           .serverTls = true,
+                           .serverRunning = false,
+                           .security = Security::Required,
+                           .trustServer = true,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::Connection,
+                           .check = {}},
+                      Case{.name = "RequiredWithoutStarttls",
+                           .serverTls = false,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = false,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::Security,
+                           .check = {}},
+                      Case{.name = "OpportunisticUpgrades",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Opportunistic,
+                           .trustServer = true,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::None,
+                           .check = storedOverTls},
+                      Case{.name = "OpportunisticInClearWithoutLogin",
+                           .serverTls = false,
+                           .serverRunning = true,
+                           .security = Security::Opportunistic,
+                           .trustServer = false,
+                           .password = nullptr,
+                           .compose = {},
+                           .expected = Failure::None,
+                           .check =
+                               [](const QJsonObject& s, const mail::Message&) {
+                                   EXPECT_FALSE(s[QStringLiteral("tls")].toBool());
+                                   EXPECT_FALSE(s[QStringLiteral("authenticated")].toBool());
+                               }},
+                      Case{.name = "AccentsDecodeAsWritten",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = true,
+                           .password = nullptr,
+                           .compose =
+                               [](mail::Message& m) {
+                                   m.fromName = QStringLiteral("Expédition Gérard & Søn, Montréal");
+                                   m.subject = QStringLiteral(
+                                       "Connaissement nº 10045 – livraison prévue à Québec, "
+                                       "merci de vérifier les détails de l'expédition");
+                                   m.body = QStringLiteral("Votre marchandise est en route.\nÀ bientôt\n");
+                               },
+                           .expected = Failure::None,
+                           .check =
+                               [](const QJsonObject& s, const mail::Message& m) {
+                                   EXPECT_EQ(s[QStringLiteral("from_name")].toString(), m.fromName);
+                                   EXPECT_EQ(s[QStringLiteral("subject")].toString(), m.subject);
+                                   QString body = s[QStringLiteral("body")].toString();
+                                   body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                                   EXPECT_EQ(body, m.body);
+                               }},
+                      Case{.name = "LineBreaksNeverStartAHeader",
+                           .serverTls = true,
+                           .serverRunning = true,
+                           .security = Security::Required,
+                           .trustServer = true,
+                           .password = nullptr,
+                           .compose =
+                               [](mail::Message& m) {
+                                   m.subject = QStringLiteral("Bill 10045\r\nBcc: thief@elsewhere.example");
+                                   m.fromName = QStringLiteral("Office\nX-Injected: yes");
+                                   m.replyTo = QStringLiteral("replies@shipper.example\r\nCc: other@elsewhere.example");
+                               },
+                           .expected = Failure::None,
+                           .check =
+                               [](const QJsonObject& s, const mail::Message&) {
+                                   const QString raw = s[QStringLiteral("raw")].toString();
+                                   EXPECT_FALSE(raw.contains(QStringLiteral("\r\nBcc:"), Qt::CaseInsensitive));
+                                   EXPECT_FALSE(raw.contains(QStringLiteral("\r\nX-Injected:"), Qt::CaseInsensitive));
+                                   EXPECT_FALSE(raw.contains(QStringLiteral("\r\nCc:"), Qt::CaseInsensitive));
+                                   EXPECT_EQ(s[QStringLiteral("subject")].toString(),
+                                             QStringLiteral("Bill 10045  Bcc: thief@elsewhere.example"));
+                               }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(SmtpSend, WrongPasswordGivesLibcurlsTextAndTheServersReply) {
+    SmtpServer server({});
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    mail::SmtpAccount account{.server = QStringLiteral("127.0.0.1"),
+                              .port = server.port(),
+                              .user = server.options().user,
+                              .password = QStringLiteral("Wrong-Secret-77"),
+                              .security = Security::Required,
+                              .caFile = server.caFile(),
+                              .timeoutSeconds = 20};
+    mail::Message m;
+    m.fromAddress = QStringLiteral("office@shipper.example");
+    m.to = QStringLiteral("receiving@consignee.example");
+    m.subject = QStringLiteral("Bill");
+    const mail::SendResult r = mail::SmtpMailer(account).send(m);
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("Login denied"))) << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("535"))) << r.reason.toStdString();
+    EXPECT_FALSE(r.reason.contains(QStringLiteral("Wrong-Secret-77")));
+}
+
+TEST(SmtpSend, AMissingAttachmentSendsNothing) {
+    mail::SmtpAccount account{.server = QStringLiteral("127.0.0.1"), .port = 1};
+    mail::Message m;
+    m.fromAddress = QStringLiteral("office@shipper.example");
+    m.to = QStringLiteral("receiving@consignee.example");
+    m.attachments = {{QStringLiteral("/nonexistent/folder/bol1.pdf")}};
+    const mail::SendResult r = mail::SmtpMailer(account).send(m);
+    EXPECT_EQ(int(r.failure), int(Failure::Local));
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("bol1.pdf"))) << r.reason.toStdString();
+}
+
+TEST(SmtpUrl, Port465IsImplicitTlsWhateverTheSecurity) {
+    struct Row {
+        QString server;
+        int port;
+        Security security;
+        QString url;
+    };
+    for (const Row& row : {Row{"mail.example.com", 465, Security::Opportunistic, "smtps://mail.example.com:465"},
+                           Row{"mail.example.com", 465, Security::Required, "smtps://mail.example.com:465"},
+                           Row{"mail.example.com", 587, Security::Required, "smtp://mail.example.com:587"},
+                           Row{" mail.example.com\r\n", 25, Security::Opportunistic, "smtp://mail.example.com:25"},
+                           Row{"::1", 25, Security::Opportunistic, "smtp://[::1]:25"}}) {
+        mail::SmtpAccount a{.server = row.server, .port = row.port, .security = row.security};
+        EXPECT_EQ(mail::SmtpMailer::url(a), row.url) << row.server.toStdString();
+    }
+}
+
+TEST(HeaderWords, LongTextsSplitIntoWordsOfAtMost75Characters) {
+    const QString subject = QString(60, QChar(0x00E9)) + QStringLiteral(" 😀 end");
+    const QByteArray words = mail::encodedWords(subject);
+    for (const QByteArray& w : words.split(' ')) {
+        EXPECT_LE(w.size(), 75);
+        EXPECT_TRUE(w.startsWith("=?UTF-8?B?") && w.endsWith("?=")) << w.constData();
+    }
+    QString decoded;
+    QByteArray bytes;
+    for (const QByteArray& w : words.split(' ')) bytes += QByteArray::fromBase64(w.mid(10, w.size() - 12));
+    decoded = QString::fromUtf8(bytes);
+    EXPECT_EQ(decoded, subject);
+    EXPECT_EQ(mail::encodedWords(QStringLiteral("Plain subject")), QByteArray("Plain subject"));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+"""An SMTP server for the mail tests, on a free port of 127.0.0.1.
+
+Every message it accepts is written to the output folder as one JSON file with what an
+independent reader makes of it (Python's own e-mail parser), plus how the session went
+(TLS, login). Prints "READY <port>" once it answers.
+"""
+import argparse
+import base64
+import email
+import email.policy
+import email.utils
+import json
+import os
+import socket
+import ssl
+import sys
+import time
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Handler:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        raw = envelope.original_content or envelope.content
+        message = email.message_from_bytes(raw, policy=email.policy.default)
+        header_block = raw.split(b"\r\n\r\n", 1)[0]
+        record = {
+            "tls": session.ssl is not None,
+            "authenticated": bool(session.authenticated),
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "subject": str(message["subject"]),
+            "from_name": message["from"].addresses[0].display_name if message["from"] else "",
+            "from_address": message["from"].addresses[0].addr_spec if message["from"] else "",
+            "to": str(message["to"]),
+            "reply_to": str(message["reply-to"] or ""),
+            "date": str(message["date"] or ""),
+            "message_id": str(message["message-id"] or ""),
+            # Every line of the header block ends in CRLF: no bare CR or LF got into a header.
+            "bare_breaks": header_block.replace(b"\r\n", b"").count(b"\r") + header_block.replace(b"\r\n", b"").count(b"\n"),
+            "raw": raw.decode("utf-8", "replace"),
+            "body": "",
+            "attachments": [],
+        }
+        for part in message.walk():
+            if part.is_multipart():
+                continue
+            if part.get_content_disposition() == "attachment" or part.get_filename():
+                record["attachments"].append({
+                    "filename": part.get_filename(),
+                    "content_type": part.get_content_type(),
+                    "data": base64.b64encode(part.get_payload(decode=True)).decode("ascii"),
+                })
+            elif part.get_content_type() == "text/plain" and not record["body"]:
+                record["body"] = part.get_content()
+        self.count += 1
+        path = os.path.join(self.folder, "message-%d.json" % self.count)
+        with open(path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(record, f)
+        os.replace(path + ".tmp", path)
+        return "250 Message accepted for delivery"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--out", required=True)
+    p.add_argument("--cert")
+    p.add_argument("--key")
+    p.add_argument("--user", default="")
+    p.add_argument("--password", default="")
+    args = p.parse_args()
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        good = (isinstance(auth_data, LoginPassword)
+                and auth_data.login.decode() == args.user
+                and auth_data.password.decode() == args.password)
+        # handled=False: the server answers the refusal itself, or a refused login hangs the client.
+        return AuthResult(success=good, handled=False)
+
+    tls = None
+    if args.cert:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(args.cert, args.key)
+    kwargs = dict(authenticator=authenticator, auth_required=bool(args.user))
+    if tls:
+        kwargs.update(tls_context=tls, require_starttls=True, auth_require_tls=True)
+    else:
+        kwargs.update(auth_require_tls=False)
+    for attempt in range(5):
+        port = free_port()
+        controller = Controller(Handler(args.out), hostname="127.0.0.1", port=port, **kwargs)
+        try:
+            controller.start()
+            break
+        except Exception as e:  # the port was taken between the probe and the start
+            last = e
+            time.sleep(0.2)
+    else:
+        print("FAILED %s" % last, flush=True)
+        return 1
+    print("READY %d" % port, flush=True)
+    try:
+        sys.stdin.read()  # runs until the test closes our input or ends us
+    finally:
+        controller.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
