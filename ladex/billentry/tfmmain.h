@@ -172,6 +172,11 @@ public:
     void setInactivityWatch(std::function<void()> tick);
     QTimer* Timer1() const { return timer1_; }
 
+    // ---- the shipper setup and the options screen (created by the program after the data module) ----
+    // `showShipperSetup` answers the shipper commands and the "F4 - Change Shipper" label;
+    // `showOptions` answers Setup > "Displayed/Options Fields", after which the display runs again.
+    void setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions);
+
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.
     static const QStringList& commandsNotBuilt();
