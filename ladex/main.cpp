@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
                                      .showOptions = [&] { options->show(), options->raise(); },
                                      .showMaster = showMaster,
                                      .help = help,
-                                     .about = about});
+                                     .about = about},
+                                    &fmmain);
     ladex::TfmDspSel fmDspSel({.dm = &DM,
                                .messages = &messages,
                                .showLegal =
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
                                            QApplication::activeWindow());
                                    },
                                .help = help,
-                               .about = about});
+                               .about = about},
+                              &fmmain);
     options = &fmDspSel;
     fmmain.setSetupScreens(
         [&] {

@@ -111,9 +111,11 @@ bool ShipperRules::close(const std::function<void()>& afterPost) {
     postPending(dm_.dbsys);
     postPending(dm_.dbctrl);
     postPending(dm_.dbDft);
-    if (afterPost) afterPost();
     switch (numberProblem()) {
         case NumberProblem::None:
+            // The main window shows the shipper only once its number is accepted: a shipper
+            // without a valid number would be given a new bill under that number.
+            if (afterPost) afterPost();
             return true;
         case NumberProblem::Blank:
             messages_.show(ui::MessageType::Error, blankNumberMessage(), ui::Button::Ok);

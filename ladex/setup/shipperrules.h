@@ -49,9 +49,9 @@ public:
     NumberProblem numberProblem() const;
     static QString blankNumberMessage();
     static QString duplicateNumberMessage(const QString& number);
-    // Posts pending edits of the system, shipper and defaults records and runs `afterPost` (the
-    // main window's display); then, when the number is refused, shows why (error, OK) and returns
-    // false: the form stays open.
+    // Posts pending edits of the system, shipper and defaults records; when the number is refused,
+    // shows why (error, OK) and returns false: the form stays open. Otherwise runs `afterPost` (the
+    // main window's display for this shipper) and returns true.
     bool close(const std::function<void()>& afterPost = {});
 
     // The main window's delete command after the setup closes, from `CFlag03`.

@@ -180,6 +180,10 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     auto* body = new QHBoxLayout;
     outer->addLayout(body);
     auto* form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setColumnMinimumWidth(1, 220);
+    form->setColumnMinimumWidth(3, 220);
     body->addLayout(form, 3);
     auto datasetOf = [this](S source) -> tables::Dataset* {
         switch (source) {
@@ -192,7 +196,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
         }
         return &dm_.dbctrl;
     };
-    int row = 0;
+    int row = 0, column = 0;
     for (const ShipperControl& c : shipperControls()) {
         const QString name = QString::fromLatin1(c.name);
         tables::Dataset* ds = datasetOf(c.source);
@@ -287,8 +291,11 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
         auto* label = new QLabel(QString::fromUtf8(c.caption), this);
         label->setObjectName(QStringLiteral("lbl") + name);
         labels_.insert(name, label);
-        form->addWidget(label, row, 0);
-        form->addWidget(w, row, 1);
+        // Company data, numbering and copies in the first pair of columns; stock and defaults in
+        // the second.
+        if (name == QLatin1String("eLabelType")) row = 0, column = 2;
+        form->addWidget(label, row, column);
+        form->addWidget(w, row, column + 1);
         ++row;
     }
 
@@ -433,18 +440,20 @@ bool Tfmctrlsetup::searchName(const QString& typed) {
 }
 
 void Tfmctrlsetup::setRed(QWidget* w, bool red) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, red ? QColor(Qt::red) : palette().color(QPalette::Window));
-    w->setPalette(p);
+    // A style sheet, so that the focus colour the form gives its focused control does not cover it.
+    w->setStyleSheet(red ? QStringLiteral("QLineEdit { background: red; }") : QString());
 }
 
 void Tfmctrlsetup::CloseCommand() {
     QWidget* number = controls_.value(QStringLiteral("eShipperNo"));
-    number->setPalette(QPalette());
+    setRed(number, false);
     const bool ok = rules_.close([this] {
         if (context_.prcSetDisplay) context_.prcSetDisplay();
     });
     if (!ok) {
+        // The message box handed the activation back elsewhere: the form comes back to the front.
+        raise();
+        activateWindow();
         number->setFocus();
         setRed(number, true);
         return;
@@ -496,13 +505,8 @@ void Tfmctrlsetup::TurnOffKeyField() {
 
 void Tfmctrlsetup::ExpandShrinkGrid() {
     expanded_ = !expanded_;
-    if (expanded_) {
-        grid_->setFixedHeight(kExpandedGridHeight);
-    } else {
-        grid_->setMinimumHeight(0);
-        grid_->setMaximumHeight(QWIDGETSIZE_MAX);
-        if (shownGridHeight_ > 0) grid_->resize(grid_->width(), shownGridHeight_);
-    }
+    // Between the height the grid had when the form was shown and 600 pixels.
+    grid_->setFixedHeight(expanded_ || shownGridHeight_ <= 0 ? kExpandedGridHeight : shownGridHeight_);
 }
 
 void Tfmctrlsetup::ToggleFilterRow() {

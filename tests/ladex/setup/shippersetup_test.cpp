@@ -132,13 +132,15 @@ TEST_F(SetupScreens, CloseRefusesABlankOrDuplicateNumberAndStaysOpen) {
         ASSERT_EQ(messages.shown().size(), before + 1) << number;
         EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
         QWidget* field = w.control("eShipperNo");
-        EXPECT_EQ(field->palette().color(QPalette::Base), QColor(Qt::red)) << number;
+        EXPECT_TRUE(field->styleSheet().contains("background: red")) << number;
         EXPECT_EQ(QApplication::focusWidget(), field) << number;
     }
-    EXPECT_GE(displayRuns, 2) << "the main window's display runs on each Close";
+    EXPECT_EQ(displayRuns, 0) << "the main window never shows a shipper whose number is refused";
     setCtrl("Cshpno", "2");
     w.CloseCommand();
     EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(displayRuns, 1);
+    EXPECT_TRUE(w.control("eShipperNo")->styleSheet().isEmpty()) << "the window colour again";
 }
 
 TEST_F(SetupScreens, TypingInTheGridFindsAShipperByNameAndADoubleClickCloses) {
@@ -231,7 +233,7 @@ TEST_F(SetupScreens, KeysOfTheMenu) {
     EXPECT_EQ(w.grid()->height(), 600);
     w.menuItem("ExpandShrinkGrid1")->trigger();
     QApplication::processEvents();
-    EXPECT_NE(w.grid()->height(), 600);
+    EXPECT_EQ(w.grid()->height(), before);
     EXPECT_NE(before, 600);
 }
 
