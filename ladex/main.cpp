@@ -1,6 +1,11 @@
 // ladex: the daily work of the bill-of-lading system.
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/printing/tfmprintsetup.h"
+#include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/tfmctrlsetup.h"
+#include "ladex/setup/tfmdspsel.h"
+#include "ladex/setup/tfmlegal.h"
+#include "ladex/setup/reporthooks.h"
 #include "ladex/setup/inactivity.h"
 #include "ladex/setup/programshutdown.h"
 #include "ladex/setup/tfmshutdown.h"
@@ -16,6 +21,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/tooltips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -58,6 +64,73 @@ int main(int argc, char** argv) {
     ladex::Tfmmain fmmain(state);
     ladex::TDM DM(state, messages);
     fmmain.setDataModule(&DM);
+    // The shipper setup and the options screen, shown from the main window's commands; the
+    // options screen's legal statement screen and the setup's "Add/Modify" screens are modal.
+    auto help = [&] { fmmain.menuItem(QStringLiteral("Help4"))->trigger(); };
+    auto about = [&] { fmmain.menuItem(QStringLiteral("About2"))->trigger(); };
+    auto showMaster = [&](const QString& screen) {
+        ladex::MasterContext master;
+        master.dm = &DM;
+        master.state = &state;
+        master.messages = &messages;
+        ladex::MasterScreen::showModal(screen, master, QApplication::activeWindow());
+    };
+    ladex::TfmDspSel* options = nullptr;
+    ladex::Tfmprintsetup* printSetup = nullptr;  // made eighth, after these screens
+    ladex::Tfmctrlsetup fmctrlsetup({.dm = &DM,
+                                     .state = &state,
+                                     .messages = &messages,
+                                     .prcSetDisplay = [&] { fmmain.prcSetDisplay(); },
+                                     .setDeleteCommand =
+                                         [&](const QString& caption, bool enabled) {
+                                             QAction* item = fmmain.menuItem(QStringLiteral("DeleteRecord1"));
+                                             item->setText(caption);
+                                             item->setEnabled(enabled);
+                                         },
+                                     .showOptions = [&] { options->show(), options->raise(); },
+                                     .applyReportBarCodes =
+                                         [&](bool proBarCodes) {
+                                             if (printSetup && proBarCodes)
+                                                 ladex::applyProBarCodeElements(printSetup->bolReport());
+                                         },
+                                     .showMaster = showMaster,
+                                     .help = help,
+                                     .about = about},
+                                    &fmmain);
+    ladex::TfmDspSel fmDspSel({.dm = &DM,
+                               .messages = &messages,
+                               .showLegal =
+                                   [&] {
+                                       ladex::Tfmlegal::showModal({.dm = &DM,
+                                                                   .messages = &messages,
+                                                                   .applyStatementFont =
+                                                                       [&](const QFont& font) {
+                                                                           if (printSetup)
+                                                                               ladex::applyStatementFont(
+                                                                                   printSetup->bolReport(), font);
+                                                                       },
+                                                                   .help = help,
+                                                                   .about = about},
+                                                                  QApplication::activeWindow());
+                                   },
+                               .help = help,
+                               .about = about},
+                              &fmmain);
+    options = &fmDspSel;
+    fmmain.setSetupScreens(
+        [&] {
+            fmctrlsetup.show();
+            fmctrlsetup.raise();
+        },
+        [&] {
+            // Modal from the Setup menu; the main window's display runs again afterwards.
+            fmDspSel.setWindowModality(Qt::ApplicationModal);
+            fmDspSel.show();
+            QEventLoop loop;
+            QuitOnHide quit(&fmDspSel, loop);
+            loop.exec();
+            fmDspSel.setWindowModality(Qt::NonModal);
+        });
     // The inactivity warning, watched by the main window's Timer1 over the session's idle time.
     ladex::Tfmshutdown fmshutdown(state, &DM);
     sys::SessionIdleTime idleTime;
@@ -66,6 +139,9 @@ int main(int argc, char** argv) {
     // The print dialog with the bill report and the terms page.
     ladex::Tfmprintsetup fmprintsetup(DM, state, messages);
     fmmain.setPrintSetup(&fmprintsetup);
+    printSetup = &fmprintsetup;
+    // The statement prints in the font chosen on the legal statement screen.
+    ladex::applyStatementFont(fmprintsetup.bolReport(), ladex::statementFont());
     fmshutdown.setHelpHandlers([&] { fmmain.menuItem(QStringLiteral("Help4"))->trigger(); },
                                [&] { fmmain.menuItem(QStringLiteral("About2"))->trigger(); });
     // A good login runs the main window modally; when it closes, or at the fifth press of

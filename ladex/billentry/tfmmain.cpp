@@ -1180,6 +1180,20 @@ void Tfmmain::leaveDeletedBill() {
 
 namespace {
 
+// A label that runs a command when clicked.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> run) : QObject(parent), run_(std::move(run)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        run_();
+        return true;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
 // The Maintenance menu's items and the master-file screens they open; some move their table to
 // its first record before.
 struct MaintenanceCommand {
@@ -1210,16 +1224,27 @@ const QStringList& Tfmmain::commandsNotBuilt() {
         "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1", "BackupSaveDataFilestoArchives1",
         "Restore1", "Purge1",
         // Edit
-        "ModifyBOLDeclaredValues1", "ChangeShipper1", "TBEditLoad",
+        "ModifyBOLDeclaredValues1", "TBEditLoad",
         // Search
         "SearchforBOL1", "TBItem9",
-        // Maintenance
-        "TBItem3",
         // Setup
-        "Setup1", "DisplayedFields1", "TBItem2",
+        "TBItem2",
         // Help and the update item
         "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable"};
     return names;
+}
+
+void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions) {
+    for (const char* item : {"ChangeShipper1", "Setup1", "TBItem3"})
+        connect(actions_.value(QString::fromLatin1(item)), &QAction::triggered, this, showShipperSetup);
+    if (QWidget* f4 = widgets_.value(QStringLiteral("lblChangeShipper"))) {
+        f4->setCursor(Qt::PointingHandCursor);
+        f4->installEventFilter(new ClickFilter(f4, showShipperSetup));
+    }
+    connect(actions_.value(QStringLiteral("DisplayedFields1")), &QAction::triggered, this, [this, showOptions] {
+        showOptions();
+        prcSetDisplay();
+    });
 }
 
 QString Tfmmain::notAvailableMessage(const QString& caption) {

@@ -222,6 +222,10 @@ public:
     QString customReportFolder() const;
     void setReportFormHook(std::function<void(Tfmseldate&)> hook) { reportFormHook_ = std::move(hook); }
     void setListingOutput(std::function<void(report::Report&, bool)> deliver) { listingOutput_ = std::move(deliver); }
+    // ---- the shipper setup and the options screen (created by the program after the data module) ----
+    // `showShipperSetup` answers the shipper commands and the "F4 - Change Shipper" label;
+    // `showOptions` answers Setup > "Displayed/Options Fields", after which the display runs again.
+    void setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions);
 
     // The commands that are not built yet say so when chosen; their menu items and buttons by
     // name, and the message for a command's caption.

@@ -1,0 +1,550 @@
+#include "ladex/setup/tfmctrlsetup.h"
+
+#include "common/codes.h"
+#include "ladex/setup/codedcombo.h"
+#include "ladex/setup/tfmdft3rd.h"
+#include "ladex/startup/tdm.h"
+#include "platform/system/settings.h"
+#include "platform/ui/alertwindow.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbimage.h"
+#include "platform/ui/dbnavigator.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/gridcolumn.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ladex {
+
+namespace {
+
+using K = ShipperControl::Kind;
+using S = ShipperControl::Source;
+
+const sys::Setting<bool> kFilterRowOn{"System/TurnonFilterRowonGrid1_Checked", false};
+const sys::Setting<QByteArray> kShipperGridLayout{"Shipper Grid/Shipper Grid Layout"};
+
+constexpr int kExpandedGridHeight = 600;
+
+}  // namespace
+
+const QVector<ShipperControl>& shipperControls() {
+    static const QVector<ShipperControl> controls{
+        {.name = "eShipperNo",
+         .field = "Cshpno",
+         .caption = "Shipper #\nDo Not Change!",
+         .upper = true,
+         .hint = "This field contains the shipper number.  Do not Change this unless\nyou are creating a new "
+                 "shipper.  Then enter a unique value here."},
+        {.name = "eshipname", .field = "CoName", .caption = "Shipper:", .upper = true},
+        {.name = "eshipaddress1", .field = "CoAdd1", .caption = "Address:", .upper = true},
+        {.name = "eshipaddress2", .field = "CoAdd2", .caption = "", .upper = true},
+        {.name = "eshipaddress3", .field = "CoAdd3", .caption = "", .upper = true},
+        {.name = "eshipphone", .field = "CoPhone", .caption = "Phone/Fax:", .upper = true},
+        {.name = "eshipfax", .field = "CoFax", .caption = "", .upper = true},
+        {.name = "eshipemail", .field = "CoEmail", .caption = "E-mail:"},
+        {.name = "eDftShipper", .field = "CDftShipper", .caption = "Default Shipper:", .kind = K::Check},
+        {.name = "eshiplastbol", .field = "CNxtBolNo", .caption = "Last BOL#:", .kind = K::Number},
+        {.name = "echeckModBOLNo", .field = "CModBOLno", .caption = "Modifiable BOL#:", .kind = K::Check},
+        {.name = "esyslastbol",
+         .field = "qsysbolno",
+         .caption = "Last BOL#:",
+         .kind = K::Number,
+         .source = S::System,
+         .hint = "This is the Last BOL number.  This will automatically increment when a new Bill is created."},
+        {.name = "echecksysModBOLNo",
+         .field = "qmodbolno",
+         .caption = "Modifiable BOL#:",
+         .kind = K::Check,
+         .source = S::System,
+         .hint = "This option will allow you to enter the BOL number manually."},
+        {.name = "eshipnocopies", .field = "CNoCopies", .caption = "# of Copies:", .kind = K::Spin},
+        {.name = "ecopycap1", .field = "Copy1Name", .caption = "Copy 1 Caption"},
+        {.name = "ecopycap2", .field = "Copy2Name", .caption = "Copy 2 Cap:"},
+        {.name = "ecopycap3", .field = "Copy3Name", .caption = "Copy 3 Cap:"},
+        {.name = "ecopycap4", .field = "Copy4Name", .caption = "Copy 4 Cap:"},
+        {.name = "ecopycap5", .field = "Copy5Name", .caption = "Copy 5 Cap:"},
+        {.name = "ecopycap6", .field = "Copy6Name", .caption = "Copy 6 Cap:"},
+        {.name = "eLabelType", .field = "CShipLabelType", .caption = "Label Printer\n& Type:", .kind = K::CodedList},
+        {.name = "edftPrepaid", .field = "CDftPrepaid", .caption = "Dft. Prepaid\n/Coll/3rd:", .kind = K::List},
+        {.name = "edftvalue", .field = "Cdclvalue", .caption = "Dft. Declared Value:", .kind = K::Number},
+        {.name = "edftvper", .field = "CdclPer", .caption = "Per:", .upper = true},
+        {.name = "edftweightdesc",
+         .field = "vweightdesc",
+         .caption = "Printed Weight Desc:",
+         .kind = K::List,
+         .source = S::Defaults},
+        {.name = "eEmergencyContact", .field = "CEmergencyContact", .caption = "Emer. Contact:"},
+        {.name = "eEmergencyNumber", .field = "CEmergencyPhone", .caption = "Emergency #:"},
+        {.name = "eHAZregNo", .field = "CDOTHazmatRegNo", .caption = "", .upper = true, .maxLength = 35},
+        {.name = "eDftMessage", .field = "CDftMessage", .caption = "Dft. Message:", .maxLength = 75},
+        {.name = "edftBOLMsg", .field = "CdftBOLMessage", .caption = "Dft. BOL Msg:", .upper = true},
+        {.name = "edftRoute", .field = "CdftRoute", .caption = "Dft. Route:", .upper = true},
+        {.name = "edftspecinst",
+         .field = "CdftSpecInst",
+         .caption = "Dft. Special Inst:",
+         .kind = K::Lookup,
+         .upper = true,
+         .maxLength = 100},
+        {.name = "edftCarrierName",
+         .field = "CdftCarrier",
+         .caption = "Dft. Carrier:",
+         .kind = K::Lookup,
+         .upper = true,
+         .maxLength = 40},
+        {.name = "edftsec7signame", .field = "CdftSec7SigName", .caption = "Default Section 7 Signature Name"},
+    };
+    return controls;
+}
+
+const QVector<LabelStock>& labelStocks() {
+    static const QVector<LabelStock> stocks{{"Laser 5168", "L"},  {"Laser 5163", "0"},     {"Laser 5164", "6"},
+                                            {"Laser 5165", "1"},  {"Laser 5526", "2"},     {"BarCode", "B"},
+                                            {"Custom 5163", "C"}, {"3x5 Dot Matrix", "D"}, {"4x3 Thermal Label", "4"}};
+    return stocks;
+}
+
+Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      dm_(*context.dm),
+      rules_(*context.dm, *context.state, *context.messages) {
+    setObjectName(QStringLiteral("fmctrlsetup"));
+    setWindowTitle(QStringLiteral("Control Setup/Shipper Selection"));
+
+    auto* outer = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    outer->setMenuBar(menus);
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
+    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &Tfmctrlsetup::CloseCommand);
+    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
+    connect(addItem(edit, "SetupOptions1", QStringLiteral("Setup Options")), &QAction::triggered, this, [this] {
+        if (context_.showOptions) context_.showOptions();
+    });
+    connect(addItem(edit, "DefaultBillTo1", QStringLiteral("Default - Send Freight Bill-to Address")),
+            &QAction::triggered, this, &Tfmctrlsetup::DefaultBillTo);
+    connect(addItem(edit, "DeleteShipper1", QStringLiteral("Delete Shipper")), &QAction::triggered, this,
+            &Tfmctrlsetup::DeleteShipper);
+    QAction* keyOff = addItem(edit, "TurnoffKeyFieldtoFix1", QStringLiteral("Turn off Key Field to Fix"),
+                              QKeySequence(Qt::CTRL | Qt::Key_K));
+    keyOff->setVisible(false);
+    connect(keyOff, &QAction::triggered, this, &Tfmctrlsetup::TurnOffKeyField);
+    connect(addItem(edit, "ExpandShrinkGrid1", QStringLiteral("Expand/Shrink Grid Display"), QKeySequence(Qt::Key_F4)),
+            &QAction::triggered, this, &Tfmctrlsetup::ExpandShrinkGrid);
+    QAction* filterRow = addItem(edit, "TurnonFilterRowonGrid1", QStringLiteral("Turn On/Off Filter Row on Grid"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F));
+    filterRow->setCheckable(true);
+    connect(filterRow, &QAction::triggered, this, &Tfmctrlsetup::ToggleFilterRow);
+    connect(addItem(edit, "ClearFilter1", QStringLiteral("Clear Filter"), QKeySequence(Qt::Key_Escape)),
+            &QAction::triggered, this, &Tfmctrlsetup::ClearFilter);
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
+        if (context_.help) context_.help();
+    });
+    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        if (context_.about) context_.about();
+    });
+
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body);
+    auto* form = new QGridLayout;
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setColumnMinimumWidth(1, 220);
+    form->setColumnMinimumWidth(3, 220);
+    body->addLayout(form, 3);
+    auto datasetOf = [this](S source) -> tables::Dataset* {
+        switch (source) {
+            case S::System:
+                return &dm_.dbsys;
+            case S::Defaults:
+                return &dm_.dbDft;
+            case S::Shipper:
+                break;
+        }
+        return &dm_.dbctrl;
+    };
+    int row = 0, column = 0;
+    for (const ShipperControl& c : shipperControls()) {
+        const QString name = QString::fromLatin1(c.name);
+        tables::Dataset* ds = datasetOf(c.source);
+        const QString field = QString::fromLatin1(c.field);
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case K::Edit:
+            case K::Number: {
+                auto* e = new ui::DbEdit(this);
+                e->setDataField(ds, field);
+                e->setUpperCase(c.upper);
+                if (c.maxLength) e->setMaxLength(c.maxLength);
+                if (*c.hint) e->setHint(QString::fromUtf8(c.hint));
+                w = e;
+                break;
+            }
+            case K::Check: {
+                auto* b = new ui::DbCheckBox(this);
+                b->setDataField(ds, field);
+                if (name == QLatin1String("eDftShipper")) b->setValues(QStringLiteral("D"), QStringLiteral("X"));
+                if (*c.hint) b->setToolTip(QString::fromUtf8(c.hint));
+                w = b;
+                break;
+            }
+            case K::List: {
+                auto* b = new ui::DbComboBox(this);
+                b->setDataField(ds, field);
+                if (name == QLatin1String("edftPrepaid"))
+                    b->setItems({"PREPAID", "COLLECT", "3RD PARTY", "CANCELLED", "VOID", "PRPAID/ADD", "N/A"});
+                else
+                    b->setItems({"LBS", "KG", "GAL", ""});
+                w = b;
+                break;
+            }
+            case K::CodedList: {
+                // Shown by its name, stored as its code.
+                auto* b = new CodedCombo(this);
+                QVector<QPair<QString, QString>> entries;
+                for (const LabelStock& s : labelStocks())
+                    entries.push_back({QString::fromLatin1(s.shown), QString::fromLatin1(s.stored)});
+                b->setEntries(entries);
+                b->setDataField(ds, field);
+                w = b;
+                break;
+            }
+            case K::Spin: {
+                auto* s = new QSpinBox(this);
+                s->setRange(1, 6);
+                auto load = [s, ds, field] {
+                    if (!ds->isOpen()) return;
+                    const QSignalBlocker block(s);
+                    s->setValue(int(ds->asInt(field)));
+                };
+                connect(ds, &tables::Dataset::afterScroll, s, load);
+                connect(ds, &tables::Dataset::dataChange, s, load);
+                connect(s, &QSpinBox::valueChanged, this, [ds, field](int v) {
+                    if (!ds->isOpen() || ds->isEmpty() || ds->asInt(field) == v) return;
+                    if (ds->state() == tables::Dataset::State::Browse) ds->edit();
+                    ds->setValue(field, v);
+                });
+                w = s;
+                break;
+            }
+            case K::Lookup: {
+                auto* l = new ui::LookupCombo(this);
+                l->setDataField(ds, field);
+                l->setUpperCase(c.upper);
+                l->setMaxLength(c.maxLength);
+                ui::LookupSetup setup;
+                if (name == QLatin1String("edftspecinst")) {
+                    setup.dataset = &dm_.dbSI;
+                    setup.field = QStringLiteral("SIDesc");
+                    setup.columns = {{.field = QStringLiteral("SIDesc"), .title = QStringLiteral("Description")},
+                                     {.field = QStringLiteral("SICode"), .title = QStringLiteral("Code")}};
+                    setup.userButtonCaption = QStringLiteral("Add/Modify");
+                    setup.userButton = [this] {
+                        if (context_.showMaster) context_.showMaster(QStringLiteral("TfmSIcodes"));
+                    };
+                } else {
+                    setup.dataset = &dm_.dbCarrier;
+                    setup.field = QStringLiteral("ACarrier");
+                    setup.title = QStringLiteral("Carrier's Name");
+                    setup.autoDropDown = true;
+                }
+                l->setLookup(setup);
+                w = l;
+                break;
+            }
+        }
+        w->setObjectName(name);
+        controls_.insert(name, w);
+        auto* label = new QLabel(QString::fromUtf8(c.caption), this);
+        label->setObjectName(QStringLiteral("lbl") + name);
+        labels_.insert(name, label);
+        // Company data, numbering and copies in the first pair of columns; stock and defaults in
+        // the second.
+        if (name == QLatin1String("eLabelType")) row = 0, column = 2;
+        form->addWidget(label, row, column);
+        form->addWidget(w, row, column + 1);
+        ++row;
+    }
+
+    auto* right = new QVBoxLayout;
+    body->addLayout(right, 2);
+    grid_ = new ui::DbGrid(this);
+    grid_->setObjectName(QStringLiteral("grdShippers"));
+    grid_->setDataset(&dm_.dbctrl);
+    grid_->setColumns({ui::GridColumn::text(QStringLiteral("CoName"), 0, QStringLiteral("Shipper Name")),
+                       ui::GridColumn::text(QStringLiteral("CoAdd1"), 0, QStringLiteral("Address")),
+                       ui::GridColumn::text(QStringLiteral("Cshpno"), 0, QStringLiteral("Ship#"))});
+    grid_->setReadOnly(true);
+    connect(grid_, &ui::DbGrid::activated, this, &Tfmctrlsetup::CloseCommand);
+    grid_->view()->installEventFilter(this);
+    right->addWidget(grid_, 1);
+    navigator_ = new ui::DbNavigator(this);
+    navigator_->setObjectName(QStringLiteral("wwDBNavigator1"));
+    navigator_->setDataset(&dm_.dbctrl);
+    using B = ui::DbNavigator::Button;
+    navigator_->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Edit, B::Post});
+    connect(navigator_, &ui::DbNavigator::clicked, this, [this](B b) {
+        if (b == B::Insert) controls_.value(QStringLiteral("eshipname"))->setFocus();
+    });
+    right->addWidget(navigator_);
+
+    auto* logoRow = new QHBoxLayout;
+    right->addLayout(logoRow);
+    auto* logoLabel = new QLabel(QStringLiteral("Logo:"), this);
+    logoLabel->setObjectName(QStringLiteral("lblLogo"));
+    labels_.insert(QStringLiteral("lblLogo"), logoLabel);
+    logoRow->addWidget(logoLabel);
+    logo_ = new ui::DbImage(this);
+    logo_->setObjectName(QStringLiteral("eShipLogo"));
+    logo_->setDataField(&dm_.dbctrl, QStringLiteral("CoLogo"));
+    logo_->setMinimumSize(180, 90);
+    logo_->setFrameShape(QFrame::Box);
+    logo_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* load = new QAction(QStringLiteral("Load"), logo_);
+    load->setObjectName(QStringLiteral("LoadLogo1"));
+    connect(load, &QAction::triggered, this, &Tfmctrlsetup::LoadLogo);
+    auto* remove = new QAction(QStringLiteral("Delete"), logo_);
+    remove->setObjectName(QStringLiteral("DeleteLogo1"));
+    connect(remove, &QAction::triggered, this, &Tfmctrlsetup::DeleteLogo);
+    logo_->addAction(load);
+    logo_->addAction(remove);
+    actions_.insert(load->objectName(), load);
+    actions_.insert(remove->objectName(), remove);
+    controls_.insert(logo_->objectName(), logo_);
+    logoRow->addWidget(logo_, 1);
+    auto* logoHelp = new QLabel(QStringLiteral("Right Click \non Logo area \nto Load or \nDelete a Logo"), this);
+    logoHelp->setObjectName(QStringLiteral("lblLogoHelp"));
+    labels_.insert(logoHelp->objectName(), logoHelp);
+    logoRow->addWidget(logoHelp);
+
+    auto* buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    auto button = [this, buttons](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        controls_.insert(b->objectName(), b);
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton* billTo = button("btnDftBillTo", QStringLiteral("Default Bill-To Address:"));
+    billTo->setToolTip(QStringLiteral("Click here to set Default Bill-to Address for all BOL's"));
+    connect(billTo, &QPushButton::clicked, this, &Tfmctrlsetup::DefaultBillTo);
+    buttons->addStretch(1);
+    connect(button("btnOptions", QStringLiteral("Setup Options")), &QPushButton::clicked, this, [this] {
+        if (context_.showOptions) context_.showOptions();
+    });
+    connect(button("btnClose", QStringLiteral("Close")), &QPushButton::clicked, this, &Tfmctrlsetup::CloseCommand);
+
+    ui::FormBehaviour::enterMovesFocus(this);
+    ui::FormBehaviour::focusColourForm(this);
+    ui::FormBehaviour::setMessageService(this, context_.messages);
+    ui::PlacementStore::attach(this, QStringLiteral("(Ctrl)"));
+}
+
+Tfmctrlsetup::~Tfmctrlsetup() = default;
+
+void Tfmctrlsetup::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tfmctrlsetup::FormShow() {
+    shownGridHeight_ = grid_->height();
+    expanded_ = false;
+    closedOnce_ = false;
+    const bool systemWide = rules_.systemWideNumbering();
+    for (const char* n : {"esyslastbol", "echecksysModBOLNo"}) {
+        controls_.value(QString::fromLatin1(n))->setVisible(systemWide);
+        controls_.value(QString::fromLatin1(n))->setEnabled(systemWide);
+        labels_.value(QString::fromLatin1(n))->setVisible(systemWide);
+    }
+    for (const char* n : {"eshiplastbol", "echeckModBOLNo"}) {
+        controls_.value(QString::fromLatin1(n))->setVisible(!systemWide);
+        controls_.value(QString::fromLatin1(n))->setEnabled(!systemWide);
+        labels_.value(QString::fromLatin1(n))->setVisible(!systemWide);
+    }
+    const bool logoShown = rules_.logoShown();
+    logo_->setVisible(logoShown);
+    labels_.value(QStringLiteral("lblLogo"))->setVisible(logoShown);
+    labels_.value(QStringLiteral("lblLogoHelp"))->setVisible(logoShown);
+    if (rules_.proBarCodes() && context_.applyReportBarCodes) context_.applyReportBarCodes(true);
+    labels_.value(QStringLiteral("eEmergencyContact"))->setText(rules_.emergencyCaption());
+    labels_.value(QStringLiteral("edftRoute"))->setText(rules_.routeCaption());
+    labels_.value(QStringLiteral("edftspecinst"))->setText(rules_.specInstCaption());
+    labels_.value(QStringLiteral("eHAZregNo"))->setText(rules_.hazRegCaption());
+    const bool filterOn = kFilterRowOn.get();
+    actions_.value(QStringLiteral("TurnonFilterRowonGrid1"))->setChecked(filterOn);
+    grid_->setFilterRowVisible(filterOn);
+    actions_.value(QStringLiteral("ClearFilter1"))->setVisible(filterOn);
+    const QByteArray layout = kShipperGridLayout.get();
+    if (!layout.isEmpty()) grid_->restoreLayoutState(layout);
+}
+
+bool Tfmctrlsetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view()) {
+        if (event->type() == QEvent::FocusOut) typedName_.clear();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (key->key() == Qt::Key_Backspace && !typedName_.isEmpty()) {
+                typedName_.chop(1);
+            } else if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+                typedName_ += text;
+            } else {
+                return QWidget::eventFilter(watched, event);
+            }
+            searchName(typedName_);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Tfmctrlsetup::searchName(const QString& typed) {
+    if (typed.isEmpty() || !dm_.dbctrl.isOpen()) return false;
+    if (dm_.dbctrl.state() != tables::Dataset::State::Browse) rules_.postShipper();
+    return dm_.dbctrl.locate({QStringLiteral("CoName")}, {typed}, true, true);
+}
+
+void Tfmctrlsetup::setRed(QWidget* w, bool red) {
+    // A style sheet, so that the focus colour the form gives its focused control does not cover it.
+    w->setStyleSheet(red ? QStringLiteral("QLineEdit { background: red; }") : QString());
+}
+
+void Tfmctrlsetup::CloseCommand() {
+    QWidget* number = controls_.value(QStringLiteral("eShipperNo"));
+    setRed(number, false);
+    const bool ok = rules_.close([this] {
+        if (context_.prcSetDisplay) context_.prcSetDisplay();
+    });
+    if (!ok) {
+        // The message box handed the activation back elsewhere: the form comes back to the front.
+        raise();
+        activateWindow();
+        number->setFocus();
+        setRed(number, true);
+        return;
+    }
+    close();
+}
+
+void Tfmctrlsetup::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void Tfmctrlsetup::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+}
+
+void Tfmctrlsetup::FormClose() {
+    if (closedOnce_) return;
+    closedOnce_ = true;
+    if (context_.setDeleteCommand && dm_.dbctrl.isOpen()) {
+        const ShipperRules::DeleteCommand c =
+            ShipperRules::deleteCommand(dm_.dbctrl.asString(common::shipflag::kDeleteDisabled));
+        context_.setDeleteCommand(c.caption, c.enabled);
+    }
+    if (expanded_) ExpandShrinkGrid();
+    kShipperGridLayout.set(grid_->layoutState());
+}
+
+void Tfmctrlsetup::DeleteShipper() {
+    if (!alert_) alert_ = new ui::AlertWindow(this);
+    rules_.deleteShipper({}, [this] {
+        alert_->showMessage(ShipperRules::kDeleting, 15000);
+        QApplication::processEvents();
+    });
+    alert_->hide();
+    if (QWidget* name = controls_.value(QStringLiteral("eshipname"))) name->setFocus();
+}
+
+void Tfmctrlsetup::DefaultBillTo() {
+    Tfmdft3rd::showModal(
+        {.dm = &dm_, .state = context_.state, .messages = context_.messages, .showMaster = context_.showMaster}, this);
+    rules_.postShipper();
+}
+
+void Tfmctrlsetup::TurnOffKeyField() {
+    keyField_.clear();
+    context_.messages->show(ui::MessageType::Warning, ShipperRules::kKeyFieldOff, ui::Button::Ok);
+}
+
+void Tfmctrlsetup::ExpandShrinkGrid() {
+    expanded_ = !expanded_;
+    // Between the height the grid had when the form was shown and 600 pixels.
+    grid_->setFixedHeight(expanded_ || shownGridHeight_ <= 0 ? kExpandedGridHeight : shownGridHeight_);
+}
+
+void Tfmctrlsetup::ToggleFilterRow() {
+    QAction* item = actions_.value(QStringLiteral("TurnonFilterRowonGrid1"));
+    const bool on = item->isChecked();
+    grid_->setFilterRowVisible(on);
+    actions_.value(QStringLiteral("ClearFilter1"))->setVisible(on);
+    kFilterRowOn.set(on);
+}
+
+void Tfmctrlsetup::ClearFilter() {
+    grid_->clearFilters();
+}
+
+void Tfmctrlsetup::LoadLogo() {
+    QString path;
+    if (context_.chooseLogoFile)
+        path = context_.chooseLogoFile();
+    else
+        path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
+    if (path.isEmpty()) return;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
+        context_.messages->show(ui::MessageType::Error, ShipperRules::kLogoNotReadable, ui::Button::Ok);
+        return;
+    }
+    if (dm_.dbctrl.state() == tables::Dataset::State::Browse) dm_.dbctrl.edit();
+    dm_.dbctrl.setValue(QStringLiteral("CoLogo"), bytes);
+    dm_.dbctrl.post();
+}
+
+void Tfmctrlsetup::DeleteLogo() {
+    if (!dm_.dbctrl.isOpen() || dm_.dbctrl.isEmpty()) return;
+    if (dm_.dbctrl.state() == tables::Dataset::State::Browse) dm_.dbctrl.edit();
+    dm_.dbctrl.setValue(QStringLiteral("CoLogo"), QVariant());
+    dm_.dbctrl.post();
+}
+
+}  // namespace ladex

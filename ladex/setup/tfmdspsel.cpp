@@ -1,0 +1,259 @@
+#include "ladex/setup/tfmdspsel.h"
+
+#include "common/codes.h"
+#include "ladex/setup/codedcombo.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ladex {
+
+namespace sw = common::switches;
+
+namespace {
+
+tables::Dataset& datasetOf(TDM& dm, sw::Record record) {
+    switch (record) {
+        case sw::Record::Shipper:
+            return dm.dbctrl;
+        case sw::Record::System:
+            return dm.dbsys;
+        case sw::Record::Captions:
+            return dm.dblbls;
+        case sw::Record::Mandatory:
+            break;
+    }
+    return dm.dbman;
+}
+
+QVector<QPair<QString, QString>> noYes() {
+    QVector<QPair<QString, QString>> entries;
+    for (const sw::ListEntry& e : sw::noYesEntries()) entries.push_back({QString(e.shown), QString(e.stored)});
+    return entries;
+}
+
+}  // namespace
+
+TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), dm_(*context.dm), rules_(*context.dm, *context.messages) {
+    setObjectName(QStringLiteral("fmDspSel"));
+    setWindowTitle(QStringLiteral("Setup Options Selection"));
+
+    auto* outer = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    outer->setMenuBar(menus);
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
+    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
+    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
+    connect(addItem(edit, "ResetCustomFieldNames1", QStringLiteral("Reset - Custom Field Names back to defaults")),
+            &QAction::triggered, this, &TfmDspSel::ResetFieldNames);
+    connect(addItem(edit, "MaintainLegalStatements1", QStringLiteral("Maintain Legal Statements")), &QAction::triggered,
+            this, [this] {
+                if (context_.showLegal) context_.showLegal();
+            });
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
+        if (context_.help) context_.help();
+    });
+    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        if (context_.about) context_.about();
+    });
+
+    auto* heading = new QLabel(OptionsRules::kHeading, this);
+    heading->setObjectName(QStringLiteral("lblHeading"));
+    outer->addWidget(heading);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->setToolTip(OptionsRules::kChangesAfterRestart);
+    outer->addWidget(tabs_, 1);
+
+    const QVector<OptionPage>& pages = optionPages();
+    for (int p = 0; p < pages.size(); ++p) {
+        const OptionPage& page = pages[p];
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        auto* inner = new QWidget;
+        inner->setObjectName(QString::fromLatin1(page.name));
+        auto* box = new QVBoxLayout(inner);
+        if (*page.heading) box->addWidget(new QLabel(QString::fromLatin1(page.heading), inner));
+        if (p == 0 || p == pages.size() - 1) {
+            auto* note = new QLabel(OptionsRules::kChangesAfterRestart, inner);
+            note->setStyleSheet(QStringLiteral("color: navy"));
+            box->addWidget(note);
+        }
+        auto* grid = new QGridLayout;
+        box->addLayout(grid);
+        box->addStretch(1);
+        const bool fieldPage = p == 1;
+        if (fieldPage) {
+            grid->addWidget(new QLabel(QStringLiteral("Displayed Values"), inner), 0, 1);
+            grid->addWidget(new QLabel(QStringLiteral("Printed Form Values"), inner), 0, 2);
+            grid->addWidget(new QLabel(QStringLiteral("Use Database Lookup"), inner), 0, 3);
+        }
+        int index = 0, fieldRow = 0;
+        QString lastCaption;
+        for (const OptionRow& r : page.rows) {
+            const QString name = QString::fromLatin1(r.name);
+            const QString field = QString::fromLatin1(r.field);
+            tables::Dataset& ds = datasetOf(dm_, r.record);
+            const sw::Switch* s = sw::findSwitch(field);
+            QWidget* w = nullptr;
+            QLabel* label = nullptr;
+            if (r.kind == OptionRow::Kind::CaptionEdit) {
+                auto* e = new ui::DbEdit(inner);
+                e->setDataField(&ds, field);
+                e->setUpperCase(false);
+                if (*r.hint) e->setHint(QString::fromLatin1(r.hint));
+                e->installEventFilter(this);
+                w = e;
+            } else if (r.kind == OptionRow::Kind::PrintedBillNo || (s && s->kind == sw::Kind::NoYesList)) {
+                auto* c = new CodedCombo(inner);
+                c->setEntries(r.kind == OptionRow::Kind::PrintedBillNo ? printedBillNoEntries() : noYes());
+                c->setDataField(&ds, field);
+                if (*r.hint) c->setToolTip(QString::fromLatin1(r.hint));
+                w = c;
+                label = new QLabel(QString::fromLatin1(r.caption), inner);
+            } else {
+                auto* b = new ui::DbCheckBox(fieldPage ? QString() : QString::fromLatin1(r.caption), inner);
+                if (s && s->kind == sw::Kind::InvertedBox) b->setValues(QStringLiteral("N"), QStringLiteral("Y"));
+                b->setDataField(&ds, field);
+                if (*r.hint) b->setToolTip(QString::fromLatin1(r.hint));
+                if (r.record == sw::Record::Shipper || r.record == sw::Record::System)
+                    connect(b, &QCheckBox::clicked, this, [this, field](bool ticked) {
+                        rules_.boxClicked(field, ticked);
+                        applyLook();
+                    });
+                w = b;
+            }
+            w->setObjectName(name);
+            controls_.insert(name, w);
+            if (label) {
+                label->setObjectName(QStringLiteral("lbl") + name);
+                labels_.insert(name, label);
+            }
+            if (fieldPage) {
+                if (lastCaption != QLatin1String(r.caption) || r.column == 0) {
+                    ++fieldRow;
+                    lastCaption = QString::fromLatin1(r.caption);
+                    grid->addWidget(new QLabel(lastCaption, inner), fieldRow, 0);
+                }
+                grid->addWidget(w, fieldRow, r.column + 1);
+            } else if (label) {
+                grid->addWidget(label, index, 0);
+                grid->addWidget(w, index, 1);
+                ++index;
+            } else {
+                // The display page shows its boxes in two columns.
+                if (p == 0)
+                    grid->addWidget(w, index / 2, index % 2);
+                else
+                    grid->addWidget(w, index, 0, 1, 2);
+                ++index;
+            }
+        }
+        scroll->setWidget(inner);
+        tabs_->addTab(scroll, QString::fromLatin1(page.caption));
+    }
+    if (QWidget* blank = controls_.value(QStringLiteral("qflag1"))) blank->installEventFilter(this);
+
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    controls_.insert(close->objectName(), close);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    outer->addWidget(close, 0, Qt::AlignRight);
+
+    ui::FormBehaviour::enterMovesFocus(this);
+    ui::FormBehaviour::setMessageService(this, context_.messages);
+    ui::PlacementStore::attach(this, QStringLiteral("(DspSel)"));
+    resize(820, 640);
+}
+
+TfmDspSel::~TfmDspSel() {
+    dm_.setOptionsView(nullptr);
+}
+
+QString TfmDspSel::captionOf(const QString& name) const {
+    if (QLabel* l = labels_.value(name)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(controls_.value(name))) return b->text();
+    return QString();
+}
+
+void TfmDspSel::setRowVisible(const QString& name, bool visible) {
+    if (QWidget* w = controls_.value(name)) w->setVisible(visible);
+    if (QLabel* l = labels_.value(name)) l->setVisible(visible);
+}
+
+void TfmDspSel::applyLook() {
+    const OptionsLook look = rules_.look();
+    for (auto it = look.visible.cbegin(); it != look.visible.cend(); ++it) setRowVisible(it.key(), it.value());
+    for (auto it = look.captions.cbegin(); it != look.captions.cend(); ++it) {
+        if (QLabel* l = labels_.value(it.key()))
+            l->setText(it.value());
+        else if (auto* b = qobject_cast<QAbstractButton*>(controls_.value(it.key())))
+            b->setText(it.value());
+    }
+    for (auto it = look.hints.cbegin(); it != look.hints.cend(); ++it)
+        if (QWidget* w = controls_.value(it.key())) w->setToolTip(it.value());
+    if (dm_.dbsys.isOpen()) setProdIdSearchEnabled(!dm_.dbsys.asBool(common::sysflag::kProductIds));
+}
+
+void TfmDspSel::setProdIdSearchEnabled(bool enabled) {
+    if (QWidget* w = controls_.value(QStringLiteral("echkProdIDUse"))) w->setEnabled(enabled);
+}
+
+void TfmDspSel::setUserLevelResetVisible(bool visible) {
+    setRowVisible(QStringLiteral("echkAllowUserLevelReset"), visible);
+}
+
+void TfmDspSel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    dm_.setOptionsView(this);
+    applyLook();
+}
+
+void TfmDspSel::closeEvent(QCloseEvent* event) {
+    rules_.close();
+    QWidget::closeEvent(event);
+}
+
+void TfmDspSel::ResetFieldNames() {
+    if (rules_.resetFieldNames()) applyLook();
+}
+
+void TfmDspSel::BlankFormsExit() {
+    const bool shown = rules_.marginShown();
+    setRowVisible(QStringLiteral("qflag7"), shown);
+    QWidget* next = controls_.value(shown ? QStringLiteral("qflag7") : QStringLiteral("qflag2"));
+    if (next) next->setFocus();
+}
+
+bool TfmDspSel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const OptionRow* row = findOptionRow(watched->objectName());
+        if (row && row->kind == OptionRow::Kind::CaptionEdit) rules_.postCaptions();
+    } else if (event->type() == QEvent::FocusOut && watched == controls_.value(QStringLiteral("qflag1"))) {
+        BlankFormsExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace ladex

@@ -1,0 +1,154 @@
+#include "ladex/setup/tfmlegal.h"
+
+#include "common/codes.h"
+#include "ladex/startup/tdm.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/formbehaviour.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
+
+#include <QAction>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ladex {
+
+const sys::Setting<QString> kStatementFont{"System/ppMemo1_Font"};
+
+const QString Tfmlegal::kCaution =
+    QStringLiteral("CAUTION:  Do not change the following statement unless consulted by legal representation.  ");
+
+QFont designStatementFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(6);
+    return font;
+}
+
+QFont statementFont() {
+    const QString stored = kStatementFont.get();
+    QFont font;
+    if (stored.isEmpty() || !font.fromString(stored)) return designStatementFont();
+    return font;
+}
+
+void storeStatementFont(const QFont& font) {
+    kStatementFont.set(font.toString());
+}
+
+namespace {
+
+bool pending(const tables::Dataset& ds) {
+    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
+}
+
+}  // namespace
+
+Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), dm_(*context.dm) {
+    setObjectName(QStringLiteral("fmlegal"));
+    setWindowTitle(QStringLiteral("Legal Screen"));
+    auto* outer = new QVBoxLayout(this);
+    auto* menus = new QMenuBar(this);
+    outer->setMenuBar(menus);
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        actions_.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
+    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::accept);
+    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
+    connect(addItem(edit, "ResetLegal1", QStringLiteral("Reset Legal Statement Verbage to original BOL Default")),
+            &QAction::triggered, this, &Tfmlegal::ResetStatement);
+    connect(addItem(edit, "FonttoPrint1", QStringLiteral("Font to print")), &QAction::triggered, this,
+            &Tfmlegal::FontToPrint);
+    QAction* watermark = addItem(edit, "Watermark1", QStringLiteral("Watermark"));
+    watermark->setCheckable(true);
+    connect(watermark, &QAction::triggered, this, &Tfmlegal::ToggleWatermark);
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
+        if (context_.help) context_.help();
+    });
+    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        if (context_.about) context_.about();
+    });
+
+    auto* caution = new QLabel(kCaution, this);
+    caution->setObjectName(QStringLiteral("lblCaution"));
+    caution->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    caution->setWordWrap(true);
+    outer->addWidget(caution);
+    memo_ = new ui::DbMemo(this);
+    memo_->setObjectName(QStringLiteral("erecmemo"));
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setDataField(&dm_.dblegl, QStringLiteral("lrecmemo"));
+    outer->addWidget(memo_, 1);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    outer->addWidget(close, 0, Qt::AlignRight);
+
+    ui::FormBehaviour::setMessageService(this, context_.messages);
+    ui::PlacementStore::attach(this, QStringLiteral("(Legal)"));
+    resize(640, 420);
+}
+
+Tfmlegal::~Tfmlegal() = default;
+
+void Tfmlegal::showModal(const LegalContext& context, QWidget* parent) {
+    Tfmlegal form(context, parent);
+    form.exec();
+}
+
+void Tfmlegal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    actions_.value(QStringLiteral("Watermark1"))
+        ->setChecked(dm_.dbsys.isOpen() && dm_.dbsys.asBool(common::sysflag::kWatermark));
+}
+
+void Tfmlegal::postStatement() {
+    if (pending(dm_.dblegl)) dm_.dblegl.post();
+}
+
+void Tfmlegal::ResetStatement() {
+    tables::Dataset& legl = dm_.dblegl;
+    if (!legl.isOpen() || legl.isEmpty()) return;
+    if (legl.state() == tables::Dataset::State::Browse) legl.edit();
+    legl.setValue(QStringLiteral("lrecmemo"), legl.asString(QStringLiteral("ltwomem")));
+    legl.post();
+}
+
+void Tfmlegal::FontToPrint() {
+    const QFont current = statementFont();
+    QFont chosen = current;
+    if (context_.chooseFont) {
+        chosen = context_.chooseFont(current);
+    } else {
+        bool ok = false;
+        chosen = QFontDialog::getFont(&ok, current, this);
+        if (!ok) chosen = current;
+    }
+    storeStatementFont(chosen);
+    if (context_.applyStatementFont) context_.applyStatementFont(chosen);
+}
+
+void Tfmlegal::ToggleWatermark() {
+    tables::Dataset& sys = dm_.dbsys;
+    if (!sys.isOpen() || sys.isEmpty()) return;
+    const bool now = !sys.asBool(common::sysflag::kWatermark);
+    if (sys.state() == tables::Dataset::State::Browse) sys.edit();
+    sys.setValue(common::sysflag::kWatermark, now);
+    sys.post();
+    actions_.value(QStringLiteral("Watermark1"))->setChecked(sys.asBool(common::sysflag::kWatermark));
+}
+
+void Tfmlegal::done(int result) {
+    postStatement();
+    QDialog::done(result);
+}
+
+}  // namespace ladex
