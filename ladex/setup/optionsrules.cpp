@@ -228,7 +228,7 @@ OptionsLook OptionsRules::look() const {
         look.hints.insert(QStringLiteral("qflag8"), QString::fromLatin1(kFourBySixHint));
     }
 
-    const bool prePrinted = common::isYes(sys(common::sysflag::kPrePrintedDotMatrix));
+    const bool prePrinted = common::isYes(sys(common::sysflag::kPreprintedForms));
     for (const char* n : {"echkuseitemcds", "CShowUM", "qflag13", "qflag23"})
         look.visible.insert(QString::fromLatin1(n), !prePrinted);
 
