@@ -123,6 +123,10 @@ void PrinterOutput::preparePrinter(QPrinter& printer, const PageList& pages, con
     printer.setCollateCopies(options.collate);
     const QString bin = options.bin.isEmpty() ? rememberedBin(reportName) : options.bin;
     if (!bin.isEmpty()) printer.setPaperSource(QPrinter::PaperSource(paperSource(bin)));
+    applyPaper(printer, pages);
+}
+
+void PrinterOutput::applyPaper(QPrinter& printer, const PageList& pages) {
     // The paper: the laid-out size, in the printer's portrait sense with the orientation.
     if (pages.pageCount() == 0) return;
     QSizeF size = pages.pageSize(1);
@@ -152,6 +156,8 @@ PrintResult PrinterOutput::print(const PageList& pages, const PrintOptions& opti
         result.cancelled = true;
         return result;
     }
+    // The dialog sets the chosen queue's default paper; the report is laid out for its own.
+    applyPaper(printer, pages);
     if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
         throw ReportError(ReportError::Kind::Output, QStringLiteral("No printer is installed"));
     if (printer.outputFileName().isEmpty())

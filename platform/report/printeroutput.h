@@ -42,6 +42,8 @@ public:
     static QString binName(int paperSource);
     static int paperSource(const QString& binName);
 
+    // Sets the printer's paper to the laid-out size and orientation of the first page.
+    static void applyPaper(QPrinter& printer, const PageList& pages);
     // Draws the pages on a ready printer: copies and collation as the printer is set. Throws
     // ReportError(Output) when the printer refuses the job.
     static void printPages(QPrinter& printer, const PageList& pages);

@@ -125,6 +125,8 @@ PrintResult PrintRun::firstJob(const PageList& pages, const PrintOptions& option
             result.cancelled = true;
             return result;
         }
+        // The dialog sets the chosen queue's default paper; the report is laid out for its own.
+        PrinterOutput::applyPaper(printer, pages);
     }
     const int copies = std::max(1, printer.copyCount());
     if (!printer.outputFileName().isEmpty()) {
