@@ -1,5 +1,7 @@
 #include "fieldtext.h"
 
+#include "platform/tables/connection.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -96,32 +98,8 @@ int FieldText::maxLength(const FieldDef& field) {
 }
 
 QString FieldText::toText(const FieldDef& field, const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
-    switch (field.type) {
-        case FieldType::Char:
-        case FieldType::Memo:
-            return value.toString();
-        case FieldType::Integer:
-        case FieldType::ShortInt:
-        case FieldType::AutoInc:
-            return QString::number(value.toLongLong());
-        case FieldType::Numeric:
-            return field.decimals == 0 ? QString::number(value.toLongLong())
-                                       : QString::number(value.toDouble(), 'f', field.decimals);
-        case FieldType::CurDouble:
-            return QString::number(value.toDouble(), 'f', 2);
-        case FieldType::Double:
-            return QString::number(value.toDouble(), 'g', 15);
-        case FieldType::Logical:
-            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        case FieldType::Date:
-            return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-        case FieldType::Time:
-            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-        case FieldType::Blob:
-            return {};
-    }
-    return value.toString();
+    // One form for the grid, the edits and the table layer's filters, which compare with it.
+    return tables::shownText(field, value);
 }
 
 QDate FieldText::parseDate(const QString& input) {
