@@ -268,8 +268,12 @@ private:
         in.count = 1;
         // The 4x6 label of a batch never carries the PRO bar code.
         if (stock == kStock4x6) in.proBarCode = false;
-        const QVector<labels::LabelJob> plan = labels::planLabels(in);
+        QVector<labels::LabelJob> plan = labels::planLabels(in);
         if (plan.isEmpty()) return 0;
+        // Without the PRO switch the label carries no PRO number at all.
+        if (!in.pro)
+            for (labels::Role role : {labels::Role::ProValue, labels::Role::ProBarCode})
+                plan[0].fills[0].shown.remove(role);
 
         labels::LabelSheet& sheet = sheetFor(stock);
         sheet.setFromAddresses(in.fromAddresses);

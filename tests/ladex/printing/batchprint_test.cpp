@@ -64,6 +64,23 @@ QStringList pageTexts(const QString& file) {
     return out;
 }
 
+bool haveZbar() {
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+// The Code 39 symbols on the first page of a file, decoded from a rendering of it.
+QStringList barCodesOn(const QString& pdf) {
+    const QString png = pdf + QStringLiteral(".png");
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, pdf});
+    QStringList out;
+    for (const QString& line : run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("CODE-39:"))) out << line.mid(8);
+    return out;
+}
+
 QStringList piecesOf(const QStringList& pages) {
     QStringList out;
     static const QRegularExpression piece(QStringLiteral("Piece \\S+ of \\S+"));
@@ -401,8 +418,7 @@ TEST_F(Batch, TheProNumberOnTheLabelsFollowsTheSwitchesAndTheStock) {
         const char* stock;
         const char* pro;
         const char* barCode;
-        bool textShown;
-    } cases[] = {{"4", "Y", "Y", false}, {"4", "Y", "N", true}, {"4", "N", "Y", false}, {"B", "Y", "Y", true}};
+    } cases[] = {{"4", "Y", "Y"}, {"4", "Y", "N"}, {"4", "N", "Y"}, {"B", "Y", "Y"}};
     int next = 6000;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stock) + c.pro + c.barCode);
@@ -423,8 +439,15 @@ TEST_F(Batch, TheProNumberOnTheLabelsFollowsTheSwitchesAndTheStock) {
         ASSERT_EQ(one.run(1).labels, 1);
         const QStringList labels = pageTexts(labelFile);
         ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels[0].contains(QStringLiteral("PRO%1").arg(no)), c.textShown) << labels[0].toStdString();
-        EXPECT_EQ(labels[0].contains(QLatin1String("PRO#:")), QLatin1String(c.pro) == QLatin1String("Y"));
+        const bool pro = QLatin1String(c.pro) == QLatin1String("Y");
+        const bool barCode =
+            QLatin1String(c.stock) == QLatin1String("4") && pro && QLatin1String(c.barCode) == QLatin1String("Y");
+        EXPECT_EQ(labels[0].contains(QLatin1String("PRO#:")), pro);
+        // The bar code prints its data below the bars: the number shows as text either way.
+        EXPECT_EQ(labels[0].contains(QStringLiteral("PRO%1").arg(no)), pro) << labels[0].toStdString();
+        if (haveZbar()) {
+            EXPECT_EQ(barCodesOn(labelFile), barCode ? QStringList{QStringLiteral("PRO%1").arg(no)} : QStringList{});
+        }
     }
 }
 
