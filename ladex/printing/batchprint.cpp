@@ -176,13 +176,8 @@ private:
         const int m = int(keys_.size());
         bills_.setProgressCaption(QString::fromLatin1(kProgressCaption));
         if (o_.runner_) bills_.setDialogRunner(o_.runner_);
-        bills_.setBeforeJob([this, m](int) {
-            if (QProgressDialog* p = bills_.progressWindow()) {
-                p->setLabelText(progressText(current_, m));
-                p->setRange(0, m);
-                p->setValue(current_ - 1);
-            }
-        });
+        total_ = m;
+        bills_.setBeforeJob([this](int) { showProgress(bills_.progressWindow()); });
         for (int n = 1; n <= m; ++n) {
             current_ = n;
             if (o_.beforeBill_) o_.beforeBill_(n, m, bills_.progressWindow());
@@ -281,6 +276,8 @@ private:
             labelRun_ = std::make_unique<report::PrintRun>();
             labelRun_->setProgressCaption(QString::fromLatin1(kProgressCaption));
             if (o_.labelRunner_) labelRun_->setDialogRunner(o_.labelRunner_);
+            // The labels' window stands over the bills' one and says the same.
+            labelRun_->setBeforeJob([this](int) { showProgress(labelRun_->progressWindow()); });
         }
         const double pieces = h.asDouble(QStringLiteral("HTotalPcs"));
         const int count = labelsFor(pieces);
@@ -294,12 +291,22 @@ private:
                 job.fills[0].shown.insert(labels::Role::Pieces, QStringLiteral("Piece %1 of %2").arg(n).arg(total));
             sheet.fill(job);
             if (labelRun_->print(sheet.report(), parent_).cancelled) {
+                // Cancel in the label dialog: no labels this run; in the progress window: the
+                // run stops after this bill.
                 labelsCancelled_ = true;
+                if (labelRun_->started()) bills_.cancel();
                 break;
             }
             ++printed;
         }
         return printed;
+    }
+
+    void showProgress(QProgressDialog* window) const {
+        if (!window) return;
+        window->setLabelText(progressText(current_, total_));
+        window->setRange(0, total_);
+        window->setValue(current_ - 1);
     }
 
     labels::LabelSheet& sheetFor(const QString& stock) {
@@ -357,6 +364,7 @@ private:
     qint64 ctrlMark_ = 0;
     qint64 billMark_ = 0;
     int current_ = 0;
+    int total_ = 0;
     bool preprinted_ = false;
     bool labelsCancelled_ = false;
     report::PrintRun bills_;
