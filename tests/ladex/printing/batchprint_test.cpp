@@ -14,6 +14,7 @@
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QLabel>
@@ -480,6 +481,29 @@ TEST_F(Batch, CancelInTheProgressWindowStopsAfterTheCurrentBill) {
     EXPECT_EQ(progress, QStringList{"Printing bill 1 of 3"}) << "the window names the bill it prints";
     EXPECT_EQ(statusOf(1001), kPrinted);
     EXPECT_EQ(statusOf(1003), kBatched);
+    EXPECT_EQ(statusOf(2001), kBatched);
+    expectPutBack();
+}
+
+TEST_F(Batch, CancelInTheLabelsProgressWindowStopsAfterTheBillItLabels) {
+    addBills({{"1", 1001, kBatched, 2, 1}, {"1", 1003, kBatched, 2, 1}, {"2", 2001, kBatched, 2, 1}});
+    int labelWindows = 0;
+    batch->setBeforeBill([&labelWindows](int n, int, QProgressDialog* bills) {
+        if (n != 2) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* labels = qobject_cast<QProgressDialog*>(w); labels && labels != bills && labels->isVisible()) {
+                ++labelWindows;
+                EXPECT_EQ(labels->labelText(), "Printing bill 1 of 3");
+                labels->cancel();
+            }
+    });
+    const BatchPrint::Result r = batch->run(1);
+    EXPECT_EQ(labelWindows, 1);
+    EXPECT_EQ(r.outcome, BatchPrint::Outcome::Cancelled);
+    EXPECT_EQ(r.printed, 2) << "the bill under way is finished and marked";
+    EXPECT_EQ(r.labels, 2);
+    EXPECT_EQ(statusOf(1001), kPrinted);
+    EXPECT_EQ(statusOf(1003), kPrinted);
     EXPECT_EQ(statusOf(2001), kBatched);
     expectPutBack();
 }
