@@ -9,6 +9,7 @@
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmbatchselect.h"
+#include "ladex/printing/batchprint.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
@@ -1729,6 +1730,15 @@ void Tfmmain::connectPrintCommands() {
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
     printSetup_ = dialog;
     applyReportElements(display_);
+    // Batch Print of the dialog: the marked bills, then this window back on its shipper.
+    if (dialog)
+        dialog->setBatchPrintHandler([this](Tfmprintsetup& d) {
+            if (!dm_) return;
+            BatchPrint batch(*dm_, state_, messages(), d.printing(), d.bolReport(), d.ppTermsReport());
+            batch.setCaption([this](const QString& caption) { setShipperCaption(caption); });
+            batch.setRedisplay([this] { prcSetDisplay(); });
+            batch.runIn(d);
+        });
 }
 
 void Tfmmain::applyReportElements(const DisplayState& s) {
