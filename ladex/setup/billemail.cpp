@@ -146,7 +146,7 @@ QPushButton* pushButton(Tfmprintsetup& dialog, const char* name) {
 }
 
 void setAddressError(QComboBox* box, bool on) {
-    box->setStyleSheet(on ? QStringLiteral("QComboBox { background: red; }") : QString());
+    box->setStyleSheet(on ? QStringLiteral("QComboBox { background: #ff8080; color: black; }") : QString());
 }
 
 }  // namespace
