@@ -14,6 +14,7 @@
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/billemail.h"
 #include "ladex/setup/tfmemailconfig.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/tfmusers.h"
@@ -1729,6 +1730,10 @@ void Tfmmain::connectPrintCommands() {
 
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
     printSetup_ = dialog;
+    if (dialog && dm_) {
+        if (!billEmail_) billEmail_ = std::make_unique<BillEmail>(*dm_, state_, forwardMessages_);
+        billEmail_->attach(*dialog);
+    }
     applyReportElements(display_);
     // Batch Print of the dialog: the marked bills, then this window back on its shipper.
     if (dialog)

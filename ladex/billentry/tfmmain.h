@@ -50,6 +50,7 @@ class TfmNoLabels;
 namespace ladex {
 
 class TfmEmailTrackingLink;
+class BillEmail;
 
 class BillTotals;
 class HeaderEntry;
@@ -201,6 +202,8 @@ public:
     // ---- printing the bill (the print dialog is created at start-up after the data module) ----
     void setPrintSetup(Tfmprintsetup* dialog);
     Tfmprintsetup* printSetup() const { return printSetup_; }
+    // The print dialog's e-mail of the bill (made with the dialog).
+    BillEmail* billEmail() const { return billEmail_.get(); }
     // Print, Print Batched BOL's and Email Bill post the bill, total it and show the print dialog
     // in its mode (Print validates first); Preview validates and previews; the blank form prints.
     void PrintButtonClick();
@@ -361,6 +364,7 @@ private:
     labels::TfmNoLabels* fmNoLabels_ = nullptr;
     void createLabelForm();
     TfmEmailTrackingLink* fmEmailTrackingLink_ = nullptr;
+    std::unique_ptr<BillEmail> billEmail_;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;

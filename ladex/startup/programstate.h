@@ -20,6 +20,7 @@ struct ProgramState {
     bool EntryInvalid = false;
     bool BatchPrintMode = false;
     bool EmailBillMode = false;
+    QString EmailSentTwice;  // "Y" once the first e-mail of the run went to the mail client twice
     bool ImportInProgress = false;
     bool SkipDateFocus = false;
     bool UpdateAvailable = false;
