@@ -1,5 +1,6 @@
 #include "ladex/startup/tdm.h"
 
+#include "common/switchrules.h"
 #include "common/tablelayouts.h"
 #include "platform/ui/messageservice.h"
 
@@ -336,10 +337,8 @@ void TDM::dbrptsNewRecord(tables::Dataset* ds) {
 }
 
 void TDM::dbsysqflag6Change() {
-    if (dbsys.asString("qflag6") == "Y" && dbsys.asString("qflag3") == "Y") {
-        dbsys.setValue("qflag3", "N");
-        dbsys.post();
-    }
+    common::switches::DatasetValues system(dbsys);
+    if (common::switches::applyProOnLabelsRule(system)) dbsys.post();
 }
 
 void TDM::dsSysDataChange() {
