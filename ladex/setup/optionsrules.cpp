@@ -1,5 +1,7 @@
 #include "ladex/setup/optionsrules.h"
 
+#include "ladex/startup/seeding.h"
+
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/messageservice.h"
@@ -279,27 +281,13 @@ void OptionsRules::close() {
 }
 
 const QVector<QPair<const char*, const char*>>& OptionsRules::resetValues() {
-    static const QVector<QPair<const char*, const char*>> values{{"yCustOrderLabel", "Customer Order#:"},
-                                                                 {"yOurOrderLabel", "Our Order#:"},
-                                                                 {"yPerLabel", "Shipper Per:"},
-                                                                 {"yCarrierLabel", "Carrier #:"},
-                                                                 {"yTrailerLabel", "Trailer#:"},
-                                                                 {"ySealLabel", "Seal#:"},
-                                                                 {"yDept", "Dept:"},
-                                                                 {"yDOTHazLabel", "Registered Company:"},
-                                                                 {"yRoute", "Route:"},
-                                                                 {"ySpecInst", "Special Instructions:"},
-                                                                 {"yLabel3", "Total Qty"},
-                                                                 {"ypCustOrderLabel", "CUST. ORDER#:"},
-                                                                 {"ypOurOrderLabel", "OUR ORDER#:"},
-                                                                 {"ypPerLabel", "PER:"},
-                                                                 {"ypCarrierLabel", "Carrier #:"},
-                                                                 {"ypTrailerLabel", "Trailer Number:"},
-                                                                 {"ypSealLabel", "Seal Number:"},
-                                                                 {"ypDept", "DEPT:"},
-                                                                 {"ypDOTHazLabel", "REGISTERED COMPANY:"},
-                                                                 {"ypRoute", "ROUTE:"},
-                                                                 {"ypSpecInst", "SPECIAL INSTRUCTIONS:"}};
+    // The seeded captions, except the printed caption of the third custom field, which stays.
+    static const QVector<QPair<const char*, const char*>> values = [] {
+        QVector<QPair<const char*, const char*>> v;
+        for (const auto& caption : defaultCaptions())
+            if (qstrcmp(caption.first, "ypLabel3") != 0) v << caption;
+        return v;
+    }();
     return values;
 }
 

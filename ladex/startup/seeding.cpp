@@ -60,32 +60,6 @@ const char* const kUnits[] = {"CTN", "BOX", "SKID", "PLT", "BIN", "CASE", "DRM",
 const char* const kClasses[] = {"50",  "55",  "60",  "65",  "70",  "77.5", "85",  "92.5", "100",
                                 "110", "125", "150", "175", "200", "250",  "300", "400",  "500"};
 
-// Captions on screen (prefix "y") and in print (prefix "yp").
-const char* const kCaptions[][2] = {
-    {"yCustOrderLabel", "Customer Order#:"},
-    {"ypCustOrderLabel", "CUST. ORDER#:"},
-    {"yOurOrderLabel", "Our Order#:"},
-    {"ypOurOrderLabel", "OUR ORDER#:"},
-    {"ySpecInst", "Special Instructions:"},
-    {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
-    {"yRoute", "Route:"},
-    {"ypRoute", "ROUTE:"},
-    {"yPerLabel", "Shipper Per:"},
-    {"ypPerLabel", "PER:"},
-    {"yCarrierLabel", "Carrier #:"},
-    {"ypCarrierLabel", "Carrier #:"},
-    {"yTrailerLabel", "Trailer#:"},
-    {"ypTrailerLabel", "Trailer Number:"},
-    {"ySealLabel", "Seal#:"},
-    {"ypSealLabel", "Seal Number:"},
-    {"yDept", "Dept:"},
-    {"ypDept", "DEPT:"},
-    {"yDOTHazLabel", "Registered Company:"},
-    {"ypDOTHazLabel", "REGISTERED COMPANY:"},
-    {"yLabel3", "Total Qty"},
-    {"ypLabel3", "TOTAL QTY"},
-};
-
 // The logical switches of the system record that start out True; qflag26 to qflag45 otherwise False.
 const int kSwitchesOn[] = {27, 36, 38, 39, 40, 42, 44, 45};
 
@@ -152,8 +126,8 @@ void writeAdministrator(Dataset& users, const QString& passwordHash) {
 
 void writeCaptions(Dataset& lbls) {
     lbls.append();
-    for (const auto& caption : kCaptions)
-        lbls.setValue(QString::fromLatin1(caption[0]), QString::fromLatin1(caption[1]));
+    for (const auto& [field, text] : defaultCaptions())
+        lbls.setValue(QString::fromLatin1(field), QString::fromLatin1(text));
     setAll(lbls, {"yLabel1", "yLabel2", "yLabel4", "yLabel5", "yLabel6"}, QString());
     // yusedb11 is left unset (NULL) in a new folder.
     setAll(lbls, numbered("yusedb%1", 1, 9, 2), false);
@@ -219,6 +193,34 @@ void prcloadfiledefaults(TDM& dm, const QString& adminPasswordHash) {
     sys.setValue("qversion", "10.10");
     sys.post();
     work.commit();
+}
+
+const QVector<QPair<const char*, const char*>>& defaultCaptions() {
+    static const QVector<QPair<const char*, const char*>> captions{
+        {"yCustOrderLabel", "Customer Order#:"},
+        {"ypCustOrderLabel", "CUST. ORDER#:"},
+        {"yOurOrderLabel", "Our Order#:"},
+        {"ypOurOrderLabel", "OUR ORDER#:"},
+        {"ySpecInst", "Special Instructions:"},
+        {"ypSpecInst", "SPECIAL INSTRUCTIONS:"},
+        {"yRoute", "Route:"},
+        {"ypRoute", "ROUTE:"},
+        {"yPerLabel", "Shipper Per:"},
+        {"ypPerLabel", "PER:"},
+        {"yCarrierLabel", "Carrier #:"},
+        {"ypCarrierLabel", "Carrier #:"},
+        {"yTrailerLabel", "Trailer#:"},
+        {"ypTrailerLabel", "Trailer Number:"},
+        {"ySealLabel", "Seal#:"},
+        {"ypSealLabel", "Seal Number:"},
+        {"yDept", "Dept:"},
+        {"ypDept", "DEPT:"},
+        {"yDOTHazLabel", "Registered Company:"},
+        {"ypDOTHazLabel", "REGISTERED COMPANY:"},
+        {"yLabel3", "Total Qty"},
+        {"ypLabel3", "TOTAL QTY"},
+    };
+    return captions;
 }
 
 }  // namespace ladex
