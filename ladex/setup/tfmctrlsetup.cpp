@@ -1,5 +1,7 @@
 #include "ladex/setup/tfmctrlsetup.h"
 
+#include "ladex/setup/menuitems.h"
+
 #include "common/codes.h"
 #include "ladex/setup/codedcombo.h"
 #include "ladex/setup/tfmdft3rd.h"
@@ -139,13 +141,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
     auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        actions_.insert(a->objectName(), a);
-        return a;
+        return addMenuItem(*this, actions_, menu, name, caption, keys);
     };
     QMenu* file = menus->addMenu(QStringLiteral("&File"));
     connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &Tfmctrlsetup::CloseCommand);

@@ -1,5 +1,7 @@
 #include "ladex/setup/tfmlegal.h"
 
+#include "ladex/setup/menuitems.h"
+
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbmemo.h"
@@ -53,11 +55,8 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        actions_.insert(a->objectName(), a);
-        return a;
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
+        return addMenuItem(*this, actions_, menu, name, caption, keys);
     };
     QMenu* file = menus->addMenu(QStringLiteral("&File"));
     connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "ladex/setup/tfmusers.h"
 
+#include "ladex/setup/menuitems.h"
+
 #include "ladex/startup/tdm.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/dbedit.h"
@@ -79,13 +81,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
     auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        actions_.insert(a->objectName(), a);
-        return a;
+        return addMenuItem(*this, actions_, menu, name, caption, keys);
     };
     QMenu* file = menus->addMenu(QStringLiteral("&File"));
     connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::close);
