@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QSet>
 
+#include <sqlite3.h>
+
 namespace tables {
 
 using datasetsql::addCondition;
@@ -326,24 +328,54 @@ void Dataset::close() {
 
 // ---------------------------------------------------------------- fields
 
-QVariant Dataset::value(const QString& field) const {
+// The field's index for a read of the current record: the record is brought up to date first,
+// and the field joins those read ahead from now on.
+int Dataset::readField(const QString& field) const {
     const int i = requireField(field);
     const_cast<Dataset*>(this)->refreshIfStale();
     if (!used_.value(i, true)) {
         used_[i] = true;
         usedGrew_ = true;
     }
+    return i;
+}
+
+// The cell of a field of the current record that was read but not yet converted; null otherwise.
+const Dataset::Cell* Dataset::pendingCell(int field) const {
+    if (decoded_.value(field, true) || !raw_.projection) return nullptr;
+    const int cell = raw_.projection->cellOf.value(field, -1);
+    return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
+}
+
+QVariant Dataset::value(const QString& field) const {
+    const int i = readField(field);
     if (!decoded_.value(i, true)) decode(i);
     return values_.value(i);
 }
 
+// The typed reads convert a field not yet converted straight from the record as read, without
+// making its QVariant; they give what value() converted would.
 QString Dataset::asString(const QString& field) const {
-    const QVariant v = value(field);
+    const int i = readField(field);
+    const FieldType type = fields_[i].type;
+    if (const Cell* c = pendingCell(i); c && (type == FieldType::Char || type == FieldType::Memo)) {
+        if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_NULL) return QString(QLatin1String(""));
+    }
+    if (!decoded_.value(i, true)) decode(i);
+    const QVariant& v = values_[i];
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
     return v.toString();
 }
 qint64 Dataset::asInt(const QString& field) const {
-    return value(field).toLongLong();
+    const int i = readField(field);
+    const FieldType type = fields_[i].type;
+    if (const Cell* c = pendingCell(i);
+        c && c->type == SQLITE_INTEGER &&
+        (type == FieldType::Integer || type == FieldType::ShortInt || type == FieldType::AutoInc))
+        return c->integer;
+    if (!decoded_.value(i, true)) decode(i);
+    return values_[i].toLongLong();
 }
 double Dataset::asDouble(const QString& field) const {
     return value(field).toDouble();

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -172,16 +173,49 @@ private:
         QVector<int> cellOf;  // per persistent field: its cell in a row, or -1 when not read
         bool full = false;
     };
+    // Records read in one query, kept flat: `width` cells per record and the bytes of each record
+    // one after another, so that reading a batch allocates nothing once the buffers have grown.
+    struct Rows {
+        int width = 0;
+        std::vector<qint64> rowids;
+        std::vector<Cell> cells;
+        std::vector<int> starts;  // per record: where its bytes begin in data
+        std::vector<char> data;
+        std::shared_ptr<const Projection> projection;
+        int size() const { return int(rowids.size()); }
+        bool empty() const { return rowids.empty(); }
+        void clear() {
+            rowids.clear();
+            cells.clear();
+            starts.clear();
+            data.clear();
+        }
+        const Cell* cellsOf(int r) const { return cells.data() + std::size_t(r) * std::size_t(width); }
+        const char* bytesOf(int r) const { return data.data() + starts[std::size_t(r)]; }
+        std::size_t byteCount(int r) const {
+            return (std::size_t(r) + 1 < starts.size() ? std::size_t(starts[std::size_t(r) + 1]) : data.size()) -
+                   std::size_t(starts[std::size_t(r)]);
+        }
+    };
+    static QVariant cellValue(const Cell& cell, const char* bytes);
+    // The current record: a record of the batch read ahead (no copy while the batch stands), or
+    // its own cells and bytes (offsets from the start of data).
     struct Row {
         qint64 rowid = 0;
-        QByteArray data;  // the text and bytes of all cells
-        QVector<Cell> cells;
+        const Rows* batch = nullptr;
+        int index = 0;
+        std::vector<char> data;
+        std::vector<Cell> cells;
         std::shared_ptr<const Projection> projection;
+        const Cell* cellsPtr() const { return batch ? batch->cellsOf(index) : cells.data(); }
+        const char* bytes() const { return batch ? batch->bytesOf(index) : data.data(); }
+        std::size_t cellCount() const { return batch ? std::size_t(batch->width) : cells.size(); }
     };
-    static QVariant cellValue(const Row& row, int cell);
     enum Op { OpAll, OpStepEqual, OpStepKey, OpStepRowid, OpFindKey, OpNearest };
 
     int fieldIndex(const QString& field) const;
+    int readField(const QString& field) const;
+    const Cell* pendingCell(int field) const;
     int requireField(const QString& field) const;
     void requireOpen(const char* what) const;
     void requireBrowse(const char* what);
@@ -191,20 +225,23 @@ private:
     QString extraCondition(Op op, int n, bool forward) const;
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
     int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
-              QVector<Row>* out = nullptr, bool learned = false);
-    int queryText(const QString& sql, const QVariantList& params, QVector<Row>* out,
+              Rows* out = nullptr, bool learned = false);
+    int queryText(const QString& sql, const QVariantList& params, Rows* out,
                   const std::shared_ptr<const Projection>& projection);
     std::shared_ptr<const Projection> projection(bool learned);
     void decode(int field) const;
-    Row readRow(::sqlite3_stmt* stmt) const;
-    void setCurrent(const Row& row);
+    // Appends the cells of the statement's row (after its rowid) and their bytes.
+    static void readCells(::sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data);
+    void setCurrent(::sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection);
+    void setCurrent(const Rows& rows, int r);
+    void ownCurrent();  // the current record copied out of the batch before the batch changes
     void materialize() const;  // every field of the current record decoded
     const QVariantList& keyValues() const;
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
     bool stepAhead(bool forward);
     void dropAhead();
-    int collectAfterCurrent(bool forward, int count, QVector<Row>* out, bool learned = false);
+    int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
     void clearRecord();
     void scrolled();
     void syncWithMaster();
@@ -283,7 +320,7 @@ private:
     // Records read ahead while stepping in one direction, so that a loop over many records costs
     // one query per batch.
     struct ReadAhead {
-        QVector<Row> rows;
+        Rows rows;
         int pos = 0;  // the next row to step onto
         bool forward = true;
         bool complete = false;  // the batch reached the end of the records
@@ -291,8 +328,8 @@ private:
         int batch = 8;
         quint64 changes = 0;  // the table's change count when the batch was read
         QVariantList params;  // the range and filter values the batch was read with
-        QElapsedTimer age;
-        const Row& take() { return rows[pos++]; }
+        qint64 readAtMs = -1;  // when the batch was read (coarse monotonic clock)
+        int take() { return pos++; }
     };
     ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;

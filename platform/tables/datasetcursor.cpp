@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <cstring>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace tables {
@@ -25,72 +26,98 @@ void Dataset::clearRecord() {
     modified_ = false;
 }
 
-Dataset::Row Dataset::readRow(sqlite3_stmt* stmt) const {
-    Row row;
-    row.rowid = sqlite3_column_int64(stmt, 0);
-    const int n = sqlite3_column_count(stmt) - 1;
-    row.cells.resize(n);
-    // First the types and lengths, then the text of every cell copied into one block sized once.
-    int total = 0;
-    for (int i = 0; i < n; ++i) {
-        Cell& c = row.cells[i];
-        c.type = sqlite3_column_type(stmt, i + 1);
+namespace {
+// A coarse monotonic clock in milliseconds: cheap enough to ask at every step.
+qint64 coarseMs() {
+    timespec ts{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+}  // namespace
+
+void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data) {
+    const int n = sqlite3_column_count(stmt);
+    const std::size_t start = data.size();
+    for (int i = 1; i < n; ++i) {
+        Cell c;
+        c.type = sqlite3_column_type(stmt, i);
         switch (c.type) {
             case SQLITE_INTEGER:
-                c.integer = sqlite3_column_int64(stmt, i + 1);
+                c.integer = sqlite3_column_int64(stmt, i);
                 break;
             case SQLITE_FLOAT:
-                c.real = sqlite3_column_double(stmt, i + 1);
+                c.real = sqlite3_column_double(stmt, i);
                 break;
             case SQLITE_TEXT:
-                sqlite3_column_text(stmt, i + 1);  // the text form, before its length is asked
-                [[fallthrough]];
-            case SQLITE_BLOB:
-                c.length = sqlite3_column_bytes(stmt, i + 1);
-                c.offset = total;
-                total += c.length;
+            case SQLITE_BLOB: {
+                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))
+                                                      : static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                c.length = sqlite3_column_bytes(stmt, i);
+                c.offset = int(data.size() - start);
+                if (c.length) data.insert(data.end(), p, p + c.length);
                 break;
+            }
             default:
                 break;
         }
+        cells.push_back(c);
     }
-    if (total > 0) {
-        row.data.resize(total);
-        char* out = row.data.data();
-        for (int i = 0; i < n; ++i) {
-            const Cell& c = row.cells[i];
-            if (c.type != SQLITE_TEXT && c.type != SQLITE_BLOB) continue;
-            const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i + 1))
-                                                  : sqlite3_column_blob(stmt, i + 1);
-            if (c.length) std::memcpy(out + c.offset, p, size_t(c.length));
-        }
-    }
-    return row;
 }
 
-QVariant Dataset::cellValue(const Row& row, int cell) {
-    const Cell& c = row.cells[cell];
+QVariant Dataset::cellValue(const Cell& c, const char* bytes) {
     switch (c.type) {
         case SQLITE_INTEGER:
             return QVariant(c.integer);
         case SQLITE_FLOAT:
             return QVariant(c.real);
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(row.data.constData() + c.offset, c.length));
+            return QVariant(QString::fromUtf8(bytes + c.offset, c.length));
         case SQLITE_BLOB:
-            return QVariant(row.data.mid(c.offset, c.length));
+            return QVariant(QByteArray(bytes + c.offset, c.length));
         default:
             return {};
     }
 }
 
-void Dataset::setCurrent(const Row& row) {
-    raw_ = row;
-    rowid_ = row.rowid;
+void Dataset::setCurrent(sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection) {
+    raw_.rowid = sqlite3_column_int64(stmt, 0);
+    raw_.batch = nullptr;
+    raw_.cells.clear();
+    raw_.data.clear();
+    readCells(stmt, raw_.cells, raw_.data);
+    if (raw_.projection != projection) raw_.projection = projection;
+    rowid_ = raw_.rowid;
     decoded_.fill(false, fields_.size());
     if (values_.size() != fields_.size()) values_.resize(fields_.size());
     keysValid_ = false;
     seenChanges_ = *changes_;
+}
+
+// A record of a batch as the current one: read in place while the batch stands.
+void Dataset::setCurrent(const Rows& rows, int r) {
+    raw_.batch = &rows;
+    raw_.index = r;
+    raw_.rowid = rows.rowids[std::size_t(r)];
+    if (raw_.projection != rows.projection) raw_.projection = rows.projection;
+    rowid_ = raw_.rowid;
+    decoded_.fill(false, fields_.size());
+    if (values_.size() != fields_.size()) values_.resize(fields_.size());
+    keysValid_ = false;
+    seenChanges_ = *changes_;
+}
+
+void Dataset::ownCurrent() {
+    if (!raw_.batch) return;
+    const Rows& rows = *raw_.batch;
+    const Cell* c = rows.cellsOf(raw_.index);
+    raw_.cells.assign(c, c + rows.width);
+    const char* d = rows.bytesOf(raw_.index);
+    raw_.data.assign(d, d + rows.byteCount(raw_.index));
+    raw_.batch = nullptr;
 }
 
 void Dataset::decode(int field) const {
@@ -111,8 +138,8 @@ void Dataset::decode(int field) const {
     if (cell < 0) {
         values_[field] = f.type == FieldType::Char ? QVariant(QString(QLatin1String(""))) : QVariant();
     } else {
-        const Cell& c = raw_.cells[cell];
-        const char* text = raw_.data.constData() + c.offset;
+        const Cell& c = raw_.cellsPtr()[cell];
+        const char* text = raw_.bytes() + c.offset;
         if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
             values_[field] = QString::fromUtf8(text, c.length);
         } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' &&
@@ -128,7 +155,7 @@ void Dataset::decode(int field) const {
                    (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
             values_[field] = integerValue(f, c.integer);
         } else {
-            values_[field] = fromStorage(f, cellValue(raw_, cell));
+            values_[field] = fromStorage(f, cellValue(c, raw_.bytes()));
         }
     }
     decoded_[field] = true;
@@ -146,12 +173,12 @@ void Dataset::materialize() const {
 const QVariantList& Dataset::keyValues() const {
     if (!keysValid_) {
         keyValues_.clear();
-        for (int i = 0; i < tagFields_.size() && i < raw_.cells.size(); ++i) {
-            const Cell& c = raw_.cells[i];
+        for (int i = 0; i < tagFields_.size() && std::size_t(i) < raw_.cellCount(); ++i) {
+            const Cell& c = raw_.cellsPtr()[i];
             if (c.type == SQLITE_TEXT)
-                keyValues_ << QVariant::fromValue(StoredText{raw_.data.mid(c.offset, c.length)});
+                keyValues_ << QVariant::fromValue(StoredText{QByteArray(raw_.bytes() + c.offset, c.length)});
             else
-                keyValues_ << cellValue(raw_, i);
+                keyValues_ << cellValue(c, raw_.bytes());
         }
         keysValid_ = true;
     }
@@ -159,7 +186,7 @@ const QVariantList& Dataset::keyValues() const {
 }
 
 int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
-                   QVector<Row>* out, bool learned) {
+                   Rows* out, bool learned) {
     const Where w = baseWhere();
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
@@ -178,7 +205,7 @@ int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantLi
     return queryText(*it, w.params + params, out, p);
 }
 
-int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<Row>* out,
+int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out,
                        const std::shared_ptr<const Projection>& projection) {
     const Database::Route r = db_.route(tableName_);
     sqlite3_stmt* st = r.connection->prepare(sql);
@@ -186,15 +213,19 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, QVector<R
     bindValues(st, params);
     int count = 0;
     int rc;
+    if (out) {
+        out->width = sqlite3_column_count(st) - 1;
+        if (out->projection != projection) out->projection = projection;
+    }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++count;
-        Row row = readRow(st);
-        row.projection = projection;
         if (!out) {
-            setCurrent(row);
+            setCurrent(st, projection);
             return 1;
         }
-        out->append(std::move(row));
+        out->rowids.push_back(sqlite3_column_int64(st, 0));
+        out->starts.push_back(int(out->data.size()));
+        readCells(st, out->cells, out->data);
     }
     if (rc != SQLITE_DONE)
         r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
@@ -213,21 +244,31 @@ bool Dataset::fetchRow(qint64 rowid) {
 }
 
 void Dataset::dropAhead() {
-    ahead_ = ReadAhead{};
+    // The buffers of the batch are kept for the next one.
+    ownCurrent();
+    ahead_.rows.clear();
+    ahead_.pos = 0;
+    ahead_.forward = true;
+    ahead_.complete = false;
+    ahead_.fromEnd = false;
+    ahead_.batch = 8;
+    ahead_.changes = 0;
+    ahead_.params.clear();
+    ahead_.readAtMs = -1;
 }
 
 // A batch read a moment ago, with the same range and filter values and no post since, still stands.
 // Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
 // the batch at once; a first() or last() that would reuse it compares them.
 bool Dataset::aheadFresh(bool forward, bool compareValues) const {
-    return ahead_.forward == forward && !ahead_.rows.isEmpty() && ahead_.changes == *changes_ && ahead_.age.isValid() &&
-           ahead_.age.elapsed() < 250 && (!compareValues || ahead_.params == baseWhere().params);
+    return ahead_.forward == forward && !ahead_.rows.empty() && ahead_.changes == *changes_ && ahead_.readAtMs >= 0 &&
+           coarseMs() - ahead_.readAtMs < 250 && (!compareValues || ahead_.params == baseWhere().params);
 }
 
 // Reads a batch of records: from the first (or last) record, or on from the current one.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
+    ownCurrent();
     ahead_.rows.clear();
-    ahead_.rows.reserve(batch);
     ahead_.pos = 0;
     ahead_.batch = batch;
     ahead_.forward = forward;
@@ -238,8 +279,8 @@ bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
     ahead_.complete = got < batch;
     ahead_.changes = *changes_;
     ahead_.params = baseWhere().params;
-    ahead_.age.start();
-    return !ahead_.rows.isEmpty();
+    ahead_.readAtMs = coarseMs();
+    return !ahead_.rows.empty();
 }
 
 void Dataset::scrolled() {
@@ -259,7 +300,7 @@ bool Dataset::moveToEnd(bool forward) {
         found = fillAhead(forward, true, 8);
     }
     if (found)
-        setCurrent(ahead_.take());
+        setCurrent(ahead_.rows, ahead_.take());
     else
         clearRecord();
     return found;
@@ -283,7 +324,7 @@ bool Dataset::last() {
 
 // The records after (or before) the current one in index order: first those of an equal key (by
 // record number), then those of the following keys; both searches run on the index.
-int Dataset::collectAfterCurrent(bool forward, int count, QVector<Row>* out, bool learned) {
+int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learned) {
     if (rowid_ == 0) return 0;
     if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out, learned);
     const QVariantList keys = keyValues();
@@ -309,14 +350,14 @@ bool Dataset::moveStep(bool forward) {
 bool Dataset::stepAhead(bool forward) {
     const bool fresh = aheadFresh(forward, false);
     if (fresh && ahead_.pos < ahead_.rows.size()) {
-        setCurrent(ahead_.take());
+        setCurrent(ahead_.rows, ahead_.take());
         return true;
     }
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
-    const bool continuing = ahead_.forward == forward && !ahead_.rows.isEmpty();
+    const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
     if (!fillAhead(forward, false, continuing ? qMin(ahead_.batch * 2, 512) : 8)) return false;
-    setCurrent(ahead_.take());
+    setCurrent(ahead_.rows, ahead_.take());
     return true;
 }
 
@@ -521,15 +562,15 @@ QVector<QVariantList> Dataset::peek(int count, bool forward) {
     requireOpen("read records");
     QVector<QVariantList> result;
     if (count <= 0) return result;
-    QVector<Row> rows;
+    Rows rows;
     if (rowid_ == 0)
         query(OpAll, 0, true, !forward, {}, count, &rows);
     else
         collectAfterCurrent(forward, count, &rows);
-    for (const Row& r : std::as_const(rows)) {
+    for (int r = 0; r < rows.size(); ++r) {
         QVariantList values;
         for (int i = 0; i < fields_.size(); ++i)
-            values << fromStorage(fields_[i], cellValue(r, r.projection->cellOf[i]));
+            values << fromStorage(fields_[i], cellValue(rows.cellsOf(r)[rows.projection->cellOf[i]], rows.bytesOf(r)));
         result << values;
     }
     return result;

@@ -49,8 +49,9 @@ std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
             auto p = std::make_shared<Projection>();
             p->full = true;
             for (int i = 0; i < fields_.size(); ++i) {
-                p->cellOf << tagFields_.size() + i;
-                p->fields << i;
+                const int inTag = tagFields_.indexOf(fields_[i].name);
+                p->cellOf << (inTag >= 0 ? inTag : int(tagFields_.size() + p->fields.size()));
+                if (inTag < 0) p->fields << i;
             }
             fullProjection_ = p;
         }
@@ -59,12 +60,20 @@ std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
     if (!learnedProjection_ || usedGrew_) {
         auto p = std::make_shared<Projection>();
         p->cellOf.fill(-1, fields_.size());
+        int cells = 0;
         for (int i = 0; i < fields_.size(); ++i) {
             if (!used_[i]) continue;
+            ++cells;
+            // A field of the active tag is read once, in the tag's cell.
+            const int inTag = tagFields_.indexOf(fields_[i].name);
+            if (inTag >= 0) {
+                p->cellOf[i] = inTag;
+                continue;
+            }
             p->cellOf[i] = tagFields_.size() + p->fields.size();
             p->fields << i;
         }
-        p->full = p->fields.size() == fields_.size();
+        p->full = cells == fields_.size();
         learnedProjection_ = p;
         usedGrew_ = false;
         // Statement texts of the former projection go with it.
