@@ -197,8 +197,9 @@ void Connection::configure() {
 }
 
 // Waiting for a lock: first this program's own paused query cursors give theirs back, then the
-// lock is tried again every millisecond or two (short, even retries, so that a writer gets its
-// turn soon after the holder commits rather than after a growing sleep) until the busy time-out.
+// lock is tried again every 200-300 microseconds until the busy time-out. A commit takes a few
+// milliseconds, so a waiter that slept longer would leave the files idle after each commit and
+// eight writers would together write less than one; the spread keeps waiters from retrying in step.
 int Connection::onBusy(void* connection, int attempt) {
     auto* c = static_cast<Connection*>(connection);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -208,7 +209,7 @@ int Connection::onBusy(void* connection, int attempt) {
         return 1;
     }
     if (now - c->busySince_ >= c->busyTimeoutMs_) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 20 ? 500 : 2000));
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + (attempt * 37) % 100));
     return 1;
 }
 

@@ -186,6 +186,26 @@ void Database::keepTransactionConnection(const QStringList& tables, std::unique_
     transactionSlots_[tables.join(QLatin1Char('/'))] = std::move(slot);
 }
 
+bool Database::beginReading(const QString& table) {
+    if (transaction_ && transaction_->covers(table)) return false;
+    Connection& c = *store(table).connection;
+    if (c.inTransaction()) return false;
+    c.run(QStringLiteral("BEGIN"));
+    return true;
+}
+
+void Database::endReading(const QString& table) noexcept {
+    auto it = stores_->find(table.toLower());
+    if (it == stores_->end() || !(*it)->connection) return;
+    Connection& c = *(*it)->connection;
+    if (!c.inTransaction()) return;
+    try {
+        c.run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        c.rollback();
+    }
+}
+
 Database::Route Database::route(const QString& table) {
     if (transaction_ && transaction_->covers(table)) return transaction_->route(table);
     return {store(table).connection.get(), QStringLiteral("main")};

@@ -77,6 +77,11 @@ public:
     // The connection and schema through which statements on a table run: the table's own
     // connection, or the active transaction's when the table takes part in it.
     Route route(const QString& table);
+    // Begins a read transaction on the table's own connection when no transaction runs there or
+    // covers the table, so that several reads share one lock of the file; whether it began one.
+    // endReading ends it (a read transaction has nothing to keep: it never fails).
+    bool beginReading(const QString& table);
+    void endReading(const QString& table) noexcept;
     // Share lock on a table for the lifetime of the returned object.
     std::unique_ptr<TableLock> lock(const QString& table, ShareMode mode);
     // Number of changes posted to a table through this connection; datasets compare it to see

@@ -283,7 +283,11 @@ Dataset::Where Dataset::baseWhere() const {
 void Dataset::open() {
     if (isOpen()) return;
     auto table = std::make_unique<Table>(db_, tableName_);
-    table->open(exclusive_ ? ShareMode::Exclusive : ShareMode::Shared, fieldsGiven_ ? fields_ : QVector<FieldDef>{});
+    // The check of the layout and the first records are read under one lock of the file. Not with
+    // a filter: the index the filter may call for is made between reads.
+    const bool readAtOnce = filter_.isEmpty();
+    table->open(exclusive_ ? ShareMode::Exclusive : ShareMode::Shared, fieldsGiven_ ? fields_ : QVector<FieldDef>{},
+                readAtOnce);
     const TableLayout& l = table->layout();
     if (!fieldsGiven_) fields_ = l.fields;
     QSet<int> keyed;
@@ -293,7 +297,7 @@ void Dataset::open() {
     fieldByName_.clear();
     isKeyField_.clear();
     for (int i = 0; i < fields_.size(); ++i) {
-        const int li = l.fieldIndex(fields_[i].name);
+        const int li = fieldsGiven_ ? l.fieldIndex(fields_[i].name) : i;
         fields_[i] = l.fields[li];  // the file's spelling and declaration
         layoutIndex_ << li;
         isKeyField_ << keyed.contains(li);
@@ -312,6 +316,17 @@ void Dataset::open() {
         throw;
     }
     seenChanges_ = *changes_;
+    if (readAtOnce) {
+        try {
+            // Read now (one record: a program that steps on reads the next ones in growing
+            // batches); first() below takes it.
+            if (fillAhead(true, true, 1)) ahead_.batch = 4;
+        } catch (...) {
+            close();
+            throw;
+        }
+        table_->endReading();
+    }
     first();
     emit stateChange();
 }

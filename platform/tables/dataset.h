@@ -224,8 +224,8 @@ private:
     void ensureFilterIndex(int ranged);
     QString extraCondition(Op op, int n, bool forward) const;
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
-    int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
-              Rows* out = nullptr, bool learned = false);
+    int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out = nullptr,
+              bool learned = false);
     int queryText(const QString& sql, const QVariantList& params, Rows* out,
                   const std::shared_ptr<const Projection>& projection);
     std::shared_ptr<const Projection> projection(bool learned);
@@ -234,7 +234,7 @@ private:
     static void readCells(::sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data);
     void setCurrent(::sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection);
     void setCurrent(const Rows& rows, int r);
-    void ownCurrent();  // the current record copied out of the batch before the batch changes
+    void ownCurrent();         // the current record copied out of the batch before the batch changes
     void materialize() const;  // every field of the current record decoded
     const QVariantList& keyValues() const;
     bool fetchRow(qint64 rowid);
@@ -326,8 +326,8 @@ private:
         bool complete = false;  // the batch reached the end of the records
         bool fromEnd = false;   // the batch starts at the first (or, backwards, the last) record
         int batch = 8;
-        quint64 changes = 0;  // the table's change count when the batch was read
-        QVariantList params;  // the range and filter values the batch was read with
+        quint64 changes = 0;   // the table's change count when the batch was read
+        QVariantList params;   // the range and filter values the batch was read with
         qint64 readAtMs = -1;  // when the batch was read (coarse monotonic clock)
         int take() { return pos++; }
     };

@@ -185,8 +185,8 @@ const QVariantList& Dataset::keyValues() const {
     return keyValues_;
 }
 
-int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit,
-                   Rows* out, bool learned) {
+int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out,
+                   bool learned) {
     const Where w = baseWhere();
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);

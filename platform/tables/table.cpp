@@ -143,11 +143,21 @@ QString withSeparator(const QString& folder) {
 }  // namespace
 
 Table::Table(Database& db, const QString& name) : db_(db), name_(name) {}
-Table::~Table() = default;
+Table::~Table() {
+    endReading();
+}
 
-void Table::open(ShareMode mode, const QVector<FieldDef>& expected) {
+void Table::open(ShareMode mode, const QVector<FieldDef>& expected, bool keepReading) {
     close();
     auto lock = db_.lock(name_, mode);
+    reading_ = db_.beginReading(name_);
+    struct EndOnThrow {
+        Table* table;
+        bool keep;
+        ~EndOnThrow() {
+            if (!keep) table->endReading();
+        }
+    } end{this, false};
     TableLayout layout = db_.layout(name_);
     for (const FieldDef& e : expected) {
         const int i = layout.fieldIndex(e.name);
@@ -165,9 +175,17 @@ void Table::open(ShareMode mode, const QVector<FieldDef>& expected) {
     lock_ = std::move(lock);
     mode_ = mode;
     layout_ = layout;
+    end.keep = keepReading;
+}
+
+void Table::endReading() noexcept {
+    if (!reading_) return;
+    reading_ = false;
+    db_.endReading(name_);
 }
 
 void Table::close() {
+    endReading();
     lock_.reset();
 }
 

@@ -22,7 +22,11 @@ public:
 
     // Opens the table in the given share mode. With an expected field list, every expected field
     // must be present with the same type (and, for Char, the same width), else LayoutMismatch.
-    void open(ShareMode mode = ShareMode::Shared, const QVector<FieldDef>& expected = {});
+    // With keepReading, the read of the layout stays open as a read transaction of the table's own
+    // connection (when no transaction covers the table), so that the caller's first reads need no
+    // second lock of the file; endReading() (or close) ends it.
+    void open(ShareMode mode = ShareMode::Shared, const QVector<FieldDef>& expected = {}, bool keepReading = false);
+    void endReading() noexcept;
     void close();
     bool isOpen() const { return lock_ != nullptr; }
     ShareMode mode() const { return mode_; }
@@ -48,6 +52,7 @@ private:
     ShareMode mode_ = ShareMode::Shared;
     std::unique_ptr<TableLock> lock_;
     TableLayout layout_;
+    bool reading_ = false;  // a read transaction begun by open() is running
 };
 
 // Creates a table file from a layout with its tags. The file appears whole or not at all. Fails

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSignalSpy>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -436,3 +437,50 @@ TEST_F(Datasets, AnAppendedLineNobodyTypedInIsNeverStored) {
 }
 
 }  // namespace
+
+// An open reads the layout and the first records under one lock of the file; whatever way the open
+// ends, that lock is given back, so that another workstation can write at once.
+TEST_F(Datasets, AnOpenLeavesNoLockBehindHoweverItEnds) {
+    {
+        Dataset ds(db, "BOLH");
+        ds.open();
+        for (int no = 1; no <= 3; ++no) addHeader(ds, no, "S1", QDate(2024, 1, no));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Dataset&)> setUp;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"open on the first record", [](Dataset& ds) { ds.setIndexName("HBOLNO"); }, true},
+        {"open of an empty range",
+         [](Dataset& ds) {
+             ds.setIndexName("HBOLNO");
+             ds.setRange({999});
+         },
+         true},
+        {"unknown index tag", [](Dataset& ds) { ds.setIndexName("NOSUCHTAG"); }, false},
+        {"fields of another type",
+         [](Dataset& ds) {
+             ds.setFields({{"HBOLNO", tables::FieldType::Char, 10, 0}});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dataset ds(db, "BOLH");
+        c.setUp(ds);
+        if (c.opens)
+            ds.open();
+        else
+            EXPECT_THROW(ds.open(), TableError);
+        EXPECT_EQ(ds.isOpen(), c.opens);
+        // Exclusive access to the file, asked without waiting, is only granted when nobody holds a lock.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db.tableFile("BOLH").toUtf8().constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+            << "the open kept a lock of the file";
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+}
