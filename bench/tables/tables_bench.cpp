@@ -349,6 +349,8 @@ std::string realText(const FieldDef& f, qint64 bill, quint64 h) {
     if (optional && mix(quint64(bill)) % 8 != 0) return {};
     if (n.contains(QLatin1String("Phone")) || n.contains(QLatin1String("Fax"))) return fmt("614-555-%04lld", v % 10000);
     if (f.width <= 1) return std::string(h & 1 ? "Y" : "N");
+    if (n == QLatin1String("Hprepaid")) return std::string(h & 1 ? "PREPAID" : "COLLECT");
+    if (n.endsWith(QLatin1String("UM"))) return kUnits[h % 6];
     if (f.width <= 10) return fmt("C%05lld", v);
     if (f.width <= 20) return fmt("%lld-%06lld", v % 100, bill);
     if (f.width <= 30) return fmt("PO %08lld", (long long)(h % 100000000));
