@@ -633,17 +633,36 @@ void dropCachedPages(const QString& file) {
     if (!ok) throw std::runtime_error("Cannot drop the cached pages of " + file.toStdString());
 }
 
+// Bytes this process has had read from the disk so far (Linux), in megabytes.
+double diskReadMb() {
+    double bytes = 0;
+    if (FILE* f = std::fopen("/proc/self/io", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "read_bytes:", 11) == 0) bytes = std::atof(line + 11);
+        std::fclose(f);
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
 // What a figure works on (a connection and what it holds open). A warm figure makes it once; a
 // cold one makes it anew at every iteration, timed, after closing the previous one and dropping the
-// cached pages of the table file, untimed: neither the connection nor the system has any of it.
+// cached pages of the table file, untimed: neither the connection nor the system has any of it. A
+// cold figure shows what it read from the disk per iteration (disk_MB).
 template <class T>
 class Fresh {
 public:
     using Make = std::function<void(std::optional<T>&)>;
     Fresh(benchmark::State& state, bool cold, QString file, Make make)
-        : state_(state), cold_(cold), file_(std::move(file)), make_(std::move(make)) {
+        : state_(state), cold_(cold), file_(std::move(file)), make_(std::move(make)), diskMb_(diskReadMb()) {
         if (!cold_) make_(value_);
     }
+    ~Fresh() {
+        if (cold_ && state_.iterations() > 0)
+            state_.counters["disk_MB"] = (diskReadMb() - diskMb_) / double(state_.iterations());
+    }
+    Fresh(const Fresh&) = delete;
+    Fresh& operator=(const Fresh&) = delete;
     // Called at the start of every iteration.
     T& get() {
         if (cold_) {
@@ -661,6 +680,7 @@ private:
     bool cold_;
     QString file_;
     Make make_;
+    double diskMb_;
     std::optional<T> value_;
 };
 
