@@ -5,9 +5,14 @@
 //   StepHeaders     every header in HBOLNO order, reading three fields of each (the plain side
 //                   selects those three columns)
 //   StepWholeHeaders every header in HBOLNO order, reading every field of each
+//   StepRealHeaders the same on a table of the program's own header layout (every field and tag;
+//                   built once beside the data folder, in its subfolder "real")
+//   StepHeadersCold StepHeaders from a new connection with none of the table file's pages cached
+//                   by the operating system (3 iterations)
 //   FindKey         exact search of one bill by number and shipper
 //   OpenDataset     open of the header table and its first record (big and tiny folder: the time
 //                   must not grow with the table)
+//   OpenDatasetCold OpenDataset of the big folder from a new connection, nothing cached (3 iterations)
 //   BillLines       the lines of one bill through the master range of a header dataset
 //   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
 //                   open, as the program does)
@@ -24,6 +29,7 @@
 // After the benchmarks a table of layer/plain ratios of real time is printed; the goal is a ratio
 // of at most 1.5 for every figure.
 
+#include "common/tablelayouts.h"
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/layout.h"
@@ -45,9 +51,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -72,6 +80,7 @@ constexpr qint64 kFirstBolNo = 100001;
 constexpr int kDateSpanDays = 730;
 constexpr int kBatch = 1000;    // headers appended per transaction
 constexpr int kKeyPool = 4096;  // random existing bills searched in turn
+constexpr int kColdIterations = 3;
 constexpr const char* kFixtureMark = "bench-fixture.txt";
 constexpr const char* kFixtureVersion = "tables-bench 1";
 
@@ -321,6 +330,78 @@ Row lineRow(qint64 bill, int line) {
     };
 }
 
+const char* const kNotes[] = {"CALL BEFORE DELIVERY, DOCK HOURS 7AM TO 3PM", "DO NOT DOUBLE STACK. KEEP DRY",
+                              "LIFTGATE REQUIRED AT DELIVERY",
+                              "DELIVER TO REAR DOCK, APPOINTMENT REQUIRED 24 HOURS IN ADVANCE", "VIA TERMINAL 12"};
+
+// A text of a typical length for a field of the program's header layout: codes and numbers in
+// the narrow fields, names and addresses in the 40-wide ones, instructions in the 100-wide ones.
+// The groups that only some bills use (third party, COD, placards, the extra address) are blank on
+// seven bills in eight.
+std::string realText(const FieldDef& f, qint64 bill, quint64 h) {
+    const QString& n = f.name;
+    const auto v = static_cast<long long>(h % 100000);
+    if (n == QLatin1String("HShipperNo")) return shipperOf(bill);
+    const bool optional = n.startsWith(QLatin1String("H3rd")) || n.startsWith(QLatin1String("HCOD")) ||
+                          n.startsWith(QLatin1String("HPlacards")) || n.startsWith(QLatin1String("HHazmat")) ||
+                          n.startsWith(QLatin1String("HCadd")) || n == QLatin1String("HCPhone") ||
+                          n == QLatin1String("HCFax");
+    if (optional && mix(quint64(bill)) % 8 != 0) return {};
+    if (n.contains(QLatin1String("Phone")) || n.contains(QLatin1String("Fax"))) return fmt("614-555-%04lld", v % 10000);
+    if (f.width <= 1) return std::string(h & 1 ? "Y" : "N");
+    if (n == QLatin1String("Hprepaid")) return std::string(h & 1 ? "PREPAID" : "COLLECT");
+    if (n.endsWith(QLatin1String("UM"))) return kUnits[h % 6];
+    if (f.width <= 10) return fmt("C%05lld", v);
+    if (f.width <= 20) return fmt("%lld-%06lld", v % 100, bill);
+    if (f.width <= 30) return fmt("PO %08lld", (long long)(h % 100000000));
+    if (f.width <= 40) {
+        if (n.contains(QLatin1String("Contact"))) return fmt("ATTN RECEIVING DEPT %lld", v % 9);
+        if (n.contains(QLatin1String("Carrier"))) return fmt("CARRIER %02lld FREIGHT LINES", v % 40);
+        if (n.endsWith(QLatin1Char('1'))) return fmt("%lld INDUSTRIAL PARKWAY", 100 + v % 9000);
+        if (n.endsWith(QLatin1Char('2'))) return fmt("DOCK %lld", v % 12 + 1);
+        if (n.endsWith(QLatin1Char('3')))
+            return std::string(kCities[v % 8]) + ", " + kStates[v % 8] + fmt(" %05lld", 43000 + v % 2000);
+        if (n == QLatin1String("HPRO")) return fmt("PRO%010lld", bill);
+        return fmt("CONSIGNEE %04lld DISTRIBUTION INC", v % 2000);
+    }
+    return kNotes[h % 5];
+}
+
+// A record of the program's header layout for one bill: the bill's number, shipper and date as in
+// the cut-down table, realistic values of every field's type in the others.
+Row realHeaderRow(const TableLayout& l, qint64 bill, qint64 bills, const Dates& dates) {
+    Row row;
+    row.reserve(size_t(l.fields.size()));
+    for (int i = 0; i < l.fields.size(); ++i) {
+        const FieldDef& f = l.fields[i];
+        const quint64 h = mix(quint64(bill) * 131 + quint64(i));
+        switch (f.type) {
+            case FieldType::Integer:
+                row.emplace_back(f.name == QLatin1String("HBOLNO") ? bolNoOf(bill) : qint64(h % 1000));
+                break;
+            case FieldType::Char:
+                row.emplace_back(realText(f, bill, h));
+                break;
+            case FieldType::Date:
+                row.emplace_back(dates.of(bill, bills));
+                break;
+            case FieldType::Double:
+                row.emplace_back(f.name.contains(QLatin1String("Weight")) ? double(50 + h % 5000) + 0.5
+                                                                          : double(1 + h % 40));
+                break;
+            case FieldType::CurDouble:
+                row.emplace_back(double(h % 90000) / 100.0);
+                break;
+            case FieldType::Logical:
+                row.emplace_back(qint64(h & 1));
+                break;
+            default:
+                throw std::runtime_error("No sample values for the field " + f.name.toStdString());
+        }
+    }
+    return row;
+}
+
 // ------------------------------------------------------------------ the data folder
 
 // Drops the indexes of a table file, runs the load in one transaction and builds the indexes again
@@ -341,6 +422,17 @@ void bulkLoad(const QString& file, const QString& records, const std::function<v
     load(db.get());
     db.exec("COMMIT");
     for (const auto& ix : indexes) db.exec(ix.second);
+}
+
+QByteArray fixtureMark(qint64 bills) {
+    return QStringLiteral("%1 bills=%2\n").arg(QLatin1String(kFixtureVersion)).arg(bills).toUtf8();
+}
+
+// Marks a folder as built whole, for reuse by later runs.
+void markReady(const QString& folder, qint64 bills) {
+    QFile mark(QDir(folder).filePath(QString::fromLatin1(kFixtureMark)));
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(fixtureMark(bills)) < 0)
+        throw std::runtime_error("Cannot write the fixture mark");
 }
 
 void buildFolder(const QString& folder, qint64 bills) {
@@ -376,15 +468,32 @@ void buildFolder(const QString& folder, qint64 bills) {
             ins.run();
         }
     });
-    QFile mark(QDir(folder).filePath(QString::fromLatin1(kFixtureMark)));
-    if (!mark.open(QIODevice::WriteOnly)) throw std::runtime_error("Cannot write the fixture mark");
-    mark.write(QStringLiteral("%1 bills=%2\n").arg(QLatin1String(kFixtureVersion)).arg(bills).toUtf8());
+    markReady(folder, bills);
 }
 
 bool folderReady(const QString& folder, qint64 bills) {
     QFile mark(QDir(folder).filePath(QString::fromLatin1(kFixtureMark)));
     if (!mark.open(QIODevice::ReadOnly)) return false;
-    return mark.readAll() == QStringLiteral("%1 bills=%2\n").arg(QLatin1String(kFixtureVersion)).arg(bills).toUtf8();
+    return mark.readAll() == fixtureMark(bills);
+}
+
+// The header table of the program's own layout, in the subfolder "real" of a data folder (which a
+// rebuild of the data folder removes with it).
+void buildRealFolder(const QString& folder, qint64 bills) {
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString());
+    const TableLayout& l = common::tableLayout(QStringLiteral("BOLH"));
+    tables::createTable(folder, l);
+    const Dates dates;
+    bulkLoad(tables::Database(folder).tableFile(l.name), l.name.toLower(), [&](sqlite3* s) {
+        Stmt ins(s, insertSql(l));
+        for (qint64 b = 0; b < bills; ++b) {
+            const Row r = realHeaderRow(l, b, bills, dates);
+            bindRow(ins, r);
+            ins.run();
+        }
+    });
+    markReady(folder, bills);
 }
 
 struct Fixture {
@@ -397,6 +506,9 @@ struct Fixture {
     QString appendSqlite;
     double buildSeconds = 0;
     bool reused = false;
+    QString real;  // the header table of the program's layout, built when a figure first needs it
+    double realBuildSeconds = -1;
+    bool realReused = false;
 };
 
 Fixture g;
@@ -419,6 +531,7 @@ void setUpFixture() {
     g.small = root.filePath(QStringLiteral("bills-%1-small").arg(kSmallBills));
     g.appendLayer = root.filePath(QStringLiteral("append-layer"));
     g.appendSqlite = root.filePath(QStringLiteral("append-sqlite"));
+    g.real = QDir(g.data).filePath(QStringLiteral("real"));
 
     QElapsedTimer t;
     t.start();
@@ -446,6 +559,24 @@ void prepareAppendCopies() {
             throw std::runtime_error("Cannot copy the header table to " + folder.toStdString());
     }
     done = true;
+}
+
+// The folder of the real header table, built on first use (outside any timing).
+const QString& realFolder() {
+    if (g.realBuildSeconds < 0) {
+        QElapsedTimer t;
+        t.start();
+        g.realReused = folderReady(g.real, g.bills);
+        if (!g.realReused) {
+            std::fprintf(stderr, "Building %lld headers of the program's layout in %s ...\n", (long long)g.bills,
+                         qPrintable(g.real));
+            buildRealFolder(g.real, g.bills);
+        }
+        g.realBuildSeconds = double(t.elapsed()) / 1000.0;
+        std::fprintf(stderr, "Real header table %s: %s in %.1f s\n", qPrintable(g.real),
+                     g.realReused ? "reused" : "built", g.realBuildSeconds);
+    }
+    return g.real;
 }
 
 // Random existing bills, the same for both sides of a figure.
@@ -485,7 +616,94 @@ void guarded(benchmark::State& state, Body body) {
 std::string headerSelect() {
     return "SELECT " + columnList(headerLayout()) + " FROM \"bolh\"";
 }
+// The fields of the HBOLNO tag, in the cut-down layout and in the program's own alike.
 constexpr const char* kHeaderOrder = " ORDER BY \"HBOLNO\",\"HShipperNo\",\"HDate\",\"HConsignedto\"";
+
+QString headerFile(const QString& folder) {
+    return tables::Database(folder).tableFile(QStringLiteral("BOLH"));
+}
+
+// Writes out and then drops the operating system's cached pages of a file, so that the next read
+// of it comes from the disk (no privileges needed).
+void dropCachedPages(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("Cannot open " + file.toStdString());
+    const bool ok = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    if (!ok) throw std::runtime_error("Cannot drop the cached pages of " + file.toStdString());
+}
+
+// Bytes this process has had read from the disk so far (Linux), in megabytes.
+double diskReadMb() {
+    double bytes = 0;
+    if (FILE* f = std::fopen("/proc/self/io", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "read_bytes:", 11) == 0) bytes = std::atof(line + 11);
+        std::fclose(f);
+    }
+    return bytes / (1024.0 * 1024.0);
+}
+
+// What a figure works on (a connection and what it holds open). A warm figure makes it once; a
+// cold one makes it anew at every iteration, timed, after closing the previous one and dropping the
+// cached pages of the table file, untimed: neither the connection nor the system has any of it. A
+// cold figure shows what it read from the disk per iteration (disk_MB).
+template <class T>
+class Fresh {
+public:
+    using Make = std::function<void(std::optional<T>&)>;
+    Fresh(benchmark::State& state, bool cold, QString file, Make make)
+        : state_(state), cold_(cold), file_(std::move(file)), make_(std::move(make)), diskMb_(diskReadMb()) {
+        if (!cold_) make_(value_);
+    }
+    ~Fresh() {
+        if (cold_ && state_.iterations() > 0)
+            state_.counters["disk_MB"] = (diskReadMb() - diskMb_) / double(state_.iterations());
+    }
+    Fresh(const Fresh&) = delete;
+    Fresh& operator=(const Fresh&) = delete;
+    // Called at the start of every iteration.
+    T& get() {
+        if (cold_) {
+            state_.PauseTiming();
+            value_.reset();
+            dropCachedPages(file_);
+            state_.ResumeTiming();
+            make_(value_);
+        }
+        return *value_;
+    }
+
+private:
+    benchmark::State& state_;
+    bool cold_;
+    QString file_;
+    Make make_;
+    double diskMb_;
+    std::optional<T> value_;
+};
+
+// A connection to a folder with its header dataset open in HBOLNO order.
+struct HeaderCursor {
+    tables::Database db;
+    tables::Dataset ds;
+    explicit HeaderCursor(const QString& folder) : db(folder), ds(db, QStringLiteral("BOLH")) {
+        ds.setIndexName(QStringLiteral("HBOLNO"));
+        ds.open();
+    }
+};
+
+// A plain connection to a table file with one statement prepared.
+struct PlainCursor {
+    PlainDb db;
+    Stmt st;
+    PlainCursor(const QString& file, const std::string& sql) : db(file), st(db.get(), sql) {}
+};
+
+void checkStepped(qint64 n) {
+    if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+}
 
 // ------------------------------------------------------------------ 1. appending headers
 
@@ -578,16 +796,14 @@ void BM_AppendHeaders_Sqlite(benchmark::State& state) {
 
 // ------------------------------------------------------------------ 2. stepping in tag order
 
-void BM_StepHeaders_Layer(benchmark::State& state) {
+void stepHeadersLayer(benchmark::State& state, bool cold) {
     guarded(state, [&] {
-        tables::Database db(g.data);
-        tables::Dataset ds(db, QStringLiteral("BOLH"));
-        ds.setIndexName(QStringLiteral("HBOLNO"));
-        ds.open();
+        Fresh<HeaderCursor> cursor(state, cold, headerFile(g.data), [](auto& c) { c.emplace(g.data); });
         const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"),
                       date = QStringLiteral("HDate");
         qint64 rows = 0;
         for (auto _ : state) {
+            tables::Dataset& ds = cursor.get().ds;
             qint64 n = 0;
             for (bool ok = ds.first(); ok; ok = ds.next()) {
                 benchmark::DoNotOptimize(ds.asInt(no));
@@ -595,20 +811,22 @@ void BM_StepHeaders_Layer(benchmark::State& state) {
                 benchmark::DoNotOptimize(ds.value(date));
                 ++n;
             }
-            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            checkStepped(n);
             rows += n;
         }
         state.SetItemsProcessed(rows);
     });
 }
 
-void BM_StepHeaders_Sqlite(benchmark::State& state) {
+void stepHeadersSqlite(benchmark::State& state, bool cold) {
     guarded(state, [&] {
-        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
+        const QString file = headerFile(g.data);
         // The three columns the loop reads, as the dataset reads only the fields asked for.
-        Stmt st(db.get(), std::string("SELECT \"HBOLNO\",\"HShipperNo\",\"HDate\" FROM \"bolh\"") + kHeaderOrder);
+        const std::string sql = std::string("SELECT \"HBOLNO\",\"HShipperNo\",\"HDate\" FROM \"bolh\"") + kHeaderOrder;
+        Fresh<PlainCursor> cursor(state, cold, file, [&](auto& c) { c.emplace(file, sql); });
         qint64 rows = 0;
         for (auto _ : state) {
+            Stmt& st = cursor.get().st;
             qint64 n = 0;
             // The same three values in the program's own types, as the dataset gives them.
             while (st.step()) {
@@ -621,20 +839,19 @@ void BM_StepHeaders_Sqlite(benchmark::State& state) {
                 ++n;
             }
             st.reset();
-            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            checkStepped(n);
             rows += n;
         }
         state.SetItemsProcessed(rows);
     });
 }
 
-// The whole header read at every step: every field of the layout in the program's types.
-void BM_StepWholeHeaders_Layer(benchmark::State& state) {
+// The whole header read at every step: every field of the folder's header layout in the program's
+// types.
+void stepWholeLayer(benchmark::State& state, const QString& folder) {
     guarded(state, [&] {
-        tables::Database db(g.data);
-        tables::Dataset ds(db, QStringLiteral("BOLH"));
-        ds.setIndexName(QStringLiteral("HBOLNO"));
-        ds.open();
+        HeaderCursor cursor(folder);
+        tables::Dataset& ds = cursor.ds;
         QStringList names;
         for (const FieldDef& f : ds.fields()) names << f.name;
         qint64 rows = 0;
@@ -644,18 +861,17 @@ void BM_StepWholeHeaders_Layer(benchmark::State& state) {
                 for (const QString& name : std::as_const(names)) benchmark::DoNotOptimize(ds.value(name));
                 ++n;
             }
-            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            checkStepped(n);
             rows += n;
         }
         state.SetItemsProcessed(rows);
     });
 }
 
-void BM_StepWholeHeaders_Sqlite(benchmark::State& state) {
+void stepWholeSqlite(benchmark::State& state, const QString& folder, const TableLayout& l) {
     guarded(state, [&] {
-        PlainDb db(tables::Database(g.data).tableFile(QStringLiteral("BOLH")));
-        Stmt st(db.get(), headerSelect() + kHeaderOrder);
-        const TableLayout l = headerLayout();
+        PlainCursor cursor(headerFile(folder), "SELECT " + columnList(l) + " FROM \"bolh\"" + kHeaderOrder);
+        Stmt& st = cursor.st;
         const int columns = sqlite3_column_count(st.get());
         qint64 rows = 0;
         for (auto _ : state) {
@@ -687,7 +903,7 @@ void BM_StepWholeHeaders_Sqlite(benchmark::State& state) {
                 ++n;
             }
             st.reset();
-            if (n != g.bills) throw std::runtime_error("Stepped " + std::to_string(n) + " headers");
+            checkStepped(n);
             rows += n;
         }
         state.SetItemsProcessed(rows);
@@ -739,12 +955,12 @@ void BM_FindKey_Sqlite(benchmark::State& state) {
 
 // ------------------------------------------------------------------ 4. opening a dataset
 
-void openDatasetLayer(benchmark::State& state, const QString& folder) {
+void openDatasetLayer(benchmark::State& state, const QString& folder, bool cold) {
     guarded(state, [&] {
-        tables::Database db(folder);
+        Fresh<tables::Database> db(state, cold, headerFile(folder), [&](auto& d) { d.emplace(folder); });
         const QString table = QStringLiteral("BOLH"), tag = QStringLiteral("HBOLNO"), no = QStringLiteral("HBOLNO");
         for (auto _ : state) {
-            tables::Dataset ds(db, table);
+            tables::Dataset ds(db.get(), table);
             ds.setIndexName(tag);
             ds.open();
             ds.first();
@@ -755,14 +971,16 @@ void openDatasetLayer(benchmark::State& state, const QString& folder) {
 
 // The layer keeps its connection (with its pragmas) and its prepared statements between opens of
 // a dataset; so does the plain side: each open reads the first record in tag order.
-void openDatasetSqlite(benchmark::State& state, const QString& folder) {
+void openDatasetSqlite(benchmark::State& state, const QString& folder, bool cold) {
     guarded(state, [&] {
-        PlainDb db(tables::Database(folder).tableFile(QStringLiteral("BOLH")));
-        Stmt st(db.get(), headerSelect() + kHeaderOrder + " LIMIT 8");
+        const QString file = headerFile(folder);
+        const std::string sql = headerSelect() + kHeaderOrder + " LIMIT 8";
+        Fresh<PlainCursor> cursor(state, cold, file, [&](auto& c) { c.emplace(file, sql); });
         for (auto _ : state) {
-            if (!st.step()) sqliteFail(db.get(), "No first record");
-            benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
-            st.reset();
+            PlainCursor& c = cursor.get();
+            if (!c.st.step()) sqliteFail(c.db.get(), "No first record");
+            benchmark::DoNotOptimize(sqlite3_column_int64(c.st.get(), 0));
+            c.st.reset();
         }
     });
 }
@@ -1143,42 +1361,49 @@ void printWriters() {
 
 void registerAll() {
     using benchmark::RegisterBenchmark;
-    RegisterBenchmark("BM_AppendHeaders_Layer", BM_AppendHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_AppendHeaders_Sqlite", BM_AppendHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_StepHeaders_Layer", BM_StepHeaders_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_StepHeaders_Sqlite", BM_StepHeaders_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_StepWholeHeaders_Layer", BM_StepWholeHeaders_Layer)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark("BM_StepWholeHeaders_Sqlite", BM_StepWholeHeaders_Sqlite)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    // A figure's layer and plain functions, in milliseconds of real time.
+    const auto pair = [](const std::string& figure, auto layer, auto plain, const std::string& suffix = {}) {
+        std::vector<benchmark::internal::Benchmark*> both;
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Layer" + suffix).c_str(), layer));
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Sqlite" + suffix).c_str(), plain));
+        for (auto* b : both) b->Unit(benchmark::kMillisecond)->UseRealTime();
+        return both;
+    };
+    pair("AppendHeaders", BM_AppendHeaders_Layer, BM_AppendHeaders_Sqlite);
+    pair(
+        "StepHeaders", [](benchmark::State& s) { stepHeadersLayer(s, false); },
+        [](benchmark::State& s) { stepHeadersSqlite(s, false); });
+    pair(
+        "StepWholeHeaders", [](benchmark::State& s) { stepWholeLayer(s, g.data); },
+        [](benchmark::State& s) { stepWholeSqlite(s, g.data, headerLayout()); });
+    pair(
+        "StepRealHeaders", [](benchmark::State& s) { stepWholeLayer(s, realFolder()); },
+        [](benchmark::State& s) { stepWholeSqlite(s, realFolder(), common::tableLayout(QStringLiteral("BOLH"))); });
+    // Reading from the disk: few iterations, each after the untimed drop of the cached pages.
+    for (auto* b : pair(
+             "StepHeadersCold", [](benchmark::State& s) { stepHeadersLayer(s, true); },
+             [](benchmark::State& s) { stepHeadersSqlite(s, true); }))
+        b->Iterations(kColdIterations);
     RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
-        const std::string suffix = "/bills:" + std::to_string(bills);
         const QString f = folder;
-        RegisterBenchmark(("BM_OpenDataset_Layer" + suffix).c_str(),
-                          [f](benchmark::State& s) { openDatasetLayer(s, f); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
-        RegisterBenchmark(("BM_OpenDataset_Sqlite" + suffix).c_str(),
-                          [f](benchmark::State& s) { openDatasetSqlite(s, f); })
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        for (auto* b : pair(
+                 "OpenDataset", [f](benchmark::State& s) { openDatasetLayer(s, f, false); },
+                 [f](benchmark::State& s) { openDatasetSqlite(s, f, false); }, "/bills:" + std::to_string(bills)))
+            b->Unit(benchmark::kMicrosecond);
     }
+    for (auto* b : pair(
+             "OpenDatasetCold", [](benchmark::State& s) { openDatasetLayer(s, g.data, true); },
+             [](benchmark::State& s) { openDatasetSqlite(s, g.data, true); }, "/bills:" + std::to_string(g.bills)))
+        b->Unit(benchmark::kMicrosecond)->Iterations(kColdIterations);
     RegisterBenchmark("BM_BillLines_Layer", BM_BillLines_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_BillLines_Sqlite", BM_BillLines_Sqlite)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BM_Counter_Layer", [](benchmark::State& s) { counterLayer(s, false); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark("BM_Counter_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_CounterTableOpen_Layer", [](benchmark::State& s) { counterLayer(s, true); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    RegisterBenchmark("BM_CounterTableOpen_Sqlite", counterSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_QueryAllLines_Layer", BM_QueryAllLines_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
-    RegisterBenchmark("BM_QueryAllLines_Sqlite", BM_QueryAllLines_Sqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+    pair(
+        "Counter", [](benchmark::State& s) { counterLayer(s, false); }, counterSqlite);
+    pair(
+        "CounterTableOpen", [](benchmark::State& s) { counterLayer(s, true); }, counterSqlite);
+    pair("QueryAllLines", BM_QueryAllLines_Layer, BM_QueryAllLines_Sqlite);
 }
 
 // Prints the runs as usual and keeps the real time per iteration of each benchmark (the median
@@ -1243,7 +1468,9 @@ void printRatios(const CollectingReporter& rep) {
         std::string figure = name;
         figure.erase(at, layerTag.size());
         if (figure.rfind("BM_", 0) == 0) figure.erase(0, 3);
-        if (const size_t rt = figure.find("/real_time"); rt != std::string::npos) figure.erase(rt, 10);
+        for (const char* option : {"/iterations:", "/real_time"})
+            if (const size_t at = figure.find(option); at != std::string::npos)
+                figure.erase(at, figure.find('/', at + 1) - at);
         const auto l = rep.figures.find(name);
         const auto p = rep.figures.find(plain);
         if (p == rep.figures.end() || p->second.seconds <= 0) {
@@ -1257,6 +1484,10 @@ void printRatios(const CollectingReporter& rep) {
     }
     std::printf("Data folder: %lld bills, %lld lines, %s in %.1f s\n", (long long)g.bills,
                 (long long)(g.bills * kLinesPerBill), g.reused ? "reused" : "built", g.buildSeconds);
+    if (g.realBuildSeconds >= 0)
+        std::printf("Real header table: %lld headers of %d fields, %s in %.1f s\n", (long long)g.bills,
+                    int(common::tableLayout(QStringLiteral("BOLH")).fields.size()), g.realReused ? "reused" : "built",
+                    g.realBuildSeconds);
     if (over) std::printf("%d figure(s) above %.1fx\n", over, kGoal);
 }
 
