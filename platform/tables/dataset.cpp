@@ -38,7 +38,7 @@ const TableLayout& Dataset::layout() const {
 
 int Dataset::fieldIndex(const QString& field) const {
     // Loops ask for the same few names over and over: remember where each was found.
-    NameSlot& slot = nameSlots_[(quintptr(field.constData()) >> 4) & 7];
+    NameSlot& slot = nameSlots_[(quintptr(field.constData()) >> 4) % kNameSlots];
     if (slot.data == field.constData() && slot.size == field.size() && slot.index < fields_.size() &&
         QStringView(fields_[slot.index].name) == QStringView(field))
         return slot.index;

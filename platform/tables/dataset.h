@@ -267,7 +267,10 @@ private:
         qsizetype size = 0;
         int index = 0;
     };
-    mutable NameSlot nameSlots_[8];
+    // Where each name a loop asks for was found, by the address of the name's text: enough slots
+    // for a loop over every field of a wide record.
+    static constexpr int kNameSlots = 256;
+    mutable NameSlot nameSlots_[kNameSlots];
     QHash<QString, QString> labels_;
     QHash<QString, bool> hidden_;
     bool exclusive_ = false;
