@@ -1379,11 +1379,6 @@ void registerAll() {
     pair(
         "StepRealHeaders", [](benchmark::State& s) { stepWholeLayer(s, realFolder()); },
         [](benchmark::State& s) { stepWholeSqlite(s, realFolder(), common::tableLayout(QStringLiteral("BOLH"))); });
-    // Reading from the disk: few iterations, each after the untimed drop of the cached pages.
-    for (auto* b : pair(
-             "StepHeadersCold", [](benchmark::State& s) { stepHeadersLayer(s, true); },
-             [](benchmark::State& s) { stepHeadersSqlite(s, true); }))
-        b->Iterations(kColdIterations);
     RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
@@ -1393,10 +1388,6 @@ void registerAll() {
                  [f](benchmark::State& s) { openDatasetSqlite(s, f, false); }, "/bills:" + std::to_string(bills)))
             b->Unit(benchmark::kMicrosecond);
     }
-    for (auto* b : pair(
-             "OpenDatasetCold", [](benchmark::State& s) { openDatasetLayer(s, g.data, true); },
-             [](benchmark::State& s) { openDatasetSqlite(s, g.data, true); }, "/bills:" + std::to_string(g.bills)))
-        b->Unit(benchmark::kMicrosecond)->Iterations(kColdIterations);
     RegisterBenchmark("BM_BillLines_Layer", BM_BillLines_Layer)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("BM_BillLines_Sqlite", BM_BillLines_Sqlite)->Unit(benchmark::kMicrosecond);
     pair(
@@ -1404,6 +1395,16 @@ void registerAll() {
     pair(
         "CounterTableOpen", [](benchmark::State& s) { counterLayer(s, true); }, counterSqlite);
     pair("QueryAllLines", BM_QueryAllLines_Layer, BM_QueryAllLines_Sqlite);
+    // Reading from the disk: few iterations, each after the untimed drop of the cached pages. Last,
+    // so that the warm figures above find the files in the cache.
+    for (auto* b : pair(
+             "StepHeadersCold", [](benchmark::State& s) { stepHeadersLayer(s, true); },
+             [](benchmark::State& s) { stepHeadersSqlite(s, true); }))
+        b->Iterations(kColdIterations);
+    for (auto* b : pair(
+             "OpenDatasetCold", [](benchmark::State& s) { openDatasetLayer(s, g.data, true); },
+             [](benchmark::State& s) { openDatasetSqlite(s, g.data, true); }, "/bills:" + std::to_string(g.bills)))
+        b->Unit(benchmark::kMicrosecond)->Iterations(kColdIterations);
 }
 
 // Prints the runs as usual and keeps the real time per iteration of each benchmark (the median

@@ -234,6 +234,7 @@ private:
     static void readCells(::sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data);
     void setCurrent(::sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection);
     void setCurrent(const Rows& rows, int r);
+    void tookCurrent();
     void ownCurrent();         // the current record copied out of the batch before the batch changes
     void materialize() const;  // every field of the current record decoded
     const QVariantList& keyValues() const;

@@ -90,6 +90,11 @@ void Dataset::setCurrent(sqlite3_stmt* stmt, const std::shared_ptr<const Project
     raw_.data.clear();
     readCells(stmt, raw_.cells, raw_.data);
     if (raw_.projection != projection) raw_.projection = projection;
+    tookCurrent();
+}
+
+// The record in raw_ is now the current one: no field of it converted yet.
+void Dataset::tookCurrent() {
     rowid_ = raw_.rowid;
     decoded_.fill(false, fields_.size());
     if (values_.size() != fields_.size()) values_.resize(fields_.size());
@@ -103,11 +108,7 @@ void Dataset::setCurrent(const Rows& rows, int r) {
     raw_.index = r;
     raw_.rowid = rows.rowids[std::size_t(r)];
     if (raw_.projection != rows.projection) raw_.projection = rows.projection;
-    rowid_ = raw_.rowid;
-    decoded_.fill(false, fields_.size());
-    if (values_.size() != fields_.size()) values_.resize(fields_.size());
-    keysValid_ = false;
-    seenChanges_ = *changes_;
+    tookCurrent();
 }
 
 void Dataset::ownCurrent() {
