@@ -279,27 +279,43 @@ void Query::releaseWhenIdle() {
 namespace {
 // A column in the program's type of its field, read straight from the statement for the types of
 // long results (the same values as fromStorage gives); the other types go through fromStorage.
-QVariant readField(sqlite3_stmt* st, int i, const FieldDef& field) {
-    const bool null = sqlite3_column_type(st, i) == SQLITE_NULL;
+// Into `out`, which keeps its storage when it already holds a value of the same type (a slot of
+// the window reused row after row).
+void readField(sqlite3_stmt* st, int i, const FieldDef& field, QVariant& out) {
+    const int type = sqlite3_column_type(st, i);
     switch (field.type) {
         case FieldType::Char:
-            if (null) return QString(QLatin1String(""));
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
+            if (type == SQLITE_NULL)
+                out.setValue(QString(QLatin1String("")));
+            else
+                out.setValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                               sqlite3_column_bytes(st, i)));
+            return;
         case FieldType::Integer:
         case FieldType::ShortInt:
-        case FieldType::AutoInc:
-            if (sqlite3_column_type(st, i) != SQLITE_INTEGER) break;
-            return QVariant(int(sqlite3_column_int64(st, i)));
+        case FieldType::AutoInc: {
+            if (type != SQLITE_INTEGER) break;
+            const qint64 v = sqlite3_column_int64(st, i);
+            // The program's type of the field (see integerValue).
+            if (field.type == FieldType::AutoInc || v < std::numeric_limits<int>::min() ||
+                v > std::numeric_limits<int>::max())
+                out.setValue(v);
+            else
+                out.setValue(int(v));
+            return;
+        }
         case FieldType::Double:
         case FieldType::CurDouble:
-            if (null) return {};
-            if (sqlite3_column_type(st, i) == SQLITE_TEXT) break;
-            return QVariant(sqlite3_column_double(st, i));
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB) break;
+            if (type == SQLITE_NULL)
+                out = QVariant();
+            else
+                out.setValue(sqlite3_column_double(st, i));
+            return;
         default:
             break;
     }
-    return fromStorage(field, columnValue(st, i));
+    out = fromStorage(field, columnValue(st, i));
 }
 }  // namespace
 
@@ -358,7 +374,10 @@ bool Query::fetchTo(qint64 row) {
         if (next >= firstKept) {
             QVariant* values = nextSlot(!impl_->held, kWindow).data();
             for (int i = 0; i < columnCount; ++i)
-                values[i] = typed[i] ? readField(st, i, fields[i]) : columnValue(st, i);
+                if (typed[i])
+                    readField(st, i, fields[i], values[i]);
+                else
+                    values[i] = columnValue(st, i);
         }
         ++next;
     }

@@ -77,7 +77,9 @@ private:
     qint64 held_ = 0;
     qint64 base_ = 0;
     const QVector<QVariant>& heldRow(qint64 row) const {
-        return ring_[(start_ + std::size_t(row - base_)) % ring_.size()];
+        std::size_t slot = start_ + std::size_t(row - base_);
+        if (slot >= ring_.size()) slot -= ring_.size();
+        return ring_[slot];
     }
     QVector<QVariant>& nextSlot(bool bounded, qint64 window);
     void clearWindow() { start_ = 0, held_ = 0; }
