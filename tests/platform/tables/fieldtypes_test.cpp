@@ -2,9 +2,11 @@
 #include "testfolder.h"
 
 #include "platform/tables/dataset.h"
+#include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
 
 #include <QDate>
+#include <sqlite3.h>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -173,6 +175,33 @@ TEST_F(FieldTypes, WholeNumbersKeepTheirExactRangeAndAValueOutsideIsRefused) {
         EXPECT_EQ(check.value(c.field).toLongLong(), c.stored.isValid() ? c.stored.toLongLong() : 7)
             << what.toStdString() << ": a refused value leaves the field as it was";
     }
+}
+
+// An older program may have stored a whole number beyond 32 bits in an Integer field: a dataset and
+// a query both read it as it is, never wrapped.
+TEST_F(FieldTypes, AWholeNumberBeyond32BitsReadsAsItIsInDatasetsAndQueries) {
+    Dataset ds(db, "types");
+    ds.open();
+    ds.append();
+    ds.setValue("n", 5);
+    ds.post();
+    const qint64 rowid = ds.bookmark();
+    ds.close();
+    const qint64 big = 4294967301LL;  // 2^32 + 5
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.tableFile("types").toUtf8().constData(), &other), SQLITE_OK);
+    const QByteArray update = QString("UPDATE types SET n = %1 WHERE rowid = %2").arg(big).arg(rowid).toUtf8();
+    ASSERT_EQ(sqlite3_exec(other, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    Dataset check(db, "types");
+    check.open();
+    ASSERT_TRUE(check.gotoBookmark(rowid));
+    EXPECT_EQ(check.value("n").toLongLong(), big);
+    tables::Query q(db, "SELECT n FROM types");
+    q.open();
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(0).toLongLong(), big);
 }
 
 TEST_F(FieldTypes, ACounterIsNotTakenPastItsFieldsRange) {
