@@ -633,16 +633,22 @@ void dropCachedPages(const QString& file) {
     if (!ok) throw std::runtime_error("Cannot drop the cached pages of " + file.toStdString());
 }
 
-// Bytes this process has had read from the disk so far (Linux), in megabytes.
-double diskReadMb() {
-    double bytes = 0;
-    if (FILE* f = std::fopen("/proc/self/io", "r")) {
-        char line[128];
+// The number after `key` on its line of a file of this process under /proc (Linux); 0 when absent.
+double procNumber(const char* file, const char* key) {
+    double value = 0;
+    if (FILE* f = std::fopen(file, "r")) {
+        char line[256];
+        const std::size_t len = std::strlen(key);
         while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "read_bytes:", 11) == 0) bytes = std::atof(line + 11);
+            if (std::strncmp(line, key, len) == 0) value = std::atof(line + len);
         std::fclose(f);
     }
-    return bytes / (1024.0 * 1024.0);
+    return value;
+}
+
+// Bytes this process has had read from the disk so far (Linux), in megabytes.
+double diskReadMb() {
+    return procNumber("/proc/self/io", "read_bytes:") / (1024.0 * 1024.0);
 }
 
 // What a figure works on (a connection and what it holds open). A warm figure makes it once; a
@@ -1104,14 +1110,7 @@ void resetPeakMemory() {
     }
 }
 double peakMemoryMb() {
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-        std::fclose(f);
-    }
-    return kb / 1024.0;
+    return procNumber("/proc/self/status", "VmHWM:") / 1024.0;
 }
 
 const char* const kAllLines = "SELECT \"DBolNo\", \"DQty\", \"DWeight\" FROM bold";

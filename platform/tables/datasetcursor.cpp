@@ -268,9 +268,7 @@ bool Dataset::aheadFresh(bool forward, bool compareValues) const {
 
 // Reads a batch of records: from the first (or last) record, or on from the current one.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
-    ownCurrent();
-    ahead_.rows.clear();
-    ahead_.pos = 0;
+    dropAhead();
     ahead_.batch = batch;
     ahead_.forward = forward;
     ahead_.fromEnd = fromEnd;
