@@ -323,6 +323,9 @@ qint64 Database::incrementCounter(const QString& table, const QString& field, co
     const FieldDef& counter = l.fields[fi];
     const QString col = quoteId(counter.name);
     const bool own = !r.connection->inTransaction();
+    // A write of its own waits for this program's turn to write in the folder, as a transaction does.
+    std::unique_ptr<WriteTurn> turn;
+    if (own) turn = std::make_unique<WriteTurn>(folder_, busyTimeoutMs_);
     if (own) r.connection->begin(true);
     QVariant value;
     try {

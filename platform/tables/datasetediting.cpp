@@ -2,6 +2,7 @@
 // the fields it changed, refusing to write over another program's change; a detail record is
 // written only under an existing master record.
 #include "connection.h"
+#include "tablelock.h"
 #include "datasetparts.h"
 #include "recordlock.h"
 
@@ -255,6 +256,9 @@ void Dataset::writeChanges(const Database::Route& r) {
         params << toStorage(fields_[i], values_[i], isKeyField_[i]);
     }
     const bool own = !changed.isEmpty() && !r.connection->inTransaction();
+    // A write of its own waits for this program's turn to write in the folder, as a transaction does.
+    std::unique_ptr<WriteTurn> turn;
+    if (own) turn = std::make_unique<WriteTurn>(db_.folder(), db_.busyTimeout());
     if (own) r.connection->begin(true);
     try {
         sqlite3_stmt* st = r.connection->prepare(QStringLiteral("SELECT rowid%1%2 FROM %3 WHERE rowid = ?")

@@ -2,10 +2,15 @@
 
 #include "tableerror.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace tables {
@@ -20,6 +25,22 @@ off_t lockOffset(const QString& table) {
         h *= 1099511628211ULL;
     }
     return off_t(h & 0x3FFFFFFFFFFULL);
+}
+
+// The byte of the write turn: beyond every table's byte.
+constexpr off_t kWriteTurnOffset = 0x40000000000LL;
+
+struct HeldTurn {
+    int fd = -1;
+    int holders = 0;
+};
+std::mutex& turnsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<QString, HeldTurn>& heldTurns() {
+    static std::map<QString, HeldTurn> turns;
+    return turns;
 }
 }  // namespace
 
@@ -71,6 +92,58 @@ TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode
 
 TableLock::~TableLock() {
     if (fd_ >= 0) ::close(fd_);  // the lock goes with its open file description
+}
+
+WriteTurn::WriteTurn(const QString& folder, int timeoutMs) : key_(QDir::cleanPath(folder)) {
+    {
+        std::lock_guard<std::mutex> guard(turnsMutex());
+        auto it = heldTurns().find(key_);
+        if (it != heldTurns().end()) {
+            ++it->second.holders;
+            return;
+        }
+    }
+    const QByteArray path = QDir(folder).filePath(TableLock::lockFileName()).toLocal8Bit();
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = kWriteTurnOffset;
+        fl.l_len = 1;
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
+        for (int attempt = 0; ::fcntl(fd, F_OFD_SETLK, &fl) != 0; ++attempt) {
+            const int err = errno;
+            if ((err != EAGAIN && err != EACCES) || QDateTime::currentMSecsSinceEpoch() - since >= timeoutMs) {
+                ::close(fd);
+                if (err != EAGAIN && err != EACCES)
+                    throw TableError(TableError::Kind::Io, {},
+                                     QStringLiteral("Cannot lock the data folder %1 for writing: %2")
+                                         .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
+                throw TableError(TableError::Kind::Busy, {},
+                                 QStringLiteral("Another workstation kept the data folder %1 busy; the changes "
+                                                "were not saved")
+                                     .arg(folder));
+            }
+            // The holder commits within milliseconds: retry soon, spread so waiters do not retry in step.
+            std::this_thread::sleep_for(std::chrono::microseconds(40 + (attempt * 37) % 40));
+        }
+    }
+    std::lock_guard<std::mutex> guard(turnsMutex());
+    HeldTurn& held = heldTurns()[key_];
+    if (held.holders++ == 0)
+        held.fd = fd;
+    else if (fd >= 0)
+        ::close(fd);  // another thread of this program took the turn meanwhile
+}
+
+WriteTurn::~WriteTurn() {
+    std::lock_guard<std::mutex> guard(turnsMutex());
+    auto it = heldTurns().find(key_);
+    if (it == heldTurns().end() || --it->second.holders > 0) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);  // the turn goes with its open file description
+    heldTurns().erase(it);
 }
 
 }  // namespace tables

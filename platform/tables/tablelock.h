@@ -29,4 +29,22 @@ private:
     ShareMode mode_;
 };
 
+// This program's turn to write in a data folder. Writers of a folder take their write transactions
+// one at a time: the others wait here, on a byte of the folder's lock file, instead of retrying the
+// table files' own locks, which would each time hold up the commit of the writer that has them.
+// The turn belongs to the program: holders in one program share it (counted), and it goes with the
+// last of them or with the process. Where the lock file cannot be written (a folder that can only be
+// read), there is no turn to take.
+class WriteTurn {
+public:
+    // Waits for the turn up to `timeoutMs`; Busy when another program kept it that long.
+    WriteTurn(const QString& folder, int timeoutMs);
+    ~WriteTurn();
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+
+private:
+    QString key_;
+};
+
 }  // namespace tables

@@ -32,6 +32,7 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
         connection_->setBusyTimeout(db.busyTimeout());
         for (int i = 1; i < tables_.size(); ++i) connection_->attach(db.tableFile(tables_[i]), tables_[i]);
     }
+    turn_ = std::make_unique<WriteTurn>(db.folder(), db.busyTimeout());
     connection_->begin(true);
     active_ = true;
     db_.setTransaction(this);
@@ -80,6 +81,7 @@ void Transaction::finish() noexcept {
         } catch (...) {}
     }
     connection_.reset();
+    turn_.reset();
     locks_.clear();
 }
 

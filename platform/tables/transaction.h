@@ -11,6 +11,8 @@
 
 namespace tables {
 
+class WriteTurn;
+
 class Transaction {
 public:
     Transaction(Database& db, const QStringList& tables);
@@ -37,6 +39,7 @@ private:
     Database& db_;
     QStringList tables_;  // lower case, sorted
     std::vector<std::unique_ptr<TableLock>> locks_;
+    std::unique_ptr<WriteTurn> turn_;  // this program's turn to write in the folder
     std::unique_ptr<Connection> connection_;
     bool active_ = false;
 };

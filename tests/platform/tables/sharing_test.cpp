@@ -3,6 +3,7 @@
 
 #include "platform/tables/dataset.h"
 #include "platform/tables/tableerror.h"
+#include "platform/tables/transaction.h"
 
 #include <QDate>
 #include <QProcess>
@@ -117,7 +118,7 @@ TEST_F(Sharing, FourProgramsTakingNumbersNeverGetTheSameOne) {
     EXPECT_EQ(ctrl.asInt("CNxtBolNo"), 2000);
 }
 
-TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWere) {
+TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWereAndGivesUpItsTurn) {
     {
         Dataset header(db, "BOLH");
         header.open();
@@ -129,8 +130,27 @@ TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWere) {
     QString line;
     auto p = start({"crash", folder()}, &line);
     ASSERT_EQ(line, "ready");
+    // Writers of a folder take turns: while the other program's transaction runs, one here (even
+    // over a table it does not touch) waits, and gives up with Busy after its wait time.
+    {
+        tables::Database other(folder());
+        other.setBusyTimeout(300);
+        try {
+            tables::Transaction tx(other, {"CTRL"});
+            ADD_FAILURE() << "a transaction began while another program's ran";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.kind(), TableError::Kind::Busy) << e.what();
+        }
+    }
     ::kill(pid_t(p->processId()), SIGKILL);
     p->waitForFinished();
+    {
+        // The turn went with the killed program.
+        tables::Database other(folder());
+        other.setBusyTimeout(300);
+        tables::Transaction tx(other, {"CTRL"});
+        tx.commit();
+    }
 
     Dataset header(db, "BOLH");
     Dataset lines(db, "BOLD");
