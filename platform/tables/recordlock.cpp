@@ -1,6 +1,7 @@
 #include "recordlock.h"
 
 #include "tableerror.h"
+#include "tablelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,16 +41,6 @@ Registry& registry() {
     return r;
 }
 
-bool setLock(int fd, off_t offset, short type) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 }  // namespace
 
 QString RecordLock::lockFileName() {
@@ -83,7 +74,7 @@ RecordLock::RecordLock(const QString& folder, const QString& table, qint64 rowid
             }
             r.files.insert(path, fd);
         }
-        if (!setLock(fd, offset, F_WRLCK)) {
+        if (!lockByte(fd, offset, F_WRLCK)) {
             const int err = errno;
             r.counts[path].remove(offset);
             if (err == EAGAIN || err == EACCES)
@@ -131,7 +122,7 @@ void RecordLock::release() noexcept {
     if (--*it > 0) return;
     file->erase(it);
     const int fd = r.files.value(folder_, -1);
-    if (fd >= 0) setLock(fd, offset, F_UNLCK);
+    if (fd >= 0) lockByte(fd, offset, F_UNLCK);
 }
 
 }  // namespace tables

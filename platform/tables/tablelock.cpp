@@ -44,6 +44,16 @@ std::map<QString, HeldTurn>& heldTurns() {
 }
 }  // namespace
 
+bool lockByte(int fd, off_t offset, short type) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 QString TableLock::lockFileName() {
     return QStringLiteral("tables.lck");
 }
@@ -67,13 +77,7 @@ TableLock::TableLock(const QString& folder, const QString& table, ShareMode mode
         throw TableError(TableError::Kind::Io, table,
                          QStringLiteral("Cannot open the lock file of %1: %2")
                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = mode == ShareMode::Exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = lockOffset(table);
-    fl.l_len = 1;
-    if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+    if (!lockByte(fd_, lockOffset(table), mode == ShareMode::Exclusive ? F_WRLCK : F_RDLCK)) {
         const int err = errno;
         ::close(fd_);
         fd_ = -1;
@@ -106,14 +110,8 @@ WriteTurn::WriteTurn(const QString& folder, int timeoutMs) : key_(QDir::cleanPat
     const QByteArray path = QDir(folder).filePath(TableLock::lockFileName()).toLocal8Bit();
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        struct flock fl;
-        std::memset(&fl, 0, sizeof fl);
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = kWriteTurnOffset;
-        fl.l_len = 1;
         const qint64 since = QDateTime::currentMSecsSinceEpoch();
-        for (int attempt = 0; ::fcntl(fd, F_OFD_SETLK, &fl) != 0; ++attempt) {
+        for (int attempt = 0; !lockByte(fd, kWriteTurnOffset, F_WRLCK); ++attempt) {
             const int err = errno;
             if ((err != EAGAIN && err != EACCES) || QDateTime::currentMSecsSinceEpoch() - since >= timeoutMs) {
                 ::close(fd);

@@ -7,8 +7,13 @@
 #include "database.h"
 
 #include <QString>
+#include <sys/types.h>
 
 namespace tables {
+
+// Sets (F_RDLCK, F_WRLCK) or clears (F_UNLCK) an open-file-description lock on one byte of a lock
+// file without waiting; false when another open holds it in a conflicting mode (errno tells).
+bool lockByte(int fd, off_t offset, short type);
 
 class TableLock {
 public:
