@@ -4,10 +4,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -98,7 +100,17 @@ TableLock::~TableLock() {
     if (fd_ >= 0) ::close(fd_);  // the lock goes with its open file description
 }
 
-WriteTurn::WriteTurn(const QString& folder, int timeoutMs) : key_(QDir::cleanPath(folder)) {
+namespace {
+// The folder by its identity on the disk, so that two spellings of one folder (a link, a trailing
+// separator) share the program's turn.
+QString folderKey(const QString& folder) {
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return QDir::cleanPath(folder);
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+}  // namespace
+
+WriteTurn::WriteTurn(const QString& folder, int timeoutMs) : key_(folderKey(folder)) {
     {
         std::lock_guard<std::mutex> guard(turnsMutex());
         auto it = heldTurns().find(key_);

@@ -6,6 +6,7 @@
 #include "platform/tables/transaction.h"
 
 #include <QDate>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <csignal>
@@ -165,6 +166,23 @@ TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWereAndGiv
     header.setValue("HBOLNO", 2);
     header.post();
     EXPECT_EQ(header.recordCount(), 2);
+}
+
+// The turn to write belongs to the program: a second connection to the folder, even through another
+// spelling of its path, writes while the first one's transaction runs.
+TEST_F(Sharing, ConnectionsOfOneProgramShareItsTurnToWrite) {
+    const QString link = folder() + "-link";
+    ASSERT_TRUE(QFile::link(folder(), link));
+    tables::Transaction running(db, {"BOLH"});
+    for (const QString& path : {folder(), folder() + "/", link}) {
+        SCOPED_TRACE(path.toStdString());
+        tables::Database other(path);
+        other.setBusyTimeout(300);
+        tables::Transaction tx(other, {"CTRL"});
+        tx.commit();
+    }
+    running.commit();
+    QFile::remove(link);
 }
 
 }  // namespace
