@@ -717,8 +717,8 @@ const QStringList& shipping2HeaderItems() {
 }
 
 void exportWorkbook(Report& r, const QString& path) {
-    const report::PageList pages = r.layout();
-    // Columns: the left edges of the detail band's visible texts as designed, left to right.
+    // Columns: the left edges of the detail band's visible texts as designed, so that a column
+    // stands even where no record fills it.
     QVector<double> columns;
     const report::Band* detail = r.bandOf(BandKind::Detail);
     const double left = r.pageSetup().leftPoints();
@@ -730,58 +730,7 @@ void exportWorkbook(Report& r, const QString& path) {
             if (!columns.contains(x)) columns.push_back(x);
         }
     std::sort(columns.begin(), columns.end());
-    auto columnOf = [&](double x) {
-        int best = 0;
-        double distance = 1e12;
-        for (int i = 0; i < columns.size(); ++i)
-            if (std::fabs(columns[i] - x) < distance) {
-                distance = std::fabs(columns[i] - x);
-                best = i;
-            }
-        return best;
-    };
-    const report::Band* header = r.bandOf(BandKind::PageHeader);
-    const report::Band* footer = r.bandOf(BandKind::PageFooter);
-    const int lastPage = pages.pageCount();
-    QVector<QVariantList> rows;
-    QMap<double, QVariantList> levels;
-    int currentRow = -1;
-    auto flush = [&] {
-        for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
-            bool any = false;
-            for (const QVariant& v : it.value()) any = any || !v.toString().isEmpty();
-            if (any) rows.push_back(it.value());
-        }
-        levels.clear();
-    };
-    for (const report::PageItem& item : pages.items()) {
-        if (item.kind != report::ItemKind::Text && item.kind != report::ItemKind::Memo) continue;
-        if (header && item.band == header->name() && item.page != 1) continue;
-        if (footer && item.band == footer->name() && item.page != lastPage) continue;
-        if (item.bandRow != currentRow) {
-            flush();
-            currentRow = item.bandRow;
-        }
-        double level = item.rect.top();
-        for (auto it = levels.cbegin(); it != levels.cend(); ++it)
-            if (std::fabs(it.key() - level) < item.font.size / 2) {
-                level = it.key();
-                break;
-            }
-        QVariantList& row = levels[level];
-        const int c = columnOf(item.rect.left());
-        while (row.size() <= c) row.push_back(QString());
-        const int type = item.value.typeId();
-        const bool typed = item.value.isValid() && (type == QMetaType::Double || type == QMetaType::Int ||
-                                                    type == QMetaType::LongLong || type == QMetaType::QDate);
-        const QVariant cell = typed ? item.value : QVariant(item.text);
-        if (!row[c].toString().isEmpty())
-            row[c] = row[c].toString() + QLatin1Char(' ') + item.text;
-        else
-            row[c] = cell;
-    }
-    flush();
-    report::XlsxExport::write(path, {}, rows);
+    r.exportXlsx(path, columns);
 }
 
 }  // namespace ladex::reports

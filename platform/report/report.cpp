@@ -311,12 +311,11 @@ PreviewWindow* Report::preview(QWidget* parent, bool modal) {
     return window;
 }
 
-void Report::exportXlsx(const QString& path) {
+void Report::exportXlsx(const QString& path, QVector<double> columns) {
     const PageList pages = layout();
     // Columns: the left edges of the detail band's texts, left to right.
     Band* detail = bandOf(BandKind::Detail);
-    QVector<double> columns;
-    if (detail) {
+    if (columns.isEmpty() && detail) {
         for (const PageItem& item : pages.items()) {
             if (item.band != detail->name() || (item.kind != ItemKind::Text && item.kind != ItemKind::Memo)) continue;
             const double left = std::round(item.rect.left() * 10) / 10;

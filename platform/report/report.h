@@ -155,8 +155,9 @@ public:
     // Excel workbook of the report's rows: each printing of a band gives a row (two rows when
     // its texts stand on two levels), its visible texts in columns set by the detail band's text
     // elements (left to right); bound numbers and dates keep their type. Page headers and
-    // footers are taken from the first and the last page only.
-    void exportXlsx(const QString& path);
+    // footers are taken from the first and the last page only. `columns`: the columns' left edges
+    // in points from the page's left edge; none: the left edges of the detail band's printed texts.
+    void exportXlsx(const QString& path, QVector<double> columns = {});
 
     // The device and file name run() uses (as the report's design settings).
     void setDevice(Device device) { device_ = device; }
