@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace ladex {
 
@@ -21,6 +23,21 @@ inline QAction* addMenuItem(QWidget& window, QHash<QString, QAction*>& items, QM
     window.addAction(a);
     items.insert(a->objectName(), a);
     return a;
+}
+
+// The Help menu a screen ends with: "&Help" (Help1) and "&About..." (About1), each running its
+// handler when one is given.
+inline void addHelpMenu(QWidget& window, QHash<QString, QAction*>& items, QMenuBar* bar, std::function<void()> help,
+                        std::function<void()> about) {
+    QMenu* menu = bar->addMenu(QStringLiteral("&Help"));
+    QObject::connect(addMenuItem(window, items, menu, "Help1", QStringLiteral("&Help")), &QAction::triggered, &window,
+                     [help] {
+                         if (help) help();
+                     });
+    QObject::connect(addMenuItem(window, items, menu, "About1", QStringLiteral("&About...")), &QAction::triggered,
+                     &window, [about] {
+                         if (about) about();
+                     });
 }
 
 }  // namespace ladex

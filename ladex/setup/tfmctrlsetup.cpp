@@ -165,13 +165,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     connect(filterRow, &QAction::triggered, this, &Tfmctrlsetup::ToggleFilterRow);
     connect(addItem(edit, "ClearFilter1", QStringLiteral("Clear Filter"), QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, &Tfmctrlsetup::ClearFilter);
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
-        if (context_.help) context_.help();
-    });
-    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
-        if (context_.about) context_.about();
-    });
+    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body);

@@ -69,13 +69,7 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
             this, [this] {
                 if (context_.showLegal) context_.showLegal();
             });
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
-        if (context_.help) context_.help();
-    });
-    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
-        if (context_.about) context_.about();
-    });
+    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
 
     auto* heading = new QLabel(OptionsRules::kHeading, this);
     heading->setObjectName(QStringLiteral("lblHeading"));

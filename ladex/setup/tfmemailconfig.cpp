@@ -129,13 +129,7 @@ Tfmemailconfig::Tfmemailconfig(const EmailSetupContext& context, QWidget* parent
     };
     QMenu* file = menus->addMenu(QStringLiteral("&File"));
     connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::close);
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
-        if (context_.help) context_.help();
-    });
-    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
-        if (context_.about) context_.about();
-    });
+    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
 
     auto* heading = new QLabel(kHeading, this);
     heading->setObjectName(QStringLiteral("Label13"));

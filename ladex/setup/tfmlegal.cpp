@@ -68,13 +68,7 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
     QAction* watermark = addItem(edit, "Watermark1", QStringLiteral("Watermark"));
     watermark->setCheckable(true);
     connect(watermark, &QAction::triggered, this, &Tfmlegal::ToggleWatermark);
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
-        if (context_.help) context_.help();
-    });
-    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
-        if (context_.about) context_.about();
-    });
+    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
 
     auto* caution = new QLabel(kCaution, this);
     caution->setObjectName(QStringLiteral("lblCaution"));

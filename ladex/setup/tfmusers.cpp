@@ -93,13 +93,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     connect(
         addItem(edit, "ShowPasswords1", QStringLiteral("Show Passwords"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)),
         &QAction::triggered, this, &Tfmusers::ShowPasswords);
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    connect(addItem(help, "Help1", QStringLiteral("&Help")), &QAction::triggered, this, [this] {
-        if (context_.help) context_.help();
-    });
-    connect(addItem(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, [this] {
-        if (context_.about) context_.about();
-    });
+    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body);
