@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "common/tablerecreators.h"
+#include "ladex/reports/reportlayouts.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/report/datasetpipeline.h"
@@ -25,18 +26,7 @@ constexpr double kRow = 0.18;
 
 ElementDef label(const QString& name, const QString& band, double x, double y, double w, const QString& text,
                  Align align = Align::Left, double size = 9, bool bold = false) {
-    ElementDef d;
-    d.name = name;
-    d.band = band;
-    d.x = x;
-    d.y = y;
-    d.w = w;
-    d.h = kRow;
-    d.text = text;
-    d.align = align;
-    d.font.size = size;
-    d.font.bold = bold;
-    return d;
+    return textElement(name, band, x, y, w, kRow, text, align, size, bold);
 }
 
 // A layout with the page furniture: date at the top left, page n of m at the top right, the

@@ -69,18 +69,7 @@ struct Tabular {
 
 ElementDef text(const QString& name, const QString& band, double x, double y, double w, const QString& t,
                 Align align = Align::Left, double size = 9, bool bold = false) {
-    ElementDef d;
-    d.name = name;
-    d.band = band;
-    d.x = x;
-    d.y = y;
-    d.w = w;
-    d.h = kRow;
-    d.text = t;
-    d.align = align;
-    d.font.size = size;
-    d.font.bold = bold;
-    return d;
+    return textElement(name, band, x, y, w, kRow, t, align, size, bold);
 }
 
 ElementDef bound(const QString& name, const QString& band, double x, double y, double w, const QString& pipeline,
@@ -731,6 +720,22 @@ void exportWorkbook(Report& r, const QString& path) {
         }
     std::sort(columns.begin(), columns.end());
     r.exportXlsx(path, columns);
+}
+
+ElementDef textElement(const QString& name, const QString& band, double x, double y, double w, double h,
+                       const QString& text, Align align, double size, bool bold) {
+    ElementDef d;
+    d.name = name;
+    d.band = band;
+    d.x = x;
+    d.y = y;
+    d.w = w;
+    d.h = h;
+    d.text = text;
+    d.align = align;
+    d.font.size = size;
+    d.font.bold = bold;
+    return d;
 }
 
 }  // namespace ladex::reports

@@ -47,5 +47,10 @@ const QStringList& shipping2HeaderItems();
 // the last only. A layout without records gives its captions. Written whole or not at all.
 void exportWorkbook(report::Report& report, const QString& path);
 
+// A text element of a report layout (inches), in a font of the given size.
+report::ElementDef textElement(const QString& name, const QString& band, double x, double y, double w, double h,
+                               const QString& text, report::Align align = report::Align::Left, double size = 9,
+                               bool bold = false);
+
 }  // namespace reports
 }  // namespace ladex
