@@ -65,16 +65,6 @@ using K = HeaderControl::Kind;
 
 using A = HeaderPlace::Area;
 
-QVariantMap recordOf(const tables::Dataset& ds) {
-    QVariantMap record;
-    if (!ds.isOpen()) return record;
-    for (const tables::FieldDef& f : ds.fields()) {
-        if (f.type == tables::FieldType::Blob) continue;
-        record.insert(f.name, ds.value(f.name));
-    }
-    return record;
-}
-
 void setHint(QWidget* w, const QString& hint) {
     w->setToolTip(hint);
     w->setStatusTip(hint);

@@ -19,16 +19,6 @@ namespace ladex {
 
 namespace {
 
-QVariantMap recordOf(const tables::Dataset& ds) {
-    QVariantMap record;
-    if (!ds.isOpen()) return record;
-    for (const tables::FieldDef& f : ds.fields()) {
-        if (f.type == tables::FieldType::Blob) continue;
-        record.insert(f.name, ds.value(f.name));
-    }
-    return record;
-}
-
 QString fieldText(const QVariantMap& m, const QString& name) {
     for (auto it = m.cbegin(); it != m.cend(); ++it)
         if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value().toString();

@@ -349,4 +349,14 @@ void TDM::dsSysDataChange() {
     }
 }
 
+QVariantMap recordOf(const tables::Dataset& ds) {
+    QVariantMap record;
+    if (!ds.isOpen()) return record;
+    for (const tables::FieldDef& f : ds.fields()) {
+        if (f.type == tables::FieldType::Blob) continue;
+        record.insert(f.name, ds.value(f.name));
+    }
+    return record;
+}
+
 }  // namespace ladex

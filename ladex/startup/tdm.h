@@ -89,4 +89,7 @@ private:
     QVector<tables::Dataset*> datasets_;
 };
 
+// The fields of a dataset's current record by name, pictures left out (empty when it is closed).
+QVariantMap recordOf(const tables::Dataset& ds);
+
 }  // namespace ladex
