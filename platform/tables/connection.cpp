@@ -658,12 +658,13 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField) 
     return value;
 }
 
+bool integerIsInt(const FieldDef& field, qint64 stored) {
+    return field.type != FieldType::AutoInc && stored >= std::numeric_limits<int>::min() &&
+           stored <= std::numeric_limits<int>::max();
+}
+
 QVariant integerValue(const FieldDef& field, qint64 stored) {
-    // A number an older program stored beyond the 32-bit range reads as it is, never wrapped.
-    if (field.type == FieldType::AutoInc || stored < std::numeric_limits<int>::min() ||
-        stored > std::numeric_limits<int>::max())
-        return QVariant(stored);
-    return QVariant(int(stored));
+    return integerIsInt(field, stored) ? QVariant(int(stored)) : QVariant(stored);
 }
 
 QVariant fromStorage(const FieldDef& field, const QVariant& stored) {

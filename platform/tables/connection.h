@@ -116,6 +116,9 @@ QVariant toStorage(const FieldDef& field, const QVariant& value, bool keyField);
 QVariant fromStorage(const FieldDef& field, const QVariant& stored);
 // The program's value of a stored whole number of an Integer, ShortInt or AutoInc field.
 QVariant integerValue(const FieldDef& field, qint64 stored);
+// Whether that value is an int (else a qint64): an AutoInc never is, nor a number an older program
+// stored beyond the 32-bit range (it reads as it is, never wrapped).
+bool integerIsInt(const FieldDef& field, qint64 stored);
 // The text a grid shows for a field's value (dates MM/dd/yyyy, money with two decimals, Numeric
 // with its decimals, "True"/"False"), which a user's filter on the field is compared with.
 QString shownText(const FieldDef& field, const QVariant& value);

@@ -296,12 +296,10 @@ void readField(sqlite3_stmt* st, int i, const FieldDef& field, QVariant& out) {
         case FieldType::AutoInc: {
             if (type != SQLITE_INTEGER) break;
             const qint64 v = sqlite3_column_int64(st, i);
-            // The program's type of the field (see integerValue).
-            if (field.type == FieldType::AutoInc || v < std::numeric_limits<int>::min() ||
-                v > std::numeric_limits<int>::max())
-                out.setValue(v);
-            else
+            if (integerIsInt(field, v))
                 out.setValue(int(v));
+            else
+                out.setValue(v);
             return;
         }
         case FieldType::Double:
