@@ -44,27 +44,15 @@ QString Dataset::selectList(const Projection& projection) const {
 }
 
 std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
-    if (!learned || !used_.contains(true)) {
-        if (!fullProjection_) {
-            auto p = std::make_shared<Projection>();
-            p->full = true;
-            for (int i = 0; i < fields_.size(); ++i) {
-                const int inTag = tagFields_.indexOf(fields_[i].name);
-                p->cellOf << (inTag >= 0 ? inTag : int(tagFields_.size() + p->fields.size()));
-                if (inTag < 0) p->fields << i;
-            }
-            fullProjection_ = p;
-        }
-        return fullProjection_;
-    }
-    if (!learnedProjection_ || usedGrew_) {
+    // The fields for which `read` holds, each in a cell of its own after the tag's cells; a field
+    // of the active tag is read once, in the tag's cell.
+    auto build = [this](auto read) {
         auto p = std::make_shared<Projection>();
         p->cellOf.fill(-1, fields_.size());
         int cells = 0;
         for (int i = 0; i < fields_.size(); ++i) {
-            if (!used_[i]) continue;
+            if (!read(i)) continue;
             ++cells;
-            // A field of the active tag is read once, in the tag's cell.
             const int inTag = tagFields_.indexOf(fields_[i].name);
             if (inTag >= 0) {
                 p->cellOf[i] = inTag;
@@ -74,7 +62,14 @@ std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
             p->fields << i;
         }
         p->full = cells == fields_.size();
-        learnedProjection_ = p;
+        return p;
+    };
+    if (!learned || !used_.contains(true)) {
+        if (!fullProjection_) fullProjection_ = build([](int) { return true; });
+        return fullProjection_;
+    }
+    if (!learnedProjection_ || usedGrew_) {
+        learnedProjection_ = build([this](int i) { return used_[i]; });
         usedGrew_ = false;
         // Statement texts of the former projection go with it.
         for (auto it = sqlCache_.begin(); it != sqlCache_.end();)
