@@ -31,7 +31,8 @@ inline constexpr const char* kMailSetupPlace = "Setup > Email System Setup";
 
 // Reads the current record of `eacc` (the data module's dbaccounts, whatever its state) and the
 // system record `sys`: with "Use SSL Auth to send emails." on, STARTTLS is required, otherwise it
-// is used when offered. Not ready: no record, no SMTP server, or a sealed password the data folder's
+// is used when offered and the password goes in clear only to a server on this machine (see
+// mail::SmtpMailer). Not ready: no record, no SMTP server, or a sealed password the data folder's
 // key cannot open (the folder was restored without its key file).
 MailAccount readMailAccount(const tables::Dataset& eacc, const tables::Dataset& sys, const QString& dataFolder);
 

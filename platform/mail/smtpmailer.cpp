@@ -116,12 +116,31 @@ QByteArray attachmentName(const Attachment& a) {
     return name.toUtf8();
 }
 
+QString hostOf(const QString& server) {
+    return headerSafe(server).remove(QLatin1Char(' '));
+}
+
 }  // namespace
 
 SmtpMailer::SmtpMailer(SmtpAccount account) : account_(std::move(account)) {}
 
+bool SmtpMailer::onThisMachine(const QString& server) {
+    const QString host = hostOf(server);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    // Only the plain spelling counts: "0127.0.0.1" or "127.1" may mean another address to the
+    // resolver than to this parser.
+    const QHostAddress address(host);
+    return address.isLoopback() && address.toString().compare(host, Qt::CaseInsensitive) == 0;
+}
+
+bool SmtpMailer::needsEncryption(const SmtpAccount& account) {
+    if (account.port == 465 || account.security == Security::Required) return true;
+    const bool sendsPassword = !account.user.isEmpty() && !account.password.isEmpty();
+    return sendsPassword && !onThisMachine(account.server);
+}
+
 QString SmtpMailer::url(const SmtpAccount& account) {
-    QString host = headerSafe(account.server).remove(QLatin1Char(' '));
+    QString host = hostOf(account.server);
     QHostAddress address;
     if (address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol)
         host = QLatin1Char('[') + host + QLatin1Char(']');
@@ -156,10 +175,14 @@ SendResult SmtpMailer::send(const Message& message) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(account_.timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(account_.timeoutSeconds));
-    // Port 465 speaks TLS from the start; elsewhere STARTTLS is required or tried.
-    curl_easy_setopt(
-        c, CURLOPT_USE_SSL,
-        long(account_.port == 465 || account_.security == Security::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // Port 465 speaks TLS from the start; elsewhere STARTTLS is required or tried. Required means
+    // that libcurl stops after the server's greeting when it offers no STARTTLS: before the login
+    // and before the mail.
+    const bool mustEncrypt = needsEncryption(account_);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(mustEncrypt ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // A server on this machine is reached directly, never through a proxy, so that what it is
+    // trusted with in clear stays on this machine.
+    if (onThisMachine(account_.server)) curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray caFile = QFile::encodeName(account_.caFile);
@@ -220,6 +243,12 @@ SendResult SmtpMailer::send(const Message& message) {
 
     const CURLcode code = curl_easy_perform(c);
     if (code == CURLE_OK) return SendResult::ok();
+    if (code == CURLE_USE_SSL_FAILED) {
+        const char* text = account_.security == Security::Required ? kNoEncryption : kNoEncryptionForPassword;
+        QString reason = QString::fromLatin1(text).arg(hostOf(account_.server));
+        if (errorText[0]) reason += QStringLiteral(" (%1)").arg(QString::fromUtf8(errorText).trimmed());
+        return SendResult::failed(Failure::Security, scrub(reason));
+    }
 
     QString reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
     const QString strerror = QString::fromUtf8(curl_easy_strerror(code));

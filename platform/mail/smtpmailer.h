@@ -3,9 +3,11 @@
 //
 // TLS: port 465 is always implicit TLS. On any other port, Security::Required sends STARTTLS and
 // goes no further without it; Security::Opportunistic upgrades when the server offers STARTTLS and
-// goes on in clear when it does not. Certificates are always checked, against the system's CA store
-// or the CA file named in the account; checking is never switched off. With an empty user name no
-// login is attempted.
+// goes on in clear when it does not, but a password is only sent in clear to a server on this
+// machine: for any other server it requires STARTTLS as well, so that a server without encryption
+// gets neither the login nor the mail. Certificates are always checked, against the system's CA
+// store or the CA file named in the account; checking is never switched off. With an empty user
+// name no login is attempted.
 #pragma once
 
 #include "platform/mail/message.h"
@@ -31,6 +33,20 @@ public:
 
     // "smtps://host:465" or "smtp://host:port"; a host that is an IPv6 address goes in brackets.
     static QString url(const SmtpAccount& account);
+    // True when the server is named as this machine: "localhost" or an address of 127.0.0.0/8 or
+    // ::1, written the plain way. Other names, even those that resolve to this machine, are not.
+    static bool onThisMachine(const QString& server);
+    // True when the session must be encrypted before anything is sent: port 465, Security::Required,
+    // or a login with a password to a server that is not on this machine.
+    static bool needsEncryption(const SmtpAccount& account);
+
+    // Why nothing was sent to a server that offers no encryption (%1: the server).
+    static constexpr const char* kNoEncryptionForPassword =
+        "The mail server %1 offers no encryption (STARTTLS). The account's password is sent only over "
+        "an encrypted connection or to a server on this computer, so nothing was sent.";
+    static constexpr const char* kNoEncryption =
+        "The mail server %1 offers no encryption (STARTTLS), which the mail settings require, so nothing "
+        "was sent.";
 
 private:
     SmtpAccount account_;

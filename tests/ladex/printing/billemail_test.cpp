@@ -2,6 +2,7 @@
 // dialog's e-mail mode, a send through a real SMTP server on 127.0.0.1 (read back by the server's
 // own parser) and the hand-over to the desktop mail client through the real xdg-email with a
 // recording hook.
+#include "tests/platform/mail/otheraddress.h"
 #include "tests/platform/mail/smtpserver.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
@@ -415,11 +416,11 @@ TEST_F(BillEmailTest, EmptyAddressTurnsTheBoxRedAndSendsNothing) {
 
 class SmtpBillEmail : public BillEmailTest {
 protected:
-    void startServer(bool running = true) {
-        server = std::make_unique<SmtpServer>(SmtpServer::Options{});
+    void startServer(bool running = true, const SmtpServer::Options& options = {}) {
+        server = std::make_unique<SmtpServer>(options);
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
-        setAccount({{"Esmtp", "127.0.0.1"},
+        setAccount({{"Esmtp", options.host},
                     {"Eport", server->port()},
                     {"EUser", server->options().user},
                     {"EPass", mail::PasswordVault(dir.path()).seal(server->options().password)},
@@ -508,11 +509,23 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         const char* password;
         ui::MessageType type;
         QString text;
+        SmtpServer::Options server = {};
+        bool sslSwitch = true;  // "Use SSL Auth to send emails."
+        QString says = {};      // what the message also says
     };
-    for (const Case& c : {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed},
-                          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed}}) {
+    // "Use SSL Auth" off and a server elsewhere that offers no STARTTLS: the password is not sent in
+    // clear.
+    SmtpServer::Options inClearElsewhere;
+    inClearElsewhere.tls = false;
+    inClearElsewhere.host = otherAddressOfThisMachine();
+    for (const Case& c :
+         {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed},
+          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed},
+          Case{"no encryption elsewhere", true, nullptr, ui::MessageType::Error, be::kSendFailed, inClearElsewhere,
+               false, QString::fromLatin1(mail::SmtpMailer::kNoEncryptionForPassword).arg(inClearElsewhere.host)}}) {
         messages = ui::ScriptedMessageService();
-        startServer(c.running);
+        write(dm.dbsys, {{"qflag43", c.sslSwitch}});
+        startServer(c.running, c.server);
         if (c.password) setAccount({{"EPass", mail::PasswordVault(dir.path()).seal(c.password)}});
         dialog->FormShow();
         dialog->btnemail1Click();
@@ -520,6 +533,7 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         ASSERT_EQ(messages.shown().size(), 1u) << c.name;
         EXPECT_EQ(messages.shown()[0].type, c.type) << c.name;
         EXPECT_TRUE(messages.shown()[0].text.startsWith(c.text)) << c.name;
+        EXPECT_TRUE(messages.shown()[0].text.contains(c.says)) << c.name << ": " << shownTexts()[0].toStdString();
         if (c.password) {
             EXPECT_FALSE(messages.shown()[0].text.contains(c.password)) << c.name;
         }
@@ -528,6 +542,7 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         EXPECT_TRUE(dialog->control("btnemail2")->isEnabled()) << c.name;
         EXPECT_TRUE(QDir(tempRoot()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.name;
         EXPECT_TRUE(server->messages().isEmpty()) << c.name;
+        for (const QJsonObject& login : server->logins()) EXPECT_TRUE(login["tls"].toBool()) << c.name;
         EXPECT_EQ(billStatus(), statusBefore) << c.name;
     }
 }

@@ -1,6 +1,8 @@
 // Mail sent through a real SMTP server on 127.0.0.1: login, TLS rules, certificate checks,
-// connection failures and encoded headers, each read back by the server's own parser.
+// connection failures and encoded headers, each read back by the server's own parser; and where a
+// password may go without encryption, against a server on another address of this machine.
 #include "platform/mail/smtpmailer.h"
+#include "otheraddress.h"
 #include "smtpserver.h"
 
 #include <QTemporaryDir>
@@ -240,6 +242,132 @@ INSTANTIATE_TEST_SUITE_P(
                                              QStringLiteral("Bill 10045  Bcc: thief@elsewhere.example"));
                                }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a password without encryption
+
+TEST(SmtpServerName, OnlyThePlainNamesOfThisMachineCount) {
+    struct Row {
+        const char* server;
+        bool here;
+    };
+    for (const Row& row :
+         {Row{"127.0.0.1", true}, Row{"127.45.6.200", true}, Row{"localhost", true}, Row{"LocalHost", true},
+          Row{" localhost\r\n", true}, Row{"::1", true}, Row{"mail.example.com", false}, Row{"192.0.2.25", false},
+          Row{"128.0.0.1", false}, Row{"0.0.0.0", false}, Row{"localhost.example.com", false},
+          Row{"127.0.0.1.example.com", false}, Row{"mylocalhost", false},
+          Row{"0127.0.0.1", false},  // octal to the resolver: 87.0.0.1
+          Row{"127.1", false}, Row{"0:0:0:0:0:0:0:1", false}, Row{"::2", false}, Row{"[::1]", false}, Row{"", false}}) {
+        EXPECT_EQ(mail::SmtpMailer::onThisMachine(QString::fromUtf8(row.server)), row.here) << row.server;
+    }
+}
+
+TEST(SmtpEncryption, RequiredForAPasswordThatLeavesThisMachine) {
+    struct Row {
+        const char* server;
+        int port;
+        Security security;
+        const char* user;
+        const char* password;
+        bool required;
+    };
+    for (const Row& row : {Row{"mail.example.com", 587, Security::Opportunistic, "clerk", "secret", true},
+                           Row{"mail.example.com", 587, Security::Opportunistic, "clerk", "", false},
+                           Row{"mail.example.com", 25, Security::Opportunistic, "", "secret", false},
+                           Row{"mail.example.com", 25, Security::Opportunistic, "", "", false},
+                           Row{"mail.example.com", 25, Security::Required, "", "", true},
+                           Row{"mail.example.com", 465, Security::Opportunistic, "", "", true},
+                           Row{"127.0.0.1", 25, Security::Opportunistic, "clerk", "secret", false},
+                           Row{"localhost", 587, Security::Opportunistic, "clerk", "secret", false},
+                           Row{"::1", 587, Security::Opportunistic, "clerk", "secret", false},
+                           Row{"127.0.0.1", 25, Security::Required, "clerk", "secret", true},
+                           Row{"0127.0.0.1", 25, Security::Opportunistic, "clerk", "secret", true}}) {
+        const mail::SmtpAccount a{.server = QString::fromUtf8(row.server),
+                                  .port = row.port,
+                                  .user = QString::fromUtf8(row.user),
+                                  .password = QString::fromUtf8(row.password),
+                                  .security = row.security};
+        EXPECT_EQ(mail::SmtpMailer::needsEncryption(a), row.required)
+            << row.server << ':' << row.port << " user " << row.user << " password " << row.password;
+    }
+}
+
+struct LoginCase {
+    const char* name;
+    bool otherAddress;   // the server listens on otherAddressOfThisMachine(), else on 127.0.0.1
+    const char* server;  // as typed in the settings; nullptr: the address the server listens on
+    bool serverTls;      // the server offers (and requires) STARTTLS
+    bool withLogin;      // the server requires a login and the account has user name and password
+    Security security;
+    Failure expected;
+    const char* reason;  // the start of the reason of a failure (%1: the server)
+    bool sessionTls;     // a sent mail came over an encrypted session
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SmtpLogin : public ::testing::TestWithParam<LoginCase> {};
+
+TEST_P(SmtpLogin, ThePasswordGoesEncryptedOrStaysOnThisMachine) {
+    const LoginCase& c = GetParam();
+    SmtpServer::Options options;
+    options.tls = c.serverTls;
+    options.host = c.otherAddress ? otherAddressOfThisMachine() : QStringLiteral("127.0.0.1");
+    if (!c.withLogin) options.user.clear();
+    SmtpServer server(options);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+
+    mail::SmtpAccount account{.server = c.server ? QString::fromUtf8(c.server) : options.host,
+                              .port = server.port(),
+                              .user = options.user,
+                              .password = c.withLogin ? options.password : QString(),
+                              .security = c.security,
+                              .caFile = c.serverTls ? server.caFile() : QString(),
+                              .timeoutSeconds = 20};
+    mail::Message m;
+    m.fromAddress = QStringLiteral("office@shipper.example");
+    m.to = QStringLiteral("receiving@consignee.example");
+    m.subject = QStringLiteral("Bill of Lading 10045");
+    m.body = QStringLiteral("On its way.");
+    const mail::SendResult r = mail::SmtpMailer(account).send(m);
+
+    EXPECT_EQ(int(r.failure), int(c.expected)) << options.host.toStdString() << ": " << r.reason.toStdString();
+    const QList<QJsonObject> logins = server.logins();
+    if (c.expected != Failure::None) {
+        EXPECT_TRUE(r.reason.startsWith(QString::fromLatin1(c.reason).arg(account.server))) << r.reason.toStdString();
+        EXPECT_TRUE(server.messages().isEmpty());
+        EXPECT_TRUE(logins.isEmpty()) << "a login went out";
+        return;
+    }
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages()[0][QStringLiteral("tls")].toBool(), c.sessionTls);
+    EXPECT_EQ(server.messages()[0][QStringLiteral("authenticated")].toBool(), c.withLogin);
+    ASSERT_EQ(logins.size(), c.withLogin ? 1 : 0);
+    if (c.withLogin) {
+        EXPECT_TRUE(logins[0][QStringLiteral("good")].toBool());
+        EXPECT_EQ(logins[0][QStringLiteral("tls")].toBool(), c.sessionTls);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmtpLogin,
+    ::testing::Values(LoginCase{"LoopbackInClear", false, nullptr, false, true, Security::Opportunistic, Failure::None,
+                                "", false},
+                      LoginCase{"LocalhostInClear", false, "localhost", false, true, Security::Opportunistic,
+                                Failure::None, "", false},
+                      LoginCase{"OtherAddressInClearIsRefused", true, nullptr, false, true, Security::Opportunistic,
+                                Failure::Security, mail::SmtpMailer::kNoEncryptionForPassword, false},
+                      LoginCase{"OtherAddressInClearWithoutPassword", true, nullptr, false, false,
+                                Security::Opportunistic, Failure::None, "", false},
+                      LoginCase{"OtherAddressOfferingStarttls", true, nullptr, true, true, Security::Opportunistic,
+                                Failure::None, "", true},
+                      LoginCase{"LoopbackOfferingStarttls", false, nullptr, true, true, Security::Opportunistic,
+                                Failure::None, "", true},
+                      LoginCase{"SslSwitchOnLoopbackInClear", false, nullptr, false, true, Security::Required,
+                                Failure::Security, mail::SmtpMailer::kNoEncryption, false}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 TEST(SmtpSend, WrongPasswordGivesLibcurlsTextAndTheServersReply) {
     SmtpServer server({});

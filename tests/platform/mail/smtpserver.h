@@ -1,6 +1,8 @@
-// A real SMTP server (aiosmtpd under the Debian interpreter) on a free port of 127.0.0.1, with
-// STARTTLS and login required and a certificate made for it with openssl, or in clear without
-// login. Each accepted message is read back through the server's own parser.
+// A real SMTP server (aiosmtpd under the Debian interpreter) on a free port of 127.0.0.1 (or of
+// the address given), with STARTTLS required and a certificate made for it with openssl, or in
+// clear; with a user name it requires a login (in clear too), without one it takes none. Each
+// accepted message is read back through the server's own parser, and each login the client
+// attempted is recorded.
 #pragma once
 
 #include <QDir>
@@ -15,9 +17,10 @@
 class SmtpServer {
 public:
     struct Options {
-        bool tls = true;  // STARTTLS offered and required, login required
-        QString user = QStringLiteral("clerk");
+        bool tls = true;                         // STARTTLS offered and required
+        QString user = QStringLiteral("clerk");  // empty: no login
         QString password = QStringLiteral("Shipping-Desk-42");
+        QString host = QStringLiteral("127.0.0.1");  // the address the server listens on
     };
 
     explicit SmtpServer(Options options) : options_(std::move(options)) {}
@@ -27,19 +30,23 @@ public:
     bool start(QString* error) {
         if (!folder_.isValid()) return fail(error, QStringLiteral("no temporary folder"));
         QDir().mkpath(outFolder());
-        QStringList args{QStringLiteral(SMTP_SERVER_SCRIPT), QStringLiteral("--out"), outFolder()};
+        QStringList args{QStringLiteral(SMTP_SERVER_SCRIPT), QStringLiteral("--out"), outFolder(),
+                         QStringLiteral("--host"), options_.host};
         if (options_.tls) {
+            QString names = QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost");
+            if (options_.host != QLatin1String("127.0.0.1")) names += QStringLiteral(",IP:") + options_.host;
             QProcess openssl;
-            openssl.start(QStringLiteral("openssl"),
-                          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-keyout", keyFile(), "-out", caFile(), "-days", "2", "-subj", "/CN=localhost", "-addext",
-                           "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+            openssl.start(
+                QStringLiteral("openssl"),
+                {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                 keyFile(), "-out", caFile(), "-days", "2", "-subj", "/CN=localhost", "-addext", names});
             if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
                 return fail(error, QStringLiteral("openssl could not make a certificate: ") +
                                        QString::fromLocal8Bit(openssl.readAllStandardError()));
             args << QStringLiteral("--cert") << caFile() << QStringLiteral("--key") << keyFile();
-            args << QStringLiteral("--user") << options_.user << QStringLiteral("--password") << options_.password;
         }
+        if (!options_.user.isEmpty())
+            args << QStringLiteral("--user") << options_.user << QStringLiteral("--password") << options_.password;
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral("/usr/bin/python3"), args);
         if (!process_.waitForStarted(10000))
@@ -71,17 +78,20 @@ public:
     QString caFile() const { return folder_.filePath(QStringLiteral("cert.pem")); }
     const Options& options() const { return options_; }
 
-    QList<QJsonObject> messages() const {
+    QList<QJsonObject> messages() const { return records(QStringLiteral("message-*.json")); }
+    // The logins the client attempted: "tls" (the session was encrypted), "mechanism", "good".
+    QList<QJsonObject> logins() const { return records(QStringLiteral("login-*.json")); }
+
+private:
+    QList<QJsonObject> records(const QString& pattern) const {
         QList<QJsonObject> out;
         const QDir dir(outFolder());
-        for (const QString& name : dir.entryList({QStringLiteral("message-*.json")}, QDir::Files, QDir::Name)) {
+        for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(name));
             if (f.open(QIODevice::ReadOnly)) out << QJsonDocument::fromJson(f.readAll()).object();
         }
         return out;
     }
-
-private:
     static bool fail(QString* error, const QString& why) {
         if (error) *error = why;
         return false;

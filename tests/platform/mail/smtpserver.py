@@ -1,8 +1,9 @@
-"""An SMTP server for the mail tests, on a free port of 127.0.0.1.
+"""An SMTP server for the mail tests, on a free port of 127.0.0.1 or of the address given.
 
 Every message it accepts is written to the output folder as one JSON file with what an
 independent reader makes of it (Python's own e-mail parser), plus how the session went
-(TLS, login). Prints "READY <port>" once it answers.
+(TLS, login). Every login the client attempts is written there too, whether it succeeds or
+not, with whether the session was encrypted. Prints "READY <port>" once it answers.
 """
 import argparse
 import base64
@@ -20,9 +21,9 @@ from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
-def free_port():
+def free_port(host):
     with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
+        s.bind((host, 0))
         return s.getsockname()[1]
 
 
@@ -75,16 +76,24 @@ class Handler:
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--out", required=True)
+    p.add_argument("--host", default="127.0.0.1")
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
     args = p.parse_args()
 
+    logins = [0]
+
     def authenticator(server, session, envelope, mechanism, auth_data):
         good = (isinstance(auth_data, LoginPassword)
                 and auth_data.login.decode() == args.user
                 and auth_data.password.decode() == args.password)
+        logins[0] += 1
+        path = os.path.join(args.out, "login-%d.json" % logins[0])
+        with open(path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump({"tls": session.ssl is not None, "mechanism": mechanism, "good": good}, f)
+        os.replace(path + ".tmp", path)
         # handled=False: the server answers the refusal itself, or a refused login hangs the client.
         return AuthResult(success=good, handled=False)
 
@@ -98,8 +107,8 @@ def main():
     else:
         kwargs.update(auth_require_tls=False)
     for attempt in range(5):
-        port = free_port()
-        controller = Controller(Handler(args.out), hostname="127.0.0.1", port=port, **kwargs)
+        port = free_port(args.host)
+        controller = Controller(Handler(args.out), hostname=args.host, port=port, **kwargs)
         try:
             controller.start()
             break
