@@ -17,6 +17,14 @@ mail::Message MailAccount::message(const QString& to, const QString& subject, co
     return m;
 }
 
+QString unreadableKeyProblem() {
+    return QStringLiteral(
+               "The e-mail password cannot be read: this user may not read the data folder's key file %1, "
+               "which only its owner and the group of %2 may read. Please ask whoever looks after the data "
+               "folder to add this user to that group.")
+        .arg(mail::PasswordVault::kKeyFile, mail::PasswordVault::kTable);
+}
+
 MailAccount readMailAccount(const tables::Dataset& eacc, const tables::Dataset& sys, const QString& dataFolder) {
     MailAccount account;
     const bool hasRecord = eacc.isOpen() && (eacc.bookmark() != 0 || eacc.state() == tables::Dataset::State::Insert);
@@ -49,6 +57,9 @@ MailAccount readMailAccount(const tables::Dataset& eacc, const tables::Dataset& 
                                   "The e-mail password cannot be read: the data folder has lost its key file %1. "
                                   "Please enter the password again on %2.")
                                   .arg(mail::PasswordVault::kKeyFile, QLatin1String(kMailSetupPlace));
+            break;
+        case mail::PasswordVault::Status::KeyUnreadable:
+            account.problem = unreadableKeyProblem();
             break;
         case mail::PasswordVault::Status::Damaged:
             account.problem = QStringLiteral(

@@ -36,4 +36,7 @@ inline constexpr const char* kMailSetupPlace = "Setup > Email System Setup";
 // key cannot open (the folder was restored without its key file).
 MailAccount readMailAccount(const tables::Dataset& eacc, const tables::Dataset& sys, const QString& dataFolder);
 
+// Why this user cannot open the sealed password: the key file's rights shut the user out.
+QString unreadableKeyProblem();
+
 }  // namespace ladex

@@ -37,7 +37,9 @@ QString EmailSettingsRules::storedPassword(QString* problem) const {
     const auto opened = mail::PasswordVault(folder_).open(eacc_.asString(kPassword));
     if (opened.status == mail::PasswordVault::Status::Clear || opened.status == mail::PasswordVault::Status::Opened)
         return opened.password;
-    if (problem)
+    if (problem && opened.status == mail::PasswordVault::Status::KeyUnreadable)
+        *problem = unreadableKeyProblem();
+    else if (problem)
         *problem = QStringLiteral(
                        "The stored e-mail account password cannot be read: the data folder's key file %1 "
                        "is missing or is not the one it was stored with (a folder restored without it). "

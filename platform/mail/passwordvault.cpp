@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -9,12 +10,14 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mail {
 
 const QString PasswordVault::kPrefix = QStringLiteral("enc1:");
 const QString PasswordVault::kKeyFile = QStringLiteral("mail.key");
+const QString PasswordVault::kTable = QStringLiteral("eacc.adt");
 
 namespace {
 
@@ -31,6 +34,48 @@ bool readKey(const QString& path, unsigned char* key) {
     return true;
 }
 
+// The table beside the key, found whatever the letter case another program gave its name.
+bool tableStatus(const QString& folder, struct stat* st) {
+    const QDir dir(folder);
+    QString path = dir.filePath(PasswordVault::kTable);
+    if (!QFileInfo::exists(path)) {
+        for (const QString& n : dir.entryList(QDir::Files | QDir::Hidden))
+            if (n.compare(PasswordVault::kTable, Qt::CaseInsensitive) == 0) path = dir.filePath(n);
+    }
+    return ::stat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+// A new key file, created for its owner alone and given the table's group and that group's read
+// and write rights before any byte of the key is in it. Where the group cannot be the table's (the
+// user is not in it), the file keeps no group rights. Returns the open descriptor, or -1 with errno.
+// Nobody but the owner can open it in between, and it gets its final name only once it is whole.
+int createKeyFile(const QByteArray& path, const QString& folder) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return -1;
+    mode_t rights = S_IRUSR | S_IWUSR;
+    struct stat table {};
+    if (tableStatus(folder, &table)) {
+        struct stat key {};
+        if (::fstat(fd, &key) == 0 && key.st_gid != table.st_gid) {
+            // Not in that group: the group stays the user's own and gets nothing.
+            if (::fchown(fd, uid_t(-1), table.st_gid) != 0 || ::fstat(fd, &key) != 0) key.st_gid = gid_t(-1);
+        }
+        if (key.st_gid == table.st_gid) rights |= table.st_mode & (S_IRGRP | S_IWGRP);
+    }
+    // Only group rights are added here; a share that fixes the rights of every file ignores it.
+    ::fchmod(fd, rights);
+    return fd;
+}
+
+// An existing key file that others may read loses those rights. Only its owner can change them;
+// for anyone else the key stays as it is and the save goes on.
+void withdrawOthersRights(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & S_IRWXO) != 0)
+        ::chmod(name.constData(), st.st_mode & 07777 & ~S_IRWXO);
+}
+
 bool writeAll(int fd, const unsigned char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -45,15 +90,15 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
 // The key is written whole to a file of its own name first and then linked to the key file's name,
 // which fails when the name exists: a reader never sees half a key, and of two workstations that
 // create one at once the second takes the first's key. Where the file system has no hard links
-// the key file is created exclusively instead.
-void createKey(const QString& path) {
+// the key file is created exclusively instead. Both are created with their final rights.
+void createKey(const QString& path, const QString& folder) {
     unsigned char key[crypto_secretbox_KEYBYTES];
     crypto_secretbox_keygen(key);
     const QString temporary =
         path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     const QByteArray tmp = QFile::encodeName(temporary);
     const QByteArray final = QFile::encodeName(path);
-    int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = createKeyFile(tmp, folder);
     if (fd < 0) {
         sodium_memzero(key, sizeof key);
         throw std::runtime_error(QStringLiteral("The key file %1 could not be created: %2")
@@ -64,7 +109,7 @@ void createKey(const QString& path) {
     ::close(fd);
     if (written && ::link(tmp.constData(), final.constData()) != 0 && errno != EEXIST) {
         // No hard links here: an exclusive create of the name itself.
-        const int direct = ::open(final.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int direct = createKeyFile(final, folder);
         if (direct >= 0) {
             if (!writeAll(direct, key, sizeof key)) {
                 ::close(direct);
@@ -93,12 +138,13 @@ QString PasswordVault::seal(const QString& password) const {
     if (clear.size() > kMaxPasswordBytes) throw std::runtime_error("The e-mail password is too long.");
     unsigned char key[crypto_secretbox_KEYBYTES];
     if (!readKey(keyPath(), key)) {
-        if (!QFile::exists(keyPath())) createKey(keyPath());
+        if (!QFile::exists(keyPath())) createKey(keyPath(), folder_);
         if (!readKey(keyPath(), key))
             throw std::runtime_error(QStringLiteral("The key file %1 could not be read.")
                                          .arg(QDir::toNativeSeparators(keyPath()))
                                          .toStdString());
     }
+    withdrawOthersRights(keyPath());
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size(), '\0');
     auto* out = reinterpret_cast<unsigned char*>(sealed.data());
     randombytes_buf(out, crypto_secretbox_NONCEBYTES);
@@ -114,7 +160,12 @@ PasswordVault::Opening PasswordVault::open(const QString& stored) const {
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
     if (sealed.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {Status::Damaged, {}};
     unsigned char key[crypto_secretbox_KEYBYTES];
-    if (!readKey(keyPath(), key)) return {Status::KeyMissing, {}};
+    if (!readKey(keyPath(), key)) {
+        QFile file(keyPath());
+        if (file.exists() && !file.open(QIODevice::ReadOnly)) return {Status::KeyUnreadable, {}};
+        return {Status::KeyMissing, {}};
+    }
+    withdrawOthersRights(keyPath());
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.constData());
     QByteArray clear(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
     const int rc =

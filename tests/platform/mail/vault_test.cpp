@@ -1,5 +1,6 @@
 // The mail password sealed under the data folder's key: round trip, what a table sees, a folder
-// without its key, older clear values, and several workstations creating the key at once.
+// without its key, older clear values, several workstations creating the key at once, and the
+// rights of the key file, with other accounts trying to open the password.
 #include "platform/mail/passwordvault.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,6 +92,121 @@ TEST(PasswordVault, WorkstationsStartingTogetherAgreeOnOneKey) {
     }
     // Only the key file is left: no temporary file of a creator.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{PasswordVault::kKeyFile});
+}
+
+struct stat statusOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+mode_t rightsOf(const QString& path) {
+    return statusOf(path).st_mode & 07777;
+}
+
+void makeTable(const QString& path, mode_t rights) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("table");
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), rights), 0);
+}
+
+TEST(PasswordVault, TheKeyFileHasTheTablesGroupRightsAndNoneForOthers) {
+    struct Row {
+        const char* table;  // nullptr: the folder has no such table yet
+        mode_t tableRights;
+        mode_t umask;
+        mode_t keyRights;
+    };
+    for (const Row& row :
+         {Row{"eacc.adt", 0664, 022, 0660}, Row{"eacc.adt", 0644, 022, 0640}, Row{"eacc.adt", 0600, 022, 0600},
+          Row{"eacc.adt", 0666, 0, 0660}, Row{"eacc.adt", 0664, 077, 0660}, Row{"EACC.ADT", 0660, 022, 0660},
+          Row{nullptr, 0, 0, 0600}}) {
+        QTemporaryDir folder;
+        const QString table = row.table ? folder.filePath(QString::fromLatin1(row.table)) : QString();
+        if (row.table) makeTable(table, row.tableRights);
+        PasswordVault vault(folder.path());
+        const mode_t before = ::umask(row.umask);
+        const QString sealed = vault.seal(QStringLiteral("Shipping-Desk-42"));
+        ::umask(before);
+        const std::string what = QStringLiteral("%1 %2 umask %3")
+                                     .arg(QString::fromLatin1(row.table ? row.table : "no table"))
+                                     .arg(row.tableRights, 4, 8, QLatin1Char('0'))
+                                     .arg(row.umask, 3, 8, QLatin1Char('0'))
+                                     .toStdString();
+        EXPECT_EQ(rightsOf(vault.keyPath()), row.keyRights) << what;
+        if (row.table) {
+            EXPECT_EQ(statusOf(vault.keyPath()).st_gid, statusOf(table).st_gid) << what;
+        }
+        EXPECT_EQ(vault.open(sealed).status, Status::Opened) << what;
+    }
+}
+
+TEST(PasswordVault, AKeyFileOthersMayReadLosesThoseRightsAtTheNextUse) {
+    struct Row {
+        mode_t before;
+        mode_t after;
+        bool bySeal;  // a save; otherwise a send that opens the password
+    };
+    for (const Row& row : {Row{0644, 0640, true}, Row{0666, 0660, true}, Row{0604, 0600, true}, Row{0640, 0640, true},
+                           Row{0644, 0640, false}}) {
+        QTemporaryDir folder;
+        makeTable(folder.filePath(PasswordVault::kTable), 0664);
+        PasswordVault vault(folder.path());
+        const QString sealed = vault.seal(QStringLiteral("Shipping-Desk-42"));
+        ASSERT_EQ(::chmod(QFile::encodeName(vault.keyPath()).constData(), row.before), 0);
+        if (row.bySeal)
+            vault.seal(QStringLiteral("New-Desk-Pass-1"));
+        else
+            EXPECT_EQ(vault.open(sealed).status, Status::Opened);
+        EXPECT_EQ(rightsOf(vault.keyPath()), row.after) << std::oct << row.before;
+        // The same key: what was sealed before still opens.
+        EXPECT_EQ(vault.open(sealed).password, QStringLiteral("Shipping-Desk-42"));
+    }
+}
+
+// Another account of this machine, run through setpriv, tries to open the password: one in the
+// table's group can, one outside it cannot.
+TEST(PasswordVault, OnlyTheTablesGroupOpensThePasswordFromAnotherAccount) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running a probe as other accounts needs root";
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/setpriv"))) << "util-linux is not installed";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // The probe and the folder where other accounts reach them (the build may lie in a private home).
+    const QString probe = work.filePath(QStringLiteral("vault_probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VAULT_PROBE), probe));
+    const QString folder = work.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {work.path(), folder, probe})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    const gid_t shipping = 4242;  // a group of the office's workstation accounts
+    const QString table = QDir(folder).filePath(PasswordVault::kTable);
+    makeTable(table, 0664);
+    ASSERT_EQ(::chown(QFile::encodeName(table).constData(), uid_t(-1), shipping), 0);
+
+    const QString sealed = PasswordVault(folder).seal(QStringLiteral("Shipping-Desk-42"));
+    EXPECT_EQ(rightsOf(PasswordVault(folder).keyPath()), 0660u);
+    EXPECT_EQ(statusOf(PasswordVault(folder).keyPath()).st_gid, shipping);
+
+    struct Row {
+        const char* account;
+        gid_t group;
+        Status status;
+        const char* password;
+    };
+    for (const Row& row : {Row{"in the group", shipping, Status::Opened, "Shipping-Desk-42"},
+                           Row{"outside it", 65534, Status::KeyUnreadable, ""}}) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=%1").arg(row.group),
+                 QStringLiteral("--clear-groups"), probe, QStringLiteral("open"), folder, sealed});
+        ASSERT_TRUE(p.waitForFinished(30000)) << row.account;
+        ASSERT_EQ(p.exitCode(), 0) << row.account << ": " << p.readAllStandardError().constData();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(out, QStringLiteral("%1 %2").arg(int(row.status)).arg(QString::fromLatin1(row.password)).trimmed())
+            << row.account;
+    }
 }
 
 }  // namespace
