@@ -36,11 +36,12 @@ namespace {
 
 using K = MasterField::Kind;
 
-// The smaller of a declared typed limit and the control's own (the field's width).
+// The most characters an edit takes: the smaller of a declared limit and the control's own (the
+// field's width), either of which is 0 when there is none. With neither (a number field), the
+// edit's own maximum: a limit of 0 would take nothing at all.
 int typedLimit(int declared, int own) {
-    if (declared <= 0) return own;
-    if (own <= 0) return declared;
-    return std::min(declared, own);
+    constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
+    return std::min(declared > 0 ? declared : kNoLimit, own > 0 ? own : kNoLimit);
 }
 
 }  // namespace
