@@ -82,8 +82,8 @@ bool MasterRules::specialInstructionExit(const QString& text) {
 
 bool MasterRules::closeButtonAllowed() {
     tables::Dataset& carr = *dataset_;
-    if (carr.isOpen() && carr.bookmark() != 0 && carr.asBool(QStringLiteral("AUseMod7")) &&
-        carr.asBool(QStringLiteral("AUseModYRC"))) {
+    // The record on screen in any state: a carrier being added is tested as a stored one is.
+    if (carr.isOpen() && carr.asBool(QStringLiteral("AUseMod7")) && carr.asBool(QStringLiteral("AUseModYRC"))) {
         messages_.show(ui::MessageType::Error, bothChecksMessage(), ui::Button::Ok);
         return false;
     }

@@ -423,24 +423,47 @@ TEST_F(MasterScreenTest, DeliverToFileOnlyWithItsSwitchAndForTheCurrentConsignee
 
 TEST_F(MasterScreenTest, BothCheckDigitBoxesRefuseTheCloseButton) {
     add(dm.dbCarrier, {{"ACarrier", "CHECKED FREIGHT"}, {"AUseMod7", true}, {"AUseModYRC", true}});
-    MasterScreen* w = open("TfmMntShipper");
-    ASSERT_TRUE(dataset().locate({"ACarrier"}, {"CHECKED FREIGHT"}));
-    w->closeButton()->click();
-    EXPECT_TRUE(w->isVisible());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Cannot have both Mod check fields checked.  Please fix."));
-    EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);
-    EXPECT_EQ(messages.shown()[0].buttons, ui::Button::Ok);
-    control<QAbstractButton>("chkUseMod11")->click();
-    w->closeButton()->click();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(dm.dbCarrier.asBool("AUseModYRC"));
+    // A stored carrier, and one being added: the test is of the record on screen in any state.
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "new carrier" : "stored carrier");
+        MasterScreen* w = open("TfmMntShipper");
+        const qint64 before = storedCount("CARR");
+        if (adding) {
+            w->menuItem("NewRecord1")->trigger();
+            type("eName", QStringLiteral("BOTH SCHEMES"));
+            control<QAbstractButton>("chkUseMod7")->click();
+            control<QAbstractButton>("chkUseMod11")->click();
+        } else {
+            ASSERT_TRUE(dataset().locate({"ACarrier"}, {"CHECKED FREIGHT"}));
+        }
+        const std::size_t shown = messages.shown().size();
+        w->closeButton()->click();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text,
+                  QStringLiteral("Cannot have both Mod check fields checked.  Please fix."));
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+        EXPECT_EQ(messages.shown().back().buttons, ui::Button::Ok);
+        // Nothing is stored with both schemes.
+        EXPECT_EQ(storedCount("CARR"), before);
+        EXPECT_EQ(dataset().state(), adding ? State::Insert : State::Browse);
+        control<QAbstractButton>("chkUseMod11")->click();
+        w->closeButton()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(storedCount("CARR"), before + (adding ? 1 : 0));
+        EXPECT_TRUE(dm.dbCarrier.asBool("AUseMod7"));
+        EXPECT_FALSE(dm.dbCarrier.asBool("AUseModYRC"));
+        screen.reset();
+    }
     // File > Close closes without the test.
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"CHECKED FREIGHT"}));
     setSwitch(dm.dbCarrier, QLatin1StringView("AUseModYRC"), true);
-    w = open("TfmMntShipper");
+    const std::size_t shown = messages.shown().size();
+    MasterScreen* w = open("TfmMntShipper");
     w->menuItem("Exit1")->trigger();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().size(), shown);
 }
 
 TEST_F(MasterScreenTest, ProNumbersKeepEveryDigitAndRefuseTheRest) {
