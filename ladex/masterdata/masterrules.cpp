@@ -3,6 +3,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
+#include "platform/ui/fieldtext.h"
 #include "platform/ui/messageservice.h"
 
 #include <QRegularExpression>
@@ -20,6 +21,21 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+tables::FieldDef fieldOf(const tables::Dataset& ds, const QString& field) {
+    for (const tables::FieldDef& f : ds.fields())
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0) return f;
+    return {field};
+}
+
+// Whether a stored record other than the dataset's current one holds this key of a unique index
+// tag; searched through a cursor of its own, so the dataset stays where it is.
+bool keyStoredElsewhere(const tables::Dataset& ds, const tables::IndexTag& tag, const QVariantList& key) {
+    tables::Dataset stored(ds.database(), ds.tableName());
+    stored.setIndexName(tag.name);
+    stored.open();
+    return stored.findKey(key) && stored.bookmark() != ds.bookmark();
+}
+
 }  // namespace
 
 MasterRules::MasterRules(const MasterScreenDecl& screen, TDM& dm, ui::MessageService& messages)
@@ -29,10 +45,68 @@ bool MasterRules::run(const std::function<void()>& step) {
     try {
         step();
         return true;
+    } catch (const tables::TableError& e) {
+        // A key another workstation stored between the check before the post and the write.
+        QString text = e.kind() == tables::TableError::Kind::KeyViolation ? duplicateMessage() : QString();
+        if (text.isEmpty()) text = e.message();
+        messages_.show(ui::MessageType::Error, text, ui::Button::Ok);
+        return false;
     } catch (const std::exception& e) {
         messages_.show(ui::MessageType::Error, errorText(e), ui::Button::Ok);
         return false;
     }
+}
+
+QString MasterRules::captionOf(const QString& field) const {
+    for (const MasterField& f : screen_.fields) {
+        if (f.dataset || !*f.label || field.compare(QLatin1String(f.field), Qt::CaseInsensitive) != 0) continue;
+        QString caption = QString::fromLatin1(f.label).trimmed();
+        if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        return caption.trimmed();
+    }
+    return dataset_->displayLabel(field);
+}
+
+QString MasterRules::duplicateMessage() const {
+    const tables::Dataset& ds = *dataset_;
+    if (!ds.isOpen()) return {};
+    try {
+        for (const tables::IndexTag& tag : ds.layout().tags) {
+            if (!tag.unique) continue;
+            QVariantList key;
+            for (const QString& field : tag.fields)
+                if (ds.hasField(field)) key << ds.value(field);
+            if (key.size() != tag.fields.size()) continue;
+            if (!keyStoredElsewhere(ds, tag, key)) continue;
+            QStringList captions, values;
+            for (int i = 0; i < key.size(); ++i) {
+                captions << captionOf(tag.fields[i]);
+                values << ui::FieldText::toText(fieldOf(ds, tag.fields[i]), key[i]);
+            }
+            return repeatedKeyMessage(captions, values, ds.state() == tables::Dataset::State::Insert);
+        }
+    } catch (const std::exception&) {
+        // The stored record could not be searched: the table layer's own words are shown instead.
+    }
+    return {};
+}
+
+QString MasterRules::repeatedKeyMessage(const QStringList& captions, const QStringList& values, bool adding) {
+    const QString wayOut = adding ? QStringLiteral("Enter another, or press Esc to abandon the new record.")
+                                  : QStringLiteral("Enter another, or press Esc to undo the changes.");
+    if (values.size() == 1 && captions.value(0).isEmpty())
+        return QStringLiteral("\"%1\" is already in this list.  %2").arg(values[0], wayOut);
+    QStringList named;
+    for (int i = 0; i < values.size(); ++i) named << QStringLiteral("%1 \"%2\"").arg(captions.value(i), values[i]);
+    return QStringLiteral("%1 already exists.  %2").arg(named.join(QStringLiteral(" with ")), wayOut);
+}
+
+bool MasterRules::cancelPending() {
+    if (!dataset_->isOpen()) return false;
+    const tables::Dataset::State state = dataset_->state();
+    if (state != tables::Dataset::State::Insert && state != tables::Dataset::State::Edit) return false;
+    dataset_->cancel();
+    return true;
 }
 
 bool MasterRules::newRecord() {
@@ -82,8 +156,8 @@ bool MasterRules::specialInstructionExit(const QString& text) {
 
 bool MasterRules::closeButtonAllowed() {
     tables::Dataset& carr = *dataset_;
-    if (carr.isOpen() && carr.bookmark() != 0 && carr.asBool(QStringLiteral("AUseMod7")) &&
-        carr.asBool(QStringLiteral("AUseModYRC"))) {
+    // The record on screen in any state: a carrier being added is tested as a stored one is.
+    if (carr.isOpen() && carr.asBool(QStringLiteral("AUseMod7")) && carr.asBool(QStringLiteral("AUseModYRC"))) {
         messages_.show(ui::MessageType::Error, bothChecksMessage(), ui::Button::Ok);
         return false;
     }
@@ -155,6 +229,9 @@ void MasterRules::checkBeforePost() const {
                                      .arg(label, p.text, QString::number(std::numeric_limits<qint64>::min()),
                                           QString::number(std::numeric_limits<qint64>::max())));
     }
+    const QString duplicate = duplicateMessage();
+    if (!duplicate.isEmpty())
+        throw tables::TableError(tables::TableError::Kind::KeyViolation, dataset_->tableName(), duplicate);
 }
 
 std::optional<QUrl> MasterRules::webAddress(const QString& text, QString* reason) {

@@ -13,7 +13,7 @@
 
 namespace tables {
 class Dataset;
-}
+}  // namespace tables
 namespace ui {
 class MessageService;
 }
@@ -40,8 +40,25 @@ public:
     bool deleteRecord();
     // Posts a pending edit. False when the post failed (the error is shown, the record stays in edit).
     bool postPending();
-    // Runs a step; an error is shown and the step reports false.
+    // Abandons a record being added or changed: the new record goes, a changed one shows what is
+    // stored. False when nothing was pending.
+    bool cancelPending();
+    // Runs a step; an error is shown and the step reports false. A post refused by a unique index
+    // is told in the screen's words (duplicateMessage).
     bool run(const std::function<void()>& step);
+    // Throws when the record about to be posted repeats the key of a unique index of another
+    // stored record (KeyViolation, with duplicateMessage), and when a whole-number field holds a
+    // text that is no number (see typedWholeNumber). The post is then refused and the record stays
+    // in edit.
+    void checkBeforePost() const;
+    // What the user is told of a record that repeats a stored record's unique key: the fields by
+    // their captions on this screen, with the values, and the way out; empty when the record
+    // repeats no stored key.
+    QString duplicateMessage() const;
+    // The words of that message: each field by its caption with its value ("Name "ROADWAY ONE"
+    // already exists."; a list's one field that has no caption of its own: ""DOCK 7" is already
+    // in this list."), then the way out of a new record or of a change.
+    static QString repeatedKeyMessage(const QStringList& captions, const QStringList& values, bool adding);
 
     // ---- consignees ----
     // The special-instruction field was left with this text: an exact code becomes the code's
@@ -65,9 +82,6 @@ public:
     // What a whole-number field's text says: the exact value is written, or the text is kept as
     // pending and refused at the next post.
     bool typedWholeNumber(const QString& field, const QString& label, const QString& text);
-    // Throws when a whole-number field holds a text that is no number: the post is refused and the
-    // record stays in edit.
-    void checkBeforePost() const;
     // Forgets pending texts (another record is shown).
     void clearPendingNumbers() { pendingNumbers_.clear(); }
 
@@ -76,6 +90,9 @@ public:
     static std::optional<QUrl> webAddress(const QString& text, QString* reason);
 
 private:
+    // The caption of the screen's control on a field of its dataset, without its colon.
+    QString captionOf(const QString& field) const;
+
     const MasterScreenDecl& screen_;
     TDM& dm_;
     ui::MessageService& messages_;

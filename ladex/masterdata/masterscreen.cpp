@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,11 +37,18 @@ namespace {
 
 using K = MasterField::Kind;
 
-// The smaller of a declared typed limit and the control's own (the field's width).
+// The most characters an edit takes: the smaller of a declared limit and the control's own (the
+// field's width), either of which is 0 when there is none. With neither (a number field), the
+// edit's own maximum: a limit of 0 would take nothing at all.
 int typedLimit(int declared, int own) {
-    if (declared <= 0) return own;
-    if (own <= 0) return declared;
-    return std::min(declared, own);
+    constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
+    return std::min(declared > 0 ? declared : kNoLimit, own > 0 ? own : kNoLimit);
+}
+
+// A key event of Esc without modifiers.
+bool isEscape(QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
 }
 
 }  // namespace
@@ -105,10 +113,12 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
     ui::PlacementStore::attach(this, QString::fromLatin1(screen.tag));
     // With large fonts the layouts size the screen to its font; nothing is rescaled.
 
+    // A record that repeats a stored unique key, or (carriers) a whole-number field holding a text
+    // that is no number, refuses every post while the screen is open: Close, the navigator's Post,
+    // a move to another record.
+    connect(&rules_.dataset(), &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
     if (screen.hooks == MasterHooks::Carriers) {
         tables::Dataset* carr = &rules_.dataset();
-        // A whole-number field holding a text that is no number refuses every post.
-        connect(carr, &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
         connect(carr, &tables::Dataset::stateChange, this, [this, carr] {
             if (carr->state() != tables::Dataset::State::Edit && carr->state() != tables::Dataset::State::Insert)
                 rules_.clearPendingNumbers();
@@ -453,6 +463,29 @@ void MasterScreen::done(int result) {
     // The data module's dataset goes back to bill entry unfiltered.
     grid_->clearFilters();
     QDialog::done(result);
+}
+
+bool MasterScreen::event(QEvent* event) {
+    // While a record is being added or changed, Esc is the screen's before the Clear Filter
+    // shortcut can take it.
+    if (event->type() == QEvent::ShortcutOverride && isEscape(event)) {
+        const tables::Dataset& ds = rules_.dataset();
+        if (ds.state() == tables::Dataset::State::Insert || ds.state() == tables::Dataset::State::Edit) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::event(event);
+}
+
+void MasterScreen::keyPressEvent(QKeyEvent* event) {
+    // Esc abandons a record being added or changed (one whose post was refused, say) and the
+    // screen stays open; with nothing pending it does what it always does.
+    if (event->type() == QEvent::KeyPress && isEscape(event) && rules_.cancelPending()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,8 @@
 // its filter row where declared), the edit fields in tab order with their labels, the navigator,
 // the Close button and the menus. Every command forwards to the screen's rules. Callers create a
 // screen by its class name and show it modally; closing it posts a pending edit, and a post that
-// fails keeps the screen open with the record still in edit.
+// fails keeps the screen open with the record still in edit. Esc abandons a record being added
+// or changed.
 #pragma once
 
 #include "ladex/masterdata/masterrules.h"
@@ -77,6 +78,8 @@ public:
     void done(int result) override;
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

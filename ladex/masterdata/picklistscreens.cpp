@@ -1,8 +1,8 @@
 #include "ladex/masterdata/picklistscreens.h"
 
+#include "ladex/masterdata/masterrules.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
-#include "platform/tables/tableerror.h"
 #include "platform/ui/dbgrid.h"
 
 #include <QLabel>
@@ -29,28 +29,6 @@ PickListScreenDecl pickList(int number, TdmDataset dataset, const char* classNam
                        .newField = edit,
                        .navigator = {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post},
                        .fields = {{.name = edit, .label = " ", .field = field}}}};
-}
-
-// The unique tag of a list on its one field, when the list has one.
-const tables::IndexTag* uniqueTag(const tables::Dataset& list, const QString& field) {
-    for (const tables::IndexTag& tag : list.layout().tags)
-        if (tag.unique && tag.fields.size() == 1 && tag.fields.first().compare(field, Qt::CaseInsensitive) == 0)
-            return &tag;
-    return nullptr;
-}
-
-// Refuses the post of a value that another record of a unique list already holds, with a message
-// the user understands; the record stays in edit.
-void refuseDuplicate(tables::Dataset& list, const QString& field) {
-    const tables::IndexTag* tag = uniqueTag(list, field);
-    if (!tag) return;
-    const QString value = list.asString(field);
-    tables::Dataset probe(list.database(), list.tableName());
-    probe.setIndexName(tag->name);
-    probe.open();
-    if (probe.findKey({value}) && probe.bookmark() != list.bookmark())
-        throw tables::TableError(tables::TableError::Kind::KeyViolation, list.tableName(),
-                                 PickListScreens::duplicateMessage(value));
 }
 
 }  // namespace
@@ -97,8 +75,7 @@ QString PickListScreens::caption(TDM& dm, const PickListScreenDecl& decl) {
 }
 
 QString PickListScreens::duplicateMessage(const QString& value) {
-    return QStringLiteral("\"%1\" is already in this list. Please change it or press Cancel on the navigator.")
-        .arg(value);
+    return MasterRules::repeatedKeyMessage({QString()}, {value}, true);
 }
 
 std::unique_ptr<MasterScreen> PickListScreens::create(const QString& className, const MasterContext& context,
@@ -114,10 +91,9 @@ std::unique_ptr<MasterScreen> PickListScreens::create(const QString& className, 
     const QString edit = QString::fromLatin1(decl->screen.fields.first().name);
     if (QLabel* label = screen->label(edit)) label->setText(text);
 
+    // A value already in a list with a unique tag is refused by the screen before the post.
     tables::Dataset* list = &(dm.*decl->screen.dataset);
     if (!list->isOpen()) list->open();
-    QObject::connect(list, &tables::Dataset::beforePost, screen.get(),
-                     [list, field] { refuseDuplicate(*list, field); });
     return screen;
 }
 

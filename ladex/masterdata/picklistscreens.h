@@ -34,6 +34,7 @@ public:
 
     // "Maintain " + the caption field of lbls + " File", as the table holds it now.
     static QString caption(TDM& dm, const PickListScreenDecl& decl);
+    // What a new value already in a list is told.
     static QString duplicateMessage(const QString& value);
 
     // The screen of a class name, captioned; std::logic_error for a name that is no pick-list screen.

@@ -214,6 +214,37 @@ TEST_F(MasterRulesOnFolder, RemoveAllWhileAnotherProgramHoldsTheCarriersRemovesN
     EXPECT_EQ(holder.exitCode(), 0);
 }
 
+TEST_F(MasterRulesOnFolder, AKeyStoredMeanwhileIsToldInTheScreensWordsAndTheNewRecordCanBeAbandoned) {
+    MasterRules rules = rulesOf("TfmMntShipper");
+    dm.dbCarrier.append();
+    dm.dbCarrier.setValue("ACarrier", "LATE FREIGHT");
+    // Another workstation stores the same name after the record was begun; nothing checks before
+    // this post, so the table layer's unique index refuses the write.
+    {
+        tables::Database other(dir.path());
+        tables::Dataset carr(other, "CARR");
+        carr.open();
+        carr.append();
+        carr.setValue("ACarrier", "LATE FREIGHT");
+        carr.post();
+    }
+    const qint64 stored = tables::countRecords(dir.path(), "CARR");
+    EXPECT_FALSE(rules.postPending());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text,
+              "Name \"LATE FREIGHT\" already exists.  Enter another, or press Esc to abandon the new record.");
+    EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);
+    EXPECT_EQ(dm.dbCarrier.state(), tables::Dataset::State::Insert);
+    EXPECT_TRUE(rules.cancelPending());
+    EXPECT_EQ(dm.dbCarrier.state(), tables::Dataset::State::Browse);
+    EXPECT_FALSE(rules.cancelPending());
+    EXPECT_EQ(tables::countRecords(dir.path(), "CARR"), stored);
+    // Another refusal keeps the table layer's own words.
+    EXPECT_FALSE(rules.run(
+        [] { throw tables::TableError(tables::TableError::Kind::RecordLocked, "CARR", "held by another user"); }));
+    EXPECT_EQ(messages.shown().back().text, "held by another user");
+}
+
 TEST_F(MasterRulesOnFolder, AWholeNumberOutOfRangeRefusesThePost) {
     addCarrier("RANGE FREIGHT");
     MasterRules rules = rulesOf("TfmMntShipper");

@@ -225,6 +225,82 @@ TEST_F(MasterScreenTest, AFailingPostOnCloseKeepsTheScreenOpenInEdit) {
     EXPECT_EQ(storedCount("plac"), placards + 1);
 }
 
+TEST_F(MasterScreenTest, ARepeatedKeyIsToldInTheScreensWordsAndEscAbandonsTheRecord) {
+    add(dm.dbCarrier, {{"ACarrier", "ROADWAY ONE"}});
+    add(dm.dbCarrier, {{"ACarrier", "SECOND LINE"}});
+    add(dm.dbplac, {{"pPlacard", "Flammable"}, {"pPlacardUM", "1203"}});
+    struct Case {
+        const char* className;
+        const char* table;
+        const char* existing;  // a stored record changed into a repeat; nullptr: a new record
+        QStringList fields;
+        QStringList values;
+        QString message;
+    };
+    const Case cases[] = {
+        {"TfmMntShipper",
+         "CARR",
+         nullptr,
+         {"eName"},
+         {"roadway one"},
+         "Name \"ROADWAY ONE\" already exists.  Enter another, or press Esc to abandon the new record."},
+        {"TfmMntShipper",
+         "CARR",
+         "SECOND LINE",
+         {"eName"},
+         {"ROADWAY ONE"},
+         "Name \"ROADWAY ONE\" already exists.  Enter another, or press Esc to undo the changes."},
+        {"TfmPlacards",
+         "plac",
+         nullptr,
+         {"eplacard", "eUMCode"},
+         {"Flammable", "1203"},
+         "Placard Description \"Flammable\" with UN Code \"1203\" already exists.  Enter another, or press Esc "
+         "to abandon the new record."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        MasterScreen* w = open(c.className);
+        const qint64 before = storedCount(c.table);
+        if (c.existing) {
+            ASSERT_TRUE(dataset().locate({w->description().fields[0].field}, {c.existing}));
+            control<QLineEdit>(c.fields[0].toLatin1().constData())->clear();
+        } else {
+            w->menuItem("NewRecord1")->trigger();
+        }
+        for (int i = 0; i < c.fields.size(); ++i) type(c.fields[i].toLatin1().constData(), c.values[i]);
+        // Closing, and the navigator's Post, are refused in the screen's words; the screen stays.
+        const std::size_t shown = messages.shown().size();
+        w->menuItem("Exit1")->trigger();
+        w->navigator()->button(Nav::Post)->click();
+        ASSERT_EQ(messages.shown().size(), shown + 2);
+        for (std::size_t m = shown; m < shown + 2; ++m) {
+            EXPECT_EQ(messages.shown()[m].text, c.message);
+            EXPECT_EQ(messages.shown()[m].type, ui::MessageType::Error);
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dataset().state(), c.existing ? State::Edit : State::Insert);
+        // Esc in the field abandons the new record, or the change, and the screen stays open.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(dataset().state(), State::Browse);
+        EXPECT_EQ(storedCount(c.table), before);
+        if (c.existing) {
+            EXPECT_EQ(control<QLineEdit>(c.fields[0].toLatin1().constData())->text(), QString::fromLatin1(c.existing));
+            EXPECT_EQ(dataset().asString(w->description().fields[0].field), QString::fromLatin1(c.existing));
+        }
+        // Nothing is left to post: Close closes, with no message.
+        w->menuItem("Exit1")->trigger();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(messages.shown().size(), shown + 2);
+        EXPECT_EQ(storedCount(c.table), before);
+        screen.reset();
+    }
+    tables::Dataset check(dm.AdsConnection1, "carr");
+    check.open();
+    EXPECT_TRUE(check.locate({"ACarrier"}, {"SECOND LINE"}));
+}
+
 TEST_F(MasterScreenTest, EnterInTheLastFieldMovesOnAndNeverPosts) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.className);
@@ -423,24 +499,47 @@ TEST_F(MasterScreenTest, DeliverToFileOnlyWithItsSwitchAndForTheCurrentConsignee
 
 TEST_F(MasterScreenTest, BothCheckDigitBoxesRefuseTheCloseButton) {
     add(dm.dbCarrier, {{"ACarrier", "CHECKED FREIGHT"}, {"AUseMod7", true}, {"AUseModYRC", true}});
-    MasterScreen* w = open("TfmMntShipper");
-    ASSERT_TRUE(dataset().locate({"ACarrier"}, {"CHECKED FREIGHT"}));
-    w->closeButton()->click();
-    EXPECT_TRUE(w->isVisible());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Cannot have both Mod check fields checked.  Please fix."));
-    EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);
-    EXPECT_EQ(messages.shown()[0].buttons, ui::Button::Ok);
-    control<QAbstractButton>("chkUseMod11")->click();
-    w->closeButton()->click();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(dm.dbCarrier.asBool("AUseModYRC"));
+    // A stored carrier, and one being added: the test is of the record on screen in any state.
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "new carrier" : "stored carrier");
+        MasterScreen* w = open("TfmMntShipper");
+        const qint64 before = storedCount("CARR");
+        if (adding) {
+            w->menuItem("NewRecord1")->trigger();
+            type("eName", QStringLiteral("BOTH SCHEMES"));
+            control<QAbstractButton>("chkUseMod7")->click();
+            control<QAbstractButton>("chkUseMod11")->click();
+        } else {
+            ASSERT_TRUE(dataset().locate({"ACarrier"}, {"CHECKED FREIGHT"}));
+        }
+        const std::size_t shown = messages.shown().size();
+        w->closeButton()->click();
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text,
+                  QStringLiteral("Cannot have both Mod check fields checked.  Please fix."));
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+        EXPECT_EQ(messages.shown().back().buttons, ui::Button::Ok);
+        // Nothing is stored with both schemes.
+        EXPECT_EQ(storedCount("CARR"), before);
+        EXPECT_EQ(dataset().state(), adding ? State::Insert : State::Browse);
+        control<QAbstractButton>("chkUseMod11")->click();
+        w->closeButton()->click();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(storedCount("CARR"), before + (adding ? 1 : 0));
+        EXPECT_TRUE(dm.dbCarrier.asBool("AUseMod7"));
+        EXPECT_FALSE(dm.dbCarrier.asBool("AUseModYRC"));
+        screen.reset();
+    }
     // File > Close closes without the test.
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"CHECKED FREIGHT"}));
     setSwitch(dm.dbCarrier, QLatin1StringView("AUseModYRC"), true);
-    w = open("TfmMntShipper");
+    const std::size_t shown = messages.shown().size();
+    MasterScreen* w = open("TfmMntShipper");
     w->menuItem("Exit1")->trigger();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().size(), shown);
 }
 
 TEST_F(MasterScreenTest, ProNumbersKeepEveryDigitAndRefuseTheRest) {
