@@ -121,6 +121,9 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
                     try {
                         rules_.setTypedPassword(text);
                     } catch (const std::exception& e) {
+                        // The record could not be edited: nothing typed is kept, and the edit
+                        // shows so.
+                        epassword_->clear();
                         context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
                     }
                 });
@@ -218,15 +221,12 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     controls_.insert(close->objectName(), close);
     bottom->addWidget(close);
 
-    // The hash is written and the name checked before each post of the users.
-    connect(&users, &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
+    // The rules check the name and write the hash before each post of the users, and drop a
+    // typed password once the record is posted or its edit cancelled.
     connect(&users, &tables::Dataset::afterScroll, this, [this] { loadRecord(); });
     connect(&users, &tables::Dataset::dataChange, this, [this](const QString&) { loadRecord(); });
     connect(&users, &tables::Dataset::stateChange, this, [this] {
-        if (dm_.dbflpw.state() == tables::Dataset::State::Browse) {
-            rules_.forgetTypedPassword();
-            loadRecord();
-        }
+        if (dm_.dbflpw.state() == tables::Dataset::State::Browse) loadRecord();
     });
 
     ui::FormBehaviour::enterMovesFocus(this);
@@ -336,24 +336,32 @@ void Tfmusers::showEvent(QShowEvent* event) {
     focusUserName();
 }
 
-void Tfmusers::postPending() {
+bool Tfmusers::postPending() {
     tables::Dataset& ds = dm_.dbflpw;
-    if (!editing(ds)) return;
+    if (!editing(ds)) return true;
     try {
-        ds.post();
+        // A new record nobody typed into is not written, as a move would drop it.
+        if (ds.modified())
+            ds.post();
+        else
+            ds.cancel();
+        return true;
     } catch (const std::exception& e) {
         context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+        return false;
     }
 }
 
 void Tfmusers::done(int result) {
-    // Every way out: the shipper query closes and a pending edit of the users is posted; a post the
-    // table refuses is shown and the screen closes all the same.
-    closing_ = true;
+    // Every way out posts a pending edit of the users. When the table refuses it, the message is
+    // shown and the screen stays open with the record in edit, so the user can correct it.
     if (eUserName_->hasFocus()) eUserName_->clearFocus();
+    if (!postPending()) {
+        focusUserName();
+        return;
+    }
+    closing_ = true;
     dm_.qryCtrl.close();
-    postPending();
-    if (editing(dm_.dbflpw)) dm_.dbflpw.cancel();
     QDialog::done(result);
 }
 

@@ -66,7 +66,8 @@ private:
     void loadRecord();
     void loadShipperList();
     void focusUserName();
-    void postPending();
+    // Posts a pending edit of the users; false, with the message shown, when the table refuses it.
+    bool postPending();
 
     UsersContext context_;
     TDM& dm_;

@@ -8,9 +8,19 @@
 
 namespace ladex {
 
-UserRules::UserRules(tables::Dataset& users) : users_(users) {}
+UserRules::UserRules(tables::Dataset& users) : users_(users) {
+    beforePost_ = QObject::connect(&users_, &tables::Dataset::beforePost, [this] { checkBeforePost(); });
+    // Kept until the post has written it (a refused post keeps it for the next try).
+    stateChange_ = QObject::connect(&users_, &tables::Dataset::stateChange, [this] {
+        if (users_.state() != tables::Dataset::State::Edit && users_.state() != tables::Dataset::State::Insert)
+            forgetTypedPassword();
+    });
+}
 
-UserRules::~UserRules() = default;
+UserRules::~UserRules() {
+    QObject::disconnect(beforePost_);
+    QObject::disconnect(stateChange_);
+}
 
 const QStringList& UserRules::levelEntries() {
     static const QStringList entries{
@@ -33,8 +43,16 @@ QString UserRules::levelEntry(const QString& code) {
 }
 
 void UserRules::setTypedPassword(const QString& typed) {
+    if (!users_.isOpen()) return;
+    if (users_.state() == tables::Dataset::State::Browse) {
+        typed_.clear();
+        users_.edit();
+    }
     typed_ = withoutTrailingBlanks(typed);
-    if (users_.isOpen() && users_.state() == tables::Dataset::State::Browse && !users_.isEmpty()) users_.edit();
+    // The field keeps its stored value until the post writes the hash, but the record now counts
+    // as changed: a move posts it instead of dropping the edit.
+    const QString password = QStringLiteral("UPW");
+    users_.setValue(password, users_.value(password));
 }
 
 QString UserRules::duplicateMessage(const QString& name) {
@@ -56,10 +74,7 @@ void UserRules::checkBeforePost() {
                                      duplicateMessage(name));
         }
     }
-    if (!typed_.isEmpty()) {
-        users_.setValue(QStringLiteral("UPW"), common::hashPassword(typed_));
-        typed_.clear();
-    }
+    if (!typed_.isEmpty()) users_.setValue(QStringLiteral("UPW"), common::hashPassword(typed_));
 }
 
 }  // namespace ladex

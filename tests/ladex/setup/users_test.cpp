@@ -1,14 +1,18 @@
 // The users screen over a seeded folder: its controls, a new user whose password is kept as a
-// hash and who then logs in, the refusal of a name another user has, deleting with its question,
-// the failures when the shipper tables cannot be opened; and clear passwords of an older users
-// table that are hashed by the start-up and still log in.
+// hash and who then logs in, a password typed for a user that every way of moving on stores (a
+// second program then logs in with it), the refusal of a name another user has, a close whose post
+// is refused keeping the screen open, deleting with its question, the failures when the shipper
+// tables cannot be opened; and clear passwords of an older users table that are hashed by the
+// start-up and still log in.
 #include "common/codes.h"
+#include "common/passwords.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/setup/userrules.h"
 #include "ladex/startup/login.h"
 #include "platform/system/settings.h"
 #include "platform/tables/table.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgridmodel.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messageservice.h"
 #include "tests/ladex/startup/upgradefixtures.h"
@@ -17,9 +21,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using ladex::Tfmusers;
@@ -53,6 +61,15 @@ bool logsIn(ladex::TDM& dm, const QString& name, const QString& password, QStrin
     return false;
 }
 
+// What a second program makes of a log-in over the folder: "in <level>" or "refused <status>".
+std::string loginElsewhere(const QString& folder, const QString& name, const QString& password) {
+    QProcess other;
+    other.start(QStringLiteral(USERS_PROBE), {QStringLiteral("login"), folder, name, password});
+    if (!other.waitForFinished(60000) || other.exitCode() != 0)
+        return "failed: " + other.readAllStandardError().toStdString();
+    return other.readAllStandardOutput().trimmed().toStdString();
+}
+
 class UsersScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +96,18 @@ protected:
     void choose(const char* name, int index) {
         combo(name)->setCurrentIndex(index);
         emit combo(name)->activated(index);
+    }
+    // Stores a user with a password, as an earlier session of the screen left it.
+    void storeUser(const QString& name, const QString& password, const QString& level) {
+        tables::Dataset& users = dm.dbflpw;
+        if (users.locate({"UNAME"}, {name}))
+            users.edit();
+        else
+            users.append();
+        users.setValue("UNAME", name);
+        users.setValue("UPW", common::hashPassword(password));
+        users.setValue("ULVL", level);
+        users.post();
     }
 
     QTemporaryDir dir;
@@ -157,6 +186,164 @@ TEST_F(UsersScreen, aNewUsersPasswordIsKeptAsAHashAndLogsIn) {
     ASSERT_TRUE(screen->navigator()->run(ui::DbNavigator::Button::Post));
     EXPECT_TRUE(logsIn(dm, "DISPATCH", "Day Shift"));
     EXPECT_FALSE(logsIn(dm, "DISPATCH", "Night Shift 9"));
+}
+
+// An administrator resets a user's password and moves on: whichever way, the new password is
+// stored (as a hash) and a program started afterwards logs in with it and refuses the old one;
+// the record moved to keeps its own password.
+TEST_F(UsersScreen, aTypedPasswordIsStoredByEveryWayOfMovingOn) {
+    using B = ui::DbNavigator::Button;
+    auto click = [](B b) { return [b](Tfmusers& s) { s.navigator()->button(b)->click(); }; };
+    const struct {
+        const char* way;
+        std::function<void(Tfmusers&)> move;
+    } cases[] = {
+        {"Next", click(B::Next)},
+        {"Prior", click(B::Prior)},
+        {"First", click(B::First)},
+        {"Last", click(B::Last)},
+        {"Insert", click(B::Insert)},
+        {"New User", [](Tfmusers& s) { s.menuItem("NewUser1")->trigger(); }},
+        {"grid",
+         [](Tfmusers& s) {
+             QTableView* view = s.grid()->view();
+             const int column = s.grid()->model()->columnOf("uname");
+             for (int row = 0; row < view->model()->rowCount(); ++row) {
+                 const QModelIndex cell = view->model()->index(row, column);
+                 if (cell.data().toString() != "YARD") continue;
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                 return;
+             }
+             ADD_FAILURE() << "no row of YARD";
+         }},
+        {"Close button", [](Tfmusers& s) { qobject_cast<QPushButton*>(s.control("btnClose"))->click(); }},
+        {"File > Close", [](Tfmusers& s) { s.menuItem("Close1")->trigger(); }},
+    };
+    storeUser("YARD", "Yard 1", common::level::kLimited);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        storeUser("DISPATCH", "Old Pass", common::level::kUser);
+        ASSERT_TRUE(dm.dbflpw.locate({"UNAME"}, {"DISPATCH"}));
+        open();
+        const QString typed = QStringLiteral("New %1").arg(c.way);
+        QTest::keyClicks(edit("epassword"), typed);
+        ASSERT_EQ(dm.dbflpw.state(), tables::Dataset::State::Edit);
+        c.move(*screen);
+        EXPECT_TRUE(messages.shown().empty()) << messages.texts().join("|").toStdString();
+        EXPECT_NE(dm.dbflpw.state(), tables::Dataset::State::Edit);
+        EXPECT_TRUE(edit("epassword")->text().isEmpty()) << "the typed password does not follow the move";
+
+        EXPECT_EQ(loginElsewhere(dir.path(), "DISPATCH", typed), "in U");
+        EXPECT_EQ(loginElsewhere(dir.path(), "DISPATCH", "Old Pass"),
+                  "refused " + ladex::LoginRules::kInvalidPassword.toStdString());
+        EXPECT_EQ(loginElsewhere(dir.path(), "YARD", "Yard 1"), "in L");
+        screen->close();
+        screen.reset();
+        if (dm.dbflpw.state() != tables::Dataset::State::Browse) dm.dbflpw.cancel();
+    }
+    // A fresh data module over the folder, as the next start of the program has.
+    ladex::ProgramState fresh;
+    ui::ScriptedMessageService freshMessages;
+    ladex::TDM restarted(fresh, freshMessages);
+    restarted.connectTo(dir.path());
+    restarted.dbctrl.open();
+    restarted.dbflpw.setIndexName("UNAME");
+    restarted.dbflpw.open();
+    EXPECT_TRUE(logsIn(restarted, "DISPATCH", "New File > Close"));
+    EXPECT_FALSE(logsIn(restarted, "DISPATCH", "New Next"));
+    restarted.disconnect();
+}
+
+// A password typed while another workstation holds the user in edit is refused at once, and the
+// edit shows that nothing was taken.
+TEST_F(UsersScreen, aPasswordForAUserHeldElsewhereIsRefusedAtOnce) {
+    storeUser("DISPATCH", "Old Pass", common::level::kUser);
+    ASSERT_TRUE(dm.dbflpw.locate({"UNAME"}, {"DISPATCH"}));
+    open();
+    QProcess other;
+    other.start(QStringLiteral(USERS_PROBE), {QStringLiteral("edit"), dir.path(), QStringLiteral("DISPATCH")});
+    ASSERT_TRUE(other.waitForReadyRead(60000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), "ready");
+    QTest::keyClicks(edit("epassword"), "x");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(edit("epassword")->text().isEmpty());
+    EXPECT_FALSE(screen->rules().hasTypedPassword());
+    EXPECT_EQ(dm.dbflpw.state(), tables::Dataset::State::Browse);
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    screen->close();
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(loginElsewhere(dir.path(), "DISPATCH", "Old Pass"), "in U");
+}
+
+// Closing when the table refuses the post shows why and leaves the screen open with the record in
+// edit as typed; once the cause is gone, closing stores it.
+TEST_F(UsersScreen, aCloseWhosePostIsRefusedKeepsTheScreenOpen) {
+    storeUser("DISPATCH", "Old Pass", common::level::kUser);
+    const struct {
+        const char* cause;
+        const char* name;       // typed into the user name, or the user edited
+        const char* retyped;    // the name once corrected; null when the cause goes away by itself
+        bool otherWorkstation;  // another workstation holds the users table in a write
+    } cases[] = {
+        {"a name another user has", "ADMIN", "ADMIN2", false},
+        {"the table held by another workstation", "DISPATCH", nullptr, true},
+    };
+    dm.AdsConnection1.setBusyTimeout(200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const std::size_t before = messages.shown().size();
+        open();
+        const tables::Dataset::State pending =
+            c.otherWorkstation ? tables::Dataset::State::Edit : tables::Dataset::State::Insert;
+        if (c.otherWorkstation) {
+            ASSERT_TRUE(dm.dbflpw.locate({"UNAME"}, {c.name}));
+        } else {
+            screen->NewUser();
+            QTest::keyClicks(edit("eUserName"), c.name);
+            choose("eaccesslevel", 1);
+        }
+        QTest::keyClicks(edit("epassword"), "Typed 7");
+        QTest::keyClicks(edit("edftshipperper"), "KIM");
+
+        QProcess holder;
+        if (c.otherWorkstation) {
+            holder.start(QStringLiteral(USERS_PROBE), {QStringLiteral("hold"), dir.path()});
+            ASSERT_TRUE(holder.waitForReadyRead(60000));
+            ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "ready");
+        }
+        screen->close();
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+        if (!c.otherWorkstation) {
+            EXPECT_TRUE(messages.shown().back().text.contains(UserRules::duplicateMessage("ADMIN")));
+        }
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(dm.dbflpw.state(), pending);
+        EXPECT_EQ(dm.dbflpw.asString("UNAME"), c.name);
+        EXPECT_EQ(dm.dbflpw.asString("USHIPPERPER"), "KIM");
+        EXPECT_EQ(edit("eUserName")->text(), c.name);
+        EXPECT_EQ(edit("epassword")->text(), "Typed 7");
+        EXPECT_TRUE(dm.qryCtrl.isOpen());
+
+        const QString stored = c.retyped ? QString::fromLatin1(c.retyped) : QString::fromLatin1(c.name);
+        if (c.retyped) {
+            QLineEdit* name = edit("eUserName");
+            QTest::keyClick(name, Qt::Key_End);
+            for (qsizetype n = name->text().size(); n > 0; --n) QTest::keyClick(name, Qt::Key_Backspace);
+            QTest::keyClicks(name, c.retyped);
+        } else {
+            holder.closeWriteChannel();
+            ASSERT_TRUE(holder.waitForFinished(60000));
+        }
+        screen->close();
+        EXPECT_EQ(messages.shown().size(), before + 1) << messages.texts().join("|").toStdString();
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_FALSE(dm.qryCtrl.isOpen());
+        EXPECT_EQ(dm.dbflpw.asString("UNAME"), stored);
+        EXPECT_EQ(loginElsewhere(dir.path(), stored, "Typed 7"), "in U");
+        screen.reset();
+    }
 }
 
 TEST_F(UsersScreen, aNameAnotherUserHasIsRefusedAndTheRecordStaysInEdit) {
