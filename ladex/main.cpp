@@ -17,36 +17,19 @@
 #include "platform/system/screendensity.h"
 #include "platform/system/singleinstance.h"
 #include "platform/tables/tableerror.h"
+#include "platform/ui/application.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/tooltips.h"
+#include "platform/ui/windowloop.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
-#include <QEvent>
-#include <QEventLoop>
 #include <QToolTip>
 
-namespace {
-
-// Leaves a nested event loop when a window is hidden: the main window's modal run after a login.
-class QuitOnHide : public QObject {
-public:
-    QuitOnHide(QWidget* window, QEventLoop& loop) : loop_(loop) { window->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide) loop_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // An error no command handles is shown in the application's error box; the program goes on.
+    ui::Application app(argc, argv);
     // The application's title: the caption of message boxes that name none. It is not set as
     // the display name, which the platform would append to every window title.
     QApplication::setApplicationName(QStringLiteral("Varnel Bill of Lading Program"));
@@ -58,6 +41,7 @@ int main(int argc, char** argv) {
 
     ladex::ProgramState state;
     ui::DialogMessageService messages;
+    app.setMessageService(&messages);
 
     // The forms in their order of creation; the data module after the main window.
     ladex::Tfmlogin fmlogin(state);
@@ -126,9 +110,7 @@ int main(int argc, char** argv) {
             // Modal from the Setup menu; the main window's display runs again afterwards.
             fmDspSel.setWindowModality(Qt::ApplicationModal);
             fmDspSel.show();
-            QEventLoop loop;
-            QuitOnHide quit(&fmDspSel, loop);
-            loop.exec();
+            ui::WindowLoop::runWhileOpen(&fmDspSel);
             fmDspSel.setWindowModality(Qt::NonModal);
         });
     // The inactivity warning, watched by the main window's Timer1 over the session's idle time.
@@ -152,10 +134,8 @@ int main(int argc, char** argv) {
     afterLogin.showModal = [&] {
         fmlogin.hide();
         fmmain.setWindowModality(Qt::ApplicationModal);
-        QEventLoop loop;
-        QuitOnHide quit(&fmmain, loop);
         fmmain.show();
-        loop.exec();
+        ui::WindowLoop::runWhileOpen(&fmmain);
     };
     fmlogin.setLogin(&DM, &messages, afterLogin, [&] { ladex::ProgramShutdown::endProgram(&DM); });
     QObject::connect(&guard, &sys::SingleInstance::activationRequested, &fmmain,

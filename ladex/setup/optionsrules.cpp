@@ -1,5 +1,6 @@
 #include "ladex/setup/optionsrules.h"
 
+#include "ladex/setup/setupcommand.h"
 #include "ladex/startup/seeding.h"
 
 #include "common/codes.h"
@@ -261,23 +262,28 @@ OptionsLook OptionsRules::look() const {
 }
 
 void OptionsRules::boxClicked(const QString& field, bool ticked) {
-    sw::DatasetValues shipper(dm_.dbctrl), system(dm_.dbsys);
-    const sw::Outcome out = sw::boxClicked(field, ticked, shipper, system);
-    if (out.shipperWritten) postPending(dm_.dbctrl);
-    if (out.systemWritten) postPending(dm_.dbsys);
-    if (!out.error.isEmpty()) messages_.show(ui::MessageType::Error, out.error, ui::Button::Ok);
+    sw::Outcome out;
+    const bool stored = runSetupCommand(messages_, {&dm_.dbctrl, &dm_.dbsys}, [&] {
+        sw::DatasetValues shipper(dm_.dbctrl), system(dm_.dbsys);
+        out = sw::boxClicked(field, ticked, shipper, system);
+        if (out.shipperWritten) postPending(dm_.dbctrl);
+        if (out.systemWritten) postPending(dm_.dbsys);
+    });
+    if (stored && !out.error.isEmpty()) messages_.show(ui::MessageType::Error, out.error, ui::Button::Ok);
 }
 
 bool OptionsRules::marginShown() const {
     return dm_.dbsys.isOpen() && common::isYes(dm_.dbsys.asString(common::sysflag::kBlankFormsDotMatrix));
 }
 
-void OptionsRules::close() {
-    if (dm_.dbctrl.isOpen() && !dm_.dbctrl.isEmpty()) {
-        sw::DatasetValues shipper(dm_.dbctrl);
-        sw::applyDetailChargesCloseRule(shipper);
-    }
-    for (tables::Dataset* ds : {&dm_.dbctrl, &dm_.dblbls, &dm_.dbsys, &dm_.dbman}) postPending(*ds);
+bool OptionsRules::close() {
+    return runSetupCommand(messages_, {&dm_.dbctrl, &dm_.dblbls, &dm_.dbsys, &dm_.dbman}, [this] {
+        if (dm_.dbctrl.isOpen() && !dm_.dbctrl.isEmpty()) {
+            sw::DatasetValues shipper(dm_.dbctrl);
+            sw::applyDetailChargesCloseRule(shipper);
+        }
+        for (tables::Dataset* ds : {&dm_.dbctrl, &dm_.dblbls, &dm_.dbsys, &dm_.dbman}) postPending(*ds);
+    });
 }
 
 const QVector<QPair<const char*, const char*>>& OptionsRules::resetValues() {
@@ -297,15 +303,16 @@ bool OptionsRules::resetFieldNames() {
         return false;
     tables::Dataset& lbls = dm_.dblbls;
     if (!lbls.isOpen() || lbls.isEmpty()) return false;
-    if (lbls.state() == tables::Dataset::State::Browse) lbls.edit();
-    for (const auto& [field, value] : resetValues())
-        lbls.setValue(QString::fromLatin1(field), QString::fromLatin1(value));
-    lbls.post();
-    return true;
+    return runSetupCommand(messages_, {&lbls}, [&] {
+        if (lbls.state() == tables::Dataset::State::Browse) lbls.edit();
+        for (const auto& [field, value] : resetValues())
+            lbls.setValue(QString::fromLatin1(field), QString::fromLatin1(value));
+        lbls.post();
+    });
 }
 
-void OptionsRules::postCaptions() {
-    postPending(dm_.dblbls);
+bool OptionsRules::postCaptions() {
+    return runSetupCommand(messages_, {&dm_.dblbls}, [this] { postPending(dm_.dblbls); });
 }
 
 }  // namespace ladex

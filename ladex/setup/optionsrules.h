@@ -69,22 +69,24 @@ public:
     static QStringList detailChargeDependents();
 
     // A check box of the shipper or system record was clicked: the interlocks, the records
-    // posted at once (and put back into edit), the refusal shown.
+    // posted at once, the refusal shown. A table error is shown, and a record the click could not
+    // store shows what is stored.
     void boxClicked(const QString& field, bool ticked);
     // Leaving the "Use Blank Forms" list: whether the margin row shows (and takes the focus).
     bool marginShown() const;
 
     // Close: the detail-charges rule, then the shipper, captions, system and mandatory-field
-    // records posted.
-    void close();
+    // records posted. A table error is shown and false returned: the screen stays open.
+    bool close();
 
     // The custom field names back to their defaults, after the question. Whether it reset.
     bool resetFieldNames();
     // The 21 captions the reset writes, as (field, value).
     static const QVector<QPair<const char*, const char*>>& resetValues();
 
-    // Posts a pending change of the captions record (any key in a Field Settings edit).
-    void postCaptions();
+    // Posts a pending change of the captions record (any key in a Field Settings edit); a table
+    // error is shown. Whether nothing is left pending.
+    bool postCaptions();
 
 private:
     TDM& dm_;

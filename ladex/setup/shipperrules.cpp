@@ -1,7 +1,9 @@
 #include "ladex/setup/shipperrules.h"
 
 #include "common/codes.h"
+#include "ladex/setup/setupcommand.h"
 #include "ladex/startup/tdm.h"
+#include "platform/tables/tableerror.h"
 #include "platform/tables/query.h"
 #include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
@@ -34,6 +36,19 @@ QString captionOr(const TDM& dm, const char* field, const char* seeded, const ch
     if (!dm.dblbls.isOpen()) return QString::fromLatin1(fallback);
     const QString caption = dm.dblbls.asString(QString::fromLatin1(field));
     return caption == QLatin1String(seeded) ? QString::fromLatin1(fallback) : caption;
+}
+
+// Another shipper's record holding the number: any record but the current one (a new one, not yet
+// stored, has none of its own).
+bool heldByAnother(TDM& dm, const QString& number) {
+    tables::Dataset& ctrl = dm.dbctrl;
+    const qint64 own = ctrl.state() == tables::Dataset::State::Insert ? 0 : ctrl.bookmark();
+    tables::Query same(dm.AdsConnection1,
+                       QStringLiteral("SELECT COUNT(*) AS n FROM ctrl WHERE \"Cshpno\" = :no AND rowid <> :own"));
+    same.setParam("no", number);
+    same.setParam("own", own);
+    same.open();
+    return same.asInt(QStringLiteral("n")) > 0;
 }
 
 }  // namespace
@@ -81,14 +96,21 @@ QString ShipperRules::hazRegCaption() const {
 ShipperRules::NumberProblem ShipperRules::numberProblem() const {
     const QString number = dm_.dbctrl.asString(QStringLiteral("Cshpno")).trimmed();
     if (number.isEmpty()) return NumberProblem::Blank;
-    tables::Query same(dm_.AdsConnection1, QStringLiteral("SELECT COUNT(*) AS n FROM ctrl WHERE \"Cshpno\" = :no"));
-    same.setParam("no", number);
-    same.open();
-    const qint64 holders = same.asInt(QStringLiteral("n"));
-    same.close();
-    // The current record is posted and counts once; an unposted new one does not count.
-    const qint64 own = dm_.dbctrl.state() == tables::Dataset::State::Insert ? 0 : 1;
-    return holders > own ? NumberProblem::Duplicate : NumberProblem::None;
+    return heldByAnother(dm_, number) ? NumberProblem::Duplicate : NumberProblem::None;
+}
+
+void ShipperRules::checkNumberBeforePost() const {
+    tables::Dataset& ctrl = dm_.dbctrl;
+    const QString number = ctrl.asString(QStringLiteral("Cshpno")).trimmed();
+    if (number.isEmpty() || !heldByAnother(dm_, number)) return;
+    if (ctrl.state() == tables::Dataset::State::Edit) {
+        // A shipper keeps the number it has: only a change to another's number is refused.
+        tables::Query stored(dm_.AdsConnection1, QStringLiteral("SELECT \"Cshpno\" FROM ctrl WHERE rowid = :own"));
+        stored.setParam("own", ctrl.bookmark());
+        stored.open();
+        if (stored.asString(QStringLiteral("Cshpno")).trimmed() == number) return;
+    }
+    throw tables::TableError(tables::TableError::Kind::KeyViolation, ctrl.tableName(), duplicateNumberMessage(number));
 }
 
 QString ShipperRules::blankNumberMessage() {
@@ -108,25 +130,26 @@ QString ShipperRules::duplicateNumberMessage(const QString& number) {
 }
 
 bool ShipperRules::close(const std::function<void()>& afterPost) {
-    postPending(dm_.dbsys);
-    postPending(dm_.dbctrl);
-    postPending(dm_.dbDft);
-    switch (numberProblem()) {
-        case NumberProblem::None:
-            // The main window shows the shipper only once its number is accepted: a shipper
-            // without a valid number would be given a new bill under that number.
-            if (afterPost) afterPost();
-            return true;
-        case NumberProblem::Blank:
-            messages_.show(ui::MessageType::Error, blankNumberMessage(), ui::Button::Ok);
-            return false;
-        case NumberProblem::Duplicate:
-            messages_.show(ui::MessageType::Error,
-                           duplicateNumberMessage(dm_.dbctrl.asString(QStringLiteral("Cshpno")).trimmed()),
-                           ui::Button::Ok);
-            return false;
+    const NumberProblem problem = numberProblem();
+    if (problem == NumberProblem::Duplicate) {
+        messages_.show(ui::MessageType::Error,
+                       duplicateNumberMessage(dm_.dbctrl.asString(QStringLiteral("Cshpno")).trimmed()), ui::Button::Ok);
+        return false;
     }
-    return false;
+    const bool posted = runSetupCommand(messages_, {&dm_.dbsys, &dm_.dbctrl, &dm_.dbDft}, [this] {
+        postPending(dm_.dbsys);
+        postPending(dm_.dbctrl);
+        postPending(dm_.dbDft);
+    });
+    if (!posted) return false;
+    if (problem == NumberProblem::Blank) {
+        messages_.show(ui::MessageType::Error, blankNumberMessage(), ui::Button::Ok);
+        return false;
+    }
+    // The main window shows the shipper only once its number is accepted: a shipper without a
+    // valid number would be given a new bill under that number.
+    if (afterPost) afterPost();
+    return true;
 }
 
 ShipperRules::DeleteCommand ShipperRules::deleteCommand(const QString& deleteDisabled) {
@@ -187,26 +210,37 @@ void ShipperRules::deleteShipperRecords(const std::function<void(DeleteStage)>& 
     state_.CurrentShipperNo = ctrl.isEmpty() ? QString() : ctrl.asString(QStringLiteral("Cshpno"));
 }
 
-void ShipperRules::postShipper() {
-    postPending(dm_.dbctrl);
+bool ShipperRules::postShipper() {
+    return runSetupCommand(messages_, {&dm_.dbctrl}, [this] { postPending(dm_.dbctrl); });
+}
+
+bool ShipperRules::setLogo(const QByteArray& bytes) {
+    tables::Dataset& ctrl = dm_.dbctrl;
+    if (!ctrl.isOpen() || ctrl.isEmpty()) return false;
+    return runSetupCommand(messages_, {&ctrl}, [&] {
+        if (ctrl.state() == tables::Dataset::State::Browse) ctrl.edit();
+        ctrl.setValue(QStringLiteral("CoLogo"), bytes.isEmpty() ? QVariant() : QVariant(bytes));
+        ctrl.post();
+    });
 }
 
 bool ShipperRules::copyThirdParty(const QString& id) {
-    postPending(dm_.dbctrl);
+    if (!postShipper()) return false;
     tables::Dataset& party = dm_.dbThirdParty;
     if (id.isEmpty() || !party.isOpen() || party.asString(QStringLiteral("j3id")) != id) return false;
     tables::Dataset& ctrl = dm_.dbctrl;
-    if (ctrl.state() == tables::Dataset::State::Browse) ctrl.edit();
-    ctrl.setValue(QStringLiteral("cdftBillToCD"), party.asString(QStringLiteral("j3id")));
-    ctrl.setValue(QStringLiteral("cdftBillToName"), party.asString(QStringLiteral("j3name")));
-    for (int i = 1; i <= 3; ++i)
-        ctrl.setValue(QStringLiteral("cdftBillToAdd%1").arg(i), party.asString(QStringLiteral("j3add%1").arg(i)));
-    ctrl.post();
-    return true;
+    return runSetupCommand(messages_, {&ctrl}, [&] {
+        if (ctrl.state() == tables::Dataset::State::Browse) ctrl.edit();
+        ctrl.setValue(QStringLiteral("cdftBillToCD"), party.asString(QStringLiteral("j3id")));
+        ctrl.setValue(QStringLiteral("cdftBillToName"), party.asString(QStringLiteral("j3name")));
+        for (int i = 1; i <= 3; ++i)
+            ctrl.setValue(QStringLiteral("cdftBillToAdd%1").arg(i), party.asString(QStringLiteral("j3add%1").arg(i)));
+        ctrl.post();
+    });
 }
 
 bool ShipperRules::findAndCopyThirdParty(const QString& typed) {
-    postPending(dm_.dbctrl);
+    if (!postShipper()) return false;
     const QString id = typed.trimmed().toUpper();
     if (id.isEmpty() || !dm_.dbThirdParty.isOpen()) return false;
     if (!dm_.dbThirdParty.findKey({id})) return false;

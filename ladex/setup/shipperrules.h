@@ -7,6 +7,7 @@
 #include "ladex/startup/programstate.h"
 #include "platform/system/settings.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -45,14 +46,20 @@ public:
 
     // ---- Close ----
     enum class NumberProblem { None, Blank, Duplicate };
-    // The current shipper's number: blank, or held by another shipper too.
+    // The current shipper's number as it stands (typed or stored): blank, or held by another
+    // shipper's record.
     NumberProblem numberProblem() const;
     static QString blankNumberMessage();
     static QString duplicateNumberMessage(const QString& number);
-    // Posts pending edits of the system, shipper and defaults records; when the number is refused,
-    // shows why (error, OK) and returns false: the form stays open. Otherwise runs `afterPost` (the
-    // main window's display for this shipper) and returns true.
+    // A number held by another shipper is refused before anything is stored: the message (error,
+    // OK), the shipper stays in edit and the form open. Otherwise posts pending edits of the
+    // system, shipper and defaults records (a refused post is shown and the form stays open); a
+    // blank number is then refused the same way. Otherwise runs `afterPost` (the main window's
+    // display for this shipper) and returns true.
     bool close(const std::function<void()>& afterPost = {});
+    // Before any post of the shipper record: a new shipper, or one whose number was changed, may
+    // not take a number another shipper holds (a TableError that refuses the post).
+    void checkNumberBeforePost() const;
 
     // The main window's delete command after the setup closes, from `CFlag03`.
     struct DeleteCommand {
@@ -73,16 +80,22 @@ public:
     // The same without the question (the screen asks first, then shows its alert window).
     void deleteShipperRecords(const std::function<void(DeleteStage)>& progress = {});
 
+    // ---- Logo ----
+    // The picture's bytes into the current shipper's logo, posted at once; empty bytes delete the
+    // logo. A table error is shown and the stored logo stays. Whether it was stored.
+    bool setLogo(const QByteArray& bytes);
+
     // ---- Default bill-to ----
     // Copies the third party's current record into the default bill-to fields when its ID is
-    // `id`; posts. Whether it copied.
+    // `id`; posts. Whether it copied (a table error is shown).
     bool copyThirdParty(const QString& id);
     // A typed ID (turned to upper case): found in the third parties by their ID and copied, or
     // nothing changes. Whether it copied.
     bool findAndCopyThirdParty(const QString& typed);
 
-    // Posts a pending edit of a dataset of the data module, when it is open.
-    void postShipper();
+    // Posts a pending edit of the shipper record; a table error is shown. Whether nothing is left
+    // pending.
+    bool postShipper();
 
 private:
     TDM& dm_;

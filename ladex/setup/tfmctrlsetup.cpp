@@ -362,6 +362,9 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     ui::FormBehaviour::focusColourForm(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
     ui::PlacementStore::attach(this, QStringLiteral("(Ctrl)"));
+    // However the shipper is posted (Close, the navigator, a move in the grid), it cannot take
+    // another shipper's number.
+    connect(&dm_.dbctrl, &tables::Dataset::beforePost, this, [this] { rules_.checkNumberBeforePost(); });
 }
 
 Tfmctrlsetup::~Tfmctrlsetup() = default;
@@ -425,7 +428,7 @@ bool Tfmctrlsetup::eventFilter(QObject* watched, QEvent* event) {
 
 bool Tfmctrlsetup::searchName(const QString& typed) {
     if (typed.isEmpty() || !dm_.dbctrl.isOpen()) return false;
-    if (dm_.dbctrl.state() != tables::Dataset::State::Browse) rules_.postShipper();
+    if (!rules_.postShipper()) return false;
     return dm_.dbctrl.locate({QStringLiteral("CoName")}, {typed}, true, true);
 }
 
@@ -444,8 +447,11 @@ void Tfmctrlsetup::CloseCommand() {
         // The message box handed the activation back elsewhere: the form comes back to the front.
         raise();
         activateWindow();
-        number->setFocus();
-        setRed(number, true);
+        // A refused number is marked; a post the table refused leaves the field as it is.
+        if (rules_.numberProblem() != ShipperRules::NumberProblem::None) {
+            number->setFocus();
+            setRed(number, true);
+        }
         return;
     }
     close();
@@ -525,16 +531,11 @@ void Tfmctrlsetup::LoadLogo() {
         context_.messages->show(ui::MessageType::Error, ShipperRules::kLogoNotReadable, ui::Button::Ok);
         return;
     }
-    if (dm_.dbctrl.state() == tables::Dataset::State::Browse) dm_.dbctrl.edit();
-    dm_.dbctrl.setValue(QStringLiteral("CoLogo"), bytes);
-    dm_.dbctrl.post();
+    rules_.setLogo(bytes);
 }
 
 void Tfmctrlsetup::DeleteLogo() {
-    if (!dm_.dbctrl.isOpen() || dm_.dbctrl.isEmpty()) return;
-    if (dm_.dbctrl.state() == tables::Dataset::State::Browse) dm_.dbctrl.edit();
-    dm_.dbctrl.setValue(QStringLiteral("CoLogo"), QVariant());
-    dm_.dbctrl.post();
+    rules_.setLogo({});
 }
 
 }  // namespace ladex

@@ -96,7 +96,8 @@ void Tfmdft3rd::e3rdIDExit() {
 }
 
 void Tfmdft3rd::done(int result) {
-    rules_.postShipper();
+    // A post the table refuses is shown and the form stays open over what is stored.
+    if (!rules_.postShipper()) return;
     QDialog::done(result);
 }
 

@@ -6,6 +6,7 @@
 #include "ladex/setup/codedcombo.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
@@ -130,11 +131,17 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
                 if (s && s->kind == sw::Kind::InvertedBox) b->setValues(QStringLiteral("N"), QStringLiteral("Y"));
                 b->setDataField(&ds, field);
                 if (*r.hint) b->setToolTip(QString::fromLatin1(r.hint));
-                if (r.record == sw::Record::Shipper || r.record == sw::Record::System)
-                    connect(b, &QCheckBox::clicked, this, [this, field](bool ticked) {
+                if (r.record == sw::Record::Shipper || r.record == sw::Record::System) {
+                    // A click is one command of the rules: the box's value and the switches tied
+                    // to it are written and posted together, or, refused, none of them. The box
+                    // does not write by itself, and shows what the record holds afterwards.
+                    disconnect(b, &QCheckBox::clicked, b, nullptr);
+                    connect(b, &QCheckBox::clicked, this, [this, b, field](bool ticked) {
                         rules_.boxClicked(field, ticked);
+                        b->setChecked(b->ticks(b->link()->value()));
                         applyLook();
                     });
+                }
                 w = b;
             }
             w->setObjectName(name);
@@ -224,7 +231,11 @@ void TfmDspSel::showEvent(QShowEvent* event) {
 }
 
 void TfmDspSel::closeEvent(QCloseEvent* event) {
-    rules_.close();
+    // A post the table refuses is shown and the screen stays open.
+    if (!rules_.close()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "ladex/setup/tfmlegal.h"
 
 #include "ladex/setup/menuitems.h"
+#include "ladex/setup/setupcommand.h"
 
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
@@ -103,16 +104,20 @@ void Tfmlegal::showEvent(QShowEvent* event) {
         ->setChecked(dm_.dbsys.isOpen() && dm_.dbsys.asBool(common::sysflag::kWatermark));
 }
 
-void Tfmlegal::postStatement() {
-    if (pending(dm_.dblegl)) dm_.dblegl.post();
+bool Tfmlegal::postStatement() {
+    return runSetupCommand(*context_.messages, {&dm_.dblegl}, [this] {
+        if (pending(dm_.dblegl)) dm_.dblegl.post();
+    });
 }
 
 void Tfmlegal::ResetStatement() {
     tables::Dataset& legl = dm_.dblegl;
     if (!legl.isOpen() || legl.isEmpty()) return;
-    if (legl.state() == tables::Dataset::State::Browse) legl.edit();
-    legl.setValue(QStringLiteral("lrecmemo"), legl.asString(QStringLiteral("ltwomem")));
-    legl.post();
+    runSetupCommand(*context_.messages, {&legl}, [&] {
+        if (legl.state() == tables::Dataset::State::Browse) legl.edit();
+        legl.setValue(QStringLiteral("lrecmemo"), legl.asString(QStringLiteral("ltwomem")));
+        legl.post();
+    });
 }
 
 void Tfmlegal::FontToPrint() {
@@ -132,15 +137,18 @@ void Tfmlegal::FontToPrint() {
 void Tfmlegal::ToggleWatermark() {
     tables::Dataset& sys = dm_.dbsys;
     if (!sys.isOpen() || sys.isEmpty()) return;
-    const bool now = !sys.asBool(common::sysflag::kWatermark);
-    if (sys.state() == tables::Dataset::State::Browse) sys.edit();
-    sys.setValue(common::sysflag::kWatermark, now);
-    sys.post();
+    runSetupCommand(*context_.messages, {&sys}, [&] {
+        if (sys.state() == tables::Dataset::State::Browse) sys.edit();
+        sys.setValue(common::sysflag::kWatermark, !sys.asBool(common::sysflag::kWatermark));
+        sys.post();
+    });
+    // The tick follows the stored value, also when the change was refused.
     actions_.value(QStringLiteral("Watermark1"))->setChecked(sys.asBool(common::sysflag::kWatermark));
 }
 
 void Tfmlegal::done(int result) {
-    postStatement();
+    // A statement the table refuses is shown and the screen stays open.
+    if (!postStatement()) return;
     QDialog::done(result);
 }
 

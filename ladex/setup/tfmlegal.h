@@ -65,7 +65,8 @@ protected:
     void done(int result) override;
 
 private:
-    void postStatement();
+    // Posts a pending change of the statement; a table error is shown. Whether it was stored.
+    bool postStatement();
 
     LegalContext context_;
     TDM& dm_;

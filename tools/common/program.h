@@ -1,12 +1,12 @@
 // The program block of a companion program: the application under the program's title, the
-// services its form works with, and the message loop while the form is open.
+// services its form works with, and the message loop while the form is open. An error that no
+// command handles is shown in the application's error box and the program goes on.
 #pragma once
 
 #include "platform/system/settings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
-
-#include <QApplication>
 
 namespace tools {
 
@@ -16,6 +16,7 @@ public:
     // made the display name, which the platform would append to every window title, so each
     // window shows exactly its own caption.
     Program(int& argc, char** argv, const QString& title);
+    ~Program();
 
     sys::Settings& settings() { return settings_; }
     ui::MessageService& messages() { return messages_; }
@@ -25,7 +26,7 @@ public:
     int run(QWidget& mainForm);
 
 private:
-    QApplication app_;  // before every other object of the program
+    ui::Application app_;  // before every other object of the program
     sys::Settings settings_;
     ui::DialogMessageService messages_;
     ui::QtFolderDialog folders_;

@@ -7,6 +7,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
 #include "platform/ui/messageservice.h"
+#include "tests/ladex/setup/otherworkstation.h"
 #include "tests/support/seededfolder.h"
 
 #include <QAction>
@@ -144,6 +145,15 @@ protected:
         ds.post();
     }
     ladex::OptionsContext context() { return {.dm = &dm, .messages = &messages}; }
+    // Types a caption into a Field Settings edit of the screen, as a user does.
+    QLineEdit* typeCaption(ladex::TfmDspSel& w, const char* edit, const char* text) {
+        auto* e = qobject_cast<QLineEdit*>(w.control(edit));
+        if (!e) return nullptr;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        return e;
+    }
 
     QTemporaryDir dir;
     ladex::ProgramState state;
@@ -359,13 +369,64 @@ TEST_F(OptionsScreen, ResetWritesTheTwentyOneCaptionsAndLeavesTheRest) {
 TEST_F(OptionsScreen, AnyKeyInAFieldSettingsEditPostsThePendingCaption) {
     ladex::TfmDspSel w(context());
     w.show();
-    auto* route = qobject_cast<QLineEdit*>(w.control("yRoute"));
+    QLineEdit* route = typeCaption(w, "yRoute", "Lane:");
     ASSERT_NE(route, nullptr);
-    route->setFocus();
-    route->selectAll();
-    QTest::keyClicks(route, "Lane:");
     ASSERT_EQ(dm.dblbls.state(), tables::Dataset::State::Edit);
     QTest::keyClick(route, Qt::Key_End);
+    EXPECT_EQ(stored("lbls", "yRoute"), "Lane:");
+}
+
+TEST_F(OptionsScreen, ABoxOnARecordHeldElsewhereSaysSoOnceAndStoresNoneOfItsSwitches) {
+    set(dm.dbsys, "qflag13", Y);
+    set(dm.dbctrl, "CShowUM", Y);
+    ladex::TfmDspSel w(context());
+    w.show();
+    testsupport::OtherWorkstation other(dir.filePath("data"));
+    other.hold("sys");
+    // A box of the held record, and a box of the shipper whose click also writes the held record.
+    for (const char* box : {"qflag4", "CShowUM"}) {
+        const QVariant showUm = stored("ctrl", "CShowUM"), email = stored("sys", "qflag4"),
+                       twoUnits = stored("sys", "qflag13");
+        auto* b = qobject_cast<QCheckBox*>(w.control(box));
+        ASSERT_NE(b, nullptr);
+        const bool shown = b->isChecked();
+        const std::size_t before = messages.shown().size();
+        b->click();
+        ASSERT_EQ(messages.shown().size(), before + 1) << box;
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error) << box;
+        EXPECT_EQ(stored("ctrl", "CShowUM"), showUm) << box;
+        EXPECT_EQ(stored("sys", "qflag4"), email) << box;
+        EXPECT_EQ(stored("sys", "qflag13"), twoUnits) << box;
+        EXPECT_EQ(b->isChecked(), shown) << box << ": the box shows the stored value";
+        EXPECT_EQ(dm.dbctrl.state(), tables::Dataset::State::Browse) << box;
+        EXPECT_EQ(dm.dbsys.state(), tables::Dataset::State::Browse) << box;
+        EXPECT_TRUE(w.isVisible()) << box;
+    }
+    other.release();
+    qobject_cast<QCheckBox*>(w.control("CShowUM"))->click();
+    EXPECT_EQ(stored("ctrl", "CShowUM"), N);
+    EXPECT_EQ(stored("sys", "qflag13"), N) << "free again: the click and its interlock are stored";
+}
+
+TEST_F(OptionsScreen, CloseWhileTheTableCannotTakeTheCaptionStaysOpenAndKeepsWhatWasTyped) {
+    dm.AdsConnection1.setBusyTimeout(200);
+    ladex::TfmDspSel w(context());
+    w.show();
+    QLineEdit* route = typeCaption(w, "yRoute", "Lane:");
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(dm.dblbls.state(), tables::Dataset::State::Edit);
+    const QVariant before = stored("lbls", "yRoute");
+    testsupport::OtherWorkstation other(dir.filePath("data"));
+    other.holdRead("lbls");
+    w.close();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(route->text(), "Lane:");
+    EXPECT_EQ(stored("lbls", "yRoute"), before);
+    other.release();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(stored("lbls", "yRoute"), "Lane:");
 }
 

@@ -7,6 +7,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
 #include "platform/tables/query.h"
+#include "platform/tables/tableerror.h"
 #include "platform/ui/messageservice.h"
 #include "tests/support/seededfolder.h"
 
@@ -111,14 +112,17 @@ TEST_F(ShipperSetupRules, CloseRefusesABlankAndADuplicateNumber) {
         const char* number;
         bool closes;
         const char* says;
+        bool stored;  // a blank number is posted before it is refused; another's number never is
     };
-    for (const Row& r : {Row{"", false, "Shipper Number Cannot be blank. "}, Row{"  ", false, "Cannot be blank"},
-                         Row{"1", false, "Shipper Number 1 is already used by another shipper."}, Row{"7", true, ""}}) {
+    for (const Row& r :
+         {Row{"", false, "Shipper Number Cannot be blank. ", true}, Row{"  ", false, "Cannot be blank", true},
+          Row{"1", false, "Shipper Number 1 is already used by another shipper.", false}, Row{"7", true, "", true}}) {
         dm.dbctrl.edit();
         dm.dbctrl.setValue("Cshpno", r.number);
         const std::size_t before = messages.shown().size();
         EXPECT_EQ(rules.close(), r.closes) << r.number;
-        EXPECT_EQ(dm.dbctrl.state(), tables::Dataset::State::Browse) << "the edit is posted first";
+        EXPECT_EQ(dm.dbctrl.state() == tables::Dataset::State::Browse, r.stored) << r.number;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ctrl WHERE \"Cshpno\" = '1'"), 1) << r.number;
         if (r.closes) {
             EXPECT_EQ(messages.shown().size(), before);
         } else {
@@ -127,6 +131,33 @@ TEST_F(ShipperSetupRules, CloseRefusesABlankAndADuplicateNumber) {
             EXPECT_TRUE(messages.shown().back().text.contains(r.says)) << messages.shown().back().text.toStdString();
         }
     }
+}
+
+TEST_F(ShipperSetupRules, AShipperCannotBePostedUnderAnotherShippersNumber) {
+    addSecondShipperAndBills(0);
+    // The check the shipper setup runs before every post of the shipper record.
+    QObject::connect(&dm.dbctrl, &tables::Dataset::beforePost, &dm.dbctrl, [this] { rules.checkNumberBeforePost(); });
+    auto ones = [&] { return count("SELECT COUNT(*) FROM ctrl WHERE \"Cshpno\" = '1'"); };
+    // A shipper changed to another's number, and a new one given it.
+    makeCurrent("2");
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("Cshpno", "1");
+    EXPECT_THROW(dm.dbctrl.post(), tables::TableError);
+    dm.dbctrl.cancel();
+    dm.dbctrl.append();
+    dm.dbctrl.setValue("Cshpno", "1");
+    EXPECT_THROW(dm.dbctrl.post(), tables::TableError);
+    dm.dbctrl.cancel();
+    EXPECT_EQ(ones(), 1);
+    // Two shippers that already share a number (stored before the check) still take other edits.
+    tables::Query same(dm.AdsConnection1, QStringLiteral("UPDATE ctrl SET \"Cshpno\" = '1' WHERE \"CoName\" = :name"));
+    same.setParam("name", "SECOND SHIPPER");
+    same.execSql();
+    dm.dbctrl.refresh();
+    makeCurrent("1");
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("CoName", "STILL EDITABLE");
+    EXPECT_NO_THROW(dm.dbctrl.post());
 }
 
 TEST_F(ShipperSetupRules, TheBlankNumberMessageNamesTheSupportContactOnlyWhenSet) {

@@ -12,7 +12,10 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/lookupcombo.h"
+#include "platform/tables/query.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/messageservice.h"
+#include "tests/ladex/setup/otherworkstation.h"
 #include "tests/support/seededfolder.h"
 
 #include <QAction>
@@ -70,6 +73,21 @@ protected:
         dm.dbctrl.setValue(field, value);
         dm.dbctrl.post();
     }
+    // A field of the first record of a table as the file holds it.
+    QVariant storedValue(const char* table, const char* field) {
+        tables::Dataset reader(dm.AdsConnection1, QString::fromLatin1(table));
+        reader.open();
+        reader.first();
+        return reader.value(QString::fromLatin1(field));
+    }
+    QString folder() { return dir.filePath("data"); }
+    // A second shipper, number "2", stored.
+    void addShipper(const char* name) {
+        dm.dbctrl.append();
+        dm.dbctrl.setValue("Cshpno", "2");
+        dm.dbctrl.setValue("CoName", name);
+        dm.dbctrl.post();
+    }
 
     QTemporaryDir dir;
     ladex::ProgramState state;
@@ -116,10 +134,7 @@ TEST_F(SetupScreens, ControlsShowTheShipperAndTheLabelStockByName) {
 }
 
 TEST_F(SetupScreens, CloseRefusesABlankOrDuplicateNumberAndStaysOpen) {
-    dm.dbctrl.append();
-    dm.dbctrl.setValue("Cshpno", "2");
-    dm.dbctrl.setValue("CoName", "SECOND");
-    dm.dbctrl.post();
+    addShipper("SECOND");
     ladex::Tfmctrlsetup w(context());
     w.show();
     QApplication::setActiveWindow(&w);
@@ -144,10 +159,7 @@ TEST_F(SetupScreens, CloseRefusesABlankOrDuplicateNumberAndStaysOpen) {
 }
 
 TEST_F(SetupScreens, TypingInTheGridFindsAShipperByNameAndADoubleClickCloses) {
-    dm.dbctrl.append();
-    dm.dbctrl.setValue("Cshpno", "2");
-    dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-    dm.dbctrl.post();
+    addShipper("SECOND SHIPPER");
     dm.dbctrl.first();
     ladex::Tfmctrlsetup w(context());
     w.show();
@@ -258,6 +270,85 @@ TEST_F(SetupScreens, DefaultBillToFormCopiesThePartyOrNothing) {
     EXPECT_EQ(dm.dbctrl.state(), tables::Dataset::State::Browse);
 }
 
+TEST_F(SetupScreens, LogoCommandsOnAShipperHeldElsewhereShowTheErrorAndKeepTheStoredLogo) {
+    const QString picture = dir.filePath("logo.bmp");
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    ladex::ShipperSetupContext c = context();
+    c.chooseLogoFile = [&] { return picture; };
+    ladex::Tfmctrlsetup w(c);
+    w.show();
+    testsupport::OtherWorkstation other(folder());
+    other.hold("CTRL");
+    for (const char* item : {"LoadLogo1", "DeleteLogo1"}) {
+        const std::size_t before = messages.shown().size();
+        w.menuItem(item)->trigger();
+        ASSERT_EQ(messages.shown().size(), before + 1) << item;
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error) << item;
+        EXPECT_TRUE(storedValue("ctrl", "CoLogo").toByteArray().isEmpty()) << item;
+        EXPECT_EQ(dm.dbctrl.state(), tables::Dataset::State::Browse) << item;
+        EXPECT_TRUE(w.isVisible()) << item;
+    }
+    other.release();
+    w.menuItem("LoadLogo1")->trigger();
+    EXPECT_FALSE(storedValue("ctrl", "CoLogo").toByteArray().isEmpty()) << "the shipper is free again";
+}
+
+TEST_F(SetupScreens, CloseAfterAnotherWorkstationTookANumberKeepsThatNumberAndTheScreenOpen) {
+    ladex::Tfmctrlsetup w(context());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const qint64 last = storedValue("ctrl", "CNxtBolNo").toLongLong();
+    auto* typed = qobject_cast<QLineEdit*>(w.control("eshiplastbol"));
+    ASSERT_NE(typed, nullptr);
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, "5000");
+    ASSERT_EQ(dm.dbctrl.state(), tables::Dataset::State::Edit);
+    testsupport::OtherWorkstation other(folder());
+    other.takeNumber();
+    ASSERT_EQ(storedValue("ctrl", "CNxtBolNo").toLongLong(), last + 1);
+
+    w.CloseCommand();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(displayRuns, 0);
+    EXPECT_EQ(storedValue("ctrl", "CNxtBolNo").toLongLong(), last + 1) << "the number taken is not overwritten";
+    EXPECT_EQ(typed->text(), QString::number(last + 1)) << "the shipper is read again";
+    EXPECT_TRUE(w.control("eShipperNo")->styleSheet().isEmpty()) << "the shipper number is not at fault";
+    w.CloseCommand();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST_F(SetupScreens, NoWayOfPostingOnTheScreenStoresAnotherShippersNumber) {
+    addShipper("SECOND SHIPPER");
+    ladex::Tfmctrlsetup w(context());
+    w.show();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Close", [&] { w.CloseCommand(); }},
+        {"navigator Post", [&] { w.navigator()->run(ui::DbNavigator::Button::Post); }},
+        {"typing a name in the grid", [&] { QTest::keyClick(w.grid()->view(), Qt::Key_S); }},
+        {"navigator Insert", [&] { w.navigator()->run(ui::DbNavigator::Button::Insert); }},
+    };
+    for (const auto& [way, post] : ways) {
+        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
+        dm.dbctrl.edit();
+        dm.dbctrl.setValue("Cshpno", "1");
+        const std::size_t before = messages.shown().size();
+        post();
+        EXPECT_EQ(messages.shown().size(), before + 1) << way;
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error) << way;
+        tables::Query ones(dm.AdsConnection1, QStringLiteral("SELECT COUNT(*) FROM ctrl WHERE \"Cshpno\" = '1'"));
+        ones.open();
+        EXPECT_EQ(ones.value(0).toLongLong(), 1) << way;
+        EXPECT_TRUE(w.isVisible()) << way;
+        dm.dbctrl.cancel();
+    }
+}
+
 class LegalScreen : public SetupScreens {
 protected:
     ladex::LegalContext legalContext() { return {.dm = &dm, .messages = &messages}; }
@@ -357,6 +448,59 @@ TEST_F(LegalScreen, AChosenFontReachesTheStatementOfThePrintedBill) {
     EXPECT_EQ(statement->font.family, "Courier New");
     EXPECT_EQ(statement->font.size, 9);
     EXPECT_TRUE(statement->font.bold);
+}
+
+TEST_F(LegalScreen, WatermarkAndResetOnARecordHeldElsewhereShowTheErrorAndTheScreenGoesOn) {
+    dm.dblegl.edit();
+    dm.dblegl.setValue("lrecmemo", "A CHANGED STATEMENT");
+    dm.dblegl.post();
+    ladex::Tfmlegal w(legalContext());
+    w.show();
+    testsupport::OtherWorkstation other(folder());
+    struct Row {
+        const char* item;
+        const char* table;
+        const char* field;
+    };
+    for (const Row& r : {Row{"Watermark1", "sys", "qflag45"}, Row{"ResetLegal1", "legl", "lrecmemo"}}) {
+        const QVariant before = storedValue(r.table, r.field);
+        other.hold(QString::fromLatin1(r.table));
+        const std::size_t shown = messages.shown().size();
+        w.menuItem(r.item)->trigger();
+        ASSERT_EQ(messages.shown().size(), shown + 1) << r.item;
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error) << r.item;
+        EXPECT_FALSE(messages.shown().back().text.isEmpty()) << r.item;
+        EXPECT_EQ(storedValue(r.table, r.field), before) << r.item;
+        EXPECT_EQ(w.menuItem("Watermark1")->isChecked(), storedValue("sys", "qflag45").toBool()) << r.item;
+        EXPECT_EQ(dm.dbsys.state(), tables::Dataset::State::Browse) << r.item;
+        EXPECT_EQ(dm.dblegl.state(), tables::Dataset::State::Browse) << r.item;
+        EXPECT_TRUE(w.isVisible()) << r.item;
+        other.release();
+        w.menuItem(r.item)->trigger();
+        EXPECT_EQ(messages.shown().size(), shown + 1) << r.item << ": free again, the command works";
+        EXPECT_NE(storedValue(r.table, r.field), before) << r.item;
+    }
+    EXPECT_EQ(w.memo()->toPlainText(), ladex::defaultContractText());
+}
+
+TEST_F(LegalScreen, AStatementTheTableCannotTakeNowStaysTypedAndTheScreenOpen) {
+    dm.AdsConnection1.setBusyTimeout(200);
+    ladex::Tfmlegal w(legalContext());
+    w.show();
+    testsupport::OtherWorkstation other(folder());
+    other.holdRead("legl");
+    w.memo()->setPlainText("TYPED HERE");
+    w.findChild<QPushButton*>("btnClose")->click();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.memo()->toPlainText(), "TYPED HERE");
+    EXPECT_EQ(storedValue("legl", "lrecmemo"), ladex::defaultContractText());
+    other.release();
+    w.findChild<QPushButton*>("btnClose")->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(storedValue("legl", "lrecmemo"), "TYPED HERE");
 }
 
 }  // namespace
