@@ -1520,8 +1520,13 @@ void Tfmmain::connectLineEntry() {
         if (c.field == QLatin1String("DTQty")) c.lookup.autoDropDown = true;
     }
     grdDetail_->setColumns(gridColumns_);
-    connect(grdDetail_, &ui::DbGrid::lookupMatched, this, &Tfmmain::lineLookupMatched);
+    connect(grdDetail_, &ui::DbGrid::lookupChosen, this, &Tfmmain::lineLookupChosen);
     connect(grdDetail_, &ui::DbGrid::columnExited, this, &Tfmmain::lineColumnExited);
+    // The product-ID editor left for another control is left as its column is.
+    connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
+        if (field.compare(QLatin1String("DProdID"), Qt::CaseInsensitive) == 0)
+            QTimer::singleShot(0, this, [this, field] { lineColumnExited(field); });
+    });
     connect(grdDetail_, &ui::DbGrid::functionKey, this, &Tfmmain::lineFunctionKey);
 
     // The header pick-list fields: double click, F2 and exit.
@@ -1561,9 +1566,11 @@ void Tfmmain::runLineStep(const std::function<void()>& step) {
     }
 }
 
-void Tfmmain::lineLookupMatched(const QString& field) {
-    // The item editors: a description or product ID chosen (or typed to an exact match) fills the
-    // line once the editor's text is in it.
+void Tfmmain::lineLookupChosen(const QString& field) {
+    // The item editors: a description or product ID chosen from the list fills the line once the
+    // editor's text is in it. A text typed to an item's exact value is no choice: it stays as
+    // typed, and a product ID keyed by hand fills the line only when its editor is left while the
+    // description is empty.
     const bool byDesc = field.compare(QLatin1String("DDesc"), Qt::CaseInsensitive) == 0;
     const bool byItem = field.compare(QLatin1String("DProdID"), Qt::CaseInsensitive) == 0;
     if (!byDesc && !byItem) return;

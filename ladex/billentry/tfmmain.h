@@ -308,7 +308,7 @@ private:
     void connectLineEntry();
     // Runs a step of the line entry; an error of the table layer is shown.
     void runLineStep(const std::function<void()>& step);
-    void lineLookupMatched(const QString& field);
+    void lineLookupChosen(const QString& field);
     void lineColumnExited(const QString& field);
     void lineFunctionKey(int key);
     // "Add/Modify" of the item dialogs: the description screen, shown over the dialog.

@@ -4,6 +4,8 @@
 #include "ladex/printing/ppbol.h"
 #include "platform/report/report.h"
 
+#include <stdexcept>
+
 namespace ladex {
 
 namespace {
@@ -252,6 +254,34 @@ void showAll(BolChanges& c, const char* const* names, std::size_t count, bool vi
     for (std::size_t i = 0; i < count; ++i) c[QString::fromLatin1(names[i])].visible = visible;
 }
 
+// What of an element outputStart puts back to its design.
+enum DesignPart : unsigned { kVisible = 1u, kLeft = 2u, kWidth = 4u, kCaption = 8u, kField = 16u };
+
+const report::ElementDef& designOf(const QString& name) {
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> out;
+        const QVector<report::ElementDef>& defs = ppbolElements();
+        for (int i = 0; i < defs.size(); ++i) out.insert(defs[i].name, i);
+        return out;
+    }();
+    const auto it = index.constFind(name);
+    if (it == index.cend()) throw std::logic_error("the bill report has no element " + name.toStdString());
+    return ppbolElements()[*it];
+}
+
+void toDesign(BolChanges& c, std::initializer_list<const char*> names, unsigned parts) {
+    for (const char* n : names) {
+        const QString name = QString::fromLatin1(n);
+        const report::ElementDef& d = designOf(name);
+        ElementChange& e = c[name];
+        if (parts & kVisible) e.visible = d.visible;
+        if (parts & kLeft) e.left = d.x;
+        if (parts & kWidth) e.width = d.w;
+        if (parts & kCaption) e.caption = d.text;
+        if (parts & kField) e.field = d.field;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- BolChanges
@@ -379,6 +409,12 @@ BolChanges prcmakedtlfont9() {
 }
 
 BolChanges printsetup(const BolInputs& in) {
+    BolChanges c = displayRules(in);
+    if (plainPaper(in)) c.append(prcsetprintgrid(in));
+    return c;
+}
+
+BolChanges displayRules(const BolInputs& in) {
     BolChanges c;
     c.show({"pplblProNo"}, yes(in.ctrl, kShowPro));
     c.show({"pplblCarrierNo"}, yes(in.ctrl, kShowCarrierNo));
@@ -402,7 +438,67 @@ BolChanges printsetup(const BolInputs& in) {
     }
     if (no(in.ctrl, kContacts)) c.hide({"ppConsContact", "ppConsPhone", "ppDelContact", "ppDelPhone"});
     if (yes(in.ctrl, kContacts)) c.show({"ppConsContact", "ppConsPhone", "ppDelContact", "ppDelPhone"});
-    if (plainPaper(in)) c.append(prcsetprintgrid(in));
+    return c;
+}
+
+BolChanges outputStart(const BolInputs& in) {
+    BolChanges c;
+    // The printed number and the header block it moves.
+    toDesign(c, {"ppBOLNo", "ppBOLNoOther", "pplblCarrierNo", "ppCarrierNo"}, kVisible);
+    // The captions of the carrier line the preview shows or hides.
+    toDesign(c, {"pplblSCAC", "pplblTrailerNo", "pplblSeal"}, kVisible);
+    toDesign(c,
+             {"pplblBOLNo", "pplblDate", "pplblPage", "ppBOLNoOther", "ppDate", "ppPage", "ppLabel5",
+              "ppDBCarrierPhone", "pplblSCAC", "ppSCAC", "pplblCarrierNo", "ppCarrierNo"},
+             kLeft);
+    toDesign(c, {"ppCarrierNo"}, kWidth);
+    toDesign(c, {"ppBOLNoOther"}, kCaption);
+    toDesign(c, {"ppbolbarcode"}, kField);
+    // Bar codes, logo, the shipper's block (a blind shipment hides it) and the carrier number's
+    // bar code.
+    toDesign(c,
+             {"ppscacbarcode", "pplblscacbar", "ppbolbarcode", "pplblbolbar", "ppprobarcode", "ppDBCarrierNoBarCode",
+              "ppLabel41"},
+             kVisible);
+    toDesign(c, {"ppprobarcode"}, kLeft | kWidth);
+    for (const char* n : kShipperBlock) c[n].visible = designOf(QString::fromLatin1(n)).visible;
+    // The bill's texts, captions and blocks.
+    toDesign(c,
+             {"ppRecBy", "ppLabel37", "pplbl3rdname", "pplbl3rdAdd1", "pplbl3rdAdd2", "pplbl3rdAdd3", "ppconslabel",
+              "ppLabel24", "ppcopymessage", "ppPageNumber", "pplblPlacards2"},
+             kCaption);
+    toDesign(c, {"pplbl3rdname", "pplbl3rdAdd1", "pplbl3rdAdd2", "pplbl3rdAdd3"}, kWidth);
+    toDesign(c,
+             {"ppconslabel", "ppDBConsID", "ppDBCons1", "ppDBCons2", "ppDBCons3", "ppDBCons4", "ppConsContact",
+              "ppConsPhone", "pplblDeliverto", "ppDBConsD1", "ppDBConsD2", "ppDBConsD3", "ppDBConsD4", "ppDelContact",
+              "ppDelPhone"},
+             kLeft);
+    toDesign(c,
+             {"pplblDeliverto", "ppDB3rd1", "ppDB3rd2", "ppDB3rd3", "ppDB3rd4", "ppDBCOD1", "ppDBCOD2", "ppDBCOD3",
+              "ppDBCOD4", "ppShape10", "pplblCODRemit", "ppdecvalue", "ppdecper", "ppdetLine"},
+             kVisible);
+    // The shading a print took away.
+    if (plainPaper(in) && yes(in.sys, kRemoveBoxShading)) {
+        for (const char* n :
+             {"ppShape4", "ppShape7", "ppShape2", "ppShape8", "ppLabel24", "pplblCODRemit", "ppLabel39"})
+            c[n].background = designOf(QString::fromLatin1(n)).background;
+        for (const QString& n : whiteElements()) c[n].color = designOf(n).color;
+        toDesign(c, {"ppShape9", "ppShape11"}, kVisible);
+    }
+    // Where the shipper's display rules decide an element too, they decide where it starts.
+    const BolChanges display = displayRules(in);
+    for (const ElementChange& shown : display.list()) {
+        const ElementChange* start = c.find(shown.name);
+        if (start && start->visible && shown.visible) c[shown.name].visible = shown.visible;
+    }
+    if (plainPaper(in)) {
+        if (no(in.ctrl, kLineSeparator)) c.hide({"ppdetLine"});
+        if (yes(in.ctrl, kLineSeparator)) c.show({"ppdetLine"});
+    }
+    // The parts of a pre-printed form stay as its configuration leaves them (resetprintform).
+    if (preprinted(in))
+        for (const char* n : kFormParts)
+            if (c.find(QString::fromLatin1(n))) c[QString::fromLatin1(n)].visible.reset();
     return c;
 }
 
@@ -561,7 +657,7 @@ BolChanges prcsetprintgrid(const BolInputs& in) {
 }
 
 BolChanges printRules(const BolInputs& in) {
-    BolChanges c;
+    BolChanges c = outputStart(in);
     c.show({"ppdetLine"}, !no(in.ctrl, kLineSeparator));
     const QString deliverTo = text(in.bill, "HDeliveryAddress");
     c["ppRecBy"].caption = deliverTo.trimmed().isEmpty() ? text(in.bill, "HConsignedto") : deliverTo;
@@ -643,7 +739,8 @@ BolChanges resetprintform(const BolInputs& in) {
 }
 
 BolChanges pdfRules(const BolInputs& in) {
-    BolChanges c = resetprintform(in);
+    BolChanges c = outputStart(in);
+    c.append(resetprintform(in));
     const QString deliverTo = text(in.bill, "HDeliveryAddress");
     c["ppRecBy"].caption = deliverTo.trimmed().isEmpty() ? text(in.bill, "HConsignedto") : deliverTo;
     barcodes(in, c, true);
@@ -662,7 +759,7 @@ BolChanges pdfRules(const BolInputs& in) {
 }
 
 BolChanges previewRules(const BolInputs& in) {
-    BolChanges c;
+    BolChanges c = outputStart(in);
     c["ppPageNumber"].caption = QStringLiteral("1");
     c["ppLabel24"].caption = trimmed(in.bill, "HPREPAID") == QLatin1String("3RD PARTY")
                                  ? QString::fromLatin1(kBillToThirdParty)
@@ -717,7 +814,7 @@ bool hasBlankDefaults(const QVariantMap& ctrl) {
 }
 
 BolChanges blankForm(const BolInputs& in, bool defaults) {
-    BolChanges c;
+    BolChanges c = outputStart(in);
     c["ppPageNumber"].caption = QStringLiteral("1");
     c.hide({"ppDate",
             "ppPage",

@@ -95,8 +95,15 @@ const QStringList& detailTexts();
 // The elements the bill report designs white.
 QStringList whiteElements();
 
-// Display rules run when the print dialog shows.
+// Display rules run when the print dialog shows: the shipper's display rules, and on plain paper
+// the detail grid and paper.
 BolChanges printsetup(const BolInputs& in);
+BolChanges displayRules(const BolInputs& in);
+// Where the configuration of every output of a bill starts, whatever the outputs before it set:
+// each element a bill's output rules change back as designed, or as the shipper's display rules
+// set it where they decide it too. The parts of a pre-printed form are left to resetprintform.
+// printRules, pdfRules, previewRules and blankForm begin with it.
+BolChanges outputStart(const BolInputs& in);
 // Detail grid and paper.
 BolChanges prcsetprintgrid(const BolInputs& in);
 BolChanges prcmakedtlfont10();

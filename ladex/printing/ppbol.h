@@ -5,9 +5,10 @@
 // detail band with one row per line of the bill, at most 30 to a page; a footer band with the totals,
 // the legal and hazardous-material texts, placards, the emergency contact and the signature block.
 //
-// The report lives as long as the print dialog that owns it and keeps every change made to its
-// elements from one output to the next (its standing settings): the dialog, the main window and the
-// shipper setup show, hide, move and re-caption elements by name between outputs.
+// The report lives as long as the print dialog that owns it and keeps its standing settings from
+// one output to the next: the dialog, the main window and the shipper setup show, hide, move and
+// re-caption elements by name between outputs. What an output sets for its bill does not stay:
+// the configuration of every output starts by putting those elements back (bolconfig::outputStart).
 #pragma once
 
 #include "platform/report/report.h"

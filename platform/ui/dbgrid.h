@@ -121,12 +121,14 @@ public:
     bool handleKey(QKeyEvent* event);
     void handleWheel(QWheelEvent* event);
     void emitLookupMatched(const QString& field) { emit lookupMatched(field); }
+    void emitLookupChosen(const QString& field) { emit lookupChosen(field); }
 
 signals:
     void rowChanged();                                // the dataset stands on another record
     void columnExited(const QString& field);          // the current column was left
     void editorClosed(const QString& field);          // an in-place editor closed
     void lookupMatched(const QString& field);         // a look-up editor's value matched a record exactly
+    void lookupChosen(const QString& field);          // a record was chosen from a look-up editor's list
     void deleteRequested();                           // Ctrl+Delete, when the grid has no delete question
     void recordDeleted();                             // the grid deleted the current record
     void functionKey(int key, const QString& field);  // F2 outside a look-up editor

@@ -80,6 +80,12 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                 emit const_cast<DbGridDelegate*>(this)->commitData(combo);
                 grid_->emitLookupMatched(field);
             });
+            // A choice from the list, as against a text typed to a record's value.
+            connect(combo, &LookupCombo::closeUp, this, [this, combo, field](bool chosen) {
+                if (!chosen) return;
+                emit const_cast<DbGridDelegate*>(this)->commitData(combo);
+                grid_->emitLookupChosen(field);
+            });
             editor = combo;
             break;
         }

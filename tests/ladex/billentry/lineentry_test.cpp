@@ -1,10 +1,10 @@
 // The line grid and the pick-list fields as a user works them in the main window over a seeded
-// folder: a cell left is stored, an item typed into the description fills the line and adds its
-// second description line, F2 opens the total quantity's own list, "Add/Modify" of the item
-// dialogs opens the description screen except for a limited user; and the ten pick-list fields as
-// a table: switched off (no dialog, no button), on (the dialog from the list's first value whatever
-// the field holds), switched on while the window is open, a value typed that is not in the list,
-// and the field's width.
+// folder: a cell left is stored, an item fills the line only when chosen from its dialog or keyed
+// by product ID into an empty line (with its second description line), F2 opens the total
+// quantity's own list, "Add/Modify" of the item dialogs opens the description screen except for a
+// limited user; and the ten pick-list fields as a table: switched off (no dialog, no button), on
+// (the dialog from the list's first value whatever the field holds), switched on while the window
+// is open, a value typed that is not in the list, and the field's width.
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
@@ -159,29 +159,99 @@ TEST_F(LineEntryWindow, LeavingACellStoresIt) {
     EXPECT_EQ(stored("BOLD", "DClass").toString(), "70");
 }
 
-TEST_F(LineEntryWindow, ItemTypedIntoTheDescriptionFillsTheLineWithItsSecondLine) {
+// How an item reaches a line, as a table: only a choice from an item dialog, or a product ID keyed
+// into a line whose description is still empty, fills it; a text typed to an item's exact value
+// stays as typed and leaves the line's own weight, class and unit alone.
+TEST_F(LineEntryWindow, AnItemFillsTheLineOnlyWhenChosenOrKeyedByProductIdIntoAnEmptyLine) {
+    enum class How { Typed, Chosen, TypedThenLeft };
+    struct Case {
+        const char* name;
+        const char* column;
+        How how;
+        const char* text;         // typed into the cell (Typed), or the item chosen (Chosen)
+        const char* description;  // the line's description before
+        bool fills;
+    };
+    const Case cases[] = {
+        {"description typed to an item's name", "DDesc", How::Typed, "DRUMS", "", false},
+        {"description typed to an item's name over a text", "DDesc", How::Typed, "DRUMS", "MY OWN TEXT", false},
+        {"description chosen in the dialog", "DDesc", How::Chosen, "DRUMS", "", true},
+        {"product ID typed into a described line", "DProdID", How::Typed, "D-1", "MY OWN TEXT", false},
+        {"product ID typed into a described line, then the grid left", "DProdID", How::TypedThenLeft, "D-1",
+         "MY OWN TEXT", false},
+        {"product ID typed into an empty line", "DProdID", How::Typed, "D-1", "", true},
+        {"product ID typed into an empty line, then the grid left", "DProdID", How::TypedThenLeft, "D-1", "", true},
+        {"product ID chosen in the dialog for a described line", "DProdID", How::Chosen, "D-1", "MY OWN TEXT", true},
+    };
+    setSwitch(dm.dbsys, common::sysflag::kProductIds, true);
     dm.dbDesc.append();
     dm.dbDesc.setValue("DDesc", "DRUMS");
     dm.dbDesc.setValue("DDesc2", "UN1263 PAINT");
     dm.dbDesc.setValue("DProdId", "D-1");
     dm.dbDesc.setValue("Dweight", 10.0);
+    dm.dbDesc.setValue("DClass", "70");
     dm.dbDesc.setValue("DUM", "DRM");
     dm.dbDesc.post();
-    dm.dbbold.append();
-    dm.dbbold.setValue("DQty", 3.0);
-    dm.dbbold.post();
-    open();
-    ui::DbGrid* grid = window->grdDetail();
-    QLineEdit* editor = typeIntoCell("DDesc", "DRUMS");
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Return);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    EXPECT_EQ(dm.dbbold.recordCount(), 2);
-    EXPECT_EQ(dm.dbbold.asString("DDesc"), "DRUMS");
-    EXPECT_DOUBLE_EQ(dm.dbbold.asDouble("DWeight"), 30.0);
-    EXPECT_EQ(dm.dbbold.asString("DUM"), "DRM");
-    EXPECT_EQ(stored("BOLD", "DDesc").toString(), "UN1263 PAINT");
-    EXPECT_EQ(grid->footerText("DWeight"), "30");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (dm.dbbold.first()) dm.dbbold.deleteRecord();
+        // The line as the clerk typed it: quantity, own weight and class, no unit.
+        dm.dbbold.append();
+        dm.dbbold.setValue("DQty", 3.0);
+        dm.dbbold.setValue("DWeight", 55.0);
+        dm.dbbold.setValue("DClass", "85");
+        dm.dbbold.setValue("DDesc", QString::fromLatin1(c.description));
+        dm.dbbold.post();
+        open();
+        ui::DbGrid* grid = window->grdDetail();
+        if (c.how == How::Chosen) {
+            grid->setFocus();
+            grid->setCurrentField(QString::fromLatin1(c.column));
+            const QString dialog = withModal([&] { pressInGrid(Qt::Key_F2); },
+                                             [&](QWidget* modal) {
+                                                 auto* d = qobject_cast<ui::LookupDialog*>(modal);
+                                                 ASSERT_NE(d, nullptr);
+                                                 ASSERT_TRUE(dm.dbDesc.locate({"DProdId"}, {"D-1"}));
+                                                 d->accept();
+                                             });
+            EXPECT_NE(dialog, "none");
+        } else {
+            QLineEdit* editor = typeIntoCell(c.column, c.text);
+            ASSERT_NE(editor, nullptr);
+            if (c.how == How::Typed) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else {
+                QWidget* elsewhere = window->findChild<QWidget*>("eConsignedto");
+                ASSERT_NE(elsewhere, nullptr);
+                elsewhere->setFocus();
+            }
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        dm.dbbold.first();
+        if (c.fills) {
+            EXPECT_EQ(dm.dbbold.recordCount(), 2) << "the item's second description line follows";
+            EXPECT_EQ(dm.dbbold.asString("DDesc"), "DRUMS");
+            EXPECT_EQ(dm.dbbold.asString("DProdID"), "D-1");
+            EXPECT_DOUBLE_EQ(dm.dbbold.asDouble("DWeight"), 30.0);
+            EXPECT_EQ(dm.dbbold.asString("DClass"), "70");
+            EXPECT_EQ(dm.dbbold.asString("DUM"), "DRM");
+            EXPECT_EQ(stored("BOLD", "DDesc").toString(), "UN1263 PAINT");
+            EXPECT_EQ(grid->footerText("DWeight"), "30");
+        } else {
+            EXPECT_EQ(dm.dbbold.recordCount(), 1);
+            const bool typedDescription = QLatin1String(c.column) == QLatin1String("DDesc");
+            EXPECT_EQ(dm.dbbold.asString("DDesc"), typedDescription ? c.text : c.description);
+            if (!typedDescription) {
+                EXPECT_EQ(dm.dbbold.asString("DProdID"), c.text) << "the product ID is stored";
+            }
+            EXPECT_DOUBLE_EQ(dm.dbbold.asDouble("DWeight"), 55.0);
+            EXPECT_EQ(dm.dbbold.asString("DClass"), "85");
+            EXPECT_EQ(dm.dbbold.asString("DUM"), "");
+            EXPECT_EQ(grid->footerText("DWeight"), "55");
+        }
+        EXPECT_TRUE(messages.shown().empty());
+        window.reset();
+    }
 }
 
 TEST_F(LineEntryWindow, F2InTheTotalQuantityColumnOpensItsOwnList) {

@@ -293,6 +293,51 @@ TEST_F(Batch, ThreeBillsOfTwoShippersWithCopiesTermsAndLabelsInOneRun) {
     expectPutBack();
 }
 
+// A shipper printing another reference as the bill number, then one printing the bill number, in
+// one run: each bill carries its own number after "BOL#:" (and the second its carrier number).
+TEST_F(Batch, EachShippersBillPrintsItsOwnNumberAfterTheOthers) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    setSystem({{"qflag8", "N"}});
+    setShipper({{"CFlag01", "N"}});
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
+    setShipper({{"CFlag01", "N"}, {"CShowBOLNo", "1"}});
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {firstNo}));
+    struct Case {
+        const char* show;
+        const char* printed;  // the first bill's number as printed
+    };
+    int n = 0;
+    for (const Case& c : {Case{"2", "OO-%1"}, Case{"3", "ORD-%1"}, Case{"4", "CN%1"}}) {
+        SCOPED_TRACE(c.show);
+        setShipper({{"CShowBOLNo", c.show}});
+        const int first = 1001 + n;
+        const int second = 2001 + n;
+        ++n;
+        addBills({{"1", first, kBatched, 1, 1}, {"2", second, kBatched, 1, 1}});
+        Dataset& h = dm.dbbolh;
+        h.clearFilter();
+        for (int no : {first, second}) {
+            ASSERT_TRUE(h.locate({"HBOLNO"}, {no}));
+            h.edit();
+            h.setValue("HOurOrderNo", QStringLiteral("OO-%1").arg(no));
+            h.setValue("HCarrierNo", QStringLiteral("CN%1").arg(no));
+            h.post();
+        }
+        h.setFilter(QStringLiteral("HShipperNo = ?"), {firstNo});
+        billFile = dir.filePath(QStringLiteral("bills%1.pdf").arg(c.show));
+        const BatchPrint::Result r = batch->run(1);
+        ASSERT_EQ(r.printed, 2);
+        const QStringList pages = pageTexts(billFile);
+        ASSERT_EQ(pages.size(), 2);
+        const QString printed = QString::fromLatin1(c.printed).arg(first);
+        EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("BOL#:\\s+") + printed)))
+            << pages[0].toStdString();
+        EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("BOL#:\\s+%1").arg(second))))
+            << pages[1].toStdString();
+        EXPECT_TRUE(pages[1].contains(QStringLiteral("CN%1").arg(second))) << "the carrier number prints too";
+    }
+}
+
 TEST_F(Batch, FromThePrintDialogTheStatusLineOrTheDialogClosing) {
     addBills({{"1", 1001, kNew, 1, 1}});
     dialog->FormShow();

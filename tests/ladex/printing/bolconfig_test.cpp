@@ -1,6 +1,7 @@
 // The bill report's configuration as plain functions: switches and bill in, element changes out;
 // and the changes applied to the report by name (every name they use exists on the report).
 #include "tests/support/qtprinters.h"
+#include "ladex/printing/batchprint.h"
 #include "ladex/printing/bolconfig.h"
 #include "ladex/printing/ppbol.h"
 #include "ladex/startup/programstate.h"
@@ -281,6 +282,183 @@ TEST_F(BolConfigOnReport, ASnapshotPutsEveryElementBack) {
         EXPECT_TRUE(a.visible == b.visible && a.x == b.x && a.y == b.y && a.w == b.w && a.text == b.text &&
                     a.font == b.font && a.color == b.color)
             << a.name.toStdString();
+    }
+}
+
+// Whatever printed before, an output of a bill comes out as it would on its own: the rules of a
+// shipper who prints another reference as the bill number, bar codes, a blind shipment, a C.O.D.
+// remit or a deliver-to block, and the shading a print takes away, do not stay behind for the
+// next shipper's bill. The print dialog applies its shipper's display rules when it shows (print,
+// PDF, e-mail); the main window's preview and blank form find the standing settings of its last
+// showing.
+enum class Output { Print, Pdf, Preview, Batch, Blank };
+const char* nameOf(Output o) {
+    switch (o) {
+        case Output::Print:
+            return "print";
+        case Output::Pdf:
+            return "PDF or e-mail";
+        case Output::Preview:
+            return "preview";
+        case Output::Batch:
+            return "batch";
+        case Output::Blank:
+            return "blank form";
+    }
+    return "?";
+}
+bool fromTheDialog(Output o) {
+    return o == Output::Print || o == Output::Pdf || o == Output::Batch;
+}
+
+void produce(report::Report& r, Output o, const BolInputs& in) {
+    QVector<BolChanges> steps;
+    switch (o) {
+        case Output::Print:
+            steps = {cfg::printRules(in), cfg::perCopy(in, 1)};
+            break;
+        case Output::Pdf:
+            steps = {cfg::resetprintform(in), cfg::pdfRules(in)};
+            break;
+        case Output::Preview:
+            steps = {cfg::previewRules(in)};
+            break;
+        case Output::Batch:
+            steps = {cfg::printsetup(in), batchconfig::batchRules(in), batchconfig::batchPerCopy(in, 1)};
+            break;
+        case Output::Blank:
+            steps = {cfg::blankForm(in, false)};
+            break;
+    }
+    steps << cfg::beforePrint(in);
+    for (const BolChanges& c : steps) applyChanges(r, c);
+}
+
+// The elements that differ between two reports, with what differs.
+QStringList differences(const report::Report& a, const report::Report& b) {
+    QStringList out;
+    const report::Report::Snapshot sa = a.snapshot();
+    const report::Report::Snapshot sb = b.snapshot();
+    for (int i = 0; i < sa.elements.size(); ++i) {
+        const report::Element::State& x = sa.elements[i];
+        const report::Element::State& y = sb.elements[i];
+        QStringList what;
+        if (x.def.visible != y.def.visible) what << QStringLiteral("visible");
+        if (x.def.x != y.def.x || x.def.y != y.def.y) what << QStringLiteral("place");
+        if (x.def.w != y.def.w || x.def.h != y.def.h) what << QStringLiteral("size");
+        if (x.def.text != y.def.text) what << QStringLiteral("text");
+        if (!(x.def.font == y.def.font)) what << QStringLiteral("font");
+        if (x.def.color != y.def.color || x.def.background != y.def.background) what << QStringLiteral("colour");
+        if (x.def.field != y.def.field) what << QStringLiteral("field");
+        if (x.checked != y.checked || x.checkStyle != y.checkStyle) what << QStringLiteral("check");
+        if (!what.isEmpty()) out << x.def.name + QLatin1Char(' ') + what.join(QLatin1Char('/'));
+    }
+    const report::PageSetup& pa = a.pageSetup();
+    const report::PageSetup& pb = b.pageSetup();
+    if (pa.paper != pb.paper || pa.marginLeft != pb.marginLeft || pa.marginBottom != pb.marginBottom)
+        out << QStringLiteral("page");
+    return out;
+}
+
+TEST_F(BolConfigOnReport, AnOutputComesOutAsOnItsOwnWhateverAnotherShipperPrintedBefore) {
+    // Three shippers and their bills, one system record.
+    BolInputs plain = plainInputs();
+    BolInputs other = plainInputs();
+    other.ctrl["CShowBOLNo"] = "4";
+    other.ctrl["CFlag05"] = "Y";
+    other.ctrl["CFlag06"] = "Y";
+    other.ctrl["CShowCarrierNo"] = "Y";
+    other.blindShipment = true;
+    other.bill["HSCAC"] = "ACEM";
+    other.bill["HCODName"] = "COD REMIT CO";
+    other.bill["HDeliveryAddress"] = "DOCK 9";
+    other.bill["HDeclaredValue"] = 500.0;
+    other.bill["HPREPAID"] = "COLLECT";
+    BolInputs third = plainInputs();
+    third.ctrl["CShowBOLNo"] = "2";
+    third.ctrl["CShowSCAC"] = "N";
+    third.ctrl["CShowCOD"] = "N";
+    third.ctrl["CShowFlag3"] = "N";
+    third.bill["H3rdPartyName"] = "THIRD PARTY INC";
+    third.bill["HCODName"] = "COD REMIT CO";
+    third.bill["HPREPAID"] = "3RD PARTY";
+    const QVector<BolInputs> shippers{plain, other, third};
+    // The system record plain, and with the shading taken away, the carrier-number bar code and
+    // the exchanged address blocks.
+    QVector<QVariantMap> systems{plain.sys, plain.sys};
+    systems[1]["qflag2"] = "Y";
+    systems[1]["qflag14"] = "Y";
+    systems[1]["qflag33"] = true;
+    const Output outputs[] = {Output::Print, Output::Pdf, Output::Preview, Output::Batch, Output::Blank};
+
+    int compared = 0;
+    for (const QVariantMap& sys : systems) {
+        for (int before = 0; before < shippers.size(); ++before) {
+            for (int now = 0; now < shippers.size(); ++now) {
+                if (before == now) continue;
+                BolInputs first = shippers[before];
+                BolInputs second = shippers[now];
+                first.sys = second.sys = sys;
+                for (Output earlier : outputs) {
+                    if (earlier == Output::Blank) continue;  // the blank form puts everything back itself
+                    for (Output later : outputs) {
+                        SCOPED_TRACE(QStringLiteral("shipper %1 %2, then shipper %3 %4, shading %5")
+                                         .arg(before)
+                                         .arg(QLatin1String(nameOf(earlier)))
+                                         .arg(now)
+                                         .arg(QLatin1String(nameOf(later)))
+                                         .arg(sys.value("qflag2").toString())
+                                         .toStdString());
+                        BolReport after{dm, state};
+                        BolReport alone{dm, state};
+                        for (BolReport* r : {&after, &alone}) applyChanges(r->report(), cfg::printsetup(first));
+                        produce(after.report(), earlier, first);
+                        if (fromTheDialog(later))
+                            for (BolReport* r : {&after, &alone}) applyChanges(r->report(), cfg::printsetup(second));
+                        produce(after.report(), later, second);
+                        produce(alone.report(), later, second);
+                        EXPECT_EQ(differences(after.report(), alone.report()), QStringList{});
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * 6 * 4 * 5);
+}
+
+// The case the office met: a shipper printing the carrier number as the bill number, then one
+// printing the bill number, on plain paper and on pre-printed forms.
+TEST_F(BolConfigOnReport, TheBillNumberPrintsAgainAfterAnotherReferencePrinted) {
+    for (const char* dot : {"N", "Y"}) {
+        for (const char* show : {"2", "3", "4"}) {
+            SCOPED_TRACE(std::string("pre-printed ") + dot + ", " + show + " then 1");
+            BolReport r{dm, state};
+            BolInputs in = plainInputs();
+            in.sys["qprtondot"] = dot;
+            in.ctrl["CShowBOLNo"] = show;
+            in.ctrl["CShowCarrierNo"] = "Y";
+            const bool preprinted = QLatin1String(dot) == QLatin1String("Y");
+            auto print = [&] {
+                applyChanges(r.report(), cfg::printsetup(in));
+                applyChanges(r.report(), cfg::printRules(in));
+                applyChanges(r.report(), preprinted ? cfg::prePrinted(in) : cfg::perCopy(in, 1));
+                applyChanges(r.report(), cfg::beforePrint(in));
+            };
+            print();
+            EXPECT_FALSE(r.element("ppBOLNo").visible());
+            in.ctrl["CShowBOLNo"] = "1";
+            print();
+            EXPECT_TRUE(r.element("ppBOLNo").visible());
+            EXPECT_FALSE(r.element("ppBOLNoOther").visible());
+            EXPECT_TRUE(r.element("ppCarrierNo").visible());
+            for (const char* n : {"ppBOLNo", "ppDate", "ppPage", "ppCarrierNo", "pplblBOLNo"})
+                EXPECT_DOUBLE_EQ(r.element(n).left(), r.element(n).design().x) << n;
+            EXPECT_EQ(r.element("ppbolbarcode").fieldName(), "HBOLNO");
+            if (!preprinted) {
+                EXPECT_TRUE(r.element("pplblCarrierNo").visible());
+            }
+        }
     }
 }
 

@@ -225,6 +225,52 @@ TEST_F(Printing, APdfAfterAPrePrintedPrintShowsTheWholeForm) {
     EXPECT_EQ(status(), "A") << "a PDF leaves the status";
 }
 
+// Two Print 2 PDF runs in a row: a shipper printing another reference as the bill number, then a
+// shipper printing the bill number; each file carries its own number after "BOL#:" (and the second
+// its carrier number).
+TEST_F(Printing, TwoPdfsInARowEachCarryTheirOwnShippersNumber) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    setBill({{"HCustOrderNo", "CO-31337"}, {"HCarrierNo", "CN5521"}});
+    dm.dbctrl.append();
+    dm.dbctrl.setValue("Cshpno", "2");
+    dm.dbctrl.setValue("CDftShipper", "");
+    dm.dbctrl.post();
+    setShipper({{"CoName", "SOUTHWIND TRADING LLC"}, {"CShowBOLNo", "1"}});
+    Dataset& h = dm.dbbolh;
+    h.append();
+    h.setValue("HBOLNO", 5002);
+    h.setValue("HShipperNo", "2");
+    h.setValue("HConsignedto", "DOCKSIDE LTD");
+    h.setValue("HCarrierNo", "CN5002");
+    h.setValue(QString(common::field::kBillStatus), QString(common::status::kNew));
+    h.post();
+    struct Case {
+        const char* show;
+        const char* file;     // the first PDF
+        const char* printed;  // its number as printed
+    };
+    for (const Case& c : {Case{"2", "bolOO-2718.pdf", "OO-2718"}, Case{"3", "bolCO-31337.pdf", "CO-31337"},
+                          Case{"4", "bol4711.pdf", "CN5521"}}) {
+        SCOPED_TRACE(c.show);
+        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {shipperNo}));
+        setShipper({{"CShowBOLNo", c.show}});
+        ASSERT_TRUE(h.locate({"HBOLNO"}, {4711}));
+        answerDialogs(QString());
+        dialog->FormShow();
+        ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
+        const QString first = pageTexts(dir.filePath(QStringLiteral("Documents/") + c.file)).value(0);
+        EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("BOL#:\\s+") + c.printed))) << first.toStdString();
+
+        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
+        ASSERT_TRUE(h.locate({"HBOLNO"}, {5002}));
+        dialog->FormShow();
+        ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
+        const QString second = pageTexts(dir.filePath(QStringLiteral("Documents/bol5002.pdf"))).value(0);
+        EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("BOL#:\\s+5002")))) << second.toStdString();
+        EXPECT_TRUE(second.contains(QLatin1String("CN5002"))) << "the carrier number prints too";
+    }
+}
+
 TEST(PdfNames, KeyByThePrintedNumberCleanedToAPlainName) {
     struct Case {
         const char* show;

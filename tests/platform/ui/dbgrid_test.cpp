@@ -10,10 +10,12 @@
 #include "platform/ui/dbgridmodel.h"
 #include "platform/ui/messageservice.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace testing_ui;
@@ -241,7 +243,9 @@ TEST_F(Grids, ALookupColumnSignalsOnlyAnExactMatch) {
     um.lookup.field = QStringLiteral("ASCAC");
     grid.setColumns(columns);
     QStringList matched;
+    QStringList chosen;
     QObject::connect(&grid, &DbGrid::lookupMatched, [&](const QString& field) { matched << field; });
+    QObject::connect(&grid, &DbGrid::lookupChosen, [&](const QString& field) { chosen << field; });
     ASSERT_TRUE(activate(grid));
     settle();
 
@@ -260,11 +264,31 @@ TEST_F(Grids, ALookupColumnSignalsOnlyAnExactMatch) {
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
         EXPECT_EQ(matched, c.matches ? QStringList{"DUM"} : QStringList{});
+        EXPECT_TRUE(chosen.isEmpty()) << "a typed value is no choice from the list";
         lines->prior();  // back to the line just typed (Enter moved on)
         EXPECT_EQ(lines->value("DUM"), QString::fromLatin1(c.typed).toUpper()) << "the typed value stays as typed";
         lines->first();
         settle();
     }
+    // A record chosen in the list dialog is a choice, and a match.
+    matched.clear();
+    grid.setCurrentField(QStringLiteral("DUM"));
+    grid.view()->edit(grid.view()->currentIndex());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor->inherits("ui::LookupCombo"));
+    bool located = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        located = codes->locate({"ASCAC"}, {"PLT"});
+        dialog->accept();
+    });
+    QTest::keyClick(editor, Qt::Key_F2);
+    settle();
+    ASSERT_TRUE(located);
+    EXPECT_EQ(chosen, QStringList{"DUM"});
+    EXPECT_EQ(matched, QStringList{"DUM"});
+    EXPECT_EQ(lines->asString("DUM"), QStringLiteral("PLT"));
 }
 
 TEST_F(Grids, AnEmptyEditableGridTakesANewRecordByTyping) {
