@@ -91,6 +91,7 @@ std::unique_ptr<report::Report> build(const ListingSpec& s, tables::Dataset& ds)
     n = 0;
     for (const auto& f : s.fields) {
         ElementDef d = label(s.name + QStringLiteral("Field%1").arg(++n), kDetail, f.x, f.y, f.w, {});
+        d.shrinkToFit = true;  // a long value stays inside its column
         d.pipeline = s.pipeline;
         d.field = f.field;
         r->addElement(d);

@@ -487,6 +487,7 @@ std::unique_ptr<Report> dailyLog(TDM& dm) {
         r->addElement(text(cn, t, c.x, 0.75, c.w, QString::fromLatin1(c.caption), Align::Left, 8, true));
         ElementDef d = bound(fn, kDetail, c.x, 0, c.w, QString::fromLatin1(c.pipeline), QString::fromLatin1(c.field));
         d.font.size = 8;
+        d.shrinkToFit = true;  // a long value stays inside its column
         r->addElement(d);
     }
     r->element("ppDBTrailerHeading").hide();

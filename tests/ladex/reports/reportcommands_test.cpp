@@ -375,7 +375,8 @@ TEST_F(ReportCommands, NoWordsOfTheListingsOverlap) {
                            {"AAddress2", "SUITE 4"},
                            {"AAddress3", "SPRINGFIELD IL 62701"}});
         add(dm.dbConsigned, {{"BConsID", QStringLiteral("BETA%1").arg(n)},
-                             {"BConsigned", QStringLiteral("BETA STORES WAREHOUSE %1").arg(n)},
+                             {"BConsigned", n ? QStringLiteral("BETA STORES WAREHOUSE %1").arg(n)
+                                              : QStringLiteral("BETA STORES REGIONAL DISTRIBUTION CENTER")},
                              {"BConsAdd1", "200 MAIN STREET BLDG C"},
                              {"BConsAdd2", "DAYTON OH 45402-0001"},
                              {"BConsAdd3", "ATTN RECEIVING"},
@@ -384,7 +385,8 @@ TEST_F(ReportCommands, NoWordsOfTheListingsOverlap) {
                              {"BDftCarrier", "FAST FREIGHT LINES"},
                              {"BDftPrepaid", "PREPAID"}});
         add(dm.dbDesc, {{"DProdId", QStringLiteral("BRK-100%1").arg(n)},
-                        {"DDesc", "STEEL BRACKETS, BOXED"},
+                        {"DDesc", n ? "STEEL BRACKETS, BOXED"
+                                    : "STEEL BRACKETS, GALVANIZED, BOXED IN CARTONS OF 24 ON SKIDS, STRAPPED"},
                         {"DUM", "CTN"},
                         {"DHM", "X"},
                         {"DClass", "92.5"},

@@ -223,10 +223,11 @@ TEST_F(Layouts, NoWordsOfTheDailyLogOverlap) {
         h.setValue("HShipperNo", "1");
         h.setValue("HBOLNO", 3000 + n);
         h.setValue("HDate", kJan15);
-        h.setValue("HConsignedto", "BETA STORES WAREHOUSE 12");
-        h.setValue("HCustOrderNo", "PO-2026-118834");
-        h.setValue("HOurOrderNo", "SO-55120");
-        h.setValue("HCarrierName", "FAST FREIGHT LINES");
+        // Every fourth bill with its fields at their full width.
+        h.setValue("HConsignedto", n % 4 ? "BETA STORES WAREHOUSE 12" : "BETA STORES REGIONAL DISTRIBUTION CENTER");
+        h.setValue("HCustOrderNo", n % 4 ? "PO-2026-118834" : "PO-2026-118834-0001-AB-77-X");
+        h.setValue("HOurOrderNo", n % 4 ? "SO-55120" : "SO-55120-0001-0002-0003-AB");
+        h.setValue("HCarrierName", n % 4 ? "FAST FREIGHT LINES" : "FAST FREIGHT LINES INCORPORATED OF OHIO");
         h.setValue("HPRO", QStringLiteral("PRO%1").arg(1234567 + n));
         h.setValue("HTotalPcs", 12);
         h.setValue("HTotalWeight", 1250.5);
@@ -236,8 +237,9 @@ TEST_F(Layouts, NoWordsOfTheDailyLogOverlap) {
             d.setValue("DShipperNo", "1");
             d.setValue("DBolNo", 3000 + n);
             d.setValue("DQty", 120);
-            d.setValue("DWeight", 12500);
-            d.setValue("DDesc", "STEEL BRACKETS BOXED");
+            d.setValue("DWeight", 400.0 / 3);  // a weight shared out over three lines
+            d.setValue("DDesc",
+                       n % 4 ? "STEEL BRACKETS BOXED" : "STEEL BRACKETS, GALVANIZED, BOXED IN CARTONS OF 24 ON SKIDS");
             d.post();
         }
     }
