@@ -211,13 +211,15 @@ std::unique_ptr<Report> buildTabular(const Tabular& t, TDM& dm) {
         ++n;
         const QString captionName =
             c.captionName.isEmpty() ? QStringLiteral("%1Caption%2").arg(t.prefix).arg(n) : c.captionName;
-        r->addElement(text(captionName, kPageHeader, x, kCaptionTop, w - 0.05, c.caption, Align::Left, 9, true));
+        ElementDef caption = text(captionName, kPageHeader, x, kCaptionTop, w - 0.05, c.caption, Align::Left, 9, true);
+        caption.shrinkToFit = true;  // a renamed caption stays over its column
+        r->addElement(caption);
         const QString fieldName =
             c.fieldName.isEmpty() ? QStringLiteral("%1Field%2").arg(t.prefix).arg(n) : c.fieldName;
-        if (c.kind == ElementKind::Variable)
-            r->addElement(variable(fieldName, kDetail, x, 0, w - 0.05, c.variable));
-        else
-            r->addElement(bound(fieldName, kDetail, x, 0, w - 0.05, c.pipeline, c.field));
+        ElementDef d = c.kind == ElementKind::Variable ? variable(fieldName, kDetail, x, 0, w - 0.05, c.variable)
+                                                       : bound(fieldName, kDetail, x, 0, w - 0.05, c.pipeline, c.field);
+        d.shrinkToFit = true;  // a long value stays inside its column
+        r->addElement(d);
         columnX.insert(c.field, x);
         x += w;
     }
@@ -398,9 +400,12 @@ std::unique_ptr<Report> carrierDaily(TDM& dm) {
         ++n;
         r->addElement(text(QStringLiteral("pp5Caption%1").arg(n), kPageHeader, c.x, 0.9, c.w,
                            QString::fromLatin1(c.caption), Align::Left, 9, true));
-        if (*c.field)
-            r->addElement(
-                bound(QStringLiteral("pp5Field%1").arg(n), kDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field)));
+        if (*c.field) {
+            ElementDef d =
+                bound(QStringLiteral("pp5Field%1").arg(n), kDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field));
+            d.shrinkToFit = true;  // a long value stays inside its column
+            r->addElement(d);
+        }
     }
     // The running number of the bill over the whole report.
     r->addElement(variable("pp5BillNo", kDetail, 0, 0, 0.35, VariableKind::RecordNumber));

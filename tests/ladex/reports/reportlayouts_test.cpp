@@ -255,6 +255,53 @@ TEST_F(Layouts, NoWordsOfTheDailyLogOverlap) {
     for (const testsupport::PdfPage& page : printed) EXPECT_EQ(testsupport::describeOverlaps(page), QString());
 }
 
+// Every date-range layout as printed, with a bill whose fields are filled to their width: a long
+// value prints smaller and is cut at its column, never over the next one.
+TEST_F(Layouts, NoWordsOfAnyReportOverlap) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    tables::Dataset h(dm.AdsConnection1, "BOLH");
+    h.open();
+    h.append();
+    const std::pair<const char*, QVariant> values[] = {{"HShipperNo", "1"},
+                                                       {"HBOLNO", 4000},
+                                                       {"HDate", kJan2},
+                                                       {"HConsignedto", "BETA STORES REGIONAL DISTRIBUTION CENTER"},
+                                                       {"HConsAddress1", "200 MAIN STREET BUILDING C SUITE 1200 REAR"},
+                                                       {"HConsAddress2", "DAYTON OH 45402-0001"},
+                                                       {"HCarrierName", "FAST FREIGHT LINES INCORPORATED OF OHIO"},
+                                                       {"HCustOrderNo", "PO-2026-118834-0001-AB-77-X"},
+                                                       {"HOurOrderNo", "SO-55120-0001-0002-0003-AB"},
+                                                       {"HPRO", "PRO1234567890123"},
+                                                       {"HSCAC", "FFLX"},
+                                                       {"HConsPhone", "(937) 555-0100"},
+                                                       {"HDept", "SHIPPING DEPT"},
+                                                       {"Hprepaid", "PREPAID"},
+                                                       {"HChargesAdv", 1234.56},
+                                                       {"HTotalPcs", 1200},
+                                                       {"HTotalWeight", 123456.75},
+                                                       {"HShipperPer", "ALEXANDRA M."},
+                                                       {"HCODAmt", 1250.5},
+                                                       {"HCODName", "COLLECT ON DELIVERY FROM CONSIGNEE"},
+                                                       {"HSpecIns", "CALL BEFORE DELIVERY"}};
+    for (const auto& [field, value] : values) h.setValue(field, value);
+    h.post();
+    h.close();
+    for (const QString& c : ladex::reports::allCodes()) {
+        if (c == code::kBillExport) continue;  // a workbook, never printed
+        SCOPED_TRACE(c.toStdString());
+        const report::PageList p = pages(c, kDec30, kJan15, false, [](ReportRequest& r) {
+            r.carrier = "FAST FREIGHT LINES INCORPORATED OF OHIO";
+            r.lotNo = "L100";
+        });
+        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(c));
+        report::PdfOutput::write(p, pdf);
+        QString error;
+        const QVector<testsupport::PdfPage> printed = testsupport::pdfWords(pdf, &error);
+        ASSERT_EQ(printed.size(), p.pageCount()) << error.toStdString();
+        for (const testsupport::PdfPage& page : printed) EXPECT_EQ(testsupport::describeOverlaps(page), QString());
+    }
+}
+
 TEST_F(Layouts, TheDailyLogShowsTheTrailerColumnWhenTheShipperAsks) {
     dm.dbctrl.edit();
     dm.dbctrl.setValue("CShowTrailer", "Y");
