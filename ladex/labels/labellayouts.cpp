@@ -249,10 +249,11 @@ LabelLayout label5165() {
     block(l.elements, Role::FromHeading, kFrom, 14, 8.7, 8.7, kFromLines, 18, 23.3, {8.5, 16.1, 23.8, 31.5});
     l.elements << line(7.7, 52.7, 249.8, LineStyle::Double);
     block(l.elements, Role::ToHeading, kTo, 14, 8.7, 69.3, kToLines, 36, 23.3, {68.8, 85.2, 101.9, 118.3});
+    // The bar code stands high enough that its printed text clears the PRO number below it.
     l.elements << text(Role::OrderHeading, 14, 9.0, 173.6, kOrder) << text(Role::OrderValue, 24, 29.4, 171.2)
                << text(Role::CarrierHeading, 14, 8.7, 184.4, kCarrier) << text(Role::CarrierName, 24, 29.1, 182.0)
                << text(Role::ProHeading, 14, 9.0, 163.8, QStringLiteral("Pro#:"))
-               << text(Role::ProValue, 24, 29.1, 161.7) << barCode(29.4, 150.0, 38.9, 13.0, false)
+               << text(Role::ProValue, 24, 29.1, 161.7) << barCode(29.4, 148.6, 38.9, 13.0, false)
                << rightEdge(Role::Pieces, 24, 234.7, 171.2, 260.1) << rightEdge(Role::Skids, 24, 239.4, 182.0, 260.1);
     l.slotTable << LabelSlot{
         1, 0, 0, {"pp5165lblFrom", "pp5165lblFrom1", "pp5165lblFrom2",    "pp5165lblFrom3",   "pp5165lblFrom4",
@@ -306,6 +307,8 @@ LabelLayout fourByThree() {
     l.dialogCaption = kLabelPrinterCaption;
     block(l.elements, Role::FromHeading, kFrom, 8, 2.4, 1.3, kFromLines, 10, 11.4, {1.3, 5.6, 9.8, 14.0});
     block(l.elements, Role::ToHeading, kTo, 8, 2.4, 21.2, kToLines, 12, 11.4, {21.2, 26.7, 32.3, 37.8});
+    // The order rows stand between the To block and the carrier's row; without a carrier the
+    // plan moves them down into it.
     l.elements << text(Role::OrderHeading, 8, 11.4, 45.2) << text(Role::OrderValue, 10, 11.4, 48.7)
                << text(Role::CarrierHeading, 8, 11.4, 53.4, kCarrier) << text(Role::CarrierName, 10, 21.7, 52.7)
                << text(Role::ProHeading, 8, 11.4, 58.2) << text(Role::ProValue, 10, 11.4, 61.6)

@@ -111,9 +111,12 @@ private:
             QString heading = kOrderHeading;
             if (stock == QLatin1String("4")) {
                 heading = in_.ourOrder ? in_.ourOrderCaption : in_.custOrderCaption;
-                // The order rows move into the carrier's row when no carrier prints.
-                s.tops.insert(Role::OrderHeading, in_.showCarrier ? 1.8646 * 25.4 : 2.0 * 25.4);
-                s.tops.insert(Role::OrderValue, in_.showCarrier ? 2.0 * 25.4 : 2.1563 * 25.4);
+                // The order rows stand above the carrier's row, and move down into it when no
+                // carrier prints, the number clear of the PRO heading below.
+                if (!in_.showCarrier) {
+                    s.tops.insert(Role::OrderHeading, kFourByThreeOrderHeadingNoCarrier);
+                    s.tops.insert(Role::OrderValue, kFourByThreeOrderValueNoCarrier);
+                }
             }
             putText(s, Role::OrderHeading, heading);
             putText(s, Role::OrderValue, orderNumber());

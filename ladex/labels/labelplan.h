@@ -57,6 +57,10 @@ struct LabelJob {
     int filledSlots() const;
 };
 
+// The 4x3 label's order rows (mm from the top) when no carrier prints: in the carrier's row.
+inline constexpr double kFourByThreeOrderHeadingNoCarrier = 2.0 * 25.4;
+inline constexpr double kFourByThreeOrderValueNoCarrier = 2.13 * 25.4;
+
 // The jobs of a run, in printing order; none for a stock that is not one of the nine.
 QVector<LabelJob> planLabels(const LabelInputs& in);
 

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace ladex::reports {
 
@@ -42,6 +43,7 @@ struct ListingSpec {
         QString text;
         double x;
         double w;
+        int row = 1;  // 0: a heading over the captions of row 1 below it
     };
     QVector<Caption> captions;
     struct Field {
@@ -59,7 +61,10 @@ std::unique_ptr<report::Report> build(const ListingSpec& s, tables::Dataset& ds)
     r->pageSetup().orientation = s.orientation;
     r->pageSetup().setMargins(0.25, 0.25, 0.25, 0.25);
     const double width = (s.orientation == report::Orientation::Landscape ? 11.0 : 8.5) - 0.5;
-    r->addBand(BandKind::PageHeader, kHeader, 0.8);
+    // Captions stand on one row, under the headings of row 0 when there are any.
+    const bool headings = std::any_of(s.captions.begin(), s.captions.end(), [](const auto& c) { return c.row == 0; });
+    const double captionTop = headings ? 0.55 + kRow : 0.55;
+    r->addBand(BandKind::PageHeader, kHeader, captionTop + 0.25);
     r->addBand(BandKind::Detail, kDetail, s.detailHeight);
     ElementDef date = label(s.name + QStringLiteral("Date"), kHeader, 0, 0, 1.5, {});
     date.kind = ElementKind::Variable;
@@ -73,19 +78,20 @@ std::unique_ptr<report::Report> build(const ListingSpec& s, tables::Dataset& ds)
     r->addElement(label(s.name + QStringLiteral("Title"), kHeader, 1.5, 0.22, width - 3.0, s.title, Align::Center, 11));
     int n = 0;
     for (const auto& c : s.captions)
-        r->addElement(label(s.name + QStringLiteral("Caption%1").arg(++n), kHeader, c.x, 0.55, c.w, c.text, Align::Left,
-                            9, true));
+        r->addElement(label(s.name + QStringLiteral("Caption%1").arg(++n), kHeader, c.x,
+                            c.row == 0 ? captionTop - kRow : captionTop, c.w, c.text, Align::Left, 9, true));
     ElementDef line;
     line.name = s.name + QStringLiteral("Rule");
     line.kind = ElementKind::Line;
     line.band = kHeader;
-    line.y = 0.76;
+    line.y = captionTop + 0.21;
     line.w = width;
     line.h = 0.02;
     r->addElement(line);
     n = 0;
     for (const auto& f : s.fields) {
         ElementDef d = label(s.name + QStringLiteral("Field%1").arg(++n), kDetail, f.x, f.y, f.w, {});
+        d.shrinkToFit = true;  // a long value stays inside its column
         d.pipeline = s.pipeline;
         d.field = f.field;
         r->addElement(d);
@@ -171,7 +177,7 @@ std::unique_ptr<report::Report> buildListing(Listing l, TDM& dm) {
                           "ppDBDesc",
                           2 * kRow + 0.08,
                           {{"Item ID/Description", 0, 3.6},
-                           {"Default Values", 3.7, 1.2},
+                           {"Default Values", 3.7, 1.6, 0},
                            {"UM", 3.7, 0.5},
                            {"HM", 4.25, 0.4},
                            {"Class", 4.7, 0.6},

@@ -138,11 +138,31 @@ void addFurniture(Report& r, const QString& prefix, const QString& company, cons
     }
 }
 
-void addPipelines(Report& r, TDM& dm) {
+// The lines of the current bill, and for a bill without lines one blank line (every field
+// empty): walked inside the bills, it prints every bill of the period, with or without lines.
+class LinesOfEveryBill : public report::DatasetPipeline {
+public:
+    using DatasetPipeline::DatasetPipeline;
+
+protected:
+    bool sourceFirst() override {
+        DatasetPipeline::sourceFirst();  // on the first line, or on none (a blank line)
+        return true;
+    }
+};
+
+// How the bills' lines are walked: only the lines there are (a bill without lines is left out),
+// or a blank line for a bill without lines.
+enum class BillLines { AsStored, BlankWhenNone };
+
+void addPipelines(Report& r, TDM& dm, BillLines billLines) {
     using report::DatasetPipeline;
     using report::Pipeline;
     r.addPipeline(std::make_unique<DatasetPipeline>(pipe::kByDate, dm.dbbolhbydate));
-    auto& lines = r.addPipeline(std::make_unique<DatasetPipeline>(pipe::kLinesByDate, dm.dbboldbydate));
+    auto& lines = r.addPipeline(
+        billLines == BillLines::BlankWhenNone
+            ? std::unique_ptr<Pipeline>(std::make_unique<LinesOfEveryBill>(pipe::kLinesByDate, dm.dbboldbydate))
+            : std::make_unique<DatasetPipeline>(pipe::kLinesByDate, dm.dbboldbydate));
     lines.setMaster(&r.pipeline(pipe::kByDate));
     r.addPipeline(std::make_unique<DatasetPipeline>(pipe::kByConsignee, dm.dbbolhbycons));
     r.addPipeline(std::make_unique<DatasetPipeline>(pipe::kMainBills, dm.dbbolh));
@@ -154,9 +174,9 @@ void addPipelines(Report& r, TDM& dm) {
     r.addPipeline(std::make_unique<report::QueryPipeline>(pipe::kProducts, dm.dbbolhlotsqry));
 }
 
-std::unique_ptr<Report> newReport(const QString& name, TDM& dm) {
+std::unique_ptr<Report> newReport(const QString& name, TDM& dm, BillLines billLines = BillLines::AsStored) {
     auto r = std::make_unique<Report>(name);
-    addPipelines(*r, dm);
+    addPipelines(*r, dm, billLines);
     return r;
 }
 
@@ -191,13 +211,15 @@ std::unique_ptr<Report> buildTabular(const Tabular& t, TDM& dm) {
         ++n;
         const QString captionName =
             c.captionName.isEmpty() ? QStringLiteral("%1Caption%2").arg(t.prefix).arg(n) : c.captionName;
-        r->addElement(text(captionName, kPageHeader, x, kCaptionTop, w - 0.05, c.caption, Align::Left, 9, true));
+        ElementDef caption = text(captionName, kPageHeader, x, kCaptionTop, w - 0.05, c.caption, Align::Left, 9, true);
+        caption.shrinkToFit = true;  // a renamed caption stays over its column
+        r->addElement(caption);
         const QString fieldName =
             c.fieldName.isEmpty() ? QStringLiteral("%1Field%2").arg(t.prefix).arg(n) : c.fieldName;
-        if (c.kind == ElementKind::Variable)
-            r->addElement(variable(fieldName, kDetail, x, 0, w - 0.05, c.variable));
-        else
-            r->addElement(bound(fieldName, kDetail, x, 0, w - 0.05, c.pipeline, c.field));
+        ElementDef d = c.kind == ElementKind::Variable ? variable(fieldName, kDetail, x, 0, w - 0.05, c.variable)
+                                                       : bound(fieldName, kDetail, x, 0, w - 0.05, c.pipeline, c.field);
+        d.shrinkToFit = true;  // a long value stays inside its column
+        r->addElement(d);
         columnX.insert(c.field, x);
         x += w;
     }
@@ -378,9 +400,12 @@ std::unique_ptr<Report> carrierDaily(TDM& dm) {
         ++n;
         r->addElement(text(QStringLiteral("pp5Caption%1").arg(n), kPageHeader, c.x, 0.9, c.w,
                            QString::fromLatin1(c.caption), Align::Left, 9, true));
-        if (*c.field)
-            r->addElement(
-                bound(QStringLiteral("pp5Field%1").arg(n), kDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field)));
+        if (*c.field) {
+            ElementDef d =
+                bound(QStringLiteral("pp5Field%1").arg(n), kDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field));
+            d.shrinkToFit = true;  // a long value stays inside its column
+            r->addElement(d);
+        }
     }
     // The running number of the bill over the whole report.
     r->addElement(variable("pp5BillNo", kDetail, 0, 0, 0.35, VariableKind::RecordNumber));
@@ -404,7 +429,9 @@ std::unique_ptr<Report> carrierDaily(TDM& dm) {
 std::unique_ptr<Report> dailyLog(TDM& dm) {
     const QString h = pipe::kByDate;
     const QString l = pipe::kLinesByDate;
-    auto r = newReport(QStringLiteral("ppDailyLog"), dm);
+    // The bills are the report's records: each prints with its lines, a bill without lines on one
+    // row of its own, and each counts once in the totals.
+    auto r = newReport(QStringLiteral("ppDailyLog"), dm, BillLines::BlankWhenNone);
     setPaper(*r, Paper::Letter, Orientation::Landscape);
     r->pageSetup().setMargins(0.25, 0.1, 0.25, 0.1);
     const double width = printableWidth(r->pageSetup());
@@ -465,6 +492,7 @@ std::unique_ptr<Report> dailyLog(TDM& dm) {
         r->addElement(text(cn, t, c.x, 0.75, c.w, QString::fromLatin1(c.caption), Align::Left, 8, true));
         ElementDef d = bound(fn, kDetail, c.x, 0, c.w, QString::fromLatin1(c.pipeline), QString::fromLatin1(c.field));
         d.font.size = 8;
+        d.shrinkToFit = true;  // a long value stays inside its column
         r->addElement(d);
     }
     r->element("ppDBTrailerHeading").hide();

@@ -4,6 +4,7 @@
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/report/report.h"
+#include "platform/ui/fieldtext.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,21 @@ Arrangement arrange(const QString& c, bool print, bool productIds) {
         if (c != code::kCarrierDaily && c != code::kProductivity) a.shown += QStringLiteral("chkselectedshipperonly");
     }
     return a;
+}
+
+PeriodCheck checkPeriod(const QString& c, const QString& fromText, const QString& toText) {
+    if (c == code::kLots) return {};
+    const QDate from = ui::FieldText::parseDate(fromText);
+    const QDate to = ui::FieldText::parseDate(toText);
+    auto notADate = [](const char* which, const QString& text) {
+        return text.trimmed().isEmpty()
+                   ? QStringLiteral("Please enter the %1 date.").arg(QLatin1String(which))
+                   : QStringLiteral("The %1 date \"%2\" is not a valid date.").arg(QLatin1String(which), text);
+    };
+    if (!from.isValid()) return {notADate("From", fromText), PeriodCheck::Field::From};
+    if (!to.isValid()) return {notADate("To", toText), PeriodCheck::Field::To};
+    if (from > to) return {QString::fromLatin1(kFromAfterTo), PeriodCheck::Field::From};
+    return {};
 }
 
 QString workbookName(const QString& chosen) {

@@ -37,6 +37,17 @@ Arrangement arrange(const QString& code, bool print, bool productIds);
 // Every input and label name the arrangement may show.
 const QStringList& arrangedNames();
 
+// Whether a code's period can run, from the texts of its two dates: each must be a date and From
+// must not lie after To. Codes without a period always can. `message` is empty when the run may
+// go on; otherwise it says what is wrong and `field` is the date to put right.
+struct PeriodCheck {
+    enum class Field { None, From, To };
+    QString message;
+    Field field = Field::None;
+};
+PeriodCheck checkPeriod(const QString& code, const QString& fromText, const QString& toText);
+inline constexpr char kFromAfterTo[] = "The From date is after the To date.";
+
 // The workbook's name as chosen: ".xlsx" replaces a typed ".xls" and is added when missing.
 QString workbookName(const QString& chosen);
 inline constexpr char kWorkbookFilter[] = "Excel Workbook (*.xlsx)";

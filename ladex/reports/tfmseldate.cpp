@@ -1,6 +1,7 @@
 #include "ladex/reports/tfmseldate.h"
 
 #include "common/codes.h"
+#include "ladex/reports/typeddateedit.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/formbehaviour.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -98,15 +98,8 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent)
     auto* period = add(new QLabel(QStringLiteral("Please select valid date range for report.")), "lblPeriod");
     auto* lblFrom = add(new QLabel(QStringLiteral("From")), "lblFrom");
     auto* lblTo = add(new QLabel(QStringLiteral("To")), "lblTo");
-    auto picker = [](const char* name) {
-        auto* d = new QDateEdit;
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QString::fromLatin1(reports::kDateFormat));
-        d->setObjectName(QString::fromLatin1(name));
-        return d;
-    };
-    eDateFrom_ = add(picker("eDateFrom"), "eDateFrom");
-    eDateTo_ = add(picker("eDateTo"), "eDateTo");
+    eDateFrom_ = add(new reports::TypedDateEdit, "eDateFrom");
+    eDateTo_ = add(new reports::TypedDateEdit, "eDateTo");
     auto* lblFor = add(new QLabel(QStringLiteral("For")), "lblFor");
     eShipperName_ =
         add(lookup(dm.dbCarrier, QStringLiteral("ACarrier"), QStringLiteral("Carrier's Name"), true), "eShipperName");
@@ -230,12 +223,21 @@ void Tfmseldate::btnexcelClick() {
 
 void Tfmseldate::runOnce(reports::Output output) {
     if (ran_) return;
+    ui::DialogMessageService boxes;
+    ui::MessageService& messages = messages_ ? *messages_ : static_cast<ui::MessageService&>(boxes);
+    const reports::PeriodCheck check = reports::checkPeriod(lblReportNo_->text(), eDateFrom_->text(), eDateTo_->text());
+    if (!check.message.isEmpty()) {
+        messages.show(ui::MessageType::Warning, check.message, ui::Button::Ok);
+        reports::TypedDateEdit* wrong = check.field == reports::PeriodCheck::Field::To ? eDateTo_ : eDateFrom_;
+        wrong->setFocus();
+        wrong->selectAll();
+        return;
+    }
     ran_ = true;
     try {
         runner_.run(request(), output, this);
     } catch (const std::exception& e) {
-        ui::DialogMessageService boxes;
-        (messages_ ? *messages_ : static_cast<ui::MessageService&>(boxes)).error(QString::fromUtf8(e.what()));
+        messages.error(QString::fromUtf8(e.what()));
     }
     close();
 }

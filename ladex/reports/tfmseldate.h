@@ -2,7 +2,9 @@
 // window for one request, shown without blocking it, and freed when it closes. The command writes
 // the code, the output and the title into lblReportNo, lblprint and lblReport; on show the form
 // arranges its inputs for the code (reportrun.h). The run button prints, previews or exports,
-// "Excel" writes a workbook; either runs the report once and closes the form.
+// "Excel" writes a workbook; either runs the report once and closes the form. A period that is no
+// period (a date that is none, From after To) is named in a message and nothing runs; the form
+// stays open to put it right.
 #pragma once
 
 #include "ladex/reports/reportrun.h"
@@ -12,7 +14,6 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,10 @@ class MessageService;
 }  // namespace ui
 
 namespace ladex {
+
+namespace reports {
+class TypedDateEdit;
+}
 
 struct ProgramState;
 class TDM;
@@ -39,8 +44,8 @@ public:
     QWidget* control(const QString& name) const { return controls_.value(name); }
     QAction* menuItem(const QString& name) const;
 
-    QDateEdit* eDateFrom() const { return eDateFrom_; }
-    QDateEdit* eDateTo() const { return eDateTo_; }
+    reports::TypedDateEdit* eDateFrom() const { return eDateFrom_; }
+    reports::TypedDateEdit* eDateTo() const { return eDateTo_; }
     ui::LookupCombo* eShipperName() const { return eShipperName_; }
     QLineEdit* elotno() const { return elotno_; }
     ui::LookupCombo* eproductcode() const { return eproductcode_; }
@@ -81,8 +86,8 @@ private:
     QLabel* lblReportNo_;
     QLabel* lblprint_;
     QLabel* lblReport_;
-    QDateEdit* eDateFrom_;
-    QDateEdit* eDateTo_;
+    reports::TypedDateEdit* eDateFrom_;
+    reports::TypedDateEdit* eDateTo_;
     ui::LookupCombo* eShipperName_;
     QLineEdit* elotno_;
     ui::LookupCombo* eproductcode_;

@@ -7,7 +7,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextBoundaryFinder>
 #include <cmath>
+#include <utility>
 
 namespace report {
 
@@ -26,16 +28,32 @@ QFont deviceFont(QPainter& painter, const Font& font, double f) {
     return q;
 }
 
+// The part of a line drawn from x that lies whole between the box's sides, and where it starts: a
+// text cut at the sides is cut at whole characters, so that the file holds no text outside its box.
+std::pair<QString, double> insideBox(const Font& font, const QString& line, double x, const QRectF& box) {
+    constexpr double kEpsilon = 0.01;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    qsizetype first = -1, end = 0;
+    double start = x;
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+        const double left = x + FontMap::textWidth(font, line.left(from));
+        const double right = x + FontMap::textWidth(font, line.left(to));
+        if (left < box.left() - kEpsilon || right > box.right() + kEpsilon) {
+            if (first >= 0) break;
+            continue;
+        }
+        if (first < 0) first = from, start = left;
+        end = to;
+    }
+    if (first < 0) return {QString(), x};
+    return {line.mid(first, end - first), start};
+}
+
 void drawText(QPainter& painter, const PageItem& item, double f) {
     const QStringList lines = item.kind == ItemKind::Memo ? item.lines : QStringList{item.text};
     if (item.background.alpha() > 0) painter.fillRect(scaled(item.rect, f), item.background);
     if (lines.isEmpty()) return;
     painter.save();
-    // Cut at the box's sides only; descenders may reach below a tight box.
-    if (item.clip)
-        painter.setClipRect(scaled(
-            QRectF(item.rect.left(), item.rect.top() - item.rect.height(), item.rect.width(), item.rect.height() * 3),
-            f));
     painter.setFont(deviceFont(painter, item.font, f));
     painter.setPen(item.color);
     const double ascent = FontMap::ascent(item.font);
@@ -48,7 +66,13 @@ void drawText(QPainter& painter, const PageItem& item, double f) {
                 const double w = FontMap::textWidth(item.font, line);
                 x = item.align == Align::Right ? item.rect.right() - w : item.rect.left() + (item.rect.width() - w) / 2;
             }
-            painter.drawText(QPointF(x * f, baseline * f), line);
+            if (item.clip) {
+                // Cut at the box's sides only; descenders may reach below a tight box.
+                const auto [inside, start] = insideBox(item.font, line, x, item.rect);
+                painter.drawText(QPointF(start * f, baseline * f), inside);
+            } else {
+                painter.drawText(QPointF(x * f, baseline * f), line);
+            }
         }
         baseline += lineHeight;
     }

@@ -224,8 +224,12 @@ TEST(LabelPlan, OneLabelPerPageStocks) {
         ASSERT_EQ(jobs.size(), 2);
         const SlotFill& s = jobs[1].fills[0];
         EXPECT_EQ(s.text(Role::Pieces), "Piece 2 of 2");
-        EXPECT_NEAR(s.tops.value(Role::OrderHeading) / 25.4, carrier ? 1.8646 : 2.0, 1e-9);
-        EXPECT_NEAR(s.tops.value(Role::OrderValue) / 25.4, carrier ? 2.0 : 2.1563, 1e-9);
+        if (carrier) {
+            EXPECT_TRUE(s.tops.isEmpty()) << "the rows stay where they were drawn";
+        } else {
+            EXPECT_NEAR(s.tops.value(Role::OrderHeading) / 25.4, 2.0, 1e-9);
+            EXPECT_NEAR(s.tops.value(Role::OrderValue) / 25.4, 2.13, 1e-9);
+        }
         EXPECT_EQ(s.shows(Role::CarrierHeading), carrier);
         EXPECT_EQ(s.shows(Role::CarrierName), carrier);
     }

@@ -4,6 +4,7 @@
 #include "ladex/labels/labelsheet.h"
 #include "platform/report/pdfoutput.h"
 #include "platform/system/settings.h"
+#include "tests/support/pdfwords.h"
 #include "tests/support/qtprinters.h"
 
 #include <QDir>
@@ -32,6 +33,23 @@ LabelInputs bill(const QString& stock, int n) {
     in.carrierName = "FAST FREIGHT";
     in.bolNo = "1001";
     in.custOrderCaption = "CUST. ORDER#:";
+    return in;
+}
+
+// A bill with every field the labels print filled in, at lengths a clerk keys in.
+LabelInputs fullBill(const QString& stock) {
+    LabelInputs in = bill(stock, 2);
+    in.from = {"ACME SHIPPING & SUPPLY", "1200 INDUSTRIAL PKWY STE 4", "SPRINGFIELD IL 62701", "217-555-0100"};
+    in.to = {"BETA STORES WAREHOUSE 12", "200 MAIN STREET BLDG C", "DAYTON OH 45402-0001", "ATTN RECEIVING DOCK 7"};
+    in.custOrderNo = "PO-2026-118834";
+    in.ourOrderNo = "SO-55120";
+    in.proNo = "PRO1234567";
+    in.carrierName = "FAST FREIGHT LINES INC";
+    in.bolNo = "100245";
+    in.ourOrderCaption = "OUR ORDER#:";
+    in.cartons = 12;
+    in.skidA = 2;
+    in.skidB = 5;
     return in;
 }
 
@@ -122,6 +140,60 @@ TEST_F(LabelPrinting, TheFourBySixToLinesShrinkWhenALineExceedsThirtyCharacters)
     EXPECT_EQ(pagesOf(in).front().first(QStringLiteral("pp4x3to1"))->font.size, 12);
 }
 
+// Every label as printed, read back with pdftotext: no two words of a page overlap, whichever
+// switches choose what prints (carrier, PRO number as text or bar code, skid counts).
+TEST_F(LabelPrinting, NoPrintedWordsOverlapOnAnyLabel) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    enum class Pro { Off, Text, BarCode };
+    int checked = 0;
+    for (const LabelLayout& layout : labelLayouts())
+        for (bool carrier : {true, false})
+            for (Pro pro : {Pro::Off, Pro::Text, Pro::BarCode})
+                for (bool skids : {false, true}) {
+                    if (skids && layout.stock != QLatin1String("1")) continue;
+                    LabelInputs in = fullBill(layout.stock);
+                    in.showCarrier = carrier;
+                    in.pro = pro != Pro::Off;
+                    in.proBarCode = pro == Pro::BarCode;
+                    in.skidCounts = skids;
+                    const QString run = QStringLiteral("%1 carrier %2 pro %3 skids %4")
+                                            .arg(layout.report)
+                                            .arg(carrier)
+                                            .arg(int(pro))
+                                            .arg(skids);
+                    SCOPED_TRACE(run.toStdString());
+                    int job = 0;
+                    for (const report::PageList& page : pagesOf(in)) {
+                        ++job;
+                        const QString pdf = dir.filePath(QStringLiteral("words%1.pdf").arg(++checked));
+                        report::PdfOutput::write(page, pdf);
+                        QString error;
+                        const QVector<testsupport::PdfPage> pages = testsupport::pdfWords(pdf, &error);
+                        ASSERT_EQ(pages.size(), 1) << error.toStdString();
+                        EXPECT_GT(pages[0].words.size(), 10) << "job " << job;
+                        EXPECT_EQ(testsupport::describeOverlaps(pages[0]), QString()) << "job " << job;
+                    }
+                }
+    EXPECT_GE(checked, 9 * 6);
+
+    // The check sees words that run into each other: the 4x3 order number one row lower, on the
+    // carrier's row, overlaps it.
+    LabelInputs in = fullBill("4");
+    LabelJob job = planLabels(in).front();
+    job.fills[0].tops[Role::OrderValue] = 2.0 * 25.4;
+    LabelSheet sheet(*layoutForStock("4"));
+    sheet.fill(job);
+    const QString pdf = dir.filePath(QStringLiteral("overlapping.pdf"));
+    report::PdfOutput::write(sheet.layoutPage(), pdf);
+    const QVector<testsupport::PdfPage> pages = testsupport::pdfWords(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    const auto pairs = testsupport::overlappingWords(pages[0]);
+    ASSERT_FALSE(pairs.isEmpty());
+    QStringList words;
+    for (const auto& [a, b] : pairs) words << a.text << b.text;
+    EXPECT_TRUE(words.contains("PO-2026-118834") && words.contains("Carrier:")) << words.join(' ').toStdString();
+}
+
 TEST_F(LabelPrinting, SlotsWithoutALabelCarryNoItems) {
     struct Case {
         const char* stock;
@@ -155,10 +227,11 @@ TEST_F(LabelPrinting, TheFourByThreeOrderRowsMoveIntoTheCarrierRow) {
         LabelInputs in = bill("4", 1);
         in.showCarrier = carrier;
         const report::PageList page = pagesOf(in).front();
-        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderlabel"))->rectIn(report::Unit::Inch).top(),
-                    carrier ? 1.8646 : 2.0, 1e-6);
-        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderno"))->rectIn(report::Unit::Inch).top(),
-                    carrier ? 2.0 : 2.1563, 1e-6);
+        // Above the carrier's row (52.7 mm) as drawn, or in it when no carrier prints.
+        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderlabel"))->rectIn(report::Unit::Millimetre).top(),
+                    carrier ? 45.2 : 50.8, 1e-6);
+        EXPECT_NEAR(page.first(QStringLiteral("pp4x3orderno"))->rectIn(report::Unit::Millimetre).top(),
+                    carrier ? 48.7 : 54.102, 1e-6);
         EXPECT_EQ(page.first(QStringLiteral("pp4x3orderlabel"))->text, "CUST. ORDER#:");
     }
 }

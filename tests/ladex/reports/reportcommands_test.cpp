@@ -4,19 +4,23 @@
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/reports/listings.h"
 #include "ladex/reports/tfmseldate.h"
+#include "ladex/reports/typeddateedit.h"
+#include "platform/report/pdfoutput.h"
 #include "platform/ui/lookupcombo.h"
 #include "tests/ladex/reports/reportfixture.h"
+#include "tests/support/pdfwords.h"
 #include "tests/support/qtprinters.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -100,6 +104,32 @@ TEST(WorkbookNames, ATypedXlsBecomesXlsx) {
     EXPECT_EQ(ladex::reports::workbookName("/tmp/a.xlsx"), "/tmp/a.xlsx");
     EXPECT_EQ(ladex::reports::workbookName("/tmp/a"), "/tmp/a.xlsx");
     EXPECT_EQ(ladex::reports::workbookName(""), "");
+}
+
+TEST(ReportPeriod, APeriodRunsOnlyWithTwoDatesFromNotAfterTo) {
+    using Field = ladex::reports::PeriodCheck::Field;
+    const struct {
+        const char* code;
+        const char* from;
+        const char* to;
+        const char* message;
+        Field field;
+    } cases[] = {
+        {"1", "11/30/2026", "11/30/2026", "", Field::None},
+        {"6", "1/2/26", "01/15/2026", "", Field::None},
+        {"2", "01/15/2026", "01/14/2026", "The From date is after the To date.", Field::From},
+        {"11", "12/31/2026", "01/01/2026", "The From date is after the To date.", Field::From},
+        {"3", "13/45/2026", "01/01/2026", "The From date \"13/45/2026\" is not a valid date.", Field::From},
+        {"4", "01/01/2026", "02/30/2026", "The To date \"02/30/2026\" is not a valid date.", Field::To},
+        {"5", "", "01/01/2026", "Please enter the From date.", Field::From},
+        {"10", "01/15/2026", "01/14/2026", "", Field::None},  // the lot report has no period
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.from + " " + c.to);
+        const ladex::reports::PeriodCheck check = ladex::reports::checkPeriod(c.code, c.from, c.to);
+        EXPECT_EQ(check.message, QString::fromLatin1(c.message));
+        EXPECT_EQ(check.field, c.field);
+    }
 }
 
 TEST_F(ReportCommands, EachMenuItemOpensItsFormWithCodeOutputAndTitle) {
@@ -275,6 +305,112 @@ TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
     EXPECT_EQ(delivered, (QStringList{"ppConsigneeReport/print", "ppConsigneeReport/preview", "ppDescReport/print",
                                       "ppDescReport/preview", "ppDescReport/print", "ppCarrierReport/print",
                                       "rptDelivertoReport/preview"}));
+}
+
+// The report form's dates take what is typed, as the bill's date field does, and a period whose
+// From lies after its To is named and does not run.
+TEST_F(ReportCommands, TheReportFormTakesTypedDatesAndRefusesAReversedPeriod) {
+    ladex::Tfmmain& w = open();
+    QPointer<ladex::Tfmseldate> form;
+    w.setReportFormHook([&form](ladex::Tfmseldate& f) { form = &f; });
+    w.menuItem("TBItem21")->trigger();  // the daily shipping log
+    ASSERT_FALSE(form.isNull());
+    int runs = 0;
+    form->runner().deliver = [&](report::Report&, Output) { ++runs; };
+    const struct {
+        const char* typed;
+        QDate date;
+    } typed[] = {{"11/30/2026", QDate(2026, 11, 30)},
+                 {"1/2/26", QDate(2026, 1, 2)},
+                 {"02282025", QDate(2025, 2, 28)},
+                 {"12/01/2024", QDate(2024, 12, 1)}};
+    for (ladex::reports::TypedDateEdit* edit : {form->eDateFrom(), form->eDateTo()})
+        for (const auto& t : typed) {
+            SCOPED_TRACE(std::string(t.typed) + (edit == form->eDateFrom() ? " from" : " to"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(t.typed));
+            EXPECT_EQ(edit->date(), t.date);
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(edit, &leave);
+            EXPECT_EQ(edit->date(), t.date);
+            EXPECT_EQ(edit->text(), t.date.toString("MM/dd/yyyy")) << "written in full once left";
+        }
+    // Reversed: a message, no run, and the form stays open on its From date.
+    form->eDateFrom()->setDate(QDate(2025, 1, 15));
+    form->eDateTo()->setDate(QDate(2024, 12, 30));
+    form->btnPrintClick();
+    EXPECT_EQ(messages.texts(), QStringList{"The From date is after the To date."});
+    EXPECT_EQ(runs, 0);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    form->btnexcelClick();
+    EXPECT_EQ(messages.texts().size(), 2) << "Excel refuses it too";
+    EXPECT_EQ(runs, 0);
+    // Put right, it runs once and the form closes.
+    form->eDateTo()->setDate(QDate(2025, 1, 15));
+    form->btnPrintClick();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(messages.texts().size(), 2);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+// The four listings as printed, with every field of their records filled, read back with
+// pdftotext: no two words of a page overlap.
+TEST_F(ReportCommands, NoWordsOfTheListingsOverlap) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    auto add = [](tables::Dataset& ds, const QVector<std::pair<const char*, QVariant>>& values) {
+        if (!ds.isOpen()) ds.open();
+        ds.append();
+        for (const auto& [field, value] : values) ds.setValue(field, value);
+        ds.post();
+    };
+    for (int n = 0; n < 3; ++n) {
+        add(dm.dbCarrier, {{"ACarrier", QStringLiteral("FAST FREIGHT LINES %1").arg(n)},
+                           {"ASCAC", "FFLX"},
+                           {"ACarrierNo", "C-1002"},
+                           {"APhone", "(217) 555-0100"},
+                           {"AFax", "(217) 555-0199"},
+                           {"AAddress1", "1200 INDUSTRIAL PKWY"},
+                           {"AAddress2", "SUITE 4"},
+                           {"AAddress3", "SPRINGFIELD IL 62701"}});
+        add(dm.dbConsigned, {{"BConsID", QStringLiteral("BETA%1").arg(n)},
+                             {"BConsigned", n ? QStringLiteral("BETA STORES WAREHOUSE %1").arg(n)
+                                              : QStringLiteral("BETA STORES REGIONAL DISTRIBUTION CENTER")},
+                             {"BConsAdd1", "200 MAIN STREET BLDG C"},
+                             {"BConsAdd2", "DAYTON OH 45402-0001"},
+                             {"BConsAdd3", "ATTN RECEIVING"},
+                             {"BSpecInst", "CALL BEFORE DELIVERY"},
+                             {"BRoute", "ROUTE 12 NORTH"},
+                             {"BDftCarrier", "FAST FREIGHT LINES"},
+                             {"BDftPrepaid", "PREPAID"}});
+        add(dm.dbDesc, {{"DProdId", QStringLiteral("BRK-100%1").arg(n)},
+                        {"DDesc", n ? "STEEL BRACKETS, BOXED"
+                                    : "STEEL BRACKETS, GALVANIZED, BOXED IN CARTONS OF 24 ON SKIDS, STRAPPED"},
+                        {"DUM", "CTN"},
+                        {"DHM", "X"},
+                        {"DClass", "92.5"},
+                        {"Dweight", 1250.5},
+                        {"DCode", "116030"},
+                        {"DSub", "02"}});
+        add(dm.dbdelto1, {{"mconsignedto", QStringLiteral("BETA STORES WAREHOUSE %1").arg(n)},
+                          {"mdelname", "BETA STORES DOCK 7"},
+                          {"mdeladd1", "210 MAIN STREET"},
+                          {"mdeladd2", "DAYTON OH 45402"},
+                          {"mdeladd3", "GATE B"}});
+    }
+    using ladex::reports::Listing;
+    int checked = 0;
+    for (Listing l : {Listing::Carriers, Listing::ConsigneesByName, Listing::DeliverTo, Listing::DescriptionsByDesc}) {
+        const QString pdf = dir.filePath(QStringLiteral("listing%1.pdf").arg(++checked));
+        ladex::reports::runListing(l, false, dm, nullptr, [&pdf](report::Report& r, bool) { r.toPdf(pdf); });
+        SCOPED_TRACE(pdf.toStdString());
+        QString error;
+        const QVector<testsupport::PdfPage> pages = testsupport::pdfWords(pdf, &error);
+        ASSERT_FALSE(pages.isEmpty()) << error.toStdString();
+        EXPECT_GT(pages[0].words.size(), 30) << "the records printed";
+        for (const testsupport::PdfPage& page : pages) EXPECT_EQ(testsupport::describeOverlaps(page), QString());
+    }
 }
 
 TEST_F(ReportCommands, CustomReportsCreatesTheTablesPassesTheShipperAndEnds) {

@@ -3,6 +3,9 @@
 #include "ladex/reports/reportlayouts.h"
 #include "ladex/reports/reportrun.h"
 #include "tests/ladex/reports/reportfixture.h"
+#include "platform/report/pdfoutput.h"
+#include "platform/tables/query.h"
+#include "tests/support/pdfwords.h"
 #include "tests/support/qtprinters.h"
 
 #include <QSet>
@@ -148,6 +151,155 @@ TEST_F(Layouts, TheDailyLogPrintsCaptionsOnceAndTotalsEachBillOnce) {
     // The totals count each bill once, however many lines it has.
     const double pcs = 12 * 10 + reportfixture::billOf("1", 1004)->pcs;
     EXPECT_DOUBLE_EQ(p.first("ppDailySumPcs", p.pageCount())->value.toDouble(), pcs);
+}
+
+// Bills without lines print and count like every other bill: the totals are the sums over the
+// period's bills as the bill table holds them, and every bill number stands on the log.
+TEST_F(Layouts, TheDailyLogPrintsAndTotalsEveryBillWithOrWithoutLines) {
+    const struct {
+        const char* shipper;
+        int no;
+        QDate date;
+        double pcs, weight;
+    } withoutLines[] = {{"1", 1006, kJan2, 9, 311}, {"1", 1007, kJan15, 1, 0}, {"2", 2001, kDec31, 4, 250}};
+    tables::Dataset h(dm.AdsConnection1, "BOLH");
+    h.open();
+    for (const auto& b : withoutLines) {
+        h.append();
+        h.setValue("HShipperNo", b.shipper);
+        h.setValue("HBOLNO", b.no);
+        h.setValue("HDate", b.date);
+        h.setValue("HConsignedto", "NO LINES CO");
+        h.setValue("HTotalPcs", b.pcs);
+        h.setValue("HTotalWeight", b.weight);
+        h.post();
+    }
+    h.close();
+    for (bool box : {false, true}) {
+        SCOPED_TRACE(box ? "the shipper's bills" : "every shipper's bills");
+        tables::Query sums(dm.AdsConnection1,
+                           box ? "SELECT SUM(HTotalPcs) AS pcs, SUM(HTotalWeight) AS weight FROM bolh "
+                                 "WHERE HDate >= :f AND HDate <= :t AND HShipperNo = :s"
+                               : "SELECT SUM(HTotalPcs) AS pcs, SUM(HTotalWeight) AS weight FROM bolh "
+                                 "WHERE HDate >= :f AND HDate <= :t");
+        sums.setParam("f", kDec30);
+        sums.setParam("t", kJan15);
+        if (box) sums.setParam("s", "1");
+        sums.open();
+        ASSERT_TRUE(sums.first());
+        tables::Query numbers(dm.AdsConnection1,
+                              box ? "SELECT HBOLNO FROM bolh WHERE HDate >= :f AND HDate <= :t AND HShipperNo = :s"
+                                  : "SELECT HBOLNO FROM bolh WHERE HDate >= :f AND HDate <= :t");
+        numbers.setParam("f", kDec30);
+        numbers.setParam("t", kJan15);
+        if (box) numbers.setParam("s", "1");
+        numbers.open();
+        QStringList expected;
+        for (bool more = numbers.first(); more; more = numbers.next()) expected << numbers.asString("HBOLNO");
+        ASSERT_EQ(expected.size(), box ? 6 : 9);
+
+        const report::PageList p = pages(QString(code::kDailyLog), kDec30, kJan15, box);
+        EXPECT_DOUBLE_EQ(p.first("ppDailySumPcs", p.pageCount())->value.toDouble(), sums.asDouble("pcs"));
+        EXPECT_DOUBLE_EQ(p.first("ppDailySumWeight", p.pageCount())->value.toDouble(), sums.asDouble("weight"));
+        QStringList printed = texts(p, "ppDailyField11");
+        printed.removeDuplicates();
+        QStringList missing;
+        for (const QString& no : expected)
+            if (!printed.contains(no)) missing << no;
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+        // A bill without lines prints on one row, its line columns empty.
+        EXPECT_EQ(texts(p, "ppDailyField11").count("1006"), 1);
+    }
+}
+
+// The log's pages as printed, read back with pdftotext: no two words overlap.
+TEST_F(Layouts, NoWordsOfTheDailyLogOverlap) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    tables::Dataset h(dm.AdsConnection1, "BOLH"), d(dm.AdsConnection1, "BOLD");
+    h.open();
+    d.open();
+    for (int n = 0; n < 30; ++n) {
+        h.append();
+        h.setValue("HShipperNo", "1");
+        h.setValue("HBOLNO", 3000 + n);
+        h.setValue("HDate", kJan15);
+        // Every fourth bill with its fields at their full width.
+        h.setValue("HConsignedto", n % 4 ? "BETA STORES WAREHOUSE 12" : "BETA STORES REGIONAL DISTRIBUTION CENTER");
+        h.setValue("HCustOrderNo", n % 4 ? "PO-2026-118834" : "PO-2026-118834-0001-AB-77-X");
+        h.setValue("HOurOrderNo", n % 4 ? "SO-55120" : "SO-55120-0001-0002-0003-AB");
+        h.setValue("HCarrierName", n % 4 ? "FAST FREIGHT LINES" : "FAST FREIGHT LINES INCORPORATED OF OHIO");
+        h.setValue("HPRO", QStringLiteral("PRO%1").arg(1234567 + n));
+        h.setValue("HTotalPcs", 12);
+        h.setValue("HTotalWeight", 1250.5);
+        h.post();
+        for (int l = 0; l < n % 3; ++l) {
+            d.append();
+            d.setValue("DShipperNo", "1");
+            d.setValue("DBolNo", 3000 + n);
+            d.setValue("DQty", 120);
+            d.setValue("DWeight", 400.0 / 3);  // a weight shared out over three lines
+            d.setValue("DDesc",
+                       n % 4 ? "STEEL BRACKETS BOXED" : "STEEL BRACKETS, GALVANIZED, BOXED IN CARTONS OF 24 ON SKIDS");
+            d.post();
+        }
+    }
+    h.close();
+    d.close();
+    const report::PageList p = pages(QString(code::kDailyLog), kDec30, kJan15, true);
+    ASSERT_GT(p.pageCount(), 1);
+    const QString pdf = dir.filePath("dailylog.pdf");
+    report::PdfOutput::write(p, pdf);
+    QString error;
+    const QVector<testsupport::PdfPage> printed = testsupport::pdfWords(pdf, &error);
+    ASSERT_EQ(printed.size(), p.pageCount()) << error.toStdString();
+    for (const testsupport::PdfPage& page : printed) EXPECT_EQ(testsupport::describeOverlaps(page), QString());
+}
+
+// Every date-range layout as printed, with a bill whose fields are filled to their width: a long
+// value prints smaller and is cut at its column, never over the next one.
+TEST_F(Layouts, NoWordsOfAnyReportOverlap) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    tables::Dataset h(dm.AdsConnection1, "BOLH");
+    h.open();
+    h.append();
+    const std::pair<const char*, QVariant> values[] = {{"HShipperNo", "1"},
+                                                       {"HBOLNO", 4000},
+                                                       {"HDate", kJan2},
+                                                       {"HConsignedto", "BETA STORES REGIONAL DISTRIBUTION CENTER"},
+                                                       {"HConsAddress1", "200 MAIN STREET BUILDING C SUITE 1200 REAR"},
+                                                       {"HConsAddress2", "DAYTON OH 45402-0001"},
+                                                       {"HCarrierName", "FAST FREIGHT LINES INCORPORATED OF OHIO"},
+                                                       {"HCustOrderNo", "PO-2026-118834-0001-AB-77-X"},
+                                                       {"HOurOrderNo", "SO-55120-0001-0002-0003-AB"},
+                                                       {"HPRO", "PRO1234567890123"},
+                                                       {"HSCAC", "FFLX"},
+                                                       {"HConsPhone", "(937) 555-0100"},
+                                                       {"HDept", "SHIPPING DEPT"},
+                                                       {"Hprepaid", "PREPAID"},
+                                                       {"HChargesAdv", 1234.56},
+                                                       {"HTotalPcs", 1200},
+                                                       {"HTotalWeight", 123456.75},
+                                                       {"HShipperPer", "ALEXANDRA M."},
+                                                       {"HCODAmt", 1250.5},
+                                                       {"HCODName", "COLLECT ON DELIVERY FROM CONSIGNEE"},
+                                                       {"HSpecIns", "CALL BEFORE DELIVERY"}};
+    for (const auto& [field, value] : values) h.setValue(field, value);
+    h.post();
+    h.close();
+    for (const QString& c : ladex::reports::allCodes()) {
+        if (c == code::kBillExport) continue;  // a workbook, never printed
+        SCOPED_TRACE(c.toStdString());
+        const report::PageList p = pages(c, kDec30, kJan15, false, [](ReportRequest& r) {
+            r.carrier = "FAST FREIGHT LINES INCORPORATED OF OHIO";
+            r.lotNo = "L100";
+        });
+        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(c));
+        report::PdfOutput::write(p, pdf);
+        QString error;
+        const QVector<testsupport::PdfPage> printed = testsupport::pdfWords(pdf, &error);
+        ASSERT_EQ(printed.size(), p.pageCount()) << error.toStdString();
+        for (const testsupport::PdfPage& page : printed) EXPECT_EQ(testsupport::describeOverlaps(page), QString());
+    }
 }
 
 TEST_F(Layouts, TheDailyLogShowsTheTrailerColumnWhenTheShipperAsks) {

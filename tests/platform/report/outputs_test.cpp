@@ -8,6 +8,7 @@
 #include "platform/report/reporterror.h"
 #include "platform/report/xlsxexport.h"
 #include "platform/system/settings.h"
+#include "tests/support/pdfwords.h"
 
 #include <QDate>
 #include <QDir>
@@ -133,6 +134,37 @@ TEST(PdfFiles, ManyReportsIntoOneFileKeepEachPageSize) {
         << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+288 x 216 pts"))))
         << info.toStdString();
+}
+
+// A text too wide for its box, even at the smallest size, is cut at the box's sides in the file
+// too: the PDF holds whole characters inside the box only, left-, right- or centre-aligned.
+TEST(PdfFiles, ATextCutAtItsBoxHoldsNoCharactersOutsideIt) {
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    for (Align align : {Align::Left, Align::Right, Align::Center}) {
+        SCOPED_TRACE(int(align));
+        auto r = listReport(0);
+        ElementDef d = text(QStringLiteral("ppCut"), QStringLiteral("header"), 1, 0, 1.83, 0.2, wide);
+        d.font = Font{QStringLiteral("Arial"), 12, true};
+        d.shrinkToFit = true;
+        d.align = align;
+        r->addElement(d);
+        r->addElement(
+            text(QStringLiteral("ppBeside"), QStringLiteral("header"), 2.9, 0, 1, 0.2, QStringLiteral("NEXT")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cut.pdf"));
+        r->toPdf(file);
+        const QVector<testsupport::PdfPage> pages = testsupport::pdfWords(file);
+        ASSERT_EQ(pages.size(), 1);
+        const QRectF box = r->layout().first(QStringLiteral("ppCut"))->rect;
+        ASSERT_EQ(pages[0].words.size(), 2);
+        const testsupport::PdfWord& cut = pages[0].words[0];
+        EXPECT_TRUE(cut.text.startsWith(QStringLiteral("WWWWW")) && cut.text.size() < wide.size())
+            << cut.text.toStdString();
+        EXPECT_GE(cut.box.left(), box.left() - 0.1);
+        EXPECT_LE(cut.box.right(), box.right() + 0.1);
+        EXPECT_EQ(testsupport::describeOverlaps(pages[0]), QString());
+    }
 }
 
 TEST(PdfFiles, AFileThatCannotBeWrittenIsReported) {
