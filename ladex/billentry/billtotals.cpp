@@ -2,6 +2,7 @@
 
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
+#include "platform/tables/tableerror.h"
 
 #include <cmath>
 
@@ -72,7 +73,7 @@ BillSums BillTotals::sums() {
     return s;
 }
 
-FooterValues BillTotals::prcupdatefooter() {
+FooterValues BillTotals::prcupdatefooter(bool writeHeader) {
     FooterValues footer{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     if (!hasCurrentBill()) return footer;
     const BillSums s = sums();
@@ -81,7 +82,7 @@ FooterValues BillTotals::prcupdatefooter() {
     footer.DWeight = footerText(s.weight);
 
     Dataset& h = dm_.dbbolh;
-    if (h.asInt("HBOLNO") == 0) return footer;
+    if (!writeHeader || h.asInt("HBOLNO") == 0) return footer;
     using S = Dataset::State;
     const S hs = h.state();
     const S ds = dm_.dbbold.isOpen() ? dm_.dbbold.state() : S::Browse;
@@ -95,7 +96,14 @@ FooterValues BillTotals::prcupdatefooter() {
     const double pcs = orZero(s.pieces), qty2 = orZero(s.quantity2), weight = orZero(s.weight);
     if (holds(h, "HTotalPcs", pcs) && holds(h, "HTotalCharges", qty2) && holds(h, "HTotalWeight", weight))
         return footer;
-    if (hs == S::Browse) h.edit();
+    if (hs == S::Browse) {
+        try {
+            h.edit();
+        } catch (const tables::TableError& e) {
+            if (e.kind() != tables::TableError::Kind::RecordLocked) throw;
+            return footer;
+        }
+    }
     h.setValue("HTotalPcs", pcs);
     h.setValue("HTotalCharges", qty2);
     h.setValue("HTotalWeight", weight);

@@ -60,8 +60,11 @@ public:
     //   nothing is written.
     // A header whose totals already hold the sums is left alone (no post, the line cursor stays),
     // and a printed bill ("P") is not rewritten while its lines are only browsed, so moving between
-    // bills never changes a printed bill.
-    FooterValues prcupdatefooter();
+    // bills never changes a printed bill. A bill that another workstation holds in edit keeps its
+    // totals while this one only browses its header: that workstation writes them, and showing the
+    // bill here neither waits for it nor says anything. Without `writeHeader` only the footer is
+    // worked out (start-up shows the bill without taking it into edit).
+    FooterValues prcupdatefooter(bool writeHeader = true);
 
     // The totals before output (print, batch, e-mail): the sums are read again from the lines in
     // the table, never taken from an earlier footer update. HTotalPcs := pieces rounded to the

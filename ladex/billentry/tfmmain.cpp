@@ -549,7 +549,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     bindData();
     createBillLogic();
     createLabelForm();
-    if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, forwardMessages_);
+    if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, billMessages_);
     if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
 }
@@ -561,12 +561,29 @@ void Tfmmain::setMessageService(ui::MessageService* messages) {
 
 ui::Button Tfmmain::ControlMessages::show(ui::MessageType type, const QString& text, ui::Buttons buttons,
                                           const QString& caption) {
-    const ui::Button answer = window_.messages().show(type, text, buttons, caption);
+    const ui::Button answer = window_.billMessages_.show(type, text, buttons, caption);
     // A refused post or edit may mean that the bill is gone; the control's step is still
     // unwinding, so the check runs once it has.
     if (type == ui::MessageType::Error)
         QTimer::singleShot(0, &window_, [window = &window_] { window->leaveDeletedBill(); });
     return answer;
+}
+
+QString Tfmmain::recordWords(const QString& table) const {
+    if (!dm_ || !dm_->dbbolh.isOpen()) return {};
+    const bool header = table.compare(dm_->dbbolh.tableName(), Qt::CaseInsensitive) == 0;
+    const bool line = table.compare(dm_->dbbold.tableName(), Qt::CaseInsensitive) == 0;
+    if (!header && !line) return {};
+    qint64 bill = 0;
+    try {
+        bill = dm_->dbbolh.asInt(QStringLiteral("HBOLNO"));
+    } catch (const std::exception&) {
+        // The bill cannot be read just now: the message keeps the table layer's words.
+        return {};
+    }
+    if (bill == 0) return {};
+    const QString words = QStringLiteral("Bill of Lading %1").arg(bill);
+    return header ? words : QStringLiteral("A line of ") + words;
 }
 
 ui::MessageService& Tfmmain::messages() {
@@ -628,9 +645,12 @@ void Tfmmain::bindData() {
     grdDetail_->setDataset(&dm.dbbold);
     grdDetail_->setColumns(gridColumns_);
     navigator_->setDataset(&dm.dbbolh);
+    // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
+    // be stored because another workstation changed the bill meanwhile.
     navigator_->setVisibleButtons({ui::DbNavigator::Button::First, ui::DbNavigator::Button::Back10,
                                    ui::DbNavigator::Button::Prior, ui::DbNavigator::Button::Next,
-                                   ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last});
+                                   ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last,
+                                   ui::DbNavigator::Button::Cancel});
 
     // The toolbar look-up searches a cursor of its own, so typing never moves the current shipper:
     // only a shipper chosen makes dbctrl move.
@@ -1045,10 +1065,10 @@ void Tfmmain::setPlacardChecksShown(bool shown) {
 
 void Tfmmain::createBillLogic() {
     TDM& dm = *dm_;
-    commands_ = std::make_unique<BillCommands>(dm, state_, forwardMessages_);
+    commands_ = std::make_unique<BillCommands>(dm, state_, billMessages_);
     totals_ = std::make_unique<BillTotals>(dm);
-    validation_ = std::make_unique<BillValidation>(dm, state_, forwardMessages_, *this);
-    selection_ = std::make_unique<BillSelection>(dm, state_, forwardMessages_, *commands_);
+    validation_ = std::make_unique<BillValidation>(dm, state_, billMessages_, *this);
+    selection_ = std::make_unique<BillSelection>(dm, state_, billMessages_, *commands_);
     commands_->setView(this);
     commands_->setStatusView(this);
     commands_->setValidation([this] { validation_->prcvaldbolentry(); });
@@ -1074,7 +1094,7 @@ void Tfmmain::createBillLogic() {
 }
 
 void Tfmmain::showError(const QString& text) {
-    messages().show(ui::MessageType::Error, text, ui::Button::Ok);
+    billMessages_.show(ui::MessageType::Error, text, ui::Button::Ok);
 }
 
 void Tfmmain::runCommand(const std::function<void()>& command, bool updateFooter) {
@@ -1115,7 +1135,9 @@ void Tfmmain::prcupdatefooter() {
     if (!totals_ || commandRunning_ || updatingFooter_ || !dm_->dbbolh.isOpen() || !dm_->dbbold.isOpen()) return;
     updatingFooter_ = true;
     try {
-        const FooterValues f = totals_->prcupdatefooter();
+        // Start-up only shows the bill: it takes no record into edit, so the totals are written
+        // from the first step after the window has been shown.
+        const FooterValues f = totals_->prcupdatefooter(startedUp_);
         grdDetail_->setFooterText(QStringLiteral("DQty"), f.DQty);
         grdDetail_->setFooterText(QStringLiteral("DQty2"), f.DQty2);
         grdDetail_->setFooterText(QStringLiteral("DWeight"), f.DWeight);
@@ -1319,7 +1341,7 @@ void Tfmmain::TBItem24Click() {
 void Tfmmain::TBItem25Click() {
     if (!dm_ || !commands_) return;
     runCommand([this] {
-        ShipperChange rules(*dm_, state_, forwardMessages_);
+        ShipperChange rules(*dm_, state_, billMessages_);
         rules.setView(this);
         if (!rules.begin()) return;
         const QString before = state_.CurrentShipperNo;
@@ -1397,6 +1419,10 @@ void Tfmmain::showEvent(QShowEvent* event) {
             widgets_.value(QStringLiteral("eShipperName"))->setFocus();
     }
     prcSetGridDisplay();
+    // The lines of the bill shown are read now rather than after the event: their row change
+    // belongs to the start-up, which only shows the bill.
+    grdDetail_->sync();
+    startedUp_ = true;
 }
 
 void Tfmmain::closeEvent(QCloseEvent* event) {
@@ -1416,12 +1442,38 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
             try {
                 ds->post();
             } catch (const std::exception& e) {
-                messages().show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+                billMessages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
                 ds->cancel();
             }
         }
     }
     QMainWindow::closeEvent(event);
+}
+
+void Tfmmain::keyPressEvent(QKeyEvent* event) {
+    // Esc from a header control that has no use for it of its own; the line grid answers it itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelBillEdit()) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool Tfmmain::cancelBillEdit() {
+    if (!dm_) return false;
+    using S = tables::Dataset::State;
+    bool cancelled = false;
+    // A line first, while its bill is still the one it was typed on; a bill being created is
+    // not given up here.
+    for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh}) {
+        if (!ds->isOpen() || ds->state() == S::Browse || (ds == &dm_->dbbolh && ds->state() != S::Edit)) continue;
+        ds->cancel();
+        cancelled = true;
+    }
+    if (!cancelled) return false;
+    grdDetail_->sync();
+    prcupdatefooter();
+    return true;
 }
 
 // ---------------------------------------------------------------- users and the inactivity watch

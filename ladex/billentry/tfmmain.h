@@ -18,6 +18,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/ui/gridcolumn.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/recordmessage.h"
 #include "platform/ui/widgetgroup.h"
 
 #include <QHash>
@@ -248,9 +249,17 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's words for the record of a table that a message is about: "Bill of Lading 5001"
+    // for the bill on the window, "A line of Bill of Lading 5001" for one of its lines; empty for
+    // any other table.
+    QString recordWords(const QString& table) const;
+    // Esc: the pending edit of the bill (header and line) is given up and the bill shown as it is
+    // stored now. False when nothing was being edited.
+    bool cancelBillEdit();
     void buildControls();
     void buildGrid();
     void buildButtons();
@@ -352,6 +361,11 @@ private:
     ui::MessageService* messages_ = nullptr;
     std::unique_ptr<ui::MessageService> ownMessages_;
     ForwardMessages forwardMessages_{*this};
+    // The messages of the bill's own steps: a record refused by the table layer is named as the
+    // window shows it.
+    ui::RecordMessages billMessages_{
+        forwardMessages_, [this](const QString& table) { return recordWords(table); },
+        QStringLiteral("Press Esc to discard them and show the bill as it is stored now.")};
     ControlMessages controlMessages_{*this};
     std::unique_ptr<BillCommands> commands_;
     std::unique_ptr<BillTotals> totals_;
@@ -374,6 +388,7 @@ private:
     bool loadSalesOrders_ = false;
     bool customReports_ = false;
     bool shown_ = false;
+    bool startedUp_ = false;  // the window has been shown: from now on the footer writes the totals
     bool leavingDeletedBill_ = false;
     QStringList appliedUnknownNames_;
     PackedRowLayout* carrierRow_ = nullptr;

@@ -37,6 +37,24 @@ namespace {
 
 using K = MasterField::Kind;
 
+// How the clerk knows a record of each screen: what it is and the field that names it.
+struct RecordName {
+    const char* screen;
+    const char* kind;
+    const char* field;
+};
+constexpr RecordName kRecordNames[] = {
+    {"Tfmmntconsignment", "Consignee", "BConsigned"},
+    {"TfmDeliverTo", "Deliver-to address", "mdelname"},
+    {"TfmSIcodes", "Special instruction code", "SICode"},
+    {"TfmMntShipper", "Carrier", "ACarrier"},
+    {"Tfm3rdP", "Third party", "j3name"},
+    {"TfmMntDesc", "Description", "DDesc"},
+    {"TfmUM", "Unit of measure", "UUM"},
+    {"TfmClass", "Class", "LClass"},
+    {"TfmPlacards", "Placard", "pPlacard"},
+};
+
 // The most characters an edit takes: the smaller of a declared limit and the control's own (the
 // field's width), either of which is 0 when there is none. With neither (a number field), the
 // edit's own maximum: a limit of 0 would take nothing at all.
@@ -54,7 +72,11 @@ bool isEscape(QEvent* event) {
 }  // namespace
 
 MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& context, QWidget* parent)
-    : QDialog(parent), screen_(screen), context_(context), rules_(screen, *context.dm, *context.messages) {
+    : QDialog(parent),
+      screen_(screen),
+      context_(context),
+      messages_(*context.messages, [this](const QString& table) { return recordWords(table); }),
+      rules_(screen, *context.dm, messages_) {
     setObjectName(QString::fromLatin1(screen.formName));
     setProperty("className", QString::fromLatin1(screen.className));
     setWindowTitle(QString::fromLatin1(screen.caption));
@@ -109,7 +131,7 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
 
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
-    ui::FormBehaviour::setMessageService(this, context_.messages);
+    ui::FormBehaviour::setMessageService(this, &messages_);
     ui::PlacementStore::attach(this, QString::fromLatin1(screen.tag));
     // With large fonts the layouts size the screen to its font; nothing is rescaled.
 
@@ -127,6 +149,24 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
 }
 
 MasterScreen::~MasterScreen() = default;
+
+QString MasterScreen::recordWords(const QString& table) const {
+    const tables::Dataset& ds = rules_.dataset();
+    if (table.compare(ds.tableName(), Qt::CaseInsensitive) != 0) return {};
+    for (const RecordName& r : kRecordNames) {
+        if (QLatin1String(r.screen) != QLatin1String(screen_.className)) continue;
+        const QString kind = QString::fromLatin1(r.kind);
+        const QString unnamed = QStringLiteral("This ") + kind.toLower();
+        try {
+            const QString name = ds.asString(QString::fromLatin1(r.field)).trimmed();
+            return name.isEmpty() ? unnamed : kind + QLatin1Char(' ') + name;
+        } catch (const std::exception&) {
+            // The record cannot be read just now: it is named by what it is.
+            return unnamed;
+        }
+    }
+    return {};
+}
 
 std::unique_ptr<MasterScreen> MasterScreen::create(const QString& className, const MasterContext& context,
                                                    QWidget* parent) {

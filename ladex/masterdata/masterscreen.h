@@ -8,6 +8,7 @@
 
 #include "ladex/masterdata/masterrules.h"
 #include "ladex/masterdata/screendescription.h"
+#include "platform/ui/recordmessage.h"
 
 #include <QDialog>
 #include <QHash>
@@ -90,9 +91,13 @@ private:
     void formShow();
     void adaptDescriptions();
     void focusNewField();
+    // The screen's words for its current record ("Consignee MÜLLER & SØN LTD") when a message is
+    // about a record of this table; empty otherwise.
+    QString recordWords(const QString& table) const;
 
     const MasterScreenDecl& screen_;
     MasterContext context_;
+    ui::RecordMessages messages_;  // the context's messages, naming a refused record as the screen shows it
     MasterRules rules_;
     QHash<QString, QWidget*> controls_;
     QHash<QString, QLabel*> labels_;

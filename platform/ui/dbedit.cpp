@@ -70,12 +70,8 @@ void DbEdit::onTextEdited(const QString& text) {
         rejection_.clear();
         return;
     }
-    // The record could not be written (its reason is shown): the typed text stays on screen.
-    if (link_->refused()) {
-        rejection_.clear();
-        keepTyped_ = true;
-        return;
-    }
+    // The record could not be written: its reason was shown and the edit shows the stored value.
+    if (link_->refused()) return;
     rejection_ = error;
     // The field does not keep a value the screen no longer shows: it holds what it held before
     // the typing began until the text on screen is one it can hold.
@@ -84,7 +80,6 @@ void DbEdit::onTextEdited(const QString& text) {
 
 void DbEdit::load() {
     rejection_.clear();
-    keepTyped_ = false;
     typing_ = false;
     const QString text = link_->text();
     if (text != this->text()) setText(text);
@@ -94,10 +89,6 @@ void DbEdit::load() {
 void DbEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
-    if (keepTyped_) {
-        TextStart::show(this);
-        return;
-    }
     typing_ = false;
     if (rejection_.isEmpty()) {
         load();

@@ -3,7 +3,9 @@
 // (see NumberValidator); a typed number that its field cannot hold (out of range) is not written
 // (the field keeps what it held before the typing began), and leaving the edit says why through
 // the message service while the text stays on screen for the user to correct. Otherwise leaving the edit shows the
-// field's value as stored. An edit narrower than its text shows the text's beginning while it is not focused.
+// field's value as stored. A record that cannot be written (another workstation holds or deleted it) takes nothing
+// typed: the reason is shown and the edit shows the stored value again at once. An edit narrower than its text shows
+// the text's beginning while it is not focused.
 #pragma once
 
 #include <QLineEdit>
@@ -41,9 +43,8 @@ private:
     FieldLink* link_;
     bool upper_ = true;
     QString rejection_;
-    bool typing_ = false;     // the user has typed since the text was last loaded
-    bool keepTyped_ = false;  // the record refused the typing: the text stays until the record changes
-    QVariant before_;         // the field's value when the typing began
+    bool typing_ = false;  // the user has typed since the text was last loaded
+    QVariant before_;      // the field's value when the typing began
 };
 
 }  // namespace ui

@@ -69,6 +69,8 @@ bool FieldLink::setValue(const QVariant& value) {
     });
     writing_ = false;
     refused_ = !ok;
+    // The reason has been shown; what the user typed was not stored, so the control shows what is.
+    if (refused_) emit changed();
     return ok;
 }
 

@@ -32,15 +32,16 @@ public:
     int maxLength() const;
 
     // Writes a value into the field, putting the dataset into edit mode first. False when the link
-    // is read-only or the dataset refused (the error is shown).
+    // is read-only or the dataset refused: the error is shown, then changed() fires so that the
+    // control shows the field as it is held again, never a value that was not stored.
     bool setValue(const QVariant& value);
     // Writes a typed text. False, and nothing written, when the text is no value of the field's
     // type (a partly typed date or number, a number out of the type's range); `error` then says
     // why.
     bool setText(const QString& text, QString* error = nullptr);
     // Whether the last write failed because the record could not be written (another workstation
-    // edits or deleted it), as opposed to a text the field cannot hold. The control then keeps
-    // what the user typed on screen; the next keystroke tries again.
+    // edits or deleted it), as opposed to a text the field cannot hold. The control already shows
+    // the stored value again; the next keystroke tries again.
     bool refused() const { return refused_; }
 
 signals:

@@ -96,15 +96,17 @@ void LookupCombo::chooseText(const QString& text) {
 }
 
 void LookupCombo::load() {
-    keepTyped_ = false;
     if (link_->dataset()) showText(link_->text());
 }
 
 void LookupCombo::onTextEdited(const QString& text) {
     if (loading_ || isReadOnly()) return;
     typed_ = true;
-    // A record that could not be written (its reason is shown) leaves the typed text on screen.
-    keepTyped_ = !link_->setText(text) && link_->refused();
+    // A record that could not be written: its reason was shown and the box shows the stored value.
+    if (!link_->setText(text) && link_->refused()) {
+        typed_ = false;
+        return;
+    }
     lookupLink_->search(text);
     if (setup_.autoDropDown && !isListVisible() && !text.isEmpty() && !setup_.dropDownOpensDialog) showPopup();
 }
@@ -174,7 +176,6 @@ void LookupCombo::keyPressEvent(QKeyEvent* event) {
 void LookupCombo::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || isListVisible()) return;
-    if (keepTyped_) return;
     confirmTyped();
     load();
     TextStart::show(lineEdit());

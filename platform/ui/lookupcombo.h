@@ -78,7 +78,6 @@ private:
     bool upper_ = true;
     bool loading_ = false;
     bool typed_ = false;
-    bool keepTyped_ = false;  // the record refused the typing: the text stays until the record changes
     bool maxLengthSet_ = false;
 };
 

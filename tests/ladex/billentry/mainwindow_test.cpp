@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -627,3 +628,169 @@ TEST_F(MainWindow, AnEditRefusedOnABillAnotherWorkstationDeletedMovesTheWindowOf
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a bill another workstation works on
+
+namespace {
+
+using tables::Dataset;
+
+// Another workstation holding a bill's header in edit until the holder goes.
+class BillHolder {
+public:
+    bool hold(const QString& folder, int bill) {
+        process_.start(QStringLiteral(BILLEDIT_PROBE), {"hold", folder, QString::number(bill), "1"});
+        return process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "holding";
+    }
+    ~BillHolder() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(30000);
+    }
+
+private:
+    QProcess process_;
+};
+
+// Another workstation changing a header field of a bill and posting it.
+void changeElsewhere(const QString& folder, int bill, const char* field, const char* value) {
+    QProcess other;
+    other.start(QStringLiteral(BILLEDIT_PROBE), {"change", folder, QString::number(bill), "1", field, value});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+// Start-up only shows the last bill, whose totals its line does not hold yet: it takes no record into
+// edit, so a bill another workstation holds gives no message. Moving onto a held bill later says
+// nothing either (that workstation writes its totals), while an unheld bill gets its totals written.
+TEST_F(MainWindow, StartingUpTakesNoRecordIntoEditAndAHeldBillIsShownWithoutAWord) {
+    dm.dbbold.append();
+    dm.dbbold.setValue("DBolNo", 1003);
+    dm.dbbold.setValue("DShipperNo", "1");
+    dm.dbbold.setValue("DQty", 7);
+    dm.dbbold.setValue("DWeight", 70);
+    dm.dbbold.post();
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held elsewhere" : "held nowhere");
+        BillHolder holder;
+        if (held) {
+            ASSERT_TRUE(holder.hold(dir.path(), 1003));
+        }
+        QStringList edited;
+        bool startingUp = true;
+        QObject watching;
+        for (Dataset* ds : {&dm.dbbolh, &dm.dbbold, &dm.dbctrl, &dm.dbsys, &dm.dblbls})
+            QObject::connect(ds, &Dataset::stateChange, &watching, [&edited, &startingUp, ds] {
+                if (startingUp && (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert))
+                    edited << ds->tableName();
+            });
+        const QStringList before = messages.texts();
+        ladex::Tfmmain& w = open();
+        EXPECT_EQ(text("eshipper"), "1003");
+        EXPECT_EQ(messages.texts().join('\n').toStdString(), before.join('\n').toStdString());
+        EXPECT_TRUE(edited.isEmpty()) << edited.join(", ").toStdString();
+        EXPECT_TRUE(dm.dbbolh.isNull("HTotalWeight")) << "start-up wrote the totals";
+        startingUp = false;
+
+        w.navigator()->run(ui::DbNavigator::Button::Prior);
+        ASSERT_EQ(text("eshipper"), "1002");
+        EXPECT_DOUBLE_EQ(dm.dbbolh.asDouble("HTotalWeight"), 1950) << "a bill moved onto gets its totals";
+        w.navigator()->run(ui::DbNavigator::Button::Next);
+        ASSERT_EQ(text("eshipper"), "1003");
+        EXPECT_EQ(messages.texts().join('\n').toStdString(), before.join('\n').toStdString());
+        EXPECT_EQ(dm.dbbolh.state(), Dataset::State::Browse);
+        EXPECT_EQ(dm.dbbolh.isNull("HTotalWeight"), held);
+        if (!held) {
+            EXPECT_DOUBLE_EQ(dm.dbbolh.asDouble("HTotalWeight"), 70);
+        }
+        window.reset();
+    }
+}
+
+// Typing into a bill another workstation holds: the message names the bill as the clerk sees it,
+// with the table layer's words after it, and the field shows the stored value again at once, so
+// nothing typed seems kept that is not.
+TEST_F(MainWindow, TypingIntoAHeldBillNamesTheBillAndTheFieldShowsWhatIsStored) {
+    BillHolder holder;
+    ASSERT_TRUE(holder.hold(dir.path(), 1003));
+    ladex::Tfmmain& w = open();
+    ASSERT_EQ(text("eshipper"), "1003");
+    const struct {
+        const char* control;
+        const char* stored;
+    } cases[] = {{"eShipperName", "LAST CARRIER"},
+                 {"ebolmessage", ""},
+                 {"eaddress1", "12 HARBOUR ROAD"},
+                 {"ePrepaid", "PREPAID"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const std::size_t before = messages.shown().size();
+        QWidget* control = w.control(c.control);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        QWidget* typedInto = combo ? static_cast<QWidget*>(combo->lineEdit()) : control;
+        typedInto->setFocus();
+        QTest::keyClick(typedInto, Qt::Key_End);
+        QTest::keyClicks(typedInto, "x");
+        QApplication::processEvents();
+        ASSERT_EQ(messages.shown().size(), before + 1) << messages.texts().join('\n').toStdString();
+        const QString shown = messages.shown().back().text;
+        EXPECT_TRUE(shown.startsWith("Bill of Lading 1003 is being edited by another user.")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("table BOLH")) << "the layer's words follow, for support";
+        EXPECT_EQ(text(c.control), c.stored);
+        EXPECT_EQ(dm.dbbolh.state(), Dataset::State::Browse);
+    }
+    // Leaving the window has nothing to store and says nothing.
+    const std::size_t before = messages.shown().size();
+    w.close();
+    EXPECT_EQ(messages.shown().size(), before);
+}
+
+// A post refused because another workstation changed the bill since it was read: every move is
+// refused (nothing stored there is overwritten) until the clerk gives the edit up with Esc or the
+// navigator's Cancel; the bill then shows the other workstation's values.
+TEST_F(MainWindow, ARefusedPostIsGivenUpWithEscOrCancelAndTheOtherWorkstationsValuesShow) {
+    for (const char* way : {"Esc", "Cancel"}) {
+        SCOPED_TRACE(way);
+        ladex::Tfmmain& w = open();
+        ASSERT_EQ(text("eshipper"), "1003");
+        const QString before = text("eShipperName");
+        const QString theirs = before == "OTHER CARRIER" ? "THIRD CARRIER" : "OTHER CARRIER";
+        changeElsewhere(dir.path(), 1003, "HCarrierName", theirs.toLatin1().constData());
+
+        QLineEdit* carrier = static_cast<QComboBox*>(w.control("eShipperName"))->lineEdit();
+        carrier->setFocus();
+        carrier->selectAll();
+        QTest::keyClicks(carrier, "mine");
+        ASSERT_EQ(dm.dbbolh.state(), Dataset::State::Edit);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const std::size_t shownBefore = messages.shown().size();
+            w.navigator()->run(ui::DbNavigator::Button::Prior);
+            ASSERT_EQ(messages.shown().size(), shownBefore + 1);
+            const QString shown = messages.shown().back().text;
+            EXPECT_TRUE(
+                shown.startsWith("Bill of Lading 1003 was changed by another user since you began editing "
+                                 "it, so your changes were not saved. Press Esc"))
+                << shown.toStdString();
+            EXPECT_EQ(text("eshipper"), "1003");
+            EXPECT_EQ(dm.dbbolh.state(), Dataset::State::Edit);
+        }
+        EXPECT_TRUE(w.navigator()->button(ui::DbNavigator::Button::Cancel)->isVisible());
+        if (QLatin1String(way) == QLatin1String("Esc"))
+            QTest::keyClick(carrier, Qt::Key_Escape);
+        else
+            w.navigator()->button(ui::DbNavigator::Button::Cancel)->click();
+        EXPECT_EQ(dm.dbbolh.state(), Dataset::State::Browse);
+        EXPECT_EQ(text("eShipperName"), theirs);
+        dm.dbbolhLookup.open();
+        ASSERT_TRUE(dm.dbbolhLookup.locate({"HBOLNO"}, {1003}));
+        EXPECT_EQ(dm.dbbolhLookup.asString("HCarrierName"), theirs);
+        dm.dbbolhLookup.close();
+        // The way on is open again.
+        const std::size_t shownBefore = messages.shown().size();
+        w.navigator()->run(ui::DbNavigator::Button::Prior);
+        EXPECT_EQ(text("eshipper"), "1002");
+        EXPECT_EQ(messages.shown().size(), shownBefore);
+        window.reset();
+    }
+}

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -679,6 +680,67 @@ TEST_F(MasterScreenTest, ClassesUnitsAndSpecialInstructionsTakeUpperCase) {
         EXPECT_TRUE(dataset().locate({c.field}, {QString::fromLatin1(c.stored)}));
         screen.reset();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another workstation, through the table layer's probe: holds the first record of a table in edit,
+// or changes a field of it.
+class RecordHolder {
+public:
+    bool hold(const QString& folder, const char* table) {
+        process_.start(QStringLiteral(TABLES_PROBE), {"edit", folder, table});
+        return process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "ready";
+    }
+    ~RecordHolder() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(30000);
+    }
+
+private:
+    QProcess process_;
+};
+
+// A consignee another workstation holds, then changes: the messages name it as the screen shows it,
+// the layer's words following; what was typed into the held record gives way to what is stored.
+TEST_F(MasterScreenTest, ARecordHeldOrChangedElsewhereIsNamedAsTheScreenShowsIt) {
+    add(dm.dbConsigned, {{"BConsigned", QStringLiteral("MÜLLER & SØN LTD")}, {"BConsAdd1", "4 KAI"}});
+    add(dm.dbConsigned, {{"BConsigned", "ZEBRA FREIGHT"}});
+    open("Tfmmntconsignment");
+    ASSERT_TRUE(dataset().locate({"BConsigned"}, {QStringLiteral("MÜLLER & SØN LTD")}));
+    auto* address = control<QLineEdit>("eAdd1");
+    {
+        RecordHolder holder;
+        ASSERT_TRUE(holder.hold(dir.path(), "cons"));
+        address->setFocus();
+        QTest::keyClick(address, Qt::Key_End);
+        QTest::keyClicks(address, "x");
+        ASSERT_FALSE(messages.texts().isEmpty());
+        EXPECT_TRUE(messages.texts().back().startsWith(
+            QStringLiteral("Consignee MÜLLER & SØN LTD is being edited by another user.")))
+            << messages.texts().back().toStdString();
+        EXPECT_TRUE(messages.texts().back().contains("table cons", Qt::CaseInsensitive));
+        EXPECT_EQ(address->text(), "4 KAI");
+        EXPECT_EQ(dataset().state(), State::Browse);
+    }
+
+    QProcess other;
+    other.start(QStringLiteral(TABLES_PROBE), {"change", dir.path(), "cons", "BConsAdd1", "9 HAFEN"});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.readAllStandardOutput().trimmed(), "done");
+    address->setFocus();
+    QTest::keyClicks(address, "y");
+    ASSERT_EQ(dataset().state(), State::Edit);
+    screen->navigator()->run(Nav::Post);
+    EXPECT_TRUE(messages.texts().back().startsWith(
+        QStringLiteral("Consignee MÜLLER & SØN LTD was changed by another user since you began editing it, so your "
+                       "changes were not saved.")))
+        << messages.texts().back().toStdString();
+    EXPECT_EQ(dataset().state(), State::Edit);
+    dataset().cancel();
+    EXPECT_EQ(address->text(), "9 HAFEN");
 }
 
 }  // namespace

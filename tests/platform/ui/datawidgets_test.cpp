@@ -9,6 +9,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbimage.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/datalink.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
@@ -19,6 +20,7 @@
 #include <QCalendarWidget>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -304,45 +306,50 @@ TEST_F(DataAwareControls, AControlNarrowerThanItsTextShowsTheBeginningWhenNotFoc
 namespace {
 
 // Another workstation edits the bill on screen: typing into it cannot be stored, the reason is shown,
-// and what the user typed stays on screen when the focus moves on.
-TEST_F(DataAwareControls, TextTypedIntoARecordThatCannotBeWrittenStaysOnScreen) {
+// and the control shows the stored value again at once, so that nothing seems kept that is not.
+TEST_F(DataAwareControls, TextTypedIntoARecordThatCannotBeWrittenGivesWayToTheStoredValue) {
     auto ds = bills(2);
+    ASSERT_TRUE(ds->findKey({1}));  // the record the other workstation takes
     QProcess holder;
     holder.start(QStringLiteral(TABLES_PROBE), {"edit", dir.path(), "BOLH"});
     ASSERT_TRUE(holder.waitForReadyRead(20000));
     ASSERT_EQ(holder.readLine().trimmed(), "ready");
-    for (const char* kind : {"edit", "look-up combo"}) {
-        SCOPED_TRACE(kind);
+    const struct {
+        const char* kind;
+        std::function<QWidget*(Dataset*)> make;
+    } cases[] = {
+        {"edit", bound<ui::DbEdit>("HCarrierName")},
+        {"look-up combo", bound<ui::LookupCombo>("HCarrierName")},
+        {"combo", bound<ui::DbComboBox>("HCarrierName")},
+        {"memo", bound<ui::DbMemo>("HCarrierName")},
+    };
+    const QString stored = QStringLiteral("CARRIER 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
         ui::ScriptedMessageService messages;
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
-        ui::FieldLink* link = nullptr;
-        QLineEdit* line = nullptr;
-        if (QLatin1String(kind) == QLatin1String("edit")) {
-            auto* e = new ui::DbEdit;
-            e->setDataField(ds.get(), QStringLiteral("HCarrierName"));
-            link = e->link();
-            line = e;
-            layout->addWidget(e);
-        } else {
-            auto* c = new ui::LookupCombo;
-            c->setDataField(ds.get(), QStringLiteral("HCarrierName"));
-            link = c->link();
-            line = c->lineEdit();
-            layout->addWidget(c);
-        }
-        link->setMessageService(&messages);
+        QWidget* control = c.make(ds.get());
+        layout->addWidget(control);
+        for (ui::DataLink* link : control->findChildren<ui::DataLink*>()) link->setMessageService(&messages);
         auto* next = new QLineEdit;
         layout->addWidget(next);
         ASSERT_TRUE(activate(form));
-        line->setFocus();
-        line->selectAll();
-        QTest::keyClicks(line, "acme");
-        next->setFocus();
+        auto* combo = qobject_cast<QComboBox*>(control);
+        QWidget* typedInto = combo ? combo->lineEdit() : control;
+        typedInto->setFocus();
+        QTest::keyClicks(typedInto, "acme");
         QApplication::processEvents();
-        EXPECT_EQ(line->text(), "ACME") << "what was typed stays";
         ASSERT_FALSE(messages.texts().isEmpty()) << "the reason is shown";
         EXPECT_EQ(ds->state(), Dataset::State::Browse);
+        auto shown = [&] {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+            return combo ? combo->currentText() : static_cast<QLineEdit*>(control)->text();
+        };
+        EXPECT_EQ(shown(), stored) << "while the focus stays";
+        next->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), stored) << "after the focus moved on";
     }
     holder.closeWriteChannel();
     holder.waitForFinished();
