@@ -18,6 +18,7 @@
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintDialog>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -380,6 +382,34 @@ TEST_F(BillEmailTest, DesktopClientInEmailModeShowsSendAndCloseWithTheAddressBox
     // The recipient is the consignee's although the box is hidden.
     EXPECT_EQ(box()->currentText(), "receiving@harbor.example");
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(BillEmailTest, EveryWayOutOfTheDialogEndsTheEmailMode) {
+    setAccount({{"Esmtp", "mail.northwind.example"}, {"Eport", 587}});
+    struct Way {
+        const char* name;
+        std::function<void(ladex::Tfmprintsetup&)> leave;
+    };
+    const Way ways[] = {
+        {"Esc", [](ladex::Tfmprintsetup& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Cancel", [](ladex::Tfmprintsetup& d) { qobject_cast<QPushButton*>(d.control("btnCancel"))->click(); }},
+        {"close box", [](ladex::Tfmprintsetup& d) { d.close(); }},
+        {"File > Close", [](ladex::Tfmprintsetup& d) { d.menuItem("Close1")->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        state.EmailBillMode = true;
+        dialog->FormShow();
+        dialog->show();
+        ASSERT_TRUE(inSendMode());
+        way.leave(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(state.EmailBillMode);
+        // The next Print opens in print mode.
+        dialog->FormShow();
+        EXPECT_TRUE(shown("btnPrintBOL"));
+        EXPECT_FALSE(shown("btnemail2"));
+    }
 }
 
 TEST_F(BillEmailTest, SmtpWithoutServerGivesTheErrorBoxAndStaysInPrintMode) {
