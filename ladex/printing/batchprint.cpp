@@ -162,6 +162,12 @@ public:
         result.closeDialog = result.outcome == Outcome::Done && result.printed > 0 && !preprinted_;
         if (result.outcome == Outcome::Cancelled) o_.state_.PrintCancelled = true;
         putBack(true);
+        // Labels dropped without a word would be missed on the dock: name their bills.
+        result.labelsNotPrinted = labelsNotPrinted_;
+        if (!labelsNotPrinted_.isEmpty())
+            o_.messages_.show(ui::MessageType::Warning,
+                              QString::fromLatin1(kLabelsNotPrinted).arg(labelsNotPrinted_.join(QLatin1String(", "))),
+                              ui::Button::Ok);
         return result;
     }
 
@@ -254,7 +260,11 @@ private:
         TDM& dm = o_.dm_;
         tables::Dataset& h = dm.dbbolh;
         const QString stock = dm.dbctrl.asString(kStockField).trimmed();
-        if ((stock != kStock4x6 && stock != kStock4x3) || labelsCancelled_) return 0;
+        if (stock != kStock4x6 && stock != kStock4x3) return 0;
+        if (labelsCancelled_) {
+            if (!labelRun_ || !labelRun_->started()) labelsNotPrinted_ << billNumber();
+            return 0;
+        }
         const QStringList to = labels::chooseToBlock(
             text(h, "HConsignedto"), {text(h, "HConsAddress1"), text(h, "HConsAddress2"), text(h, "HConsAddress3")},
             text(h, "HDeliveryAddress"), {text(h, "HDelAddress1"), text(h, "HDelAddress2"), text(h, "HDelAddress3")});
@@ -294,13 +304,18 @@ private:
                 // Cancel in the label dialog: no labels this run; in the progress window: the
                 // run stops after this bill.
                 labelsCancelled_ = true;
-                if (labelRun_->started()) bills_.cancel();
+                if (labelRun_->started())
+                    bills_.cancel();
+                else
+                    labelsNotPrinted_ << billNumber();
                 break;
             }
             ++printed;
         }
         return printed;
     }
+
+    QString billNumber() const { return o_.dm_.dbbolh.asString(QStringLiteral("HBOLNO")).trimmed(); }
 
     void showProgress(QProgressDialog* window) const {
         if (!window) return;
@@ -367,6 +382,7 @@ private:
     int total_ = 0;
     bool preprinted_ = false;
     bool labelsCancelled_ = false;
+    QStringList labelsNotPrinted_;
     report::PrintRun bills_;
     std::unique_ptr<report::PrintRun> labelRun_;
     std::map<QString, std::unique_ptr<labels::LabelSheet>> sheets_;

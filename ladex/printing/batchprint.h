@@ -15,6 +15,7 @@
 #include "ladex/printing/bolconfig.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -55,6 +56,10 @@ public:
     static constexpr char kNoBills[] = "No Bills selected for batch print";
     static constexpr char kProgressCaption[] = "Batch Print";
     static constexpr char kCaptionPrefix[] = "Bill of Lading Program - Shipper: ";
+    // After a run whose label printer dialog was cancelled; %1: the bills' numbers.
+    static constexpr char kLabelsNotPrinted[] =
+        "The shipping labels of this batch were not printed: the label printer dialog was cancelled.\n\n"
+        "Print them from these bills (F9 - Print labels): %1";
 
     BatchPrint(TDM& dm, ProgramState& state, ui::MessageService& messages, BolPrinting& printing, BolReport& bol,
                report::Report& terms);
@@ -80,13 +85,14 @@ public:
     enum class Outcome { NoBills, Done, Cancelled, Failed };
     struct Result {
         Outcome outcome = Outcome::NoBills;
-        int marked = 0;            // bills marked when the run started
-        int printed = 0;           // bills printed and marked "P"
-        int skipped = 0;           // bills no longer marked when their turn came
-        int labels = 0;            // labels printed
-        bool closeDialog = false;  // the print dialog closes (plain paper, something printed)
-        QString billFile;          // the file the bills went to, when a file was chosen
-        QString labelFile;         // ... the labels
+        int marked = 0;                // bills marked when the run started
+        int printed = 0;               // bills printed and marked "P"
+        int skipped = 0;               // bills no longer marked when their turn came
+        int labels = 0;                // labels printed
+        QStringList labelsNotPrinted;  // bills printed whose labels were dropped (bill numbers)
+        bool closeDialog = false;      // the print dialog closes (plain paper, something printed)
+        QString billFile;              // the file the bills went to, when a file was chosen
+        QString labelFile;             // ... the labels
     };
     // The run; `copies` is the dialog's copies value (1 to 6), for every bill.
     Result run(int copies, QWidget* parent = nullptr);

@@ -758,6 +758,19 @@ BolChanges pdfRules(const BolInputs& in) {
     return c;
 }
 
+BolChanges emailRules(const BolInputs& in) {
+    BolChanges c = pdfRules(in);
+    ElementChange& billTo = c["ppLabel24"];
+    if (billTo.caption != QString::fromLatin1(kRemitCod))
+        billTo.caption = trimmed(in.bill, "HPREPAID") == QLatin1String("3RD PARTY")
+                             ? QString::fromLatin1(kBillToThirdParty)
+                             : QString::fromLatin1(kBillToShipperLower);
+    const QString show = trimmed(in.ctrl, kPrintedBillNo);
+    if (show == QLatin1String("2") || show == QLatin1String("3") || show == QLatin1String("4"))
+        c.setLeft({"ppLabel5"}, 3.825);
+    return c;
+}
+
 BolChanges previewRules(const BolInputs& in) {
     BolChanges c = outputStart(in);
     c["ppPageNumber"].caption = QStringLiteral("1");

@@ -117,6 +117,9 @@ BolChanges prePrinted(const BolInputs& in);
 BolChanges resetprintform(const BolInputs& in);
 // The per-bill configuration of Print to PDF (resetprintform first, then prcsetprintgrid last).
 BolChanges pdfRules(const BolInputs& in);
+// The e-mailed PDF: pdfRules, with the bill-to caption naming the shipper for every term but third
+// party, and the carrier caption at 3.825 in for every printed number other than the bill number.
+BolChanges emailRules(const BolInputs& in);
 // The per-bill configuration of the preview (prcsetprintgrid last).
 BolChanges previewRules(const BolInputs& in);
 // The rules of the report's before-print event.

@@ -81,6 +81,12 @@ void BolPrinting::printsetup() {
         .setText(QStringLiteral("v") + fieldText(in.sys, QStringLiteral("qversion")));
 }
 
+void BolPrinting::setUp(report::PrintRun& run) const {
+    if (runner_) run.setDialogRunner(runner_);
+    if (beforeJob_) run.setBeforeJob(beforeJob_);
+    if (!testPrinter_.isEmpty()) run.setTestPrinter(testPrinter_);
+}
+
 void BolPrinting::drawProNumber() {
     ProNumbers(dm_, messages_).proloadForCurrentBill();
 }
@@ -99,7 +105,7 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
     report::Report& r = report();
     r.printOptions().outputFile.clear();
     r.printOptions().showDialog = true;
-    r.printOptions().printToFileAllowed = true;  // the file printer of the dialog
+    r.printOptions().printToFileAllowed = false;  // printers only
     r.printOptions().copies = 1;
     const BolInputs in = inputs();
     applyChanges(r, bolconfig::printRules(in));
@@ -108,8 +114,7 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
     const int count = preprinted ? 1 : std::clamp(copies, 1, 6);
 
     report::PrintRun run;
-    if (runner_) run.setDialogRunner(runner_);
-    if (beforeJob_) run.setBeforeJob(beforeJob_);
+    setUp(run);
     try {
         for (int n = 1; n <= count; ++n) {
             if (!preprinted) applyChanges(r, bolconfig::perCopy(in, n));
@@ -118,7 +123,8 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
                 state_.PrintCancelled = true;
                 return Outcome::Cancelled;
             }
-            markPrinted();
+            // Only paper counts as printed.
+            if (!run.toFile()) markPrinted();
         }
         if (!preprinted && common::isYes(fieldText(in.ctrl, QString(common::shipflag::kAutoTerms)))) {
             terms_.printOptions().showDialog = false;
@@ -160,20 +166,22 @@ BolPrinting::Outcome BolPrinting::printToPdf(QWidget* parent) {
         const BolInputs in = inputs();
         applyChanges(r, bolconfig::pdfRules(in));
         const QString file = pdfFileName(folder, in.bill, in.ctrl);
+        // Straight into the file: a printer dialog would offer the installed queues and send the
+        // bill to paper instead.
         report::PrintOptions& options = r.printOptions();
-        options.showDialog = true;
-        options.printToFileAllowed = true;
+        options.showDialog = false;
         options.outputFile = file;
         options.copies = 1;
         report::PrintRun run;
-        if (runner_) run.setDialogRunner(runner_);
         const report::PrintResult result = run.print(r, parent);
         run.finish();
         options.outputFile.clear();
+        options.showDialog = true;
         if (result.cancelled) return Outcome::Cancelled;
-        lastPdf_ = run.fileName().isEmpty() ? result.printerName : run.fileName();
+        lastPdf_ = run.fileName();
     } catch (const report::ReportError& e) {
         r.printOptions().outputFile.clear();
+        r.printOptions().showDialog = true;
         messages_.error(e.message());
         return Outcome::Failed;
     }
@@ -182,7 +190,7 @@ BolPrinting::Outcome BolPrinting::printToPdf(QWidget* parent) {
 
 BolPrinting::Outcome BolPrinting::printTerms(QWidget* parent) {
     report::PrintRun run;
-    if (runner_) run.setDialogRunner(runner_);
+    setUp(run);
     try {
         const report::PrintResult result = run.print(terms_, parent);
         run.finish();
@@ -215,7 +223,7 @@ BolPrinting::Outcome BolPrinting::printBlankForm(QWidget* parent) {
     r.printOptions().showDialog = true;
     r.printOptions().outputFile.clear();
     report::PrintRun run;
-    if (runner_) run.setDialogRunner(runner_);
+    setUp(run);
     try {
         const report::PrintResult result = run.print(r, parent);
         run.finish();

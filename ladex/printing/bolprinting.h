@@ -14,6 +14,7 @@ class QPrintDialog;
 class QWidget;
 
 namespace report {
+class PrintRun;
 class Report;
 class PreviewWindow;
 }  // namespace report
@@ -41,6 +42,8 @@ public:
     // ---- services (tests replace them) ----
     // Answers every printer dialog instead of showing it.
     void setDialogRunner(std::function<bool(QPrintDialog&)> runner) { runner_ = std::move(runner); }
+    // The report layer's stand-in printer for every run of these outputs (tests).
+    void setTestPrinter(const QString& pdfFile) { testPrinter_ = pdfFile; }
     // Called before each job after the first of a run (the progress window shows).
     void setBeforeJob(std::function<void(int job)> handler) { beforeJob_ = std::move(handler); }
     // The user's documents folder ("" when there is none); the standard location unless set.
@@ -61,9 +64,13 @@ public:
 
     enum class Outcome { Done, Cancelled, Failed };
     // Print: PRO number, per-bill configuration, the copies (one on pre-printed and blank forms),
-    // "P" after each copy handed over, then the terms page. Done: the dialog closes.
+    // "P" after each copy handed to a printer, then the terms page. Printers only: the dialog
+    // offers no file, and a run that still ended in a file leaves the status. Done: the dialog
+    // closes.
     Outcome print(int copies, QWidget* parent = nullptr);
-    // Print to PDF: the file "bol<key>.pdf" in the documents folder. Done: the dialog closes.
+    // Print to PDF: the file "bol<key>.pdf" in the documents folder, written straight into the file
+    // whatever printer is installed, remembered or default (no printer dialog). Done: the dialog
+    // closes.
     Outcome printToPdf(QWidget* parent = nullptr);
     // The terms page, with its own printer dialog.
     Outcome printTerms(QWidget* parent = nullptr);
@@ -82,6 +89,7 @@ public:
 
 private:
     void drawProNumber();
+    void setUp(report::PrintRun& run) const;
     void markPrinted();
     report::Report& report();
 
@@ -92,6 +100,7 @@ private:
     report::Report& terms_;
     std::function<bool(QPrintDialog&)> runner_;
     std::function<void(int)> beforeJob_;
+    QString testPrinter_;
     std::function<QString()> documents_;
     std::function<QStringList()> entryTexts_;
     bool blind_ = false;

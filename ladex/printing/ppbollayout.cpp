@@ -218,10 +218,11 @@ QVector<ElementDef> buildElements() {
         field("ppSCAC", Header, 5.1250, 0.3646, 0.4896, 0.1667, 10, Plain, Bill, "HSCAC"),
         label("pplblPage", Header, 6.6979, 0.3333, 0.3750, 0.1667, 10, Bold, "Page:"),
         pageNumber("ppPage", Header, 7.1770, 0.3437, 0.3467, 0.1583, 10),
-        field("ppDBCOD5", Header, 5.3750, 4.4583, 0.7292, 0.1563, 10, Right, Bill, "HCODAmt"),
+        // The amounts in cents; the amount ends clear of its "AMOUNT" caption.
+        field("ppDBCOD5", Header, 5.3750, 4.4583, 0.6667, 0.1563, 10, Right, Bill, "HCODAmt", "0.00"),
         label("pplblCOD4", Header, 4.7917, 4.6771, 0.6042, 0.1667, 10, Bold, "C.O.D. FEE"),
         line("pplblCOD5", Header, 5.4167, 4.8125, 0.6771, 0.0833),
-        field("ppDBCOD6", Header, 5.3750, 4.6667, 0.7292, 0.1563, 10, Right, Bill, "HCODFee"),
+        field("ppDBCOD6", Header, 5.3750, 4.6667, 0.7292, 0.1563, 10, Right, Bill, "HCODFee", "0.00"),
         label("pplblCOD6", Header, 4.7917, 4.8646, 0.4063, 0.1667, 10, Plain, "Prepaid"),
         label("pplblCOD7", Header, 5.6875, 4.8646, 0.3542, 0.1667, 10, Plain, "Collect"),
         checkBox("ppCODPPcheck", Header, 5.2083, 4.8437, 0.2292, 0.2187),

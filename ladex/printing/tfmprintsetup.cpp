@@ -259,6 +259,12 @@ void Tfmprintsetup::btnemail2Click() {
     if (email2_) email2_(*this);
 }
 
+void Tfmprintsetup::done(int result) {
+    // Esc rejects the dialog without a close event.
+    state_.EmailBillMode = false;
+    QDialog::done(result);
+}
+
 void Tfmprintsetup::closeEvent(QCloseEvent* event) {
     state_.EmailBillMode = false;
     QDialog::closeEvent(event);

@@ -73,6 +73,9 @@ public:
     // The about box of the Help menu.
     void setAboutHandler(std::function<void()> handler) { about_ = std::move(handler); }
 
+    // Every way out (Esc, Cancel, the close box, Close, a finished command) ends the e-mail mode.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -350,7 +350,7 @@ QString BillEmail::producePdf(Tfmprintsetup& dialog, const QString& folder) {
     applyChanges(r, bolconfig::resetprintform(printing.inputs()));
     ProNumbers(dm_, messages_).proloadForCurrentBill();
     const BolInputs in = printing.inputs();
-    applyChanges(r, bolconfig::pdfRules(in));
+    applyChanges(r, bolconfig::emailRules(in));
     const QString file = BolPrinting::pdfFileName(folder, in.bill, in.ctrl);
     report::PrintOptions& options = r.printOptions();
     const report::PrintOptions before = options;

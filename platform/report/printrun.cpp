@@ -140,6 +140,17 @@ PrintResult PrintRun::firstJob(const PageList& pages, const PrintOptions& option
         result.pages = pages.pageCount() * copies;
         return result;
     }
+    if (!testFile_.isEmpty()) {
+        // The test printer: a printer job whose pages land in the test file.
+        printerName_ = testName_;
+        pdf_ = std::make_unique<PdfOutput>(testFile_, pages.documentName);
+        for (int c = 0; c < copies; ++c) pdf_->add(pages);
+        started_ = true;
+        result.printerName = printerName_;
+        result.copies = copies;
+        result.pages = pages.pageCount() * copies;
+        return result;
+    }
     if (printer.printerName().isEmpty())
         throw ReportError(ReportError::Kind::Output, QStringLiteral("No printer is installed"));
     printerName_ = printer.printerName();
@@ -158,7 +169,7 @@ PrintResult PrintRun::laterJob(const PageList& pages, const PrintOptions& option
     const int copies = std::max(1, options.copies);
     if (pdf_) {
         for (int c = 0; c < copies; ++c) pdf_->add(pages);
-        result.printerName = fileName_;
+        result.printerName = toFile() ? fileName_ : printerName_;
         result.copies = copies;
         result.pages = pages.pageCount() * copies;
         return result;

@@ -51,6 +51,13 @@ public:
     // Called before every job after the first, once the progress window shows (the job's number,
     // from 2); tests press the window's Cancel here.
     void setBeforeJob(std::function<void(int job)> handler) { beforeJob_ = std::move(handler); }
+    // A stand-in printer for tests: a job that the dialog sends to a printer goes into this PDF
+    // file instead (the run's jobs appended in order) and counts as printed on the printer `name`;
+    // a job sent to a file still goes to that file.
+    void setTestPrinter(const QString& pdfFile, const QString& name = QStringLiteral("Test Printer")) {
+        testFile_ = pdfFile;
+        testName_ = name;
+    }
     // The progress window's caption (the document name of the first job unless set).
     void setProgressCaption(const QString& caption) { progressCaption_ = caption; }
 
@@ -93,6 +100,8 @@ private:
     std::function<void(QPrintDialog&)> onDialog_;
     std::function<void(int)> beforeJob_;
     QString progressCaption_;
+    QString testFile_;
+    QString testName_;
     QPointer<QProgressDialog> progress_;
     std::unique_ptr<PdfOutput> pdf_;
     QString fileName_;

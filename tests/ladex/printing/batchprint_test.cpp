@@ -553,6 +553,40 @@ TEST_F(Batch, CancelInTheLabelsProgressWindowStopsAfterTheBillItLabels) {
     expectPutBack();
 }
 
+TEST_F(Batch, CancellingTheLabelDialogPrintsTheBillsAndNamesThoseLeftWithoutLabels) {
+    // 1005 has no lines and so no labels; 2001's shipper labels on another stock.
+    addBills({{"1", 1001, kBatched, 3, 1},
+              {"1", 1003, kBatched, 2, 2},
+              {"1", 1005, kBatched, 1, 0},
+              {"2", 2001, kBatched, 1, 1},
+              {"2", 2003, kBatched, 4, 1}});
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
+    setShipper({{"CShipLabelType", "4"}});
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {firstNo}));
+    batch->setLabelDialogRunner([this](QPrintDialog&) { return ++labelDialogs, false; });
+    const BatchPrint::Result r = batch->run(1);
+    EXPECT_EQ(r.outcome, BatchPrint::Outcome::Done);
+    EXPECT_EQ(labelDialogs, 1);
+    EXPECT_EQ(r.labels, 0);
+    EXPECT_EQ(r.printed, 5);
+    for (int no : {1001, 1003, 1005, 2001, 2003}) EXPECT_EQ(statusOf(no), kPrinted) << no;
+    EXPECT_EQ(r.labelsNotPrinted, (QStringList{"1001", "1003", "2001", "2003"}));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Warning);
+    EXPECT_EQ(messages.shown()[0].text,
+              QString::fromLatin1(BatchPrint::kLabelsNotPrinted).arg("1001, 1003, 2001, 2003"));
+    EXPECT_FALSE(QFileInfo::exists(labelFile));
+    expectPutBack();
+}
+
+TEST_F(Batch, ARunWithItsLabelsPrintedSaysNothingAboutThem) {
+    addBills({{"1", 1001, kBatched, 2, 1}, {"2", 2001, kBatched, 1, 1}});
+    const BatchPrint::Result r = batch->run(1);
+    EXPECT_EQ(r.labels, 3);
+    EXPECT_TRUE(r.labelsNotPrinted.isEmpty());
+    EXPECT_TRUE(messages.shown().empty());
+}
+
 TEST_F(Batch, AFailureWhileMarkingBillTwoStopsTheRunWithAMessage) {
     addBills({{"1", 1001, kBatched, 1, 1}, {"1", 1003, kBatched, 1, 1}, {"2", 2001, kBatched, 1, 1}});
     batch->setBeforeMark([](qint64 no) {

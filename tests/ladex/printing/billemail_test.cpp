@@ -18,6 +18,7 @@
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPrintDialog>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -382,6 +384,34 @@ TEST_F(BillEmailTest, DesktopClientInEmailModeShowsSendAndCloseWithTheAddressBox
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(BillEmailTest, EveryWayOutOfTheDialogEndsTheEmailMode) {
+    setAccount({{"Esmtp", "mail.northwind.example"}, {"Eport", 587}});
+    struct Way {
+        const char* name;
+        std::function<void(ladex::Tfmprintsetup&)> leave;
+    };
+    const Way ways[] = {
+        {"Esc", [](ladex::Tfmprintsetup& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Cancel", [](ladex::Tfmprintsetup& d) { qobject_cast<QPushButton*>(d.control("btnCancel"))->click(); }},
+        {"close box", [](ladex::Tfmprintsetup& d) { d.close(); }},
+        {"File > Close", [](ladex::Tfmprintsetup& d) { d.menuItem("Close1")->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        state.EmailBillMode = true;
+        dialog->FormShow();
+        dialog->show();
+        ASSERT_TRUE(inSendMode());
+        way.leave(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(state.EmailBillMode);
+        // The next Print opens in print mode.
+        dialog->FormShow();
+        EXPECT_TRUE(shown("btnPrintBOL"));
+        EXPECT_FALSE(shown("btnemail2"));
+    }
+}
+
 TEST_F(BillEmailTest, SmtpWithoutServerGivesTheErrorBoxAndStaysInPrintMode) {
     setAccount({{"Esmtp", ""}});
     for (bool emailMode : {true, false}) {
@@ -491,15 +521,18 @@ TEST_F(SmtpBillEmail, SendsThePdfWithTheMessageAndRemovesItsFolder) {
         f.write(QByteArray::fromBase64(attachments[0].toObject()["data"].toString().toLatin1()));
     }
 
-    // The same bill through Print 2 PDF reads the same.
-    dialog->printing().setDialogRunner([](QPrintDialog&) { return true; });
+    // The same bill through Print 2 PDF reads the same but for the bill-to caption, which the
+    // e-mailed bill words in its own way.
     dialog->FormShow();
     ASSERT_EQ(dialog->printing().printToPdf(), ladex::BolPrinting::Outcome::Done);
     const QString printed = dialog->printing().lastPdf();
     const QString text = pdfText(received);
     EXPECT_TRUE(text.contains("PO-4471"));
     EXPECT_TRUE(text.contains(pro));
-    EXPECT_EQ(text.toStdString(), pdfText(printed).toStdString());
+    EXPECT_TRUE(text.contains("SEND FREIGHT BILL TO: (if different than shipper above)"));
+    QString printedText = pdfText(printed);
+    printedText.replace("(if different than SHIPPER above)", "(if different than shipper above)");
+    EXPECT_EQ(text.toStdString(), printedText.toStdString());
 }
 
 TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {

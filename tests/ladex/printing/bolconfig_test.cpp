@@ -147,6 +147,29 @@ TEST(BolConfig, ThePrintedNumberByCShowBOLNo) {
     EXPECT_NEAR(leftOf(cfg::pdfRules(in), "ppLabel5"), 3.625, 1e-9);
 }
 
+TEST(BolConfig, TheEmailedPdfNamesTheShipperAndKeepsTheCarrierCaptionAt3825) {
+    struct Case {
+        const char* terms;
+        const char* codName;
+        const char* show;
+        const char* billTo;
+        double carrierLeft;  // -1: not moved
+    };
+    const char* shipper = "SEND FREIGHT BILL TO: (if different than shipper above)";
+    for (const Case& k : {Case{"PREPAID", "", "1", shipper, -1}, Case{"COLLECT", "", "2", shipper, 3.825},
+                          Case{"", "", "3", shipper, 3.825}, Case{"3RD PARTY", "", "4", cfg::kBillToThirdParty, 3.825},
+                          Case{"COLLECT", "COD REMIT CO", "2", cfg::kRemitCod, 3.825}}) {
+        SCOPED_TRACE(std::string(k.terms) + " " + k.codName + " " + k.show);
+        BolInputs in = plainInputs();
+        in.bill["HPREPAID"] = k.terms;
+        in.bill["HCODName"] = k.codName;
+        in.ctrl["CShowBOLNo"] = k.show;
+        const BolChanges c = cfg::emailRules(in);
+        EXPECT_EQ(captionOf(c, "ppLabel24"), k.billTo);
+        EXPECT_NEAR(leftOf(c, "ppLabel5"), k.carrierLeft, 1e-9);
+    }
+}
+
 TEST(BolConfig, ACodRemitOnlyBillPrintsTheRemitAddressLarge) {
     BolInputs in = plainInputs();
     in.bill["HCODName"] = "COD REMIT CO";

@@ -6,10 +6,12 @@
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
 #include "ladex/printing/bolprinting.h"
+#include "ladex/printing/ppbol.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/report/previewwindow.h"
+#include "platform/report/printeroutput.h"
 #include "platform/system/settings.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
@@ -105,13 +107,14 @@ protected:
     }
     QString status() { return dm.dbbolh.asString(QString(common::field::kBillStatus)); }
 
-    // Every printer dialog answered: the file printer with this file, or cancelled.
+    // Every printer dialog answered, accepted or cancelled; what goes to the printer lands in this
+    // file (the report layer's test printer).
     void answerDialogs(const QString& file, bool accept = true) {
-        dialog->printing().setDialogRunner([this, file, accept](QPrintDialog& d) {
+        dialog->printing().setTestPrinter(file);
+        dialog->printing().setDialogRunner([this, accept](QPrintDialog& d) {
             ++dialogs;
             captions << d.windowTitle();
-            offeredFile = d.printer()->outputFileName();
-            if (!file.isEmpty()) d.printer()->setOutputFileName(file);
+            fileOffered = d.testOption(QAbstractPrintDialog::PrintToFile);
             return accept;
         });
     }
@@ -124,7 +127,7 @@ protected:
     std::unique_ptr<ladex::Tfmprintsetup> dialog;
     int dialogs = 0;
     QStringList captions;
-    QString offeredFile;
+    bool fileOffered = false;
 };
 
 TEST_F(Printing, ThreeCopiesWithTheirCaptionsThenTheTermsPageAndThePrintedStatus) {
@@ -215,10 +218,8 @@ TEST_F(Printing, APdfAfterAPrePrintedPrintShowsTheWholeForm) {
     EXPECT_FALSE(pageTexts(dir.filePath(QStringLiteral("dot.pdf"))).value(0).contains("STRAIGHT BILL OF LADING"))
         << "the pre-printed form carries its own captions";
     setBill({{"HFlag01", "A"}});
-    answerDialogs(QString());  // the dialog shows the file name; accepted as it is
     ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
     const QString file = dir.filePath(QStringLiteral("Documents/bol4711.pdf"));
-    EXPECT_EQ(offeredFile, file);
     const QString text = pageTexts(file).value(0);
     for (const char* caption : {"STRAIGHT BILL OF LADING", "SHIPPER (FROM)", "CONSIGNEE", "TOTALS"})
         EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
@@ -423,3 +424,51 @@ TEST_F(Printing, CopiesOutsideOneToSixShowAsTheNearestBound) {
 }
 
 }  // namespace
+
+// ---- where Print and Print 2 PDF go ----
+
+TEST_F(Printing, PrintOffersPrintersOnlyAndAFileIsNotPaper) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    const QString printed = dir.filePath(QStringLiteral("printer.pdf"));
+    answerDialogs(printed);
+    dialog->FormShow();
+    ASSERT_EQ(dialog->printing().print(1), BolPrinting::Outcome::Done);
+    EXPECT_FALSE(fileOffered) << "printing to a file not allowed";
+    EXPECT_EQ(status(), "P");
+    EXPECT_EQ(pageTexts(printed).size(), 2) << "the copy and the terms page on the printer";
+
+    // A dialog that still hands back a file: the bill went nowhere on paper.
+    setBill({{"HFlag01", "A"}});
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    dialog->printing().setTestPrinter(QString());
+    dialog->printing().setDialogRunner([file](QPrintDialog& d) {
+        d.printer()->setOutputFileName(file);
+        return true;
+    });
+    ASSERT_EQ(dialog->printing().print(1), BolPrinting::Outcome::Done);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(status(), "A");
+}
+
+TEST_F(Printing, Print2PdfWritesTheFileWhateverPrinterIsRememberedOrDefault) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    const QString remembered[] = {QString(), installed.value(0, QStringLiteral("Office Laser")),
+                                  QStringLiteral("Gone Since")};
+    int round = 0;
+    for (const QString& printer : remembered) {
+        SCOPED_TRACE(printer.toStdString());
+        if (!printer.isEmpty())
+            report::PrinterOutput::remember(QString::fromLatin1(ladex::BolReport::kReportName), printer,
+                                            QStringLiteral("Default"));
+        setBill({{"HOurOrderNo", QStringLiteral("OO-%1").arg(++round)}});
+        setShipper({{"CShowBOLNo", "2"}});
+        answerDialogs(QString());
+        ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
+        const QString file = dir.filePath(QStringLiteral("Documents/bolOO-%1.pdf").arg(round));
+        EXPECT_EQ(dialog->printing().lastPdf(), file);
+        EXPECT_EQ(dialogs, 0) << "no printer dialog to send it elsewhere";
+        EXPECT_TRUE(pageTexts(file).value(0).contains(QStringLiteral("OO-%1").arg(round)));
+        EXPECT_EQ(status(), "A");
+    }
+}

@@ -9,6 +9,7 @@
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 #include "platform/report/code39.h"
+#include "platform/report/fontmap.h"
 #include "platform/report/reporterror.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
@@ -156,7 +157,7 @@ const std::pair<const char*, const char*> kPrinted[] = {
     {"ppCarrierNo", "CN5521"},
     {"ppSCAC", "ACMF"},
     {"ppDBCOD5", "250.75"},
-    {"ppDBCOD6", "12.5"},
+    {"ppDBCOD6", "12.50"},
     {"ppDBSpecIns", "CALL BEFORE DELIVERY"},
     {"ppConsContact", "DANA REEVES"},
     {"ppDelContact", "LEE OKAFOR"},
@@ -395,6 +396,27 @@ TEST_F(BolReportTest, ElementsStandAtTheirDesignPlacesOnThePage) {
     }
     // A value whose box follows its text keeps the right edge of a right-aligned design.
     EXPECT_NEAR(pages.first("ppDBDept")->rectIn(report::Unit::Inch).right(), 0.25 + 7.9304 + 0.0383, 1e-4);
+}
+
+TEST_F(BolReportTest, TheCodAmountPrintsInCentsInsideItsBoxBeforeItsCaption) {
+    addBill(4711, 1);
+    for (const auto& [amount, printed] : {std::pair{125.5, "125.50"}, std::pair{99999.99, "99999.99"},
+                                          std::pair{0.0, "0.00"}, std::pair{7.0, "7.00"}}) {
+        SCOPED_TRACE(printed);
+        setBillField("HCODAmt", amount);
+        const PageList pages = bol->layout();
+        const PageItem* value = pages.first("ppDBCOD5");
+        const PageItem* caption = pages.first("pplblCOD3");
+        const PageItem* line = pages.first("pplblCOD2");
+        ASSERT_TRUE(value && caption && line);
+        EXPECT_EQ(value->text, QString::fromLatin1(printed));
+        const QRectF box = value->rectIn(report::Unit::Inch);
+        const double inked = report::FontMap::textWidth(value->font, value->text) / 72.0;
+        EXPECT_LE(inked, box.width()) << "the amount fits its box";
+        // A word space at least between the amount and "AMOUNT".
+        EXPECT_GE(caption->rectIn(report::Unit::Inch).left() - box.right(), 0.04);
+        EXPECT_LE(box.right(), line->rectIn(report::Unit::Inch).right()) << "over its line";
+    }
 }
 
 TEST_F(BolReportTest, FixedTextsAndVisibilityAsDesigned) {

@@ -85,6 +85,33 @@ TEST_F(PrintRuns, AFileChosenInTheFirstDialogGathersEveryJobInOrder) {
     EXPECT_FALSE(run.print(*report).pages) << "a finished run prints nothing";
 }
 
+TEST_F(PrintRuns, TheTestPrinterTakesPrinterJobsAndLeavesAFileChoiceToItsFile) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    const QString stand = dir.filePath(QStringLiteral("printer.pdf"));
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile);
+        PrintRun run;
+        run.setTestPrinter(stand, QStringLiteral("Bench Laser"));
+        run.setDialogRunner([&](QPrintDialog& dialog) {
+            if (toFile) dialog.printer()->setOutputFileName(chosen);
+            return true;
+        });
+        auto report = captioned(QStringLiteral("FIRST"));
+        const PrintResult first = run.print(*report);
+        report->element(QStringLiteral("ppCopy")).setText(QStringLiteral("SECOND"));
+        const PrintResult second = run.print(*report);
+        run.finish();
+        EXPECT_EQ(run.toFile(), toFile);
+        EXPECT_EQ(first.printerName, toFile ? chosen : QStringLiteral("Bench Laser"));
+        EXPECT_EQ(second.printerName, first.printerName);
+        const QStringList pages = pageTexts(toFile ? chosen : stand);
+        ASSERT_EQ(pages.size(), 2);
+        EXPECT_TRUE(pages[0].contains(QLatin1String("FIRST")));
+        EXPECT_TRUE(pages[1].contains(QLatin1String("SECOND")));
+    }
+}
+
 TEST_F(PrintRuns, ReadyPagesAndReportsMixInOneRunWithTheirOwnCopies) {
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
     const QString file = dir.filePath(QStringLiteral("mixed.pdf"));
