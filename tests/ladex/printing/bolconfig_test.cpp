@@ -153,10 +153,10 @@ TEST(BolConfig, TheEmailedPdfNamesTheShipperAndKeepsTheCarrierCaptionAt3825) {
         const char* codName;
         const char* show;
         const char* billTo;
-        double carrierLeft;  // -1: not moved
+        double carrierLeft;  // the bill number printed: the caption stands where it was drawn
     };
     const char* shipper = "SEND FREIGHT BILL TO: (if different than shipper above)";
-    for (const Case& k : {Case{"PREPAID", "", "1", shipper, -1}, Case{"COLLECT", "", "2", shipper, 3.825},
+    for (const Case& k : {Case{"PREPAID", "", "1", shipper, 4.3854}, Case{"COLLECT", "", "2", shipper, 3.825},
                           Case{"", "", "3", shipper, 3.825}, Case{"3RD PARTY", "", "4", cfg::kBillToThirdParty, 3.825},
                           Case{"COLLECT", "COD REMIT CO", "2", cfg::kRemitCod, 3.825}}) {
         SCOPED_TRACE(std::string(k.terms) + " " + k.codName + " " + k.show);
