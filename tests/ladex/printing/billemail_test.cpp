@@ -510,17 +510,26 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         ui::MessageType type;
         QString text;
         SmtpServer::Options server = {};
-        bool sslSwitch = true;  // "Use SSL Auth to send emails."
-        QString says = {};      // what the message also says
+        bool sslSwitch = true;     // "Use SSL Auth to send emails."
+        QString says = {};         // what the message also says
+        bool namesServer = false;  // the message names the server and its port
     };
     // "Use SSL Auth" off and a server elsewhere that offers no STARTTLS: the password is not sent in
     // clear.
     SmtpServer::Options inClearElsewhere;
     inClearElsewhere.tls = false;
     inClearElsewhere.host = otherAddressOfThisMachine();
+    SmtpServer::Options refusesRecipient;
+    refusesRecipient.refuseRecipient = QStringLiteral("receiving@harbor.example");
+    SmtpServer::Options refusesMessage;
+    refusesMessage.refuseMessage = true;
     for (const Case& c :
-         {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed},
-          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed},
+         {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed, {}, true, "535"},
+          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed, {}, true, {}, true},
+          Case{"recipient refused", true, nullptr, ui::MessageType::Error, be::kSendFailed, refusesRecipient, true,
+               QStringLiteral("receiving@harbor.example: ") + SmtpServer::kRefusedRecipient},
+          Case{"message refused", true, nullptr, ui::MessageType::Error, be::kSendFailed, refusesMessage, true,
+               SmtpServer::kRefusedMessage},
           Case{"no encryption elsewhere", true, nullptr, ui::MessageType::Error, be::kSendFailed, inClearElsewhere,
                false, QString::fromLatin1(mail::SmtpMailer::kNoEncryptionForPassword).arg(inClearElsewhere.host)}}) {
         messages = ui::ScriptedMessageService();
@@ -534,6 +543,14 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         EXPECT_EQ(messages.shown()[0].type, c.type) << c.name;
         EXPECT_TRUE(messages.shown()[0].text.startsWith(c.text)) << c.name;
         EXPECT_TRUE(messages.shown()[0].text.contains(c.says)) << c.name << ": " << shownTexts()[0].toStdString();
+        // The connection text belongs to a connection that could not be made, and then names
+        // where it was tried.
+        EXPECT_EQ(messages.shown()[0].text.contains(be::kConnectionFailed), c.namesServer) << c.name;
+        if (c.namesServer) {
+            EXPECT_TRUE(messages.shown()[0].text.contains(
+                QString::fromLatin1(mail::SmtpMailer::kNoConnection).arg(c.server.host).arg(server->port())))
+                << c.name << ": " << shownTexts()[0].toStdString();
+        }
         if (c.password) {
             EXPECT_FALSE(messages.shown()[0].text.contains(c.password)) << c.name;
         }
