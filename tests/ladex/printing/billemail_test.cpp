@@ -1,15 +1,17 @@
 // E-mail of the current bill: the message and the address proposal as tables of cases, the print
 // dialog's e-mail mode, a send through a real SMTP server on 127.0.0.1 (read back by the server's
-// own parser) and the hand-over to the desktop mail client through the real xdg-email with a
-// recording hook.
+// own parser), with a tracking link set up on the carriers screen, and the hand-over to the
+// desktop mail client through the real xdg-email with a recording hook.
 #include "tests/platform/mail/otheraddress.h"
 #include "tests/platform/mail/smtpserver.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
+#include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/bolprinting.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/setup/billemail.h"
 #include "ladex/setup/emailaccount.h"
+#include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/mail/passwordvault.h"
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -500,6 +503,47 @@ TEST_F(SmtpBillEmail, SendsThePdfWithTheMessageAndRemovesItsFolder) {
     EXPECT_TRUE(text.contains("PO-4471"));
     EXPECT_TRUE(text.contains(pro));
     EXPECT_EQ(text.toStdString(), pdfText(printed).toStdString());
+}
+
+// A carrier without a link gets one through its screen's button; the next mail of a bill of that
+// carrier carries it with the bill's PRO number.
+TEST_F(SmtpBillEmail, ALinkSetUpOnTheCarriersScreenGoesOutInTheMail) {
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"BLUE RIDGE LINES"}));
+    write(dm.dbCarrier, {{"ATrackA1", ""}, {"ATrackA2", ""}});
+    startServer();
+
+    ladex::TfmEmailTrackingLink link(dm, messages);
+    ladex::MasterContext context{&dm, &state, &messages, {}};
+    context.emailTrackingLink = [&link] { link.showModalForCurrentCarrier(); };
+    std::unique_ptr<ladex::MasterScreen> carriers =
+        ladex::MasterScreen::create(QStringLiteral("TfmMntShipper"), context, nullptr);
+    carriers->show();
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"BLUE RIDGE LINES"}));
+    QTimer::singleShot(0, &link, [&link] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&link));
+        for (auto [part, text] : {std::pair{"eTrackingPart1", "https://track.blueridge.example/pro/"},
+                                  std::pair{"eTrackingPart2", "?src=bol"}}) {
+            QWidget* w = link.control(QString::fromLatin1(part));
+            w->setFocus();
+            QTest::keyClicks(w, QString::fromLatin1(text));
+        }
+        link.close();
+    });
+    qobject_cast<QPushButton*>(carriers->control("btnEmailTrackingSetup"))->click();
+    carriers->close();
+    carriers.reset();
+
+    dialog->FormShow();
+    dialog->btnemail1Click();
+    ASSERT_TRUE(sendAndWait()) << shownTexts().join('|').toStdString();
+    const QString pro = dm.dbbolh.asString("HPRO");
+    ASSERT_FALSE(pro.isEmpty());
+    const QList<QJsonObject> stored = server->messages();
+    ASSERT_EQ(stored.size(), 1);
+    QString body = stored[0]["body"].toString();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(body.contains(QStringLiteral("\nhttps://track.blueridge.example/pro/%1?src=bol\n\n").arg(pro)))
+        << body.toStdString();
 }
 
 TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
