@@ -47,7 +47,7 @@ QString HeaderEntry::text(const char* name) const {
 }
 
 MasterContext HeaderEntry::context() const {
-    MasterContext c;
+    MasterContext c = window_.masterContext();
     c.dm = &dm_;
     c.state = &state_;
     c.messages = &messages_;

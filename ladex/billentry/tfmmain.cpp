@@ -1289,11 +1289,7 @@ void Tfmmain::connectCommandsNotBuilt() {
             if (!dm_) return;
             try {
                 if (c.first && (dm_->*c.first).isOpen()) (dm_->*c.first).first();
-                MasterContext context;
-                context.dm = dm_;
-                context.state = &state_;
-                context.messages = &messages();
-                MasterScreen::showModal(QString::fromLatin1(c.screen), context, this);
+                MasterScreen::showModal(QString::fromLatin1(c.screen), masterContext(), this);
             } catch (const std::exception& e) {
                 showError(QString::fromUtf8(e.what()));
             }
@@ -1549,6 +1545,10 @@ MasterContext Tfmmain::masterContext() {
     context.dm = dm_;
     context.state = &state_;
     context.messages = &messages();
+    // The carriers screen opens the tracking-link setup made with the data module.
+    context.emailTrackingLink = [this] {
+        if (fmEmailTrackingLink_) fmEmailTrackingLink_->showModalForCurrentCarrier();
+    };
     return context;
 }
 

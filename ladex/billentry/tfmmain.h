@@ -150,6 +150,9 @@ public:
     // The tracking-link screen, made once with the data module; the carriers screen shows it for
     // its current carrier (showModalForCurrentCarrier) and posts the carrier afterwards.
     TfmEmailTrackingLink* fmEmailTrackingLink() const { return fmEmailTrackingLink_; }
+    // What the master-file screens opened from this window work with: the data module, the
+    // program state, the window's messages and the tracking-link setup.
+    MasterContext masterContext();
     // Setup > "Email System Setup".
     void TBItem8Click();
     // The header's look-up fills and the forms it opens; present once the data module is set.
@@ -326,7 +329,6 @@ private:
     bool pickListEvent(QObject* watched, QEvent* event);
     void openPickList(const QString& control);
     void maintainPickList(int number);
-    MasterContext masterContext();
 
     // Hands every message to the window's current message service, which may be set after the
     // bill logic is made.

@@ -145,6 +145,16 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
             if (carr->state() != tables::Dataset::State::Edit && carr->state() != tables::Dataset::State::Insert)
                 rules_.clearPendingNumbers();
         });
+        // The tracking-link setup, from its button and its menu item, where the program has it.
+        const bool trackingLink = bool(context_.emailTrackingLink);
+        QWidget* button = controls_.value(QStringLiteral("btnEmailTrackingSetup"));
+        connect(static_cast<QPushButton*>(button), &QPushButton::clicked, this,
+                &MasterScreen::btnEmailTrackingSetupClick);
+        button->setVisible(trackingLink);
+        labels_.value(button->objectName())->setVisible(trackingLink);
+        QAction* item = actions_.value(QStringLiteral("MaintainSettheEmailTrackingLink1"));
+        item->setVisible(trackingLink);
+        item->setEnabled(trackingLink);
     }
 }
 
@@ -216,6 +226,7 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
         {QStringLiteral("ClearFilter1"), &MasterScreen::clearFilter},
         {QStringLiteral("MaintainDeliverToFile1"), &MasterScreen::maintainDeliverTos},
         {QStringLiteral("RemoveAllRecordsinCarrierFile1"), &MasterScreen::removeAllCarriers},
+        {QStringLiteral("MaintainSettheEmailTrackingLink1"), &MasterScreen::btnEmailTrackingSetupClick},
     };
     for (const MasterMenuItem& item : screen_.menus) {
         const QString caption = QString::fromLatin1(item.menu);
@@ -315,6 +326,17 @@ QWidget* MasterScreen::buildField(const MasterField& f) {
             w = l;
             break;
         }
+        case K::Button: {
+            auto* b = new QPushButton(QString::fromLatin1(f.caption));
+            b->setAutoDefault(false);
+            // Out of the fields' Tab and Enter order; the keyboard has the command in the menu.
+            b->setFocusPolicy(Qt::ClickFocus);
+            b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
+            w = b;
+            break;
+        }
         case K::Combo: {
             auto* c = new ui::DbComboBox;
             c->setItems(f.items);
@@ -343,6 +365,8 @@ void MasterScreen::buildFields(QWidget* area) {
             grid->addWidget(heading, ++row, 1);
         }
         QWidget* w = buildField(f);
+        // A button keeps its own size at the start of its row.
+        const Qt::Alignment align = f.kind == K::Button ? Qt::AlignLeft : Qt::Alignment();
         QLabel* label = *f.label ? new QLabel(QString::fromLatin1(f.label)) : nullptr;
         if (label) {
             label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(f.name));
@@ -355,10 +379,10 @@ void MasterScreen::buildFields(QWidget* area) {
             line->setContentsMargins(0, 0, 0, 0);
             grid->addLayout(line, ++row, 1);
             if (label) grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
-            line->addWidget(w, 1);
+            line->addWidget(w, 1, align);
         } else {
             if (label) line->addWidget(label);
-            line->addWidget(w, 1);
+            line->addWidget(w, 1, align);
         }
         controls_.insert(w->objectName(), w);
         rowOf_.insert(w->objectName(), row);
@@ -489,6 +513,12 @@ void MasterScreen::openWebAddress() {
         context_.messages->show(ui::MessageType::Error,
                                 QStringLiteral("The web address %1 could not be opened.").arg(url->toString()),
                                 ui::Button::Ok);
+}
+
+void MasterScreen::btnEmailTrackingSetupClick() {
+    if (!context_.emailTrackingLink) return;
+    context_.emailTrackingLink();
+    rules_.postPending();
 }
 
 void MasterScreen::closeButtonClick() {

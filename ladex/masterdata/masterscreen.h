@@ -41,6 +41,9 @@ struct MasterContext {
     ui::MessageService* messages = nullptr;
     // Opens a web address in the desktop's browser; empty: through the desktop launcher.
     std::function<bool(const QUrl&)> openUrl;
+    // Shows the tracking-link setup modally for the carriers dataset's current record; empty: the
+    // carriers screen offers no way to it.
+    std::function<void()> emailTrackingLink = {};
 };
 
 class MasterScreen : public QDialog {
@@ -73,6 +76,9 @@ public:
     void maintainDeliverTos();
     void removeAllCarriers();
     void openWebAddress();
+    // The tracking-link button and Edit > "Maintain/Set the Email Tracking Link": the setup for the
+    // current carrier, which is posted when it returns with changes.
+    void btnEmailTrackingSetupClick();
     // The Close button: the carriers' check-digit test first, then close.
     void closeButtonClick();
 

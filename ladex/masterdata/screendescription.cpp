@@ -181,6 +181,11 @@ MasterScreenDecl carriers() {
                 carrierEdit("eCarrierNo", "Carrier #:", "ACarrierNo"),
                 {.name = "eEmail", .label = "Email:", .field = "AEmail", .upperCase = false, .maxLength = 35},
                 {.name = "eWeb", .label = "Web:", .field = "AWeb", .kind = K::WebLink, .upperCase = false},
+                {.name = "btnEmailTrackingSetup",
+                 .label = "E Tracking Link:",
+                 .kind = K::Button,
+                 .hint = "Click here to set Email Tracking Link Setup",
+                 .caption = "..."},
                 {.name = "chkUseRange",
                  .label = "Use Pro # Range:",
                  .field = "AUsePro",
@@ -204,8 +209,7 @@ MasterScreenDecl carriers() {
             [] {
                 QVector<MasterMenuItem> m{{.menu = "Edit",
                                            .name = "MaintainSettheEmailTrackingLink1",
-                                           .caption = "Maintain/Set the Email Tracking Link",
-                                           .visible = false},
+                                           .caption = "Maintain/Set the Email Tracking Link"},
                                           clearFilter()};
                 m += importExport(kImportExport, "&Import");
                 m << MasterMenuItem{.menu = kImportExport,

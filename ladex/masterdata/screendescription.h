@@ -36,7 +36,9 @@ struct MasterField {
         Check,    // check box with its own checked and unchecked values
         Lookup,   // look-up combo on another dataset of the data module
         Combo,    // drop-down list that also takes typed text
-        Display   // disabled, takes no focus (a field of another dataset)
+        Display,  // disabled, takes no focus (a field of another dataset)
+        Button    // a push button that runs a command of the screen (no field); taken by the mouse,
+                  // not by Tab or Enter
     };
     const char* name;
     const char* label = "";  // empty: no label of its own
@@ -59,6 +61,7 @@ struct MasterField {
     QStringList items = {};     // combos
     bool visible = true;        // at design time (the label follows unless labelVisible says otherwise)
     bool labelVisible = true;
+    const char* caption = "";  // buttons: the text on the button
 };
 
 struct MasterColumn {
@@ -80,7 +83,8 @@ enum class MasterHooks {
     None,
     Consignees,    // special-instruction field, deliver-to menu by qflag39, clear filter
     DeliverTos,    // consignee shown unless qflag35, the focus to eName after every navigator button
-    Carriers,      // check-digit test on Close, whole-number PRO fields, Remove All, clear filter, web link
+    Carriers,      // check-digit test on Close, whole-number PRO fields, Remove All, clear filter, web link,
+                   // the tracking-link setup
     Descriptions,  // the switches adapt the screen when shown
     ThirdParties,  // New Record inserts at the current position
 };

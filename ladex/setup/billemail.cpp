@@ -431,8 +431,12 @@ void BillEmail::sendDone(Tfmprintsetup& dialog, std::shared_ptr<Send> send, cons
     // The SMTP attachment's folder goes whether the send worked or not.
     send->temp.reset();
     if (!result.sent()) {
+        // No connection: the warning, with the server and port it tried. Anything else the
+        // server or the program said: the error with that reply.
         if (result.failure == mail::Failure::Connection)
-            messages_.show(ui::MessageType::Warning, QString::fromLatin1(kConnectionFailed), ui::Button::Ok);
+            messages_.show(ui::MessageType::Warning,
+                           QString::fromLatin1(kConnectionFailed) + QStringLiteral("\n\n") + result.reason,
+                           ui::Button::Ok);
         else
             messages_.error(QString::fromLatin1(kSendFailed) + QStringLiteral("\n\n") + result.reason);
         status(dialog, QString::fromLatin1(kSendErrorStatus));

@@ -31,36 +31,57 @@ struct MimeDeleter {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
-// What the server last said, collected from libcurl's trace of incoming lines only: the lines the
-// program sends (among them the login) are never looked at.
-struct ServerReplies {
-    QByteArray last;
-    bool lineStarts = true;
+// How the session went, collected from libcurl's trace: the server's last reply, whether the
+// server said anything at all, and the command its reply answers. Of the lines the program sends
+// only the verb of a command is looked at, and nothing while a login is under way, so the login
+// itself is never read.
+struct Session {
+    QByteArray last;         // the server's last reply, its lines joined
+    bool lineStarts = true;  // the next line starts a new reply
+    bool heard = false;      // the server answered: a connection was made
+    QByteArray command;      // the verb of the last command sent; "content" after DATA's 354
+    bool inLogin = false;    // between AUTH and the server's final reply to it
+    bool quitting = false;   // QUIT sent: what follows says nothing about the mail
 };
 
-int traceServer(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+int traceSession(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* session = static_cast<Session*>(user);
+    if (session->quitting) return 0;
+    if (type == CURLINFO_HEADER_OUT) {
+        if (session->inLogin) return 0;
+        const QByteArray verb = QByteArray(data, qMin(qsizetype(size), qsizetype(8))).split(' ').first().trimmed();
+        if (verb.compare("QUIT", Qt::CaseInsensitive) == 0) session->quitting = true;
+        for (const char* known : {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA"}) {
+            if (verb.compare(known, Qt::CaseInsensitive) != 0) continue;
+            session->command = known;
+            session->inLogin = session->command == "AUTH";
+        }
+        return 0;
+    }
     if (type != CURLINFO_HEADER_IN) return 0;
-    auto* replies = static_cast<ServerReplies*>(user);
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.isEmpty()) return 0;
+    session->heard = true;
     // A multi-line reply ("250-...") continues; a final line ("250 ...") ends it.
-    if (replies->lineStarts) replies->last.clear();
-    if (!replies->last.isEmpty()) replies->last += ' ';
-    replies->last += line;
-    replies->lineStarts = !(line.size() > 3 && line.at(3) == '-');
+    if (session->lineStarts) session->last.clear();
+    if (!session->last.isEmpty()) session->last += ' ';
+    session->last += line;
+    session->lineStarts = !(line.size() > 3 && line.at(3) == '-');
+    if (session->lineStarts) {
+        if (session->inLogin && !line.startsWith("334")) session->inLogin = false;
+        if (session->command == "DATA" && line.startsWith("354")) session->command = "content";
+    }
     return 0;
 }
 
-Failure classify(CURLcode code) {
+// What went wrong, by libcurl's code and the server's last reply code: a connection that could
+// not be made, or that broke off or went silent without a refusal, is a connection failure; a
+// refusal the server gave (4xx or 5xx) is the server's answer, whatever libcurl calls it.
+Failure classify(CURLcode code, long reply) {
     switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_CONNECT:
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_GOT_NOTHING:
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-        case CURLE_WEIRD_SERVER_REPLY:
             return Failure::Connection;
         case CURLE_USE_SSL_FAILED:
         case CURLE_SSL_CONNECT_ERROR:
@@ -77,6 +98,12 @@ Failure classify(CURLcode code) {
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
             return Failure::Local;
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return reply >= 400 ? Failure::Refused : Failure::Connection;
         default:
             return Failure::Refused;
     }
@@ -118,6 +145,39 @@ QByteArray attachmentName(const Attachment& a) {
 
 QString hostOf(const QString& server) {
     return headerSafe(server).remove(QLatin1Char(' '));
+}
+
+// The reason of a failed send as the user reads it: for a connection failure the server and port,
+// for a refusal what the server refused and its own reply; libcurl's account in brackets.
+QString failureReason(const SmtpAccount& account, Failure failure, const Session& session, long reply,
+                      const Message& message, const QString& detail) {
+    const QString host = hostOf(account.server);
+    if (failure == Failure::Connection) {
+        const char* text = session.heard ? SmtpMailer::kConnectionLost : SmtpMailer::kNoConnection;
+        return QString::fromLatin1(text).arg(host, QString::number(account.port)) + QStringLiteral(" (%1)").arg(detail);
+    }
+    if (failure != Failure::Login && failure != Failure::Refused) return detail;
+    // A failure libcurl found on its own, with no refusal from the server: its account alone.
+    if (failure == Failure::Refused && reply < 400) return detail;
+    // The server's own refusal; its code alone when the trace holds another reply.
+    QString said;
+    if (reply >= 400) {
+        said = QString::fromUtf8(session.last).trimmed();
+        if (!said.startsWith(QString::number(reply))) said = QString::number(reply);
+    }
+    QString what;
+    if (failure == Failure::Login)
+        what = QString::fromLatin1(SmtpMailer::kLoginRefused).arg(host, account.user);
+    else if (session.command == "RCPT")
+        what = QString::fromLatin1(SmtpMailer::kRecipientRefused).arg(host, headerSafe(message.to).trimmed());
+    else if (session.command == "MAIL")
+        what = QString::fromLatin1(SmtpMailer::kSenderRefused).arg(host, headerSafe(message.fromAddress).trimmed());
+    else if (session.command == "DATA" || session.command == "content")
+        what = QString::fromLatin1(SmtpMailer::kMessageRefused).arg(host);
+    else
+        what = QString::fromLatin1(SmtpMailer::kServerRefused).arg(host);
+    if (said.isEmpty()) return what + QStringLiteral(" (%1)").arg(detail);
+    return what + QStringLiteral(": ") + said + QStringLiteral(" (%1)").arg(detail);
 }
 
 }  // namespace
@@ -236,9 +296,9 @@ SendResult SmtpMailer::send(const Message& message) {
 
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    ServerReplies replies;
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceServer);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+    Session session;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceSession);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &session);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     const CURLcode code = curl_easy_perform(c);
@@ -250,12 +310,14 @@ SendResult SmtpMailer::send(const Message& message) {
         return SendResult::failed(Failure::Security, scrub(reason));
     }
 
-    QString reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
+    // libcurl's own account: its error text, led by the name of its code.
+    QString detail = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)).trimmed();
     const QString strerror = QString::fromUtf8(curl_easy_strerror(code));
-    if (!reason.contains(strerror, Qt::CaseInsensitive)) reason = strerror + QStringLiteral(": ") + reason;
-    if (!replies.last.isEmpty() && classify(code) != Failure::Connection)
-        reason += QStringLiteral(" (server: %1)").arg(QString::fromUtf8(replies.last));
-    return SendResult::failed(classify(code), scrub(reason));
+    if (!detail.contains(strerror, Qt::CaseInsensitive)) detail = strerror + QStringLiteral(": ") + detail;
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    const Failure failure = classify(code, reply);
+    return SendResult::failed(failure, scrub(failureReason(account_, failure, session, reply, message, detail)));
 }
 
 }  // namespace mail

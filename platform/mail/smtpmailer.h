@@ -48,6 +48,18 @@ public:
         "The mail server %1 offers no encryption (STARTTLS), which the mail settings require, so nothing "
         "was sent.";
 
+    // A connection failure (%1: the server, %2: the port): none could be made, or the one made
+    // broke off or went silent without the server refusing anything.
+    static constexpr const char* kNoConnection = "The mail server %1 could not be reached on port %2";
+    static constexpr const char* kConnectionLost = "The connection to the mail server %1 on port %2 broke off";
+    // What the server refused (%1: the server, %2: the user name, recipient or sender); the server's
+    // reply follows.
+    static constexpr const char* kLoginRefused = "The mail server %1 refused the login of %2";
+    static constexpr const char* kRecipientRefused = "The mail server %1 refused the recipient %2";
+    static constexpr const char* kSenderRefused = "The mail server %1 refused the sender %2";
+    static constexpr const char* kMessageRefused = "The mail server %1 refused the message";
+    static constexpr const char* kServerRefused = "The mail server %1 refused the mail";
+
 private:
     SmtpAccount account_;
 };

@@ -1,12 +1,15 @@
 // The header entry on the main window: Enter moves on from every header control as Tab does, the
-// focused entry boxes turn silver, a consignee ID keyed and left fills the bill, and the bill-to
-// form opened by F12 on a printed bill only shows the block.
+// focused entry boxes turn silver, a consignee ID keyed and left fills the bill, the bill-to
+// form opened by F12 on a printed bill only shows the block, and the carriers screen opened from
+// the window reaches the tracking-link setup.
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/tfm3rdparty.h"
 #include "ladex/billentry/tfmmain.h"
+#include "ladex/masterdata/masterscreen.h"
+#include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/formbehaviour.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -261,6 +265,46 @@ TEST_F(HeaderEntryWindow, F12OpensTheBillToFormReadOnlyOnAPrintedBillOnly) {
         EXPECT_EQ(nameReadOnly, printed);
         EXPECT_EQ(addressReadOnly, printed);
         EXPECT_EQ(dm.dbbolh.asString("H3rdPartyName"), "PAYER INC");
+    }
+}
+
+// Both ways the window opens the carriers screen (Maintenance > Carriers and the carrier box's
+// "Add/Modify") lead on to the window's one tracking-link setup.
+TEST_F(HeaderEntryWindow, TheCarriersScreenFromTheWindowOpensTheTrackingLinkSetup) {
+    ladex::Tfmmain& w = open();
+    ASSERT_NE(w.fmEmailTrackingLink(), nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Way ways[] = {
+        {"Maintenance > Carriers", [&w] { w.menuItem("Carriers1")->trigger(); }},
+        {"Add/Modify", [&w, this] { w.headerEntry()->openScreen(QStringLiteral("TfmMntShipper"), &dm.dbCarrier); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        bool screenShown = false, offered = false;
+        QWidget* setup = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* screen = qobject_cast<ladex::MasterScreen*>(QApplication::activeModalWidget());
+            if (!screen) {
+                if (QWidget* other = QApplication::activeModalWidget()) other->close();
+                return;
+            }
+            screenShown = true;
+            QAction* item = screen->menuItem("MaintainSettheEmailTrackingLink1");
+            offered = item->isVisible() && !screen->control("btnEmailTrackingSetup")->isHidden();
+            QTimer::singleShot(0, [&] {
+                setup = QApplication::activeModalWidget();
+                if (setup) setup->close();
+            });
+            item->trigger();
+            screen->close();
+        });
+        way.open();
+        EXPECT_TRUE(screenShown);
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(setup, w.fmEmailTrackingLink());
     }
 }
 

@@ -45,6 +45,8 @@ protected:
             opened << url.toString();
             return true;
         };
+        // The program's tracking-link setup, which the carriers screen offers.
+        context.emailTrackingLink = [this] { opened << QStringLiteral("tracking link setup"); };
     }
     void TearDown() override {
         screen.reset();

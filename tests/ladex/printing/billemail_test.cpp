@@ -1,15 +1,17 @@
 // E-mail of the current bill: the message and the address proposal as tables of cases, the print
 // dialog's e-mail mode, a send through a real SMTP server on 127.0.0.1 (read back by the server's
-// own parser) and the hand-over to the desktop mail client through the real xdg-email with a
-// recording hook.
+// own parser), with a tracking link set up on the carriers screen, and the hand-over to the
+// desktop mail client through the real xdg-email with a recording hook.
 #include "tests/platform/mail/otheraddress.h"
 #include "tests/platform/mail/smtpserver.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
+#include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/bolprinting.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/setup/billemail.h"
 #include "ladex/setup/emailaccount.h"
+#include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/mail/passwordvault.h"
@@ -30,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
@@ -535,6 +538,47 @@ TEST_F(SmtpBillEmail, SendsThePdfWithTheMessageAndRemovesItsFolder) {
     EXPECT_EQ(text.toStdString(), printedText.toStdString());
 }
 
+// A carrier without a link gets one through its screen's button; the next mail of a bill of that
+// carrier carries it with the bill's PRO number.
+TEST_F(SmtpBillEmail, ALinkSetUpOnTheCarriersScreenGoesOutInTheMail) {
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"BLUE RIDGE LINES"}));
+    write(dm.dbCarrier, {{"ATrackA1", ""}, {"ATrackA2", ""}});
+    startServer();
+
+    ladex::TfmEmailTrackingLink link(dm, messages);
+    ladex::MasterContext context{&dm, &state, &messages, {}};
+    context.emailTrackingLink = [&link] { link.showModalForCurrentCarrier(); };
+    std::unique_ptr<ladex::MasterScreen> carriers =
+        ladex::MasterScreen::create(QStringLiteral("TfmMntShipper"), context, nullptr);
+    carriers->show();
+    ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {"BLUE RIDGE LINES"}));
+    QTimer::singleShot(0, &link, [&link] {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&link));
+        for (auto [part, text] : {std::pair{"eTrackingPart1", "https://track.blueridge.example/pro/"},
+                                  std::pair{"eTrackingPart2", "?src=bol"}}) {
+            QWidget* w = link.control(QString::fromLatin1(part));
+            w->setFocus();
+            QTest::keyClicks(w, QString::fromLatin1(text));
+        }
+        link.close();
+    });
+    qobject_cast<QPushButton*>(carriers->control("btnEmailTrackingSetup"))->click();
+    carriers->close();
+    carriers.reset();
+
+    dialog->FormShow();
+    dialog->btnemail1Click();
+    ASSERT_TRUE(sendAndWait()) << shownTexts().join('|').toStdString();
+    const QString pro = dm.dbbolh.asString("HPRO");
+    ASSERT_FALSE(pro.isEmpty());
+    const QList<QJsonObject> stored = server->messages();
+    ASSERT_EQ(stored.size(), 1);
+    QString body = stored[0]["body"].toString();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_TRUE(body.contains(QStringLiteral("\nhttps://track.blueridge.example/pro/%1?src=bol\n\n").arg(pro)))
+        << body.toStdString();
+}
+
 TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
     struct Case {
         const char* name;
@@ -543,17 +587,26 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         ui::MessageType type;
         QString text;
         SmtpServer::Options server = {};
-        bool sslSwitch = true;  // "Use SSL Auth to send emails."
-        QString says = {};      // what the message also says
+        bool sslSwitch = true;     // "Use SSL Auth to send emails."
+        QString says = {};         // what the message also says
+        bool namesServer = false;  // the message names the server and its port
     };
     // "Use SSL Auth" off and a server elsewhere that offers no STARTTLS: the password is not sent in
     // clear.
     SmtpServer::Options inClearElsewhere;
     inClearElsewhere.tls = false;
     inClearElsewhere.host = otherAddressOfThisMachine();
+    SmtpServer::Options refusesRecipient;
+    refusesRecipient.refuseRecipient = QStringLiteral("receiving@harbor.example");
+    SmtpServer::Options refusesMessage;
+    refusesMessage.refuseMessage = true;
     for (const Case& c :
-         {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed},
-          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed},
+         {Case{"wrong password", true, "not-the-password", ui::MessageType::Error, be::kSendFailed, {}, true, "535"},
+          Case{"server down", false, nullptr, ui::MessageType::Warning, be::kConnectionFailed, {}, true, {}, true},
+          Case{"recipient refused", true, nullptr, ui::MessageType::Error, be::kSendFailed, refusesRecipient, true,
+               QStringLiteral("receiving@harbor.example: ") + SmtpServer::kRefusedRecipient},
+          Case{"message refused", true, nullptr, ui::MessageType::Error, be::kSendFailed, refusesMessage, true,
+               SmtpServer::kRefusedMessage},
           Case{"no encryption elsewhere", true, nullptr, ui::MessageType::Error, be::kSendFailed, inClearElsewhere,
                false, QString::fromLatin1(mail::SmtpMailer::kNoEncryptionForPassword).arg(inClearElsewhere.host)}}) {
         messages = ui::ScriptedMessageService();
@@ -567,6 +620,14 @@ TEST_F(SmtpBillEmail, FailuresKeepSendModeAndTheirMessages) {
         EXPECT_EQ(messages.shown()[0].type, c.type) << c.name;
         EXPECT_TRUE(messages.shown()[0].text.startsWith(c.text)) << c.name;
         EXPECT_TRUE(messages.shown()[0].text.contains(c.says)) << c.name << ": " << shownTexts()[0].toStdString();
+        // The connection text belongs to a connection that could not be made, and then names
+        // where it was tried.
+        EXPECT_EQ(messages.shown()[0].text.contains(be::kConnectionFailed), c.namesServer) << c.name;
+        if (c.namesServer) {
+            EXPECT_TRUE(messages.shown()[0].text.contains(
+                QString::fromLatin1(mail::SmtpMailer::kNoConnection).arg(c.server.host).arg(server->port())))
+                << c.name << ": " << shownTexts()[0].toStdString();
+        }
         if (c.password) {
             EXPECT_FALSE(messages.shown()[0].text.contains(c.password)) << c.name;
         }

@@ -1,7 +1,9 @@
 // The e-mail settings screen and the tracking-link screen over a seeded folder: what is stored on
 // each way out, the password sealed under the data folder's key and still good for a login at a
-// real SMTP server, older clear passwords, a folder without its key; and the link preview.
+// real SMTP server, older clear passwords, a folder without its key; the link preview, and the
+// tracking-link screen opened from the carriers screen for its current carrier.
 #include "common/codes.h"
+#include "ladex/masterdata/masterscreen.h"
 #include "ladex/setup/emailaccount.h"
 #include "ladex/setup/emailsettings.h"
 #include "ladex/setup/tfmemailconfig.h"
@@ -13,6 +15,7 @@
 #include "tests/platform/mail/smtpserver.h"
 #include "tests/support/seededfolder.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -387,6 +391,105 @@ TEST_F(TrackingScreen, ThePreviewFollowsTheControlsAndCloseStoresTheCarrier) {
     EXPECT_FALSE(carriers.asBool("ATrackStripDash"));
     EXPECT_EQ(carriers.asInt("ATrackProPosition"), 5);
     EXPECT_EQ(dm.dbCarrier.state(), tables::Dataset::State::Browse);
+}
+
+// ---------------------------------------------------------------- from the carriers screen
+
+class CarrierTrackingLink : public EmailSetup {
+protected:
+    void SetUp() override {
+        EmailSetup::SetUp();
+        link = std::make_unique<TfmEmailTrackingLink>(dm, messages);
+    }
+    void TearDown() override {
+        carriers.reset();
+        link.reset();
+        EmailSetup::TearDown();
+    }
+    // The carriers screen; with `offered` the program's tracking-link setup goes with it.
+    ladex::MasterScreen& openCarriers(bool offered) {
+        ladex::MasterContext c{&dm, &state, &messages, {}};
+        if (offered) c.emailTrackingLink = [this] { link->showModalForCurrentCarrier(); };
+        carriers = ladex::MasterScreen::create(QStringLiteral("TfmMntShipper"), c, nullptr);
+        carriers->show();
+        return *carriers;
+    }
+    // Once the setup runs: the carrier it shows, part 1 typed, the setup closed.
+    void whenShownType(const QString& part1, QString* shownFor) {
+        QTimer::singleShot(0, link.get(), [this, part1, shownFor] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(link.get()));
+            *shownFor = dm.dbCarrier.asString("ACarrier");
+            QWidget* w = link->control("eTrackingPart1");
+            w->setFocus();
+            QTest::keyClicks(w, part1);
+            link->close();
+        });
+    }
+    QString storedPart1(const QString& carrier) {
+        tables::Database db(dir.path());
+        tables::Dataset carr(db, "CARR");
+        carr.open();
+        return carr.locate({"ACarrier"}, {carrier}) ? carr.asString("ATrackA1") : QStringLiteral("<none>");
+    }
+    std::unique_ptr<TfmEmailTrackingLink> link;
+    std::unique_ptr<ladex::MasterScreen> carriers;
+};
+
+TEST_F(CarrierTrackingLink, MenuItemAndButtonEditTheCurrentCarriersLink) {
+    ladex::MasterScreen& screen = openCarriers(true);
+    QAction* item = screen.menuItem("MaintainSettheEmailTrackingLink1");
+    auto* button = qobject_cast<QPushButton*>(screen.control("btnEmailTrackingSetup"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(item->isVisible() && item->isEnabled());
+    EXPECT_EQ(item->text(), "Maintain/Set the Email Tracking Link");
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(screen.label("btnEmailTrackingSetup")->text(), "E Tracking Link:");
+    EXPECT_EQ(button->toolTip(), "Click here to set Email Tracking Link Setup");
+
+    struct Way {
+        const char* name;
+        const char* carrier;  // the screen's current carrier
+        const char* part1;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"menu item", "BLUE RIDGE EXPRESS", "https://track.blueridge.example/?pro=", [item] { item->trigger(); }},
+        {"button", "COASTAL CARRIERS", "https://coastal.example/t/", [button] { button->click(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(dm.dbCarrier.locate({"ACarrier"}, {way.carrier}));
+        QString shownFor;
+        whenShownType(way.part1, &shownFor);
+        way.press();
+        EXPECT_EQ(shownFor, way.carrier);
+        EXPECT_EQ(dm.dbCarrier.asString("ACarrier"), way.carrier);
+        EXPECT_EQ(dm.dbCarrier.state(), tables::Dataset::State::Browse);
+        EXPECT_EQ(storedPart1(way.carrier), way.part1);
+    }
+    // The other carriers keep what they had.
+    EXPECT_EQ(storedPart1("ACE MOTOR FREIGHT"), "");
+    EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(CarrierTrackingLink, ANewCarrierIsPostedWithItsLink) {
+    ladex::MasterScreen& screen = openCarriers(true);
+    screen.menuItem("NewRecord1")->trigger();
+    QWidget* name = screen.control("eName");
+    QTest::keyClicks(name, "NORTHERN HAUL");
+    QString shownFor;
+    whenShownType("https://northern.example/", &shownFor);
+    qobject_cast<QPushButton*>(screen.control("btnEmailTrackingSetup"))->click();
+    EXPECT_EQ(dm.dbCarrier.state(), tables::Dataset::State::Browse);
+    EXPECT_EQ(storedPart1("NORTHERN HAUL"), "https://northern.example/");
+}
+
+TEST_F(CarrierTrackingLink, NotOfferedWhereTheProgramHasNoSetup) {
+    ladex::MasterScreen& screen = openCarriers(false);
+    EXPECT_FALSE(screen.menuItem("MaintainSettheEmailTrackingLink1")->isVisible());
+    EXPECT_FALSE(screen.menuItem("MaintainSettheEmailTrackingLink1")->isEnabled());
+    EXPECT_TRUE(screen.control("btnEmailTrackingSetup")->isHidden());
+    EXPECT_TRUE(screen.label("btnEmailTrackingSetup")->isHidden());
 }
 
 }  // namespace

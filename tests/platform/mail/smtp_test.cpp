@@ -34,6 +34,16 @@ mail::Message billMessage(const QString& pdf) {
     return m;
 }
 
+// A short mail of one bill, without attachment.
+mail::Message shortMessage(const char* to) {
+    mail::Message m;
+    m.fromAddress = QStringLiteral("office@shipper.example");
+    m.to = QString::fromUtf8(to);
+    m.subject = QStringLiteral("Bill of Lading 10045");
+    m.body = QStringLiteral("On its way.");
+    return m;
+}
+
 struct Case {
     const char* name;
     bool serverTls;  // the server offers and requires STARTTLS and login
@@ -326,11 +336,7 @@ TEST_P(SmtpLogin, ThePasswordGoesEncryptedOrStaysOnThisMachine) {
                               .security = c.security,
                               .caFile = c.serverTls ? server.caFile() : QString(),
                               .timeoutSeconds = 20};
-    mail::Message m;
-    m.fromAddress = QStringLiteral("office@shipper.example");
-    m.to = QStringLiteral("receiving@consignee.example");
-    m.subject = QStringLiteral("Bill of Lading 10045");
-    m.body = QStringLiteral("On its way.");
+    const mail::Message m = shortMessage("receiving@consignee.example");
     const mail::SendResult r = mail::SmtpMailer(account).send(m);
 
     EXPECT_EQ(int(r.failure), int(c.expected)) << options.host.toStdString() << ": " << r.reason.toStdString();
@@ -368,6 +374,91 @@ INSTANTIATE_TEST_SUITE_P(
                       LoginCase{"SslSwitchOnLoopbackInClear", false, nullptr, false, true, Security::Required,
                                 Failure::Security, mail::SmtpMailer::kNoEncryption, false}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- what failed, and who said so
+
+struct FailureCase {
+    const char* name;
+    std::function<void(SmtpServer::Options&)> server;  // how the server is set up
+    bool running;
+    const char* password;  // nullptr: the server's own
+    Failure expected;
+    const char* reason;  // the start of the reason (%1: the server, %2: the port, the user or the address)
+    const char* reply;   // the server's own reply the reason carries; nullptr: none
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SmtpFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A connection that could not be made is told by server and port; anything the server refused
+// after the connection was made is told with the server's own reply, and is no connection failure.
+TEST_P(SmtpFailure, ClassifiedByWhatLibcurlAndTheServerSaid) {
+    const FailureCase& c = GetParam();
+    SmtpServer::Options options;
+    if (c.server) c.server(options);
+    SmtpServer server(options);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    if (!c.running) server.stop();
+
+    mail::SmtpAccount account{.server = QStringLiteral("127.0.0.1"),
+                              .port = server.port(),
+                              .user = options.user,
+                              .password = c.password ? QString::fromUtf8(c.password) : options.password,
+                              .security = options.tls ? Security::Required : Security::Opportunistic,
+                              .caFile = options.tls ? server.caFile() : QString(),
+                              .timeoutSeconds = 20};
+    if (account.user.isEmpty()) account.password.clear();
+    const mail::Message m = shortMessage("nobody@consignee.example");
+    const mail::SendResult r = mail::SmtpMailer(account).send(m);
+
+    EXPECT_EQ(int(r.failure), int(c.expected)) << r.reason.toStdString();
+    QString second = QString::number(account.port);
+    if (c.expected == Failure::Login) second = account.user;
+    if (c.expected == Failure::Refused) second = m.to;
+    QString start = QString::fromLatin1(c.reason).arg(account.server);
+    if (start.contains(QLatin1String("%2"))) start = start.arg(second);
+    EXPECT_TRUE(r.reason.startsWith(start)) << r.reason.toStdString() << "\nexpected to start with\n"
+                                            << start.toStdString();
+    if (c.reply) {
+        EXPECT_TRUE(r.reason.contains(QStringLiteral(": ") + QString::fromLatin1(c.reply))) << r.reason.toStdString();
+    }
+    if (!account.password.isEmpty()) {
+        EXPECT_FALSE(r.reason.contains(account.password)) << r.reason.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmtpFailure,
+    ::testing::Values(
+        FailureCase{"NothingListeningOnThePort",
+                    {},
+                    false,
+                    nullptr,
+                    Failure::Connection,
+                    mail::SmtpMailer::kNoConnection,
+                    nullptr},
+        FailureCase{"RecipientRefused",
+                    [](SmtpServer::Options& o) { o.refuseRecipient = QStringLiteral("nobody@consignee.example"); },
+                    true, nullptr, Failure::Refused, mail::SmtpMailer::kRecipientRefused,
+                    SmtpServer::kRefusedRecipient},
+        FailureCase{"RecipientRefusedInClearWithoutLogin",
+                    [](SmtpServer::Options& o) {
+                        o.tls = false;
+                        o.user.clear();
+                        o.refuseRecipient = QStringLiteral("NOBODY@consignee.example");
+                    },
+                    true, nullptr, Failure::Refused, mail::SmtpMailer::kRecipientRefused,
+                    SmtpServer::kRefusedRecipient},
+        FailureCase{
+            "LoginRefused", {}, true, "Not-The-Password-9", Failure::Login, mail::SmtpMailer::kLoginRefused, "535"},
+        FailureCase{"MessageRefused", [](SmtpServer::Options& o) { o.refuseMessage = true; }, true, nullptr,
+                    Failure::Refused, mail::SmtpMailer::kMessageRefused, SmtpServer::kRefusedMessage}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(SmtpSend, WrongPasswordGivesLibcurlsTextAndTheServersReply) {
     SmtpServer server({});

@@ -2,7 +2,8 @@
 // the address given), with STARTTLS required and a certificate made for it with openssl, or in
 // clear; with a user name it requires a login (in clear too), without one it takes none. Each
 // accepted message is read back through the server's own parser, and each login the client
-// attempted is recorded.
+// attempted is recorded. It refuses as a real server does when asked: one recipient
+// (kRefusedRecipient) or every message once its content has arrived (kRefusedMessage).
 #pragma once
 
 #include <QDir>
@@ -21,7 +22,12 @@ public:
         QString user = QStringLiteral("clerk");  // empty: no login
         QString password = QStringLiteral("Shipping-Desk-42");
         QString host = QStringLiteral("127.0.0.1");  // the address the server listens on
+        QString refuseRecipient = {};                // this recipient is refused
+        bool refuseMessage = false;                  // every message is refused after its content
     };
+    // The server's replies to what it refuses.
+    static constexpr const char* kRefusedRecipient = "550 5.1.1 No such user";
+    static constexpr const char* kRefusedMessage = "554 5.6.0 Message refused";
 
     explicit SmtpServer(Options options) : options_(std::move(options)) {}
     ~SmtpServer() { stop(); }
@@ -47,6 +53,9 @@ public:
         }
         if (!options_.user.isEmpty())
             args << QStringLiteral("--user") << options_.user << QStringLiteral("--password") << options_.password;
+        if (!options_.refuseRecipient.isEmpty())
+            args << QStringLiteral("--refuse-recipient") << options_.refuseRecipient;
+        if (options_.refuseMessage) args << QStringLiteral("--refuse-message");
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral("/usr/bin/python3"), args);
         if (!process_.waitForStarted(10000))

@@ -4,6 +4,10 @@ Every message it accepts is written to the output folder as one JSON file with w
 independent reader makes of it (Python's own e-mail parser), plus how the session went
 (TLS, login). Every login the client attempts is written there too, whether it succeeds or
 not, with whether the session was encrypted. Prints "READY <port>" once it answers.
+
+It can also refuse as a real server does: one recipient ("550 5.1.1 No such user") or every
+message once its content has arrived ("554 5.6.0 Message refused"); a refused message is not
+written.
 """
 import argparse
 import base64
@@ -27,12 +31,26 @@ def free_port(host):
         return s.getsockname()[1]
 
 
+REFUSED_RECIPIENT = "550 5.1.1 No such user"
+REFUSED_MESSAGE = "554 5.6.0 Message refused"
+
+
 class Handler:
-    def __init__(self, folder):
+    def __init__(self, folder, refuse_recipient="", refuse_message=False):
         self.folder = folder
         self.count = 0
+        self.refuse_recipient = refuse_recipient.lower()
+        self.refuse_message = refuse_message
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.refuse_recipient and address.lower() == self.refuse_recipient:
+            return REFUSED_RECIPIENT
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse_message:
+            return REFUSED_MESSAGE
         raw = envelope.original_content or envelope.content
         message = email.message_from_bytes(raw, policy=email.policy.default)
         header_block = raw.split(b"\r\n\r\n", 1)[0]
@@ -81,6 +99,8 @@ def main():
     p.add_argument("--key")
     p.add_argument("--user", default="")
     p.add_argument("--password", default="")
+    p.add_argument("--refuse-recipient", default="")
+    p.add_argument("--refuse-message", action="store_true")
     args = p.parse_args()
 
     logins = [0]
@@ -108,7 +128,8 @@ def main():
         kwargs.update(auth_require_tls=False)
     for attempt in range(5):
         port = free_port(args.host)
-        controller = Controller(Handler(args.out), hostname=args.host, port=port, **kwargs)
+        handler = Handler(args.out, args.refuse_recipient, args.refuse_message)
+        controller = Controller(handler, hostname=args.host, port=port, **kwargs)
         try:
             controller.start()
             break
