@@ -79,7 +79,7 @@ public:
     [[noreturn]] void fail(int rc, const QString& what) const;
 
 private:
-    void configure();
+    void configure(const QString& path);  // path empty: in memory
     static int onBusy(void* connection, int attempt);
 
     sqlite3* db_ = nullptr;

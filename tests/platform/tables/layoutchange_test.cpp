@@ -1,5 +1,5 @@
 // Opening with an expected layout, restructure, pack, reindex, rebuild, rewrite through a copy,
-// empty and copies of table contents.
+// empty and copies of table contents; files this version cannot read.
 #include "testfolder.h"
 
 #include "platform/tables/dataset.h"
@@ -506,6 +506,134 @@ TEST_F(LayoutChanges, ACommitToTheTableWhileItsCopyIsChangedIsNotLost) {
         }
         EXPECT_EQ(other.number("SELECT count(*) FROM carr"), t.recordCount());
     }
+}
+
+// A table of a newer version of the program (a higher format number, fields or a field type this
+// version does not know) is refused with a message that names it, and no operation gets to change
+// its file; a file of this version's format or an older one opens.
+TEST_F(LayoutChanges, ATableOfANewerVersionIsRefusedAndLeftAsItIs) {
+    const struct Case {
+        const char* name;
+        const char* sql;     // what the newer version wrote
+        const char* reason;  // what the message says, beside the table and its file
+        bool opens;
+    } cases[] = {
+        {"format 2", "UPDATE adt_table SET format = 2", "was written by a newer version of the program", false},
+        {"an unknown field", "ALTER TABLE carr ADD COLUMN ARating INTEGER; UPDATE carr SET ARating = 5",
+         "does not know (ARating)", false},
+        {"an unknown type", "UPDATE adt_fields SET type = 'Decimal128' WHERE name = 'ALastPro'", "(Decimal128)", false},
+        {"format 0", "UPDATE adt_table SET format = 0", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::deleteTableFiles(folder(), "CARR");
+        create(oldCarriers());
+        fillCarriers(3);
+        const QString file = db.tableFile("CARR");
+        ASSERT_EQ(Outside(file).run(c.sql), SQLITE_OK);
+        const FileState before = stateOf(file);
+        // A program started after the newer version wrote the file.
+        tables::Database db(folder());
+        if (c.opens) {
+            Dataset ds(db, "CARR");
+            ds.open();
+            EXPECT_EQ(ds.recordCount(), 3);
+            continue;
+        }
+        const std::function<void()> attempts[] = {
+            [&] {
+                Dataset ds(db, "CARR");
+                ds.open();
+            },
+            [&] {
+                Table t(db, "CARR");
+                t.open(ShareMode::Exclusive);
+                t.rebuild(t.layout().tags);
+            },
+            [&] {
+                Table t(db, "CARR");
+                t.open(ShareMode::Exclusive);
+                t.restructure({"ASCAC,ASCAC,char,5"});
+            },
+            [&] {
+                tables::createTable(folder(), {"PRGC", oldCarriers().fields, {}});
+                tables::copyContents(db, "CARR", db, "PRGC", tables::CopyMode::ByName);
+            },
+        };
+        for (const auto& attempt : attempts) {
+            try {
+                attempt();
+                ADD_FAILURE() << "a table of a newer version was used";
+            } catch (const TableError& e) {
+                EXPECT_EQ(e.kind(), TableError::Kind::NewerFormat) << e.what();
+                EXPECT_TRUE(e.message().contains("Table CARR (" + file + ")")) << e.what();
+                EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+            }
+            tables::deleteTableFiles(folder(), "PRGC");
+        }
+        EXPECT_EQ(stateOf(file).hash, before.hash);
+    }
+}
+
+// A file that is no table of the name asked for, or that this user may not read, says why.
+TEST_F(LayoutChanges, AFileThatCannotBeOpenedAsItsTableSaysWhy) {
+    create(oldCarriers());
+    fillCarriers(2);
+    create(headerLayout());
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        TableError::Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"bytes of no table",
+         [&] {
+             QFile f(db.tableFile("BOLH"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         },
+         TableError::Kind::Damaged, "is damaged or not a table file"},
+        {"the file of another table",
+         [&] {
+             ASSERT_TRUE(QFile::remove(db.tableFile("BOLH")));
+             ASSERT_TRUE(QFile::copy(db.tableFile("CARR"), QDir(folder()).filePath("bolh.adt")));
+         },
+         TableError::Kind::Damaged, "is not a BOLH table: the file holds the table CARR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::deleteTableFiles(folder(), "BOLH");
+        create(headerLayout());
+        c.make();
+        const FileState before = stateOf(db.tableFile("BOLH"));
+        Dataset ds(db, "BOLH");
+        try {
+            ds.open();
+            ADD_FAILURE() << "opened";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_TRUE(e.message().contains("Table BOLH")) << e.what();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+        }
+        EXPECT_EQ(stateOf(db.tableFile("BOLH")).hash, before.hash);
+    }
+
+    // A file this user may not read, opened by a program of an unprivileged user.
+    tables::deleteTableFiles(folder(), "BOLH");
+    create(headerLayout());
+    const QString file = db.tableFile("BOLH");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+    }
+    QProcess user;
+    user.start(QStringLiteral(FILEEDGES_PROBE), {"open", folder(), "BOLH"});
+    ASSERT_TRUE(user.waitForFinished(30000));
+    const QString said = QString::fromUtf8(user.readAllStandardOutput()).trimmed();
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    EXPECT_TRUE(said.startsWith("error ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Table BOLH (" + file + ") cannot be opened: permission denied")) << said.toStdString();
 }
 
 }  // namespace
