@@ -595,14 +595,27 @@ TEST(Recreation, missingUsersTableGetsTheAdministratorAndLoginIsOff) {
     EXPECT_FALSE(startUp.dm.dbsys.asBool("qflag37"));
 }
 
+// The upgraded users table stays the same file, with the owner and rights the shared folder gave it.
 TEST(Recreation, olderUsersTableIsUpgradedWithItsUsers) {
     DataFolder folder;
     folder.makeRelease("09.56", "09.60");
     folder.reshape({"FLPW", {"USHIPPERPER"}, {}});
     folder.add("FLPW", {{"UNAME", "CLERK"}, {"ULVL", "U"}});
+    const QByteArray file = QFile::encodeName(folder.file("flpw.adt"));
+    ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(file.constData(), &before), 0);
     StartUp startUp(folder.path());
 
     EXPECT_FALSE(startUp.run());
+    struct stat after;
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(folder.fieldNames("FLPW").last(), "USHIPPERPER");
     EXPECT_EQ(folder.column("FLPW", "UNAME"), (QVariantList{"CLERK"}));
     EXPECT_EQ(folder.value("sys", "qflag37"), QVariant(false));
