@@ -10,11 +10,7 @@
 #include "platform/tables/transaction.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 namespace common {
 
@@ -76,8 +72,8 @@ int hashClearPasswords(tables::Database& db) {
 namespace {
 
 // Adds the fields that older users tables lack and hashes their clear passwords, as one step:
-// the table is rebuilt as a copy beside it (widened, then hashed) while the original is held
-// exclusively, and the copy takes the original's place in one rename. A crash or a failure at any
+// the table layer changes a copy of the table (widened, then hashed) while the original is held
+// exclusively, and writes the copy back into the original's file. A crash or a failure at any
 // point leaves the original as it was, so the next start runs the whole upgrade again; there is
 // never a widened table that still holds passwords in clear.
 void upgradeUsersTable(tables::Database& db) {
@@ -98,49 +94,19 @@ void upgradeUsersTable(tables::Database& db) {
         hashClearPasswords(db);
         return;
     }
-
-    // The copy is made in a folder of its own inside the data folder: on the same volume, so the
-    // final move is one rename, and with a lock file of its own. One left by a run that was cut
-    // short is cleared first.
-    const QString original = db.tableFile(QStringLiteral("FLPW"));
-    QDir staging(QDir(db.folder()).filePath(QStringLiteral(".flpw-upgrade")));
-    staging.removeRecursively();
-    if (!QDir().mkpath(staging.path()))
-        throw tables::TableError(
-            tables::TableError::Kind::Io, QStringLiteral("FLPW"),
-            QStringLiteral("The folder %1 could not be created").arg(QDir::toNativeSeparators(staging.path())));
-    const QString copy = staging.filePath(QFileInfo(original).fileName());
-    try {
-        if (!QFile::copy(original, copy))
-            throw tables::TableError(
-                tables::TableError::Kind::Io, QStringLiteral("FLPW"),
-                QStringLiteral("The users table could not be copied to %1").arg(QDir::toNativeSeparators(copy)));
+    // The copy that earlier versions of this upgrade made beside the table, left by a run cut short.
+    QDir(QDir(db.folder()).filePath(QStringLiteral(".flpw-upgrade"))).removeRecursively();
+    flpw.rewrite([&](const QString& copyFolder) {
+        tables::Database upgraded(copyFolder);
         {
-            tables::Database upgraded(staging.path());
-            {
-                tables::Table t(upgraded, QStringLiteral("FLPW"));
-                t.open(tables::ShareMode::Exclusive);
-                t.restructure(changes);
-                t.close();
-            }
-            hashClearPasswords(upgraded);
+            tables::Table t(upgraded, QStringLiteral("FLPW"));
+            t.open(tables::ShareMode::Exclusive);
+            t.restructure(changes);
+            t.close();
         }
-        // Still holding the original: nobody opens it between the copy and the move.
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(copy).toStdString()),
-                                std::filesystem::path(QFile::encodeName(original).toStdString()), error);
-        if (error)
-            throw tables::TableError(
-                tables::TableError::Kind::Io, QStringLiteral("FLPW"),
-                QStringLiteral("The upgraded users table could not replace %1: %2")
-                    .arg(QDir::toNativeSeparators(original), QString::fromLocal8Bit(error.message().c_str())));
-    } catch (...) {
-        flpw.close();
-        staging.removeRecursively();
-        throw;
-    }
+        hashClearPasswords(upgraded);
+    });
     flpw.close();
-    staging.removeRecursively();
 }
 
 void createUsersTable(tables::Database& db, const QString& adminPasswordHash) {

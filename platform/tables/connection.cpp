@@ -1,16 +1,19 @@
 #include "connection.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <sqlite3.h>
 
 #include <QDateTime>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <thread>
+#include <unistd.h>
 
 namespace tables {
 
@@ -73,15 +76,25 @@ Connection::Connection(const QString& path, const QString& table, bool create) :
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close(db_);
         db_ = nullptr;
+        // A file that is there but cannot be opened says why in the words of the system.
+        const QByteArray name = QFile::encodeName(path);
+        if ((rc & 0xff) == SQLITE_CANTOPEN && !create && ::access(name.constData(), F_OK) == 0 &&
+            ::access(name.constData(), R_OK) != 0) {
+            const int err = errno;
+            const QString reason = err == EACCES || err == EPERM ? QStringLiteral("permission denied")
+                                                                 : QString::fromLocal8Bit(std::strerror(err));
+            throw TableError(TableError::Kind::Io, table,
+                             QStringLiteral("Table %1 (%2) cannot be opened: %3").arg(table, path, reason));
+        }
         throw TableError(kindOf(rc), table, QStringLiteral("Cannot open %1: %2").arg(path, msg));
     }
-    configure();
+    configure(path);
 }
 
 Connection::Connection() {
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         throw TableError(TableError::Kind::Io, {}, QStringLiteral("Cannot open a query connection"));
-    configure();
+    configure({});
 }
 
 namespace {
@@ -176,7 +189,7 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 
 }  // namespace
 
-void Connection::configure() {
+void Connection::configure(const QString& path) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
     sqlite3_create_function_v2(db_, "adt_filter", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &filterFunction,
@@ -186,13 +199,19 @@ void Connection::configure() {
     sqlite3_create_function_v2(db_, "adt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &foldFunction, nullptr,
                                nullptr, nullptr);
     // A rollback journal with full syncs: safe on network shares, and a crash at any moment leaves
-    // the file as it was before the interrupted transaction.
-    try {
-        exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"));
-    } catch (...) {
+    // the file as it was before the interrupted transaction. This is the first read of the file.
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(err);
+        const TableError::Kind kind = kindOf(sqlite3_extended_errcode(db_));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw;
+        if (kind == TableError::Kind::Damaged && !path.isEmpty())
+            throw TableError(kind, table_,
+                             QStringLiteral("Table %1 (%2) is damaged or not a table file: %3").arg(table_, path, msg));
+        throw TableError(kind, table_, (table_.isEmpty() ? QString() : table_ + QStringLiteral(": ")) + msg);
     }
 }
 

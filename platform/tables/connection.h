@@ -20,6 +20,9 @@ namespace tables {
 constexpr int kBusyTimeoutMs = 30000;
 // Gives back the read locks of this program's paused query cursors (they resume where they were).
 void releaseQueryReadLocks();
+// The format number a table file carries beside its layout. A file of a higher number was written
+// by a newer version of the program and is not opened.
+constexpr int kTableFormat = 1;
 // Name of the records table inside every table file, and the metadata tables beside it.
 QString recordTableName(const QString& table);  // lower case
 QString quoteId(const QString& identifier);     // "name" with inner quotes doubled
@@ -76,7 +79,7 @@ public:
     [[noreturn]] void fail(int rc, const QString& what) const;
 
 private:
-    void configure();
+    void configure(const QString& path);  // path empty: in memory
     static int onBusy(void* connection, int attempt);
 
     sqlite3* db_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,55 @@ public:
 private:
     std::function<void()> release_;
 };
+
+// What the program knows how to read, and what it may change without losing anything: a table file
+// of the asked table, of a format this version knows, whose records hold exactly the fields its
+// layout lists. Anything else is refused before a record is read or written, so that no rebuild,
+// restructure or pack can make a narrower file of it.
+void checkStoredLayout(const QString& table, const QString& path, const TableLayout& layout, const QVariant& format,
+                       const QStringList& columns) {
+    const QString file = QStringLiteral("Table %1 (%2)").arg(table, path);
+    if (layout.name.compare(table, Qt::CaseInsensitive) != 0)
+        throw TableError(
+            TableError::Kind::Damaged, table,
+            QStringLiteral("%1 is not a %2 table: the file holds the table %3").arg(file, table, layout.name));
+    if (format.isValid()) {
+        const bool whole = format.typeId() == QMetaType::LongLong;
+        const qint64 number = format.toLongLong();
+        if (!whole)
+            throw TableError(
+                TableError::Kind::Damaged, table,
+                QStringLiteral("%1 is damaged: its format number \"%2\" is not a number").arg(file, format.toString()));
+        if (number > kTableFormat)
+            throw TableError(TableError::Kind::NewerFormat, table,
+                             QStringLiteral("%1 was written by a newer version of the program (table format %2; this "
+                                            "version knows format %3). It is left as it is.")
+                                 .arg(file)
+                                 .arg(number)
+                                 .arg(kTableFormat));
+    }
+    if (columns.isEmpty())
+        throw TableError(TableError::Kind::Damaged, table,
+                         QStringLiteral("%1 is not a %2 table: it holds no records of %2").arg(file, table));
+    if (layout.fields.isEmpty())
+        throw TableError(TableError::Kind::Damaged, table, QStringLiteral("Table %1 has no fields").arg(table));
+    QStringList unknown;
+    QSet<QString> stored;
+    for (const QString& column : columns) {
+        stored.insert(column.toLower());
+        if (layout.fieldIndex(column) < 0) unknown << column;
+    }
+    if (!unknown.isEmpty())
+        throw TableError(TableError::Kind::NewerFormat, table,
+                         QStringLiteral("%1 holds fields this version of the program does not know (%2): it was "
+                                        "written by a newer version of the program. It is left as it is.")
+                             .arg(file, unknown.join(QStringLiteral(", "))));
+    for (const FieldDef& f : layout.fields)
+        if (!stored.contains(f.name.toLower()))
+            throw TableError(TableError::Kind::Damaged, table,
+                             QStringLiteral("%1 is damaged: its layout lists the field %2, which its records lack")
+                                 .arg(file, f.name));
+}
 
 QString withoutTrailingSeparator(QString folder) {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
@@ -216,15 +266,39 @@ TableLayout Database::layout(const QString& table) {
     auto held = stores_->constFind(table.toLower());
     if (held == stores_->cend() || (*held)->users <= 0) temporary = lock(table, ShareMode::Shared);
     Store& s = store(table);
+    auto damaged = [&](const TableError& e) {
+        return TableError(
+            TableError::Kind::Damaged, table,
+            QStringLiteral("Table %1 (%2) is damaged or not a table file: %3").arg(table, s.path, e.message()));
+    };
     // Another program may have changed the layout while the table was closed here.
-    const qint64 version = s.connection->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    qint64 version = 0;
+    try {
+        version = s.connection->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    } catch (const TableError& e) {
+        if (e.kind() == TableError::Kind::Damaged) throw damaged(e);
+        throw;
+    }
     if (version != s.schemaVersion) s.layoutLoaded = false;
     if (!s.layoutLoaded) {
         Connection& c = *s.connection;
         TableLayout l;
+        QVariant format;
+        QStringList columns;
         try {
-            const QVariant name = c.scalar(QStringLiteral("SELECT name FROM adt_table"));
-            l.name = name.isValid() ? name.toString() : table;
+            {
+                sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name, format FROM adt_table"));
+                StatementReset reset(st);
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW) {
+                    l.name = columnValue(st, 0).toString();
+                    format = columnValue(st, 1);
+                } else if (rc != SQLITE_DONE) {
+                    c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Read failed"));
+                } else {
+                    l.name = table;
+                }
+            }
             sqlite3_stmt* st =
                 c.prepare(QStringLiteral("SELECT name, type, width, decimals FROM adt_fields ORDER BY pos"));
             {
@@ -233,8 +307,11 @@ TableLayout Database::layout(const QString& table) {
                     FieldDef f;
                     f.name = columnValue(st, 0).toString();
                     if (!parseFieldType(columnValue(st, 1).toString(), &f.type))
-                        throw TableError(TableError::Kind::Damaged, table,
-                                         QStringLiteral("Unknown field type in %1").arg(table));
+                        throw TableError(TableError::Kind::NewerFormat, table,
+                                         QStringLiteral("Table %1 (%2) holds the field %3 of a type this version of "
+                                                        "the program does not know (%4): it was written by a newer "
+                                                        "version of the program. It is left as it is.")
+                                             .arg(table, s.path, f.name, columnValue(st, 1).toString()));
                     f.width = columnValue(st, 2).toInt();
                     f.decimals = columnValue(st, 3).toInt();
                     l.fields.append(f);
@@ -249,14 +326,15 @@ TableLayout Database::layout(const QString& table) {
                 t.unique = columnValue(st, 2).toInt() != 0;
                 l.tags.append(t);
             }
+            st = c.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+            StatementReset columnsReset(st);
+            bindValues(st, {recordTableName(table)});
+            while (sqlite3_step(st) == SQLITE_ROW) columns << columnValue(st, 0).toString();
         } catch (const TableError& e) {
-            if (e.kind() == TableError::Kind::Damaged || e.kind() == TableError::Kind::Io)
-                throw TableError(TableError::Kind::Damaged, table,
-                                 QStringLiteral("Table %1 is damaged or not a table file: %2").arg(table, e.message()));
+            if (e.kind() == TableError::Kind::Damaged || e.kind() == TableError::Kind::Io) throw damaged(e);
             throw;
         }
-        if (l.fields.isEmpty())
-            throw TableError(TableError::Kind::Damaged, table, QStringLiteral("Table %1 has no fields").arg(table));
+        checkStoredLayout(table, s.path, l, format, columns);
         s.layout = l;
         s.layoutLoaded = true;
         s.schemaVersion = version;

@@ -30,7 +30,8 @@ public:
 
     // Points the connection at a folder. The folder must exist. What a killed program left in a
     // folder that can be written is cleared away first: the engine's super-journals that no live
-    // transaction owns, and the half-made files of a table creation that no program is running.
+    // transaction owns, the half-made files of a table creation that no program is running, and
+    // the work folders of a table written anew by a program that is gone.
     void connect(const QString& folder);
     void disconnect();
     bool isConnected() const { return !folder_.isEmpty(); }

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "tablelock.h"
+#include "writeback.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,19 @@ void removeAbandonedCreation(const QDir& dir, const QString& fileName) {
     }
 }
 
+// A work folder of a table written anew ("<table>.adt.work-<process>"): its program holds the
+// table exclusively from before the folder is made until it is removed.
+void removeAbandonedWorkFolder(const QDir& dir, const QString& name) {
+    const QString table = name.left(name.indexOf(QLatin1String(kWorkMark), 0, Qt::CaseInsensitive));
+    try {
+        requireTableName(table);
+        const TableLock hold(dir.path(), table, ShareMode::Shared);
+        QDir(dir.filePath(name)).removeRecursively();
+    } catch (const TableError&) {
+        // Held by a program writing the table anew, or not a table's work folder: left for later.
+    }
+}
+
 }  // namespace
 
 void removeLeftovers(const QString& folder) noexcept {
@@ -95,6 +109,9 @@ void removeLeftovers(const QString& folder) noexcept {
         const QStringList creations =
             dir.entryList({QStringLiteral("*") + kCreationMark + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
         for (const QString& c : creations) removeAbandonedCreation(dir, c);
+        const QStringList work = dir.entryList({QStringLiteral("*") + QLatin1String(kWorkMark) + QStringLiteral("*")},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& w : work) removeAbandonedWorkFolder(dir, w);
     } catch (const std::exception&) {
         // Clearing leftovers is never a reason not to open the folder; they stay for a later open.
     }

@@ -13,7 +13,9 @@ namespace tables {
 //   is committing over it now;
 // - the files of a table creation ("<table>.adt.new-<process>", with its journal) that no program
 //   is running: a creation holds its table exclusively from before the file appears until it is
-//   renamed into place.
+//   renamed into place;
+// - the work folders of a table written anew ("<table>.adt.work-<process>") that no program is
+//   using: the program writing a table anew holds it exclusively while its work folder exists.
 // A leftover that cannot be judged safely now (a table busy, a file that cannot be read) stays
 // for a later open. Never throws.
 void removeLeftovers(const QString& folder) noexcept;

@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "tablelock.h"
+#include "writeback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,6 +88,134 @@ QString createRecordsSql(const QString& schema, const QString& sqlName, const Ta
     for (const FieldDef& f : layout.fields) cols << columnDefinition(f);
     return QStringLiteral("CREATE TABLE %1.%2(%3)")
         .arg(quoteId(schema), quoteId(sqlName), cols.join(QStringLiteral(", ")));
+}
+
+// The layer's own tables and the records table of a layout in a new file, with the tags' indexes
+// when `withTags`, in one transaction.
+void createSchema(Connection& c, const TableLayout& layout, bool withTags) {
+    c.begin(true);
+    try {
+        c.exec(
+            QStringLiteral("CREATE TABLE adt_table(name TEXT NOT NULL, format INTEGER NOT NULL);"
+                           "CREATE TABLE adt_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
+                           " width INTEGER NOT NULL, decimals INTEGER NOT NULL);"
+                           "CREATE TABLE adt_tags(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL, "
+                           "uniq INTEGER NOT NULL);"));
+        c.run(QStringLiteral("INSERT INTO adt_table(name, format) VALUES(?, ?)"), {layout.name, kTableFormat});
+        c.exec(createRecordsSql(QStringLiteral("main"), recordTableName(layout.name), layout));
+        if (withTags)
+            for (const IndexTag& t : layout.tags) c.exec(indexSql(QStringLiteral("main"), layout.name, layout, t));
+        writeMetadata(c, layout);
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+// Fills a work file with the records of a table file for a rebuild: read in physical order without
+// using any index, every value kept (AutoInc numbers and the next number to give too), the record
+// counts compared, then the tags' indexes built. Returns the table file's change counter under
+// which it was read.
+quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const TableLayout& stored,
+                        const TableLayout& fresh, int busyTimeoutMs) {
+    Connection w(workFile, fresh.name, true);
+    w.setBusyTimeout(busyTimeoutMs);
+    createSchema(w, fresh, false);
+    // The work file is of no use after a crash: it needs no journal.
+    w.exec(QStringLiteral(
+        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -65536;"));
+    w.attach(tableFile, QStringLiteral("old"));
+    const QString target = layoutTable(QStringLiteral("main"), fresh.name);
+    const QString source = layoutTable(QStringLiteral("old"), stored.name);
+    bool autoInc = false;
+    QStringList columns;
+    for (const FieldDef& f : stored.fields) {
+        columns << quoteId(f.name);
+        if (f.type == FieldType::AutoInc) autoInc = true;
+    }
+    // The record numbers stay: an AutoInc field is the record number itself.
+    if (!autoInc) columns.prepend(QStringLiteral("rowid"));
+    const QString list = columns.join(QLatin1Char(','));
+
+    // Other writers of the table file wait while its records are read.
+    w.begin(true);
+    quint32 seen = 0;
+    try {
+        seen = fileChangeCounter(w.handle(), "old");
+        w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
+                   .arg(target, list, source));
+        if (autoInc) {
+            // The next AutoInc number continues where the table file's would have.
+            const QString records = recordTableName(fresh.name);
+            const bool oldHasSequence =
+                w.scalar(QStringLiteral("SELECT count(*) FROM old.sqlite_master WHERE name = 'sqlite_sequence'"))
+                    .toInt() > 0;
+            const qint64 oldSeq =
+                oldHasSequence
+                    ? w.scalar(QStringLiteral("SELECT seq FROM old.sqlite_sequence WHERE name = ?"), {records})
+                          .toLongLong()
+                    : 0;
+            const qint64 newSeq =
+                w.scalar(QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = ?"), {records}).toLongLong();
+            if (oldSeq > newSeq) {
+                w.run(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"), {records});
+                w.run(QStringLiteral("INSERT INTO main.sqlite_sequence(name, seq) VALUES(?, ?)"), {records, oldSeq});
+            }
+        }
+        const qint64 copied = w.scalar(QStringLiteral("SELECT count(*) FROM ") + target).toLongLong();
+        const qint64 held = w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+        if (copied != held)
+            throw TableError(TableError::Kind::Damaged, fresh.name,
+                             QStringLiteral("Table %1 could not be rebuilt: %2 of its %3 records could be read")
+                                 .arg(fresh.name)
+                                 .arg(copied)
+                                 .arg(held));
+        w.commit();
+    } catch (...) {
+        w.rollback();
+        throw;
+    }
+    w.detach(QStringLiteral("old"));
+
+    fillKeyNulls(w, QStringLiteral("main"), fresh);
+    for (const IndexTag& tag : fresh.tags) {
+        const QByteArray sql = indexSql(QStringLiteral("main"), fresh.name, fresh, tag).toUtf8();
+        const int rc = sqlite3_exec(w.handle(), sql.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) continue;
+        const int code = sqlite3_extended_errcode(w.handle());
+        if ((code & 0xff) != SQLITE_CONSTRAINT)
+            w.fail(code, QStringLiteral("The index %1 cannot be built").arg(tag.name));
+        // A unique tag over records that share a key: the first such key is named.
+        QStringList keyColumns;
+        for (const QString& f : tag.fields) keyColumns << quoteId(f);
+        const QString keys = keyColumns.join(QLatin1Char(','));
+        QStringList shown;
+        {
+            sqlite3_stmt* st = w.prepare(
+                QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 1").arg(keys, target));
+            StatementReset reset(st);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(st); ++i)
+                    shown << QLatin1Char('"') + columnValue(st, i).toString() + QLatin1Char('"');
+        }
+        throw TableError(TableError::Kind::KeyViolation, fresh.name,
+                         QStringLiteral("The index %1 of table %2 cannot be built: more than one record holds the key "
+                                        "%3.")
+                             .arg(tag.name, fresh.name, shown.join(QStringLiteral(", "))));
+    }
+    return seen;
+}
+
+// Deletes index files (".adi", any letter case) of a table that the former engine left in the folder.
+void deleteStaleIndexFiles(const QString& folder, const QString& table) {
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList(QDir::Files)) {
+        const QFileInfo fi(n);
+        if (fi.suffix().compare(QLatin1String("adi"), Qt::CaseInsensitive) == 0 &&
+            fi.completeBaseName().compare(table, Qt::CaseInsensitive) == 0)
+            QFile::remove(dir.filePath(n));
+    }
 }
 
 struct FieldChange {
@@ -316,6 +445,49 @@ void Table::reindex() {
     reloadLayout();
 }
 
+void Table::rebuild(const QVector<IndexTag>& tags) {
+    requireExclusive("rebuild it");
+    TableLayout fresh = layout_;
+    fresh.tags = tags;
+    validateLayout(fresh);
+    const TableLayout stored = layout_;
+    endReading();
+    db_.forget(name_);
+    const QString file = db_.tableFile(name_);
+    const int wait = db_.busyTimeout();
+    try {
+        writeThroughWorkFile(file, name_, db_.folder(), wait, [&](const QString&, const QString& workFile) {
+            return fillRebuiltFile(workFile, file, stored, fresh, wait);
+        });
+    } catch (...) {
+        reloadLayout();
+        throw;
+    }
+    deleteStaleIndexFiles(db_.folder(), name_);
+    reloadLayout();
+    db_.noteChange(name_);
+}
+
+void Table::rewrite(const std::function<void(const QString& copyFolder)>& change) {
+    requireExclusive("change it through a copy");
+    endReading();
+    db_.forget(name_);
+    const QString file = db_.tableFile(name_);
+    const int wait = db_.busyTimeout();
+    try {
+        writeThroughWorkFile(file, name_, db_.folder(), wait, [&](const QString& workFolder, const QString& workFile) {
+            const quint32 seen = copyTableFile(file, name_, workFile, wait);
+            change(workFolder);
+            return seen;
+        });
+    } catch (...) {
+        reloadLayout();
+        throw;
+    }
+    reloadLayout();
+    db_.noteChange(name_);
+}
+
 void Table::empty() {
     requireExclusive("empty it");
     Connection& c = *db_.route(name_).connection;
@@ -373,18 +545,7 @@ void createTable(const QString& folder, const TableLayout& layout) {
     QFile::remove(tempPath + QStringLiteral("-journal"));
     try {
         Connection c(tempPath, layout.name, true);
-        c.begin(true);
-        c.exec(
-            QStringLiteral("CREATE TABLE adt_table(name TEXT NOT NULL, format INTEGER NOT NULL);"
-                           "CREATE TABLE adt_fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
-                           " width INTEGER NOT NULL, decimals INTEGER NOT NULL);"
-                           "CREATE TABLE adt_tags(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL, "
-                           "uniq INTEGER NOT NULL);"));
-        c.run(QStringLiteral("INSERT INTO adt_table(name, format) VALUES(?, 1)"), {layout.name});
-        c.exec(createRecordsSql(QStringLiteral("main"), recordTableName(layout.name), layout));
-        for (const IndexTag& t : layout.tags) c.exec(indexSql(QStringLiteral("main"), layout.name, layout, t));
-        writeMetadata(c, layout);
-        c.commit();
+        createSchema(c, layout, true);
     } catch (const TableError& e) {
         QFile::remove(tempPath);
         throw TableError(e.kind() == TableError::Kind::KeyViolation ? TableError::Kind::Io : e.kind(), layout.name,

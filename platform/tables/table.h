@@ -6,6 +6,7 @@
 #include "layout.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tables {
@@ -40,7 +41,21 @@ public:
     void restructure(const QStringList& changes);
     void pack();     // reclaims the space of deleted records
     void reindex();  // drops and rebuilds every index tag
-    void empty();    // removes every record
+    // Builds the table anew with the given index tags: its records read in physical order without
+    // using any index (so a damaged index does not stop it), every value and record number kept, and
+    // the next AutoInc number too; deleted records' space is given back, and index files of the
+    // former engine (".adi") are removed. The new contents are written into the same file, which
+    // keeps its identity, owner and rights; a program that has the file open outside this layer
+    // waits meanwhile and then sees them. A unique tag over records that share a key stops it with
+    // KeyViolation, naming the key. Any failure leaves the table as it was.
+    void rebuild(const QVector<IndexTag>& tags);
+    // Changes the table through a copy: `change` gets a folder holding a copy of the table's file,
+    // which it may open as a data folder and change in any way; the changed copy is then written
+    // into the table's file, as rebuild() does. When a program outside this layer commits to the
+    // table between the copy and the write, the copy is taken and changed again, so nothing it
+    // committed is lost; any failure leaves the table as it was.
+    void rewrite(const std::function<void(const QString& copyFolder)>& change);
+    void empty();  // removes every record
     void addIndex(const IndexTag& tag);
 
 private:

@@ -23,7 +23,8 @@ public:
         MasterMissing,    // the master record of a detail record no longer exists
         OutOfRange,       // a value does not fit the field's type, or is not a value of that type
         ReadOnly,         // the data folder or the table file can only be read here
-        Io                // any other failure of the engine or the file system
+        Io,               // any other failure of the engine or the file system
+        NewerFormat       // the file was written by a newer version of the program: never opened here
     };
 
     TableError(Kind kind, const QString& table, const QString& message);

@@ -1,7 +1,5 @@
 #include "indexrebuild.h"
 
-#include "tablerebuild.h"
-
 #include "common/tablelayouts.h"
 #include "platform/tables/database.h"
 #include "platform/tables/table.h"
@@ -69,8 +67,8 @@ IndexRebuild::Outcome IndexRebuild::run(const QString& folder, const Progress& p
         held.push_back(std::move(table));
     }
 
-    // Work folders an interrupted rebuild left behind: no other rebuild can be under way while
-    // every table is held here.
+    // Work folders that an interrupted rebuild of earlier versions of this tool left behind (the
+    // table layer clears its own): no other rebuild can be under way while every table is held here.
     const QDir dataFolder(db.folder());
     for (const QString& stale :
          dataFolder.entryList({QStringLiteral(".reindex-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -79,18 +77,19 @@ IndexRebuild::Outcome IndexRebuild::run(const QString& folder, const Progress& p
     for (std::size_t i = 0; i < held.size(); ++i) {
         const PlannedTable& p = rebuildPlan()[int(i)];
         try {
-            rebuildTableFile(db.folder(), db.tableFile(p.table), held[i]->layout(), common::tableLayout(p.table).tags);
-        } catch (const RebuildError& e) {
-            outcome.failedTable = p.table;
-            outcome.message = e.message();
-            return outcome;
+            held[i]->rebuild(common::tableLayout(p.table).tags);
         } catch (const tables::TableError& e) {
             outcome.failedTable = p.table;
-            outcome.message = QStringLiteral("Table %1 could not be rebuilt: %2\n\nThe table has been left as it was.")
-                                  .arg(fileName(p.table), e.message());
+            outcome.message =
+                e.kind() == tables::TableError::Kind::KeyViolation
+                    ? QStringLiteral(
+                          "%1\n\nCorrect the duplicate records, then run the Re-Build again. The table %2 "
+                          "has been left as it was.")
+                          .arg(e.message(), fileName(p.table))
+                    : QStringLiteral("Table %1 could not be rebuilt: %2\n\nThe table has been left as it was.")
+                          .arg(fileName(p.table), e.message());
             return outcome;
         }
-        deleteStaleIndexFiles(db.folder(), p.table);
         ++outcome.rebuilt;
         if (progress) progress(p.progress);
     }

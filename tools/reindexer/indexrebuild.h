@@ -1,7 +1,8 @@
-// The index rebuild of a data folder: thirteen tables, each rebuilt into a fresh file with the
-// index tags of its layout. Every table is taken for exclusive use before any changes, so a table
-// that another program or workstation holds stops the run with nothing changed. The logic of
-// reindexer's one form, apart from the window.
+// The index rebuild of a data folder: thirteen tables, each rebuilt by the table layer with the
+// index tags of its layout (its file written anew in place). Every table is taken for exclusive
+// use before any changes, so a table that another program or workstation holds, or one this
+// version of the program cannot read, stops the run with nothing changed. The logic of reindexer's
+// one form, apart from the window.
 #pragma once
 
 #include <QString>

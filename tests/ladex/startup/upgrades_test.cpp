@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <cstring>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -330,6 +331,60 @@ TEST(VersionCheckSteps, aTableThatCannotBeReadEndsTheStartUpAndIsLeftAlone) {
     }
 }
 
+// A table file the program cannot use for what it holds ends the start-up with the table's message
+// and the plain reason, and the file stays as it is: the file of another table, and tables written
+// by a newer version of the program (a higher format number, a field this version does not know).
+TEST(VersionCheckSteps, aTableTheProgramCannotUseEndsTheStartUpSayingWhy) {
+    const struct {
+        const char* name;
+        const char* table;
+        const char* message;
+        const char* reason;
+        const char* sql;  // what was done to the file; none: it holds the consignees instead
+    } cases[] = {
+        {"bills file holding the consignees", "BOLH", "Error opening BOLH File",
+         "is not a BOLH table: the file holds the table cons", nullptr},
+        {"bills of a newer version", "BOLH", "Error opening BOLH File", "was written by a newer version of the program",
+         "UPDATE adt_table SET format = 2"},
+        {"users of a newer version", "FLPW", "Error opening User Password File - Contact Support",
+         "was written by a newer version of the program", "UPDATE adt_table SET format = 3"},
+        {"mandatory fields with a field unknown here", "man", "Error opening MAN File",
+         "does not know (mRating): it was written by a newer version of the program",
+         "ALTER TABLE man ADD COLUMN mRating INTEGER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        folder.makeRelease("10.10", "09.95");
+        const QString file = folder.file(QString::fromLatin1(c.table).toLower() + ".adt");
+        if (c.sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        } else {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QFile::copy(folder.file("cons.adt"), file));
+        }
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        StartUp startUp(folder.path());
+        EXPECT_TRUE(startUp.run());
+        ASSERT_EQ(startUp.messages.texts().size(), 1);
+        const QString text = startUp.messages.texts()[0];
+        EXPECT_TRUE(
+            text.startsWith(QString::fromLatin1(c.message) + "\n\nTable " + c.table + " (", Qt::CaseInsensitive))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << "the file is left as it was";
+        EXPECT_TRUE(QDir(folder.path()).entryList({"*.bak"}, QDir::Files).isEmpty()) << "nothing moved to a backup";
+        EXPECT_EQ(folder.value("sys", "qversion").toString(), "09.95");
+    }
+}
+
 // The same for a file this user may not read, when the user is not one whom permissions do not bind.
 TEST(VersionCheckSteps, aTableWithoutReadPermissionIsNotTakenForAMissingOne) {
     DataFolder folder;
@@ -345,6 +400,8 @@ TEST(VersionCheckSteps, aTableWithoutReadPermissionIsNotTakenForAMissingOne) {
     ::chmod(QFile::encodeName(file).constData(), 0644);
     ASSERT_EQ(startUp.messages.texts().size(), 1);
     EXPECT_TRUE(startUp.messages.texts()[0].startsWith("Error opening MAN File\n\n"));
+    EXPECT_TRUE(startUp.messages.texts()[0].endsWith("cannot be opened: permission denied"))
+        << startUp.messages.texts()[0].toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.bak"}, QDir::Files).isEmpty());
 }
 
@@ -538,14 +595,27 @@ TEST(Recreation, missingUsersTableGetsTheAdministratorAndLoginIsOff) {
     EXPECT_FALSE(startUp.dm.dbsys.asBool("qflag37"));
 }
 
+// The upgraded users table stays the same file, with the owner and rights the shared folder gave it.
 TEST(Recreation, olderUsersTableIsUpgradedWithItsUsers) {
     DataFolder folder;
     folder.makeRelease("09.56", "09.60");
     folder.reshape({"FLPW", {"USHIPPERPER"}, {}});
     folder.add("FLPW", {{"UNAME", "CLERK"}, {"ULVL", "U"}});
+    const QByteArray file = QFile::encodeName(folder.file("flpw.adt"));
+    ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(file.constData(), &before), 0);
     StartUp startUp(folder.path());
 
     EXPECT_FALSE(startUp.run());
+    struct stat after;
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(folder.fieldNames("FLPW").last(), "USHIPPERPER");
     EXPECT_EQ(folder.column("FLPW", "UNAME"), (QVariantList{"CLERK"}));
     EXPECT_EQ(folder.value("sys", "qflag37"), QVariant(false));

@@ -4,6 +4,12 @@
 //   commit <folder>   the same, stopping once both tables are written, just before the
 //                     super-journal is removed (the moment that makes the commit);
 //   create <folder>   creates the table BOLX and stops while its half-made file is being written;
+//   rebuild <folder>  rebuilds BOLH and stops once BOLH is locked for the reading of its records
+//                     into the work file;
+//   writeback <folder> rebuilds BOLH and stops once the first page of its new contents is written
+//                     into bolh.adt;
+//   open <folder> <table> opens a table as the unprivileged user (leaving root first, when it runs
+//                     as root) and says "opened" or the error;
 //   readonly <folder> opens a folder it can only read (leaving root first, when it runs as root),
 //                     browses it and tries every kind of change, one line per step.
 // The stopping commands say "ready" and wait to be killed.
@@ -26,8 +32,9 @@ namespace {
 
 // ---------------------------------------------------------------- stopping inside the engine
 
-enum class StopAt { Nowhere, SuperJournalWritten, SuperJournalRemoved, CreationWritten };
+enum class StopAt { Nowhere, SuperJournalWritten, SuperJournalRemoved, CreationWritten, WorkLocked, TableWritten };
 StopAt stopAt = StopAt::Nowhere;
+bool workOpened = false;  // a table's work file has been opened
 
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs stopVfs;
@@ -38,6 +45,7 @@ struct StopFile {
     sqlite3_file* real;
     bool superJournal;
     bool creation;
+    bool billHeader;  // the file bolh.adt itself
 };
 constexpr int kHeader = (sizeof(StopFile) + 15) / 16 * 16;
 
@@ -57,7 +65,9 @@ int fileRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
     return realOf(f)->pMethods->xRead(realOf(f), p, n, at);
 }
 int fileWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-    return realOf(f)->pMethods->xWrite(realOf(f), p, n, at);
+    const int rc = realOf(f)->pMethods->xWrite(realOf(f), p, n, at);
+    if (stopAt == StopAt::TableWritten && reinterpret_cast<StopFile*>(f)->billHeader) stopHere();
+    return rc;
 }
 int fileTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return realOf(f)->pMethods->xTruncate(realOf(f), size);
@@ -74,7 +84,11 @@ int fileSize(sqlite3_file* f, sqlite3_int64* size) {
     return realOf(f)->pMethods->xFileSize(realOf(f), size);
 }
 int fileLock(sqlite3_file* f, int level) {
-    return realOf(f)->pMethods->xLock(realOf(f), level);
+    const int rc = realOf(f)->pMethods->xLock(realOf(f), level);
+    if (rc == SQLITE_OK && stopAt == StopAt::WorkLocked && workOpened && level >= SQLITE_LOCK_RESERVED &&
+        reinterpret_cast<StopFile*>(f)->billHeader)
+        stopHere();
+    return rc;
 }
 int fileUnlock(sqlite3_file* f, int level) {
     return realOf(f)->pMethods->xUnlock(realOf(f), level);
@@ -102,6 +116,11 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int
     }
     s->superJournal = (flags & SQLITE_OPEN_SUPER_JOURNAL) != 0;
     s->creation = name && (flags & SQLITE_OPEN_MAIN_DB) && std::strstr(name, ".adt.new-");
+    const std::size_t length = name ? std::strlen(name) : 0;
+    const bool work = name && (flags & SQLITE_OPEN_MAIN_DB) && std::strstr(name, ".adt.work-");
+    s->billHeader =
+        (flags & SQLITE_OPEN_MAIN_DB) && !work && length >= 9 && std::strcmp(name + length - 9, "/bolh.adt") == 0;
+    if (work) workOpened = true;
     f->pMethods = &stopMethods;
     return rc;
 }
@@ -158,14 +177,27 @@ void step(const char* name, const std::function<QString()>& body) {
     }
 }
 
-int readOnly(const QString& folder) {
-    if (::geteuid() == 0) {
-        // Root writes anywhere: the folder is read as the unprivileged user.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            std::cout << "cannot leave root" << std::endl;
-            return 3;
-        }
+// Root reads and writes anywhere: the folder is used as the unprivileged user.
+bool leaveRoot() {
+    if (::geteuid() != 0) return true;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        std::cout << "cannot leave root" << std::endl;
+        return false;
     }
+    return true;
+}
+
+int openAsUser(const QString& folder, const QString& table) {
+    if (!leaveRoot()) return 3;
+    tables::Database db(folder);
+    tables::Dataset ds(db, table);
+    ds.open();
+    std::cout << "opened" << std::endl;
+    return 0;
+}
+
+int readOnly(const QString& folder) {
+    if (!leaveRoot()) return 3;
     if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
         std::cout << "the folder can be written" << std::endl;
         return 4;
@@ -227,10 +259,12 @@ int readOnly(const QString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 64;
+    if (argc < 3) return 64;
     const std::string cmd = argv[1];
     const QString folder = QString::fromLocal8Bit(argv[2]);
     try {
+        if (cmd == "open" && argc == 4) return openAsUser(folder, QString::fromLocal8Bit(argv[3]));
+        if (argc != 3) return 64;
         if (cmd == "readonly") return readOnly(folder);
         if (cmd == "super" || cmd == "commit") {
             installStops(cmd == "super" ? StopAt::SuperJournalWritten : StopAt::SuperJournalRemoved);
@@ -243,6 +277,15 @@ int main(int argc, char** argv) {
             installStops(StopAt::CreationWritten);
             tables::createTable(folder, {"BOLX", {{"XNo", tables::FieldType::Integer}}, {}});
             std::cout << "created without stopping" << std::endl;
+            return 5;
+        }
+        if (cmd == "rebuild" || cmd == "writeback") {
+            installStops(cmd == "rebuild" ? StopAt::WorkLocked : StopAt::TableWritten);
+            tables::Database db(folder);
+            tables::Table t(db, "BOLH");
+            t.open(tables::ShareMode::Exclusive);
+            t.rebuild(t.layout().tags);
+            std::cout << "rebuilt without stopping" << std::endl;
             return 5;
         }
     } catch (const tables::TableError& e) {

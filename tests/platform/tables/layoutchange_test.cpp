@@ -1,13 +1,19 @@
-// Opening with an expected layout, restructure, pack, reindex, empty and copies of table contents.
+// Opening with an expected layout, restructure, pack, reindex, rebuild, rewrite through a copy,
+// empty and copies of table contents; files this version cannot read.
 #include "testfolder.h"
 
 #include "platform/tables/dataset.h"
 #include "platform/tables/tableerror.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -16,6 +22,58 @@ using tables::Table;
 using tables::TableError;
 
 namespace {
+
+// A program outside the table layer on one table file: a report tool or the sqlite3 shell.
+class Outside {
+public:
+    explicit Outside(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~Outside() { sqlite3_close(db_); }
+    Outside(const Outside&) = delete;
+    Outside& operator=(const Outside&) = delete;
+
+    // The result code of a statement run to its end.
+    int run(const char* sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+        sqlite3_free(error);
+        return rc;
+    }
+    qint64 number(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        qint64 n = -1;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// What the file system knows of a file, and what it holds.
+struct FileState {
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    QByteArray hash;
+};
+FileState stateOf(const QString& path) {
+    FileState f;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        f.inode = st.st_ino;
+        f.owner = st.st_uid;
+        f.group = st.st_gid;
+        f.mode = st.st_mode;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) f.hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    return f;
+}
 
 class LayoutChanges : public TablesTest {
 protected:
@@ -289,6 +347,293 @@ TEST_F(LayoutChanges, AFileReplacedBehindTheConnectionIsReadAfresh) {
         EXPECT_EQ(ds.recordCount(), 0) << c.name;
         EXPECT_EQ(db.layout("CARR").fields.size(), newer.fields.size()) << c.name;
     }
+}
+
+// A table written anew (rebuilt, changed through a copy, packed, restructured) stays the same
+// file: its inode, owner, group and rights are kept, so that the other users of a shared folder can
+// still write it, and a program holding it open outside this layer writes into the new contents,
+// where nothing it commits is lost.
+TEST_F(LayoutChanges, ATableWrittenAnewStaysTheSameFileForEveryProgramThatHasItOpen) {
+    const struct Case {
+        const char* name;
+        std::function<void(Table&)> change;
+    } cases[] = {
+        {"rebuild", [](Table& t) { t.rebuild(t.layout().tags); }},
+        {"rewrite",
+         [](Table& t) {
+             t.rewrite([](const QString& copyFolder) {
+                 tables::Database copy(copyFolder);
+                 Table c(copy, "CARR");
+                 c.open(ShareMode::Exclusive);
+                 c.restructure({"AWeb,char,50"});
+             });
+         }},
+        {"pack", [](Table& t) { t.pack(); }},
+        {"restructure", [](Table& t) { t.restructure({"ASCAC,ASCAC,char,20"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::deleteTableFiles(folder(), "CARR");
+        create(oldCarriers());
+        fillCarriers(60);
+        {
+            Dataset ds(db, "CARR");
+            ds.setIndexName("ACARRIER");
+            ds.open();
+            for (int i = 0; i < 20; ++i) ds.deleteRecord();
+        }
+        const QString file = db.tableFile("CARR");
+        // Another user's file, that the group may write (root can give it away; others keep their own).
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        }
+        const FileState before = stateOf(file);
+
+        Outside report(file);
+        ASSERT_EQ(report.number("SELECT count(*) FROM carr"), 40);
+        {
+            Table t(db, "CARR");
+            t.open(ShareMode::Exclusive);
+            c.change(t);
+            EXPECT_EQ(t.recordCount(), 40);
+        }
+        const FileState after = stateOf(file);
+        EXPECT_NE(after.hash, before.hash) << "written anew";
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+            << "no work folder is left";
+
+        // The program that had the file open all along commits a carrier of its own.
+        EXPECT_EQ(report.number("SELECT count(*) FROM carr"), 40);
+        ASSERT_EQ(report.run("INSERT INTO carr(ACarrier, ASCAC, ALastPro) VALUES('OUTSIDE CARRIER', 'OUT', 7)"),
+                  SQLITE_OK);
+        Dataset ds(db, "CARR");
+        ds.setIndexName("ACARRIER");
+        ds.open();
+        EXPECT_EQ(ds.recordCount(), 41);
+        ASSERT_TRUE(ds.findKey({"OUTSIDE CARRIER"}));
+        EXPECT_EQ(ds.asString("ASCAC"), "OUT");
+        ASSERT_TRUE(ds.findKey({"CARRIER 060"}));
+        EXPECT_EQ(ds.value("ALastPro").toLongLong(), 60000);
+    }
+}
+
+// A program outside this layer that is reading or writing the table when it is to be written anew
+// is waited for; one that keeps it past the wait leaves the table as it was, and the next attempt
+// keeps what that program committed.
+TEST_F(LayoutChanges, ATableIsWrittenAnewOnlyWhenNoOtherProgramIsReadingOrWritingIt) {
+    for (const char* hold : {"BEGIN; SELECT count(*) FROM carr;",
+                             "BEGIN IMMEDIATE; INSERT INTO carr(ACarrier) VALUES('OUTSIDE CARRIER');"}) {
+        SCOPED_TRACE(hold);
+        tables::deleteTableFiles(folder(), "CARR");
+        create(oldCarriers());
+        fillCarriers(5);
+        const QString file = db.tableFile("CARR");
+        Outside other(file);
+        ASSERT_EQ(other.run(hold), SQLITE_OK);
+        const FileState before = stateOf(file);
+        const int wait = db.busyTimeout();
+        db.setBusyTimeout(300);
+        {
+            Table t(db, "CARR");
+            t.open(ShareMode::Exclusive);
+            try {
+                t.rebuild(t.layout().tags);
+                ADD_FAILURE() << "rebuilt under another program's transaction";
+            } catch (const TableError& e) {
+                EXPECT_EQ(e.kind(), TableError::Kind::Busy) << e.what();
+                EXPECT_TRUE(e.message().contains("left as it was")) << e.what();
+            }
+            EXPECT_EQ(stateOf(file).hash, before.hash);
+            ASSERT_EQ(other.run("COMMIT"), SQLITE_OK);
+            t.rebuild(t.layout().tags);
+        }
+        db.setBusyTimeout(wait);
+        Dataset ds(db, "CARR");
+        ds.setIndexName("ACARRIER");
+        ds.open();
+        EXPECT_EQ(ds.recordCount(), QString(hold).contains("INSERT") ? 6 : 5);
+    }
+}
+
+// A program outside this layer that commits to the table while its copy is being changed makes the
+// copy be taken again: what it committed is in the table afterwards. One that commits every time
+// leaves the table as it was after three tries.
+TEST_F(LayoutChanges, ACommitToTheTableWhileItsCopyIsChangedIsNotLost) {
+    create(oldCarriers());
+    fillCarriers(3);
+    const QString file = db.tableFile("CARR");
+    Outside other(file);
+    for (const int commits : {1, 3}) {
+        SCOPED_TRACE(commits);
+        int copies = 0;
+        Table t(db, "CARR");
+        t.open(ShareMode::Exclusive);
+        const qint64 before = t.recordCount();
+        auto change = [&](const QString& copyFolder) {
+            ++copies;
+            tables::Database copy(copyFolder);
+            {
+                Dataset ds(copy, "CARR");
+                ds.open();
+                ds.append();
+                ds.setValue("ACarrier", QString("COPY %1 %2").arg(commits).arg(copies));
+                ds.post();
+            }
+            if (copies <= commits) {
+                const QString sql =
+                    QString("INSERT INTO carr(ACarrier) VALUES('OUTSIDE %1 %2')").arg(commits).arg(copies);
+                ASSERT_EQ(other.run(sql.toUtf8().constData()), SQLITE_OK);
+            }
+        };
+        if (commits < 3) {
+            t.rewrite(change);
+            EXPECT_EQ(copies, commits + 1);
+            EXPECT_EQ(t.recordCount(), before + commits + 1) << "the outside carriers and one copy's";
+        } else {
+            try {
+                t.rewrite(change);
+                ADD_FAILURE() << "written over the outside commits";
+            } catch (const TableError& e) {
+                EXPECT_EQ(e.kind(), TableError::Kind::Busy) << e.what();
+            }
+            EXPECT_EQ(copies, 3);
+            EXPECT_EQ(t.recordCount(), before + 3) << "the outside carriers, none of the copies'";
+        }
+        EXPECT_EQ(other.number("SELECT count(*) FROM carr"), t.recordCount());
+    }
+}
+
+// A table of a newer version of the program (a higher format number, fields or a field type this
+// version does not know) is refused with a message that names it, and no operation gets to change
+// its file; a file of this version's format or an older one opens.
+TEST_F(LayoutChanges, ATableOfANewerVersionIsRefusedAndLeftAsItIs) {
+    const struct Case {
+        const char* name;
+        const char* sql;     // what the newer version wrote
+        const char* reason;  // what the message says, beside the table and its file
+        bool opens;
+    } cases[] = {
+        {"format 2", "UPDATE adt_table SET format = 2", "was written by a newer version of the program", false},
+        {"an unknown field", "ALTER TABLE carr ADD COLUMN ARating INTEGER; UPDATE carr SET ARating = 5",
+         "does not know (ARating)", false},
+        {"an unknown type", "UPDATE adt_fields SET type = 'Decimal128' WHERE name = 'ALastPro'", "(Decimal128)", false},
+        {"format 0", "UPDATE adt_table SET format = 0", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::deleteTableFiles(folder(), "CARR");
+        create(oldCarriers());
+        fillCarriers(3);
+        const QString file = db.tableFile("CARR");
+        ASSERT_EQ(Outside(file).run(c.sql), SQLITE_OK);
+        const FileState before = stateOf(file);
+        // A program started after the newer version wrote the file.
+        tables::Database db(folder());
+        if (c.opens) {
+            Dataset ds(db, "CARR");
+            ds.open();
+            EXPECT_EQ(ds.recordCount(), 3);
+            continue;
+        }
+        const std::function<void()> attempts[] = {
+            [&] {
+                Dataset ds(db, "CARR");
+                ds.open();
+            },
+            [&] {
+                Table t(db, "CARR");
+                t.open(ShareMode::Exclusive);
+                t.rebuild(t.layout().tags);
+            },
+            [&] {
+                Table t(db, "CARR");
+                t.open(ShareMode::Exclusive);
+                t.restructure({"ASCAC,ASCAC,char,5"});
+            },
+            [&] {
+                tables::createTable(folder(), {"PRGC", oldCarriers().fields, {}});
+                tables::copyContents(db, "CARR", db, "PRGC", tables::CopyMode::ByName);
+            },
+        };
+        for (const auto& attempt : attempts) {
+            try {
+                attempt();
+                ADD_FAILURE() << "a table of a newer version was used";
+            } catch (const TableError& e) {
+                EXPECT_EQ(e.kind(), TableError::Kind::NewerFormat) << e.what();
+                EXPECT_TRUE(e.message().contains("Table CARR (" + file + ")")) << e.what();
+                EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+            }
+            tables::deleteTableFiles(folder(), "PRGC");
+        }
+        EXPECT_EQ(stateOf(file).hash, before.hash);
+    }
+}
+
+// A file that is no table of the name asked for, or that this user may not read, says why.
+TEST_F(LayoutChanges, AFileThatCannotBeOpenedAsItsTableSaysWhy) {
+    create(oldCarriers());
+    fillCarriers(2);
+    create(headerLayout());
+    const struct Case {
+        const char* name;
+        std::function<void()> make;
+        TableError::Kind kind;
+        const char* reason;
+    } cases[] = {
+        {"bytes of no table",
+         [&] {
+             QFile f(db.tableFile("BOLH"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         },
+         TableError::Kind::Damaged, "is damaged or not a table file"},
+        {"the file of another table",
+         [&] {
+             ASSERT_TRUE(QFile::remove(db.tableFile("BOLH")));
+             ASSERT_TRUE(QFile::copy(db.tableFile("CARR"), QDir(folder()).filePath("bolh.adt")));
+         },
+         TableError::Kind::Damaged, "is not a BOLH table: the file holds the table CARR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tables::deleteTableFiles(folder(), "BOLH");
+        create(headerLayout());
+        c.make();
+        const FileState before = stateOf(db.tableFile("BOLH"));
+        Dataset ds(db, "BOLH");
+        try {
+            ds.open();
+            ADD_FAILURE() << "opened";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_TRUE(e.message().contains("Table BOLH")) << e.what();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+        }
+        EXPECT_EQ(stateOf(db.tableFile("BOLH")).hash, before.hash);
+    }
+
+    // A file this user may not read, opened by a program of an unprivileged user.
+    tables::deleteTableFiles(folder(), "BOLH");
+    create(headerLayout());
+    const QString file = db.tableFile("BOLH");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+    }
+    QProcess user;
+    user.start(QStringLiteral(FILEEDGES_PROBE), {"open", folder(), "BOLH"});
+    ASSERT_TRUE(user.waitForFinished(30000));
+    const QString said = QString::fromUtf8(user.readAllStandardOutput()).trimmed();
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    EXPECT_TRUE(said.startsWith("error ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Table BOLH (" + file + ") cannot be opened: permission denied")) << said.toStdString();
 }
 
 }  // namespace

@@ -445,7 +445,8 @@ TEST_F(TextAndFiles, WhatAKilledProgramLeftIsClearedWhenTheFolderIsNextOpenedAnd
     struct Case {
         const char* stop;      // where the probe stops until it is killed
         const char* leftover;  // the files it leaves
-    } cases[] = {{"super", "*.adt-mj*"}, {"commit", "*.adt-mj*"}, {"create", "*.adt.new-*"}};
+    } cases[] = {
+        {"super", "*.adt-mj*"}, {"commit", "*.adt-mj*"}, {"create", "*.adt.new-*"}, {"rebuild", "*.adt.work-*"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stop);
         const QDir data(QDir(folder()).filePath(c.stop));
@@ -473,7 +474,9 @@ TEST_F(TextAndFiles, WhatAKilledProgramLeftIsClearedWhenTheFolderIsNextOpenedAnd
         ASSERT_TRUE(probe.waitForStarted(10000));
         ASSERT_TRUE(probe.waitForReadyRead(30000));
         ASSERT_EQ(QString::fromUtf8(probe.readLine()).trimmed(), "ready");
-        auto leftovers = [&] { return data.entryList({c.leftover}, QDir::Files | QDir::Hidden); };
+        auto leftovers = [&] {
+            return data.entryList({c.leftover}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
         ASSERT_FALSE(leftovers().isEmpty());
         {
             // While its program lives, what it is writing is its own.
@@ -505,6 +508,79 @@ TEST_F(TextAndFiles, WhatAKilledProgramLeftIsClearedWhenTheFolderIsNextOpenedAnd
         tables::createTable(data.path(), {"BOLX", {{"XNo", FieldType::Integer}}, {}});
         EXPECT_TRUE(next.tableExists("BOLX"));
     }
+}
+
+// A rebuild killed while it writes the new contents into the table file: the engine's journal of
+// the table file puts it back as it was at its next read, and the work folder goes with the next
+// open of the folder.
+TEST_F(TextAndFiles, ARebuildKilledWhileWritingTheTableFileLeavesItAsItWas) {
+    {
+        Dataset bills(db, "BOLH");
+        bills.open();
+        for (int n : {100, 101, 102, 103}) {
+            bills.append();
+            bills.setValue("HBOLNO", n);
+            bills.setValue("HShipperNo", "1");
+            bills.setValue("HConsignedto", QString(30, QChar('A' + n % 26)));
+            bills.post();
+        }
+        bills.setIndexName("HBOLNO");
+        ASSERT_TRUE(bills.findKey({101, "1"}));
+        bills.deleteRecord();
+    }
+    QProcess probe;
+    probe.start(QStringLiteral(FILEEDGES_PROBE), {"writeback", folder()});
+    ASSERT_TRUE(probe.waitForStarted(10000));
+    ASSERT_TRUE(probe.waitForReadyRead(30000));
+    ASSERT_EQ(QString::fromUtf8(probe.readLine()).trimmed(), "ready");
+    const QDir data(folder());
+    ASSERT_EQ(data.entryList({"bolh.adt-journal"}, QDir::Files), QStringList{"bolh.adt-journal"});
+    probe.kill();  // SIGKILL
+    ASSERT_TRUE(probe.waitForFinished(10000));
+
+    tables::Database next(folder());
+    EXPECT_EQ(data.entryList({"*.adt.work-*"}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    Dataset bills(next, "BOLH");
+    bills.setIndexName("HBOLNO");
+    bills.open();
+    EXPECT_EQ(walk(bills), (QList<int>{100, 102, 103}));
+    ASSERT_TRUE(bills.findKey({103, "1"}));
+    EXPECT_EQ(bills.asString("HConsignedto"), QString(30, QChar('A' + 103 % 26)));
+    OtherProgram check(next.tableFile("BOLH"));
+    EXPECT_EQ(check.cell("SELECT integrity_check FROM pragma_integrity_check LIMIT ?", 1), QVariant(QByteArray("ok")));
+    EXPECT_EQ(data.entryList({"*-journal"}, QDir::Files), QStringList());
+}
+
+// A rebuild that an administrator ran on another user's folder and that was killed leaves a work
+// folder that user's next open clears away.
+TEST_F(TextAndFiles, AWorkFolderAnAdministratorLeftIsClearedByTheFoldersOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only an administrator writes into another user's folder";
+    const QDir data(QDir(folder()).filePath("shared"));
+    ASSERT_TRUE(QDir().mkpath(data.path()));
+    for (const TableLayout& l : {headerLayout(), linesLayout()}) tables::createTable(data.path(), l);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), 0775), 0);
+    for (const QString& name : QStringList{".", "bolh.adt", "bold.adt"})
+        ASSERT_EQ(::chown(QFile::encodeName(data.filePath(name)).constData(), 65534, 65534), 0);
+
+    QProcess administrator;
+    administrator.start(QStringLiteral(FILEEDGES_PROBE), {"rebuild", data.path()});
+    ASSERT_TRUE(administrator.waitForStarted(10000));
+    ASSERT_TRUE(administrator.waitForReadyRead(30000));
+    ASSERT_EQ(QString::fromUtf8(administrator.readLine()).trimmed(), "ready");
+    administrator.kill();
+    ASSERT_TRUE(administrator.waitForFinished(10000));
+    const QStringList left = data.entryList({"*.adt.work-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(left.size(), 1);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(data.filePath(left.first())).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+
+    QProcess owner;
+    owner.start(QStringLiteral(FILEEDGES_PROBE), {"open", data.path(), "BOLH"});
+    ASSERT_TRUE(owner.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(owner.readAllStandardOutput()).trimmed(), "opened");
+    EXPECT_EQ(data.entryList({"*.adt.work-*"}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 }  // namespace

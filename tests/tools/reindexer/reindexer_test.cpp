@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,10 +129,12 @@ TEST_F(Rebuild, DuplicateCarrierNamesStopAtTheCarrierTable) {
     for (const auto& p : reindexer::rebuildPlan()) {
         const QString name = p.table.toLower() + ".adt";
         reached = reached || p.table == "CARR";
-        if (reached)
+        if (reached) {
             EXPECT_EQ(after.value(name), before.value(name)) << name.toStdString() << " is unchanged";
-        else
-            EXPECT_NE(after.value(name).inode, before.value(name).inode) << name.toStdString() << " was rebuilt";
+        } else {
+            EXPECT_NE(after.value(name).hash, before.value(name).hash) << name.toStdString() << " was rebuilt";
+            EXPECT_EQ(after.value(name).inode, before.value(name).inode) << name.toStdString() << " in its own file";
+        }
     }
     EXPECT_EQ(everyRecord(), records);
     EXPECT_EQ(after.size(), before.size()) << "no file is left behind";
@@ -186,6 +189,61 @@ TEST_F(Rebuild, FolderWithoutTablesOrWithOneMissingChangesNothing) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.failedTable, "um");
     EXPECT_TRUE(outcome.message.contains("um.adt")) << outcome.message.toStdString();
+    EXPECT_EQ(identities(), before);
+}
+
+// Each table is written back into its own file: the files of a shared folder keep their owner,
+// group and rights (a run by an administrator leaves every workstation able to save), and a
+// program that has a table open outside the table layer loses nothing it commits afterwards.
+TEST_F(Rebuild, EachTableKeepsItsFileAndAProgramHoldingItOpenLosesNothing) {
+    fill(30);
+    QMap<QString, struct stat> before;
+    for (const auto& p : reindexer::rebuildPlan()) {
+        const QByteArray path = QFile::encodeName(file(p.table));
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(path.constData(), &st), 0);
+        before.insert(p.table, st);
+    }
+    RawFile report(file("BOLH"));
+    ASSERT_EQ(report.scalar("SELECT count(*) FROM bolh"), "30");
+
+    ASSERT_TRUE(IndexRebuild().run(folder()).completed);
+    for (const auto& p : reindexer::rebuildPlan()) {
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file(p.table)).constData(), &st), 0);
+        const struct stat& was = before[p.table];
+        EXPECT_EQ(st.st_ino, was.st_ino) << p.table.toStdString();
+        EXPECT_EQ(st.st_uid, was.st_uid) << p.table.toStdString();
+        EXPECT_EQ(st.st_gid, was.st_gid) << p.table.toStdString();
+        EXPECT_EQ(st.st_mode, was.st_mode) << p.table.toStdString();
+    }
+
+    ASSERT_TRUE(report.exec("INSERT INTO bolh(HBOLNO, HShipperNo, HDate) VALUES(9001, '1', '2026-05-01')"));
+    tables::Database db(folder());
+    tables::Dataset header(db, "BOLH");
+    header.setIndexName("HBOLNO");
+    header.open();
+    EXPECT_EQ(header.recordCount(), 31);
+    EXPECT_TRUE(header.findKey({9001, "1"}));
+}
+
+// A table written by a newer version of the program is not rebuilt into a narrower file: the run
+// stops before any table is changed and says why.
+TEST_F(Rebuild, ATableOfANewerVersionStopsTheRunWithNothingChanged) {
+    fill(5);
+    ASSERT_TRUE(RawFile(file("CARR")).exec("ALTER TABLE carr ADD COLUMN ARating INTEGER; UPDATE carr SET ARating = 4"));
+    const auto before = identities();
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.rebuilt, 0);
+    EXPECT_EQ(outcome.failedTable, "CARR");
+    EXPECT_TRUE(outcome.message.contains("carr.adt")) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("newer version of the program")) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("ARating")) << outcome.message.toStdString();
     EXPECT_EQ(identities(), before);
 }
 

@@ -58,9 +58,10 @@ TEST_F(RebuildForm, FinishedRunHidesTheButtonButKeepsTheMenuEntry) {
         EXPECT_EQ(RawFile(file(p.table)).indexes(), expectedIndexes(p.table)) << p.table.toStdString();
 
     // The menu entry runs it again.
-    const ino_t first = identify(file("BOLH")).inode;
+    const FileIdentity first = identify(file("BOLH"));
     form.ReBuildIndexes1->trigger();
-    EXPECT_NE(identify(file("BOLH")).inode, first);
+    EXPECT_NE(identify(file("BOLH")).hash, first.hash) << "written anew";
+    EXPECT_EQ(identify(file("BOLH")).inode, first.inode) << "in its own file";
     EXPECT_EQ(form.lblprogress->text(), QString::fromLatin1(reindexer::kCompleted));
 
     form.btnClose->click();
