@@ -361,7 +361,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(Ctrl)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Ctrl"));
 }
 
 Tfmctrlsetup::~Tfmctrlsetup() = default;

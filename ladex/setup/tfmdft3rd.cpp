@@ -81,7 +81,7 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(Dft3rd)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Dft3rd"));
 }
 
 Tfmdft3rd::~Tfmdft3rd() = default;

@@ -15,10 +15,6 @@ namespace {
 
 enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
 
-QString tagged(const QString& tag, const char* property) {
-    return QStringLiteral("(%1)_%2").arg(tag, QLatin1String(property));
-}
-
 QString key(const QString& name) {
     return QStringLiteral("System/") + name;
 }
@@ -36,6 +32,15 @@ std::optional<int> storedInt(const sys::Settings& settings, const QString& name)
     bool ok = false;
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The stored width and height, when both are there and usable.
+std::optional<QSize> storedSize(const PlacementKeys& keys) {
+    const sys::Settings settings;
+    const auto width = storedInt(settings, keys.width);
+    const auto height = storedInt(settings, keys.height);
+    if (width && height && *width > 0 && *height > 0) return QSize(*width, *height);
+    return std::nullopt;
 }
 
 bool onSomeScreen(const QRect& rect) {
@@ -80,13 +85,17 @@ private:
 
 }  // namespace
 
+QString PlacementKeys::name(const QString& tag, const QString& property) {
+    return QStringLiteral("(%1)_%2").arg(tag, property);
+}
+
 PlacementKeys PlacementKeys::forTag(const QString& tag) {
-    return {tagged(tag, "Left"), tagged(tag, "Top"), tagged(tag, "Width"), tagged(tag, "Height"),
-            tagged(tag, "WindowState")};
+    return {name(tag, QStringLiteral("Left")), name(tag, QStringLiteral("Top")), name(tag, QStringLiteral("Width")),
+            name(tag, QStringLiteral("Height")), name(tag, QStringLiteral("WindowState"))};
 }
 
 PlacementKeys PlacementKeys::positionOf(const QString& tag) {
-    return {tagged(tag, "Left"), tagged(tag, "Top"), {}, {}, {}};
+    return {name(tag, QStringLiteral("Left")), name(tag, QStringLiteral("Top")), {}, {}, {}};
 }
 
 void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
@@ -110,10 +119,8 @@ void PlacementStore::restore(QWidget* form, const PlacementKeys& keys) {
     const auto top = storedInt(settings, keys.top);
 
     QSize size = form->size();
-    const auto width = storedInt(settings, keys.width);
-    const auto height = storedInt(settings, keys.height);
-    if (width && height && *width > 0 && *height > 0) {
-        size = QSize(*width, *height).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+    if (const auto stored = storedSize(keys)) {
+        size = stored->expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
         form->resize(size);
     }
     if (left && top) {

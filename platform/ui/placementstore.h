@@ -1,7 +1,8 @@
 // Keeps each form's position, size and window state in the settings store under "System", one
 // value per property named after the form's tag: "(Main)_Left", "(Main)_Top", "(Main)_Width",
-// "(Main)_Height", "(Main)_WindowState". A form whose keys are spelled otherwise names them itself
-// (PlacementKeys); a key left empty is neither read nor written.
+// "(Main)_Height", "(Main)_WindowState". A tag is the bare name ("Main", never "(Main)"): the
+// store alone puts the parentheses around it. A form whose keys are spelled otherwise names them
+// itself (PlacementKeys); a key left empty is neither read nor written.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,8 @@ struct PlacementKeys {
     QString height = {};
     QString windowState = {};
 
+    // "(Tag)_Property" for the bare tag: the one place where a tag becomes a key name.
+    static QString name(const QString& tag, const QString& property);
     // "(Tag)_Left", "(Tag)_Top", "(Tag)_Width", "(Tag)_Height", "(Tag)_WindowState".
     static PlacementKeys forTag(const QString& tag);
     // "(Tag)_Left" and "(Tag)_Top" only.

@@ -170,4 +170,16 @@ TEST_F(Placement, AFormNamesItsOwnKeys) {
     EXPECT_EQ(main.left, QStringLiteral("(Main)_Left"));
 }
 
+// The one place that turns a bare tag into a key name.
+TEST_F(Placement, AKeyNamePutsTheBareTagInParenthesesOnce) {
+    EXPECT_EQ(ui::PlacementKeys::name(QStringLiteral("Ctrl"), QStringLiteral("Left")), QStringLiteral("(Ctrl)_Left"));
+    const ui::PlacementKeys keys = ui::PlacementKeys::forTag(QStringLiteral("Dft3rd"));
+    EXPECT_EQ(
+        QStringList({keys.left, keys.top, keys.width, keys.height, keys.windowState}),
+        QStringList({"(Dft3rd)_Left", "(Dft3rd)_Top", "(Dft3rd)_Width", "(Dft3rd)_Height", "(Dft3rd)_WindowState"}));
+    const ui::PlacementKeys position = ui::PlacementKeys::positionOf(QStringLiteral("Logon"));
+    EXPECT_EQ(position.left, QStringLiteral("(Logon)_Left"));
+    EXPECT_TRUE(position.width.isEmpty() && position.height.isEmpty() && position.windowState.isEmpty());
+}
+
 }  // namespace
