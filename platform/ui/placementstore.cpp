@@ -62,7 +62,11 @@ public:
                 case QEvent::Show:
                     if (!restored_) {
                         restored_ = true;
+                        // A size the user left is theirs; a form opening for the first time
+                        // opens as large as its controls ask.
+                        const bool sized = storedSize(keys_).has_value();
                         PlacementStore::restore(form_, keys_);
+                        if (!sized) PlacementStore::fitContents(form_);
                     }
                     break;
                 case QEvent::Close:
@@ -150,6 +154,33 @@ void PlacementStore::save(const QWidget* form, const PlacementKeys& keys) {
     write(keys.width, rect.width());
     write(keys.height, rect.height());
     write(keys.windowState, form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal);
+}
+
+void PlacementStore::fitContents(QWidget* form) {
+    if (!form) return;
+    QSize wanted = form->sizeHint();
+    if (!wanted.isValid()) return;  // no layout: nothing asks for room
+    const QScreen* screen = form->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isValid()) wanted = wanted.boundedTo(area.size());
+    const QSize size = form->size().expandedTo(wanted).boundedTo(form->maximumSize());
+    if (size == form->size()) return;
+    // A window that nobody has placed yet keeps it so: the window system places it (a dialog
+    // centres itself on its owner after this, at its new size).
+    if (form->isWindow() && !form->testAttribute(Qt::WA_Moved)) {
+        form->resize(size);
+        return;
+    }
+    QRect rect(form->geometry().topLeft(), size);
+    // A form that grows past an edge of its screen moves back onto it.
+    if (area.isValid() && area.intersects(rect)) {
+        if (rect.right() > area.right()) rect.moveRight(area.right());
+        if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+        if (rect.left() < area.left()) rect.moveLeft(area.left());
+        if (rect.top() < area.top()) rect.moveTop(area.top());
+    }
+    form->setGeometry(rect);
 }
 
 void PlacementStore::attach(QWidget* form, const PlacementKeys& keys) {

@@ -39,8 +39,16 @@ public:
     // position that would put the form off every screen is not applied.
     static void restore(QWidget* form, const QString& tag, What what = What::PositionAndSize);
     static void save(const QWidget* form, const QString& tag, What what = What::PositionAndSize);
-    // Installs an event filter that restores on the first show and saves on close.
+    // Installs an event filter that restores on the first show and saves on close. A form with
+    // no stored size is made, on its first show, at least as large as its controls ask
+    // (fitContents); a stored size is the user's and stays as it was left.
     static void attach(QWidget* form, const QString& tag, What what = What::PositionAndSize);
+
+    // Widens and heightens a form to at least its size hint (what its layout's controls need at
+    // the form's font), within the available area of its screen; a form is never made smaller.
+    // A placed form grows from its top-left corner and stays on its screen; a window not yet
+    // placed is left for the window system (or its owner) to place.
+    static void fitContents(QWidget* form);
 };
 
 }  // namespace ui

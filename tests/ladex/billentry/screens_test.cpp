@@ -1,5 +1,6 @@
 // Every screen of the program, built as the program builds it over a seeded folder: the names
-// under which it keeps its placement in the settings store.
+// under which it keeps its placement in the settings store, and the width it opens at (enough for
+// its designed controls at the default font, with a sample text shown whole).
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/shipperchange.h"
 #include "ladex/billentry/tfm3rdparty.h"
@@ -231,6 +232,62 @@ TEST_F(Screens, EveryScreenKeepsItsPlacementUnderItsOwnNames) {
     int placed = 0;
     for (const Screen& s : screens()) placed += s.keys.isEmpty() ? 0 : 1;
     EXPECT_EQ(tagsSeen.size(), placed);
+}
+
+// Each screen opens at least as wide as its controls are designed (its layout's size hint: the
+// grids' columns at their designed widths, the boxes at theirs), as far as the screen allows,
+// and the sample texts show whole at the default font.
+TEST_F(Screens, EveryScreenOpensWideEnoughForItsControls) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Screen& s : screens()) {
+        SCOPED_TRACE(s.name.toStdString());
+        forgetPlacements();
+        QPointer<QWidget> form = open(s);
+        ASSERT_FALSE(form.isNull());
+        const QSize designed = form->sizeHint().boundedTo(area.size());
+        EXPECT_GE(form->width(), designed.width());
+        const bool roomy = form->sizeHint().width() <= area.width();
+        for (ui::DbGrid* grid : form->findChildren<ui::DbGrid*>()) {
+            if (!grid->isVisible() || !roomy) continue;
+            SCOPED_TRACE(grid->objectName().toStdString());
+            // Every shown column at its designed width, none cut by the grid's edge.
+            EXPECT_GE(grid->width(), grid->sizeHint().width());
+            QHeaderView* header = grid->view()->horizontalHeader();
+            EXPECT_LE(header->length(), grid->view()->viewport()->width());
+        }
+        for (const Sample& sample : s.samples) {
+            SCOPED_TRACE(sample.text);
+            if (sample.control) {
+                auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(sample.control));
+                ASSERT_NE(edit, nullptr) << sample.control;
+                ASSERT_TRUE(edit->isVisible());
+                QStyleOptionFrame option;
+                option.initFrom(edit);
+                option.rect = edit->rect();
+                option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+                const QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+                // The line edit keeps two pixels of its own on either side of the text.
+                EXPECT_GE(text.width() - 4, edit->fontMetrics().horizontalAdvance(QString::fromLatin1(sample.text)))
+                    << "box " << edit->width() << " px wide";
+            } else {
+                ui::DbGrid* grid = form->findChild<ui::DbGrid*>();
+                ASSERT_NE(grid, nullptr);
+                int column = -1;
+                for (int c = 0; c < grid->columns().size(); ++c)
+                    if (grid->columns()[c].field.compare(QLatin1String(sample.field), Qt::CaseInsensitive) == 0)
+                        column = c;
+                ASSERT_GE(column, 0) << sample.field;
+                QHeaderView* header = grid->view()->horizontalHeader();
+                const int left = header->sectionViewportPosition(column);
+                const int width = header->sectionSize(column);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + width, grid->view()->viewport()->width()) << "the column is cut by the grid's edge";
+                // A cell keeps a few pixels of margin on either side of its text.
+                EXPECT_GE(width - 8, grid->view()->fontMetrics().horizontalAdvance(QString::fromLatin1(sample.text)));
+            }
+        }
+        close(form);
+    }
 }
 
 }  // namespace
