@@ -121,6 +121,8 @@ TfmSelPlacards::TfmSelPlacards(const MasterContext& context, QWidget* parent)
 
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
+    // The first UN box takes no typing, yet it shows the focus as the other five boxes do.
+    ui::FormBehaviour::focusColourIn(controls_.value(QStringLiteral("eUN01")));
     ui::FormBehaviour::setMessageService(this, context.messages);
     ui::PlacementStore::attach(this, QStringLiteral("SelPlacards"));
 }

@@ -37,7 +37,7 @@ Tfmprintsetup::Tfmprintsetup(TDM& dm, ProgramState& state, ui::MessageService& m
     bol_ = std::make_unique<BolReport>(dm_, state_);
     printing_ = std::make_unique<BolPrinting>(dm_, state_, messages_, *bol_, terms_.report());
     build();
-    ui::PlacementStore::attach(this, QStringLiteral("(Print)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Print"));
 }
 
 Tfmprintsetup::~Tfmprintsetup() = default;

@@ -27,12 +27,13 @@ namespace ladex {
 
 namespace {
 
+// The width and height are kept as "(SelDate)_YWidth" and "(SelDate)_YHeight".
 ui::PlacementKeys selDateKeys() {
-    return {.left = QStringLiteral("(SelDate)_Left"),
-            .top = QStringLiteral("(SelDate)_Top"),
-            .width = QStringLiteral("(SelDate)_YWidth"),
-            .height = QStringLiteral("(SelDate)_YHeight"),
-            .windowState = QStringLiteral("(SelDate)_WindowState")};
+    const QString tag = QStringLiteral("SelDate");
+    ui::PlacementKeys keys = ui::PlacementKeys::forTag(tag);
+    keys.width = ui::PlacementKeys::name(tag, QStringLiteral("YWidth"));
+    keys.height = ui::PlacementKeys::name(tag, QStringLiteral("YHeight"));
+    return keys;
 }
 
 ui::LookupCombo* lookup(tables::Dataset& ds, const QString& field, const QString& title, bool upper) {

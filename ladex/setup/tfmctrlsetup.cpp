@@ -361,7 +361,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(Ctrl)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Ctrl"));
     // However the shipper is posted (Close, the navigator, a move in the grid), it cannot take
     // another shipper's number.
     connect(&dm_.dbctrl, &tables::Dataset::beforePost, this, [this] { rules_.checkNumberBeforePost(); });

@@ -20,6 +20,10 @@ struct BillToField {
     const char* caption;
     const char* field;
 };
+// The designed widths of the boxes, in average characters: the ID and a whole name or address
+// line of a third party, as on the bill's third-party form.
+constexpr int kIdWidth = 12;
+constexpr int kLineWidth = 44;
 constexpr BillToField kFields[] = {
     {"ethirdname", "Name:", "cdftBillToName"},
     {"e3rdAdd1", "Address 1:", "cdftBillToAdd1"},
@@ -55,6 +59,7 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
         if (context_.showMaster) context_.showMaster(QStringLiteral("Tfm3rdP"));
     };
     e3rdID_->setLookup(setup);
+    e3rdID_->setMinimumWidth(e3rdID_->fontMetrics().averageCharWidth() * kIdWidth);
     controls_.insert(e3rdID_->objectName(), e3rdID_);
     form->addRow(QStringLiteral("ID#:"), e3rdID_);
     // A party chosen from the list, or a typed ID that matches one exactly.
@@ -69,6 +74,7 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
         e->setObjectName(QString::fromLatin1(f.name));
         e->setDataField(&dm.dbctrl, QString::fromLatin1(f.field));
         e->setUpperCase(true);
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * kLineWidth);
         controls_.insert(e->objectName(), e);
         form->addRow(QString::fromLatin1(f.caption), e);
     }
@@ -81,7 +87,7 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(Dft3rd)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Dft3rd"));
 }
 
 Tfmdft3rd::~Tfmdft3rd() = default;

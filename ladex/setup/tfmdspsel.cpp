@@ -183,7 +183,7 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
 
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(DspSel)"));
+    ui::PlacementStore::attach(this, QStringLiteral("DspSel"));
     resize(820, 640);
 }
 

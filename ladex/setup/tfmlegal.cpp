@@ -87,7 +87,7 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
     outer->addWidget(close, 0, Qt::AlignRight);
 
     ui::FormBehaviour::setMessageService(this, context_.messages);
-    ui::PlacementStore::attach(this, QStringLiteral("(Legal)"));
+    ui::PlacementStore::attach(this, QStringLiteral("Legal"));
     resize(640, 420);
 }
 

@@ -78,8 +78,7 @@ Tfmlogin::Tfmlogin(ProgramState& state, QWidget* parent) : QWidget(parent), stat
 
     resize(360, 200);
     // The login form keeps only its position, under "(Logon)_Left" and "(Logon)_Top".
-    ui::PlacementStore::attach(
-        this, ui::PlacementKeys{.left = QStringLiteral("(Logon)_Left"), .top = QStringLiteral("(Logon)_Top")});
+    ui::PlacementStore::attach(this, QStringLiteral("Logon"), ui::PlacementStore::What::PositionOnly);
 }
 
 Tfmlogin::~Tfmlogin() = default;

@@ -69,6 +69,9 @@ DbGrid::DbGrid(QWidget* parent)
     connect(model_, &DbGridModel::synced, this, &DbGrid::onSynced);
     connect(model_, &DbGridModel::recordMoved, this, &DbGrid::rowChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::rebuildStrips);
+    connect(model_->link(), &DataLink::activeChanged, this, [this](bool active) {
+        if (active && sizedWithoutFields_) applyColumns();
+    });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
     connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
         if (isReadOnly()) emit activated();
@@ -227,6 +230,18 @@ int DbGrid::pixelWidth(int characters) const {
     return view_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + 8;
 }
 
+int DbGrid::designedWidth(int column) const {
+    const GridColumn& col = model_->column(column);
+    int chars = col.width;
+    if (chars <= 0) {
+        const tables::FieldDef def = model_->fieldDef(column);
+        chars = def.type == tables::FieldType::Char ? std::min(def.width, 40) : 10;
+    }
+    chars = std::max<int>(chars, 1);
+    const int titleWidth = view_->fontMetrics().horizontalAdvance(model_->title(column)) + 10;
+    return col.width > 0 ? pixelWidth(chars) : std::max(pixelWidth(chars), titleWidth);
+}
+
 void DbGrid::applyColumns() {
     model_->columnsChanged();
     const tables::Dataset* ds = dataset();
@@ -234,17 +249,21 @@ void DbGrid::applyColumns() {
         const GridColumn& col = model_->column(c);
         const bool shown = col.visible && (!ds || ds->fieldVisible(col.field));
         view_->setColumnHidden(c, !shown);
-        int chars = col.width;
-        if (chars <= 0) {
-            const tables::FieldDef def = model_->fieldDef(c);
-            chars = def.type == tables::FieldType::Char ? std::min(def.width, 40) : 10;
-        }
-        chars = std::max<int>(chars, 1);
-        const int titleWidth = view_->fontMetrics().horizontalAdvance(model_->title(c)) + 10;
-        view_->horizontalHeader()->resizeSection(
-            c, col.width > 0 ? pixelWidth(chars) : std::max(pixelWidth(chars), titleWidth));
+        view_->horizontalHeader()->resizeSection(c, designedWidth(c));
     }
+    sizedWithoutFields_ = !model_->link()->isActive();
     rebuildStrips();
+    updateGeometry();
+}
+
+QSize DbGrid::sizeHint() const {
+    QSize hint = QWidget::sizeHint();
+    int width = 2 * view_->frameWidth() + scrollBar_->sizeHint().width();
+    if (!view_->verticalHeader()->isHidden()) width += view_->verticalHeader()->width();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!view_->isColumnHidden(c)) width += designedWidth(c);
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
 }
 
 QByteArray DbGrid::layoutState() const {
@@ -253,6 +272,7 @@ QByteArray DbGrid::layoutState() const {
 
 bool DbGrid::restoreLayoutState(const QByteArray& state) {
     if (!view_->horizontalHeader()->restoreState(state)) return false;
+    sizedWithoutFields_ = false;  // the user's widths stand
     layoutStrips();
     return true;
 }

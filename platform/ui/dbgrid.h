@@ -61,9 +61,13 @@ public:
     // typed.
     void setColumnUpperCase(const QString& field, bool upper);
     // Applies titles, widths and visibility again (after the dataset's display labels or field
-    // visibility changed).
+    // visibility changed). Columns sized while the dataset is closed are sized again, by their
+    // fields' widths, when it opens.
     void applyColumns();
     int pixelWidth(int characters) const;
+    // The width the grid is designed for: its shown columns at their designed widths, beside the
+    // row indicator and the scroll bar. A form holding the grid opens at least this wide.
+    QSize sizeHint() const override;
     // The columns' widths and order as the user left them, for the form to keep in the settings
     // store, and their restoration (false when the state does not fit these columns).
     QByteArray layoutState() const;
@@ -147,6 +151,8 @@ private:
     void updateWindowSize();
     void applyFilter(const QString& field, const QString& text);
     int firstShownColumn() const;
+    // A column's width in pixels as its declaration (or its field and title) designs it.
+    int designedWidth(int column) const;
 
     DbGridModel* model_;
     DbGridView* view_;
@@ -165,6 +171,9 @@ private:
     void dropEditor();
     int pendingColumn_ = -1;
     QString deleteQuestion_;
+    // The columns were last sized while the dataset was closed (without its fields' widths):
+    // they are sized again when it opens.
+    bool sizedWithoutFields_ = false;
 };
 
 }  // namespace ui

@@ -15,10 +15,6 @@ namespace {
 
 enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
 
-QString tagged(const QString& tag, const char* property) {
-    return QStringLiteral("(%1)_%2").arg(tag, QLatin1String(property));
-}
-
 QString key(const QString& name) {
     return QStringLiteral("System/") + name;
 }
@@ -36,6 +32,15 @@ std::optional<int> storedInt(const sys::Settings& settings, const QString& name)
     bool ok = false;
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The stored width and height, when both are there and usable.
+std::optional<QSize> storedSize(const PlacementKeys& keys) {
+    const sys::Settings settings;
+    const auto width = storedInt(settings, keys.width);
+    const auto height = storedInt(settings, keys.height);
+    if (width && height && *width > 0 && *height > 0) return QSize(*width, *height);
+    return std::nullopt;
 }
 
 bool onSomeScreen(const QRect& rect) {
@@ -57,7 +62,11 @@ public:
                 case QEvent::Show:
                     if (!restored_) {
                         restored_ = true;
+                        // A size the user left is theirs; a form opening for the first time
+                        // opens as large as its controls ask.
+                        const bool sized = storedSize(keys_).has_value();
                         PlacementStore::restore(form_, keys_);
+                        if (!sized) PlacementStore::fitContents(form_);
                     }
                     break;
                 case QEvent::Close:
@@ -80,13 +89,17 @@ private:
 
 }  // namespace
 
+QString PlacementKeys::name(const QString& tag, const QString& property) {
+    return QStringLiteral("(%1)_%2").arg(tag, property);
+}
+
 PlacementKeys PlacementKeys::forTag(const QString& tag) {
-    return {tagged(tag, "Left"), tagged(tag, "Top"), tagged(tag, "Width"), tagged(tag, "Height"),
-            tagged(tag, "WindowState")};
+    return {name(tag, QStringLiteral("Left")), name(tag, QStringLiteral("Top")), name(tag, QStringLiteral("Width")),
+            name(tag, QStringLiteral("Height")), name(tag, QStringLiteral("WindowState"))};
 }
 
 PlacementKeys PlacementKeys::positionOf(const QString& tag) {
-    return {tagged(tag, "Left"), tagged(tag, "Top"), {}, {}, {}};
+    return {name(tag, QStringLiteral("Left")), name(tag, QStringLiteral("Top")), {}, {}, {}};
 }
 
 void PlacementStore::restore(QWidget* form, const QString& tag, What what) {
@@ -110,10 +123,8 @@ void PlacementStore::restore(QWidget* form, const PlacementKeys& keys) {
     const auto top = storedInt(settings, keys.top);
 
     QSize size = form->size();
-    const auto width = storedInt(settings, keys.width);
-    const auto height = storedInt(settings, keys.height);
-    if (width && height && *width > 0 && *height > 0) {
-        size = QSize(*width, *height).expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
+    if (const auto stored = storedSize(keys)) {
+        size = stored->expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
         form->resize(size);
     }
     if (left && top) {
@@ -143,6 +154,33 @@ void PlacementStore::save(const QWidget* form, const PlacementKeys& keys) {
     write(keys.width, rect.width());
     write(keys.height, rect.height());
     write(keys.windowState, form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal);
+}
+
+void PlacementStore::fitContents(QWidget* form) {
+    if (!form) return;
+    QSize wanted = form->sizeHint();
+    if (!wanted.isValid()) return;  // no layout: nothing asks for room
+    const QScreen* screen = form->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isValid()) wanted = wanted.boundedTo(area.size());
+    const QSize size = form->size().expandedTo(wanted).boundedTo(form->maximumSize());
+    if (size == form->size()) return;
+    // A window that nobody has placed yet keeps it so: the window system places it (a dialog
+    // centres itself on its owner after this, at its new size).
+    if (form->isWindow() && !form->testAttribute(Qt::WA_Moved)) {
+        form->resize(size);
+        return;
+    }
+    QRect rect(form->geometry().topLeft(), size);
+    // A form that grows past an edge of its screen moves back onto it.
+    if (area.isValid() && area.intersects(rect)) {
+        if (rect.right() > area.right()) rect.moveRight(area.right());
+        if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+        if (rect.left() < area.left()) rect.moveLeft(area.left());
+        if (rect.top() < area.top()) rect.moveTop(area.top());
+    }
+    form->setGeometry(rect);
 }
 
 void PlacementStore::attach(QWidget* form, const PlacementKeys& keys) {

@@ -37,7 +37,7 @@ Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, ui::Fold
     Exit1 = file->addAction(QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    ManuallykeyintheUNCpath1 = edit->addAction(QStringLiteral("&Manually key in the UNC path."));
+    ManuallykeyintheUNCpath1 = edit->addAction(QLatin1Char('&') + QLatin1String(kManualEntryCaption));
     ManuallykeyintheUNCpath1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 
     auto* central = new QWidget(this);
@@ -84,7 +84,7 @@ Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, ui::Fold
     box->addWidget(lblerror);
     box->addStretch(1);
 
-    btnSet = tools::formButton(QStringLiteral("Set Location"), QStringLiteral("btnSet"), central);
+    btnSet = tools::formButton(QLatin1String(kSetLocationCaption), QStringLiteral("btnSet"), central);
     btnSet->setToolTip(QStringLiteral("This option will set the location of the data files."));
     btnExit = tools::formButton(QStringLiteral("Exit"), QStringLiteral("btnExit"), central);
     btnExit->setToolTip(QStringLiteral("Click to Exit and store the location."));

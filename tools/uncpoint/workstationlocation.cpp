@@ -36,12 +36,20 @@ bool WorkstationLocation::store(const QString& text, QString* errorLabel) {
     QString location = text.trimmed();
     if (!location.isEmpty()) {
         // A relative path would name another folder for each program's working folder.
+        // The box takes typing only in manual entry: otherwise the message names the ways in.
         if (!QDir::isAbsolutePath(location)) {
+            const QString example = QStringLiteral("(for example /mnt/server/bol)");
+            const QString how =
+                manual_ ? QStringLiteral(
+                              "Key in the whole path of the data folder, starting at the top of the file "
+                              "system %1.")
+                              .arg(example)
+                        : QStringLiteral(
+                              "Choose the data folder with %1, or choose Edit > \"%2\" and key in its "
+                              "whole path, starting at the top of the file system %3.")
+                              .arg(QLatin1String(kSetLocationCaption), QLatin1String(kManualEntryCaption), example);
             messages_.show(ui::MessageType::Warning,
-                           QStringLiteral("\"%1\" is not a full folder path.\n\nKey in the whole path of the data "
-                                          "folder, starting at the top of the file system (for example "
-                                          "/mnt/server/bol).")
-                               .arg(location),
+                           QStringLiteral("\"%1\" is not a full folder path.\n\n%2").arg(location, how),
                            ui::Button::Ok);
             return false;
         }

@@ -15,6 +15,9 @@ class MessageService;
 namespace uncpoint {
 
 inline constexpr const char* kDataFolderKey = "Databases/ladex";
+// The captions of the two ways to give a location, which the messages name.
+inline constexpr const char* kSetLocationCaption = "Set Location";
+inline constexpr const char* kManualEntryCaption = "Manually key in the UNC path.";
 inline constexpr const char* kTablesMissing =
     "Database Files do not exist in the selected folder - To build them here, run the Bill of Lading Software. "
     "Otherwise, click to Set Location again.";
@@ -51,7 +54,9 @@ public:
     Choice choose(const QString& folder);
 
     // Exit: stores the edit's text. With manual entry on, a folder without the control table is
-    // only stored after the user agrees. A typed location is cleaned and must be a full path.
+    // only stored after the user agrees. A location is cleaned and must be a full path; one that
+    // is not is refused with a message that names the way to correct it (keying it in while manual
+    // entry is on, otherwise Set Location or the manual-entry command).
     // Returns false when nothing was stored and the form stays open; *errorLabel then holds the
     // error label's new text (unchanged when empty).
     bool store(const QString& text, QString* errorLabel);

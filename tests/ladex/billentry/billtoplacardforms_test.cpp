@@ -7,6 +7,7 @@
 #include "ladex/billentry/tfmselplacards.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
+#include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 
@@ -101,6 +102,38 @@ TEST_F(BillToPlacardForms, APlacardPickedFromTheListTakesTheUnCodeOfTheRowChosen
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// The six boxes of the placard form, the read-only first UN box among them, turn silver while
+// focused and back to the window colour when left; Tab from the first placard lands on that box.
+TEST_F(BillToPlacardForms, EveryBoxOfThePlacardFormTurnsSilverWhileFocused) {
+    QPointer<ladex::TfmSelPlacards> form = new ladex::TfmSelPlacards(context);
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto focus = [](QWidget* w) {
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    const QColor silver = ui::FormBehaviour::focusColour();
+    QWidget* elsewhere = form->control("btnClose");
+    for (const char* name : {"ePlac01", "eUN01", "ePlac02", "eUN02", "ePlac03", "eUN03"}) {
+        SCOPED_TRACE(name);
+        QWidget* box = form->control(name);
+        ASSERT_NE(box, nullptr);
+        const QColor window = QApplication::palette(box).color(QPalette::Active, QPalette::Base);
+        ASSERT_NE(window, silver);
+        focus(box);
+        ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), silver);
+        focus(elsewhere);
+        EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), window);
+    }
+    focus(form->control("ePlac01"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->control("eUN01"));
+    EXPECT_EQ(form->control("eUN01")->palette().color(QPalette::Active, QPalette::Base), silver);
+    form->close();
 }
 
 }  // namespace

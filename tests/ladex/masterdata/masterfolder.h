@@ -29,6 +29,14 @@ protected:
         sys::Settings::useFolder({});
     }
 
+    // The datasets the setup screens bind besides: defaults, mandatory fields, legal texts, the
+    // e-mail account and the users by name.
+    void openSetupDatasets() {
+        for (tables::Dataset* ds : {&dm.dbDft, &dm.dbman, &dm.dblegl, &dm.dbaccounts}) ds->open();
+        dm.dbflpw.setIndexName("UNAME");
+        dm.dbflpw.open();
+    }
+
     // Posts a new record with these field values.
     static void add(tables::Dataset& ds, std::initializer_list<std::pair<const char*, QVariant>> values) {
         ds.append();

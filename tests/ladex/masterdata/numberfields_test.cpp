@@ -32,9 +32,7 @@ class NumberFields : public testsupport::MasterFolder {
 protected:
     void SetUp() override {
         MasterFolder::SetUp();
-        for (Dataset* ds : {&dm.dbDft, &dm.dbman, &dm.dblegl, &dm.dbaccounts}) ds->open();
-        dm.dbflpw.setIndexName("UNAME");
-        dm.dbflpw.open();
+        openSetupDatasets();
     }
 
     // The declared type of a field of a dataset; nullopt when the dataset has no such field.

@@ -575,6 +575,47 @@ TEST_F(Grids, TheShownColumnsFillTheGridsWidth) {
     EXPECT_GE(grid.view()->columnWidth(grid.model()->columnOf("DDesc")), grid.pixelWidth(45));
 }
 
+// A column without a width of its own is as wide as its field (at most 40 characters), also in a
+// grid made before its dataset opens; the grid asks for room for all its shown columns.
+TEST_F(Grids, ColumnsTakeTheirFieldsWidthsAndTheGridAsksForThem) {
+    auto carriers = std::make_unique<Dataset>(db, QStringLiteral("CARR"));
+    DbGrid grid;
+    grid.setColumns({GridColumn::text(QStringLiteral("ACarrier"), 0, QStringLiteral("Carrier")),
+                     GridColumn::text(QStringLiteral("ASCAC"), 0, QStringLiteral("SCAC"))});
+    grid.setDataset(carriers.get());
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const int titleOfScac = grid.view()->fontMetrics().horizontalAdvance(QStringLiteral("SCAC")) + 10;
+    const struct {
+        const char* when;
+        int carrier;
+        int scac;
+    } cases[] = {
+        {"closed: by the titles", grid.view()->fontMetrics().horizontalAdvance(QStringLiteral("Carrier")) + 10,
+         titleOfScac},
+        {"opened: by the fields", grid.pixelWidth(40), std::max(grid.pixelWidth(4), titleOfScac)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (QLatin1String(c.when).startsWith(QLatin1String("opened"))) carriers->open();
+        settle();
+        EXPECT_EQ(header->sectionSize(0), c.carrier);
+        EXPECT_EQ(header->sectionSize(1), c.scac);
+        const int columns = c.carrier + c.scac;
+        EXPECT_GE(grid.sizeHint().width(), columns + grid.view()->verticalHeader()->width());
+    }
+    const int allShown = grid.sizeHint().width();
+    grid.setColumnVisible(QStringLiteral("ACarrier"), false);
+    EXPECT_LT(grid.sizeHint().width(), allShown) << "a hidden column asks for no room";
+
+    // Shown at the width it asks for, every column shows whole.
+    grid.setColumnVisible(QStringLiteral("ACarrier"), true);
+    grid.resize(grid.sizeHint());
+    grid.show();
+    settle();
+    EXPECT_LE(header->length(), grid.view()->viewport()->width());
+    EXPECT_EQ(header->sectionSize(0), grid.pixelWidth(40));
+}
+
 TEST_F(Grids, ACellEditorNarrowerThanItsTextShowsTheBeginning) {
     billsWithLines();
     DbGrid grid;

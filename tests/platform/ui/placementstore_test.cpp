@@ -6,7 +6,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 using testing_system::SettingsFolderTest;
 using testing_system::waitUntil;
@@ -168,6 +170,86 @@ TEST_F(Placement, AFormNamesItsOwnKeys) {
     const ui::PlacementKeys main = ui::PlacementKeys::forTag(QStringLiteral("Main"));
     EXPECT_EQ(main.windowState, QStringLiteral("(Main)_WindowState"));
     EXPECT_EQ(main.left, QStringLiteral("(Main)_Left"));
+}
+
+// A widget that asks for a fixed room, standing for a form's designed controls.
+class Asking : public QWidget {
+public:
+    explicit Asking(QSize wanted) : wanted_(wanted) {}
+    QSize sizeHint() const override { return wanted_; }
+
+private:
+    QSize wanted_;
+};
+
+// On its first show an attached form with no stored size is made at least as large as its
+// controls ask; a stored size stays as the user left it, a form is never made smaller, a form
+// without a layout is left alone, and a form that grows past the screen's edge moves back.
+TEST_F(Placement, AFormOpensAtLeastAsLargeAsItsControlsAsk) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize asked(std::min(480, screen.width() - 40), std::min(300, screen.height() - 40));
+    const struct {
+        const char* name;
+        std::optional<QRect> stored;
+        QSize own;  // the size the form gives itself before it shows
+        QSize expected;
+    } cases[] = {
+        {"NothingStoredSmallForm", std::nullopt, QSize(120, 90), asked},
+        {"StoredNarrowerIsKept", QRect(screen.topLeft() + QPoint(10, 10), QSize(200, 400)), QSize(120, 90),
+         QSize(200, 400)},
+        {"StoredPositionOnlyStillFits", QRect(screen.topLeft() + QPoint(10, 10), QSize(0, 0)), QSize(120, 90), asked},
+        {"StoredLargerIsKept", QRect(screen.topLeft() + QPoint(10, 10), asked + QSize(30, 20)), QSize(120, 90),
+         asked + QSize(30, 20)},
+        {"OwnLargerIsKept", std::nullopt, asked + QSize(25, 15), asked + QSize(25, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sys::Settings().raw().remove(QStringLiteral("System"));
+        if (c.stored) storeRect(QStringLiteral("Asking"), *c.stored);
+        auto* form = new QWidget;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(form);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new Asking(asked));
+        form->resize(c.own);
+        PlacementStore::attach(form, QStringLiteral("Asking"));
+        form->show();
+        ASSERT_TRUE(waitUntil([&] { return form->isVisible(); }));
+        EXPECT_EQ(form->size(), c.expected);
+        if (c.stored) {
+            EXPECT_EQ(form->geometry().topLeft(), c.stored->topLeft());
+        }
+        form->close();
+    }
+
+    // Grown past the right edge: back on the screen.
+    auto* form = new QWidget;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    (new QVBoxLayout(form))->addWidget(new Asking(asked));
+    form->setGeometry(QRect(screen.topRight() - QPoint(100, -10), QSize(60, 60)));
+    PlacementStore::fitContents(form);
+    EXPECT_GE(form->width(), asked.width());
+    EXPECT_LE(form->geometry().right(), screen.right());
+    EXPECT_GE(form->geometry().left(), screen.left());
+    delete form;
+
+    // No layout: nothing asks for room.
+    QWidget bare;
+    bare.resize(50, 40);
+    PlacementStore::fitContents(&bare);
+    EXPECT_EQ(bare.size(), QSize(50, 40));
+}
+
+// The one place that turns a bare tag into a key name.
+TEST_F(Placement, AKeyNamePutsTheBareTagInParenthesesOnce) {
+    EXPECT_EQ(ui::PlacementKeys::name(QStringLiteral("Ctrl"), QStringLiteral("Left")), QStringLiteral("(Ctrl)_Left"));
+    const ui::PlacementKeys keys = ui::PlacementKeys::forTag(QStringLiteral("Dft3rd"));
+    EXPECT_EQ(
+        QStringList({keys.left, keys.top, keys.width, keys.height, keys.windowState}),
+        QStringList({"(Dft3rd)_Left", "(Dft3rd)_Top", "(Dft3rd)_Width", "(Dft3rd)_Height", "(Dft3rd)_WindowState"}));
+    const ui::PlacementKeys position = ui::PlacementKeys::positionOf(QStringLiteral("Logon"));
+    EXPECT_EQ(position.left, QStringLiteral("(Logon)_Left"));
+    EXPECT_TRUE(position.width.isEmpty() && position.height.isEmpty() && position.windowState.isEmpty());
 }
 
 }  // namespace

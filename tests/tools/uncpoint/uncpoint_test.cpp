@@ -309,4 +309,58 @@ TEST_F(UncpointLocation, FormCarriesItsCaptionsHintsAndShortcuts) {
     EXPECT_EQ(dialog.calls, 2);
 }
 
+// A location that is no full path is refused on Exit, and the message names a way to give one that
+// the form offers at that moment: while the box is read-only, Set Location or the manual-entry
+// command (both as the form captions them); while manual entry is on, keying the path in.
+TEST_F(UncpointLocation, ARefusedLocationNamesTheWayToGiveAFullPath) {
+    const struct {
+        const char* name;
+        const char* stored;
+        const char* typed;  // keyed in after manual entry; nullptr: not used
+    } cases[] = {
+        {"StoredRelative", "bol/data", nullptr},
+        {"StoredWindowsDrive", "C:\\BOL\\Data", nullptr},
+        {"StoredWindowsShare", "\\\\server\\bol", nullptr},
+        {"TypedRelative", "/old", "bol/data"},
+        {"TypedWindowsDrive", "/old", "C:\\BOL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sys::Settings().setValue(kKey, QString::fromLatin1(c.stored)));
+        sys::Settings settings;
+        ui::ScriptedMessageService messages;
+        ui::ScriptedFolderDialog dialog({});
+        uncpoint::Tfmmain form(settings, messages, dialog);
+        form.show();
+        if (c.typed) {
+            form.ManuallykeyintheUNCpath1->trigger();
+            form.ladex->setText(QString::fromLatin1(c.typed));
+        }
+        form.btnExit->click();
+
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(sys::Settings().string(kKey), QString::fromLatin1(c.stored));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString text = messages.shown()[0].text;
+        EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Warning);
+        EXPECT_TRUE(text.startsWith('"' + form.ladex->text() + "\" is not a full folder path.")) << text.toStdString();
+        QString menuCaption = form.ManuallykeyintheUNCpath1->text();
+        menuCaption.remove('&');
+        const bool namesSetLocation = text.contains(form.btnSet->text());
+        const bool namesManualEntry = text.contains("Edit > \"" + menuCaption + '"');
+        if (c.typed) {
+            // The box is open for typing: keying in is the way.
+            EXPECT_TRUE(form.ladex->isEnabled() && !form.ladex->isReadOnly());
+            EXPECT_TRUE(text.contains("Key in the whole path")) << text.toStdString();
+            EXPECT_FALSE(namesSetLocation || namesManualEntry) << text.toStdString();
+        } else {
+            // The box takes no typing: both ways that do are named.
+            EXPECT_FALSE(form.ladex->isEnabled());
+            EXPECT_TRUE(namesSetLocation) << text.toStdString();
+            EXPECT_TRUE(namesManualEntry) << text.toStdString();
+            EXPECT_FALSE(text.contains("Key in the whole path")) << text.toStdString();
+        }
+    }
+}
+
 }  // namespace
