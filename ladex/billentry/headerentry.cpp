@@ -84,10 +84,8 @@ void HeaderEntry::connectConsignee() {
     connect(consignedto, &ui::LookupCombo::closeUp, this, [this](bool chosen) {
         if (chosen) fills_.consigneeChosen(Path::NameList, text("eConsignedto"));
     });
-    for (ui::LookupCombo* l : {consid, consignedto}) {
+    for (ui::LookupCombo* l : {consid, consignedto})
         l->setUserButton(QStringLiteral("Add/Modify"), [this] { openScreen(QStringLiteral("Tfmmntconsignment")); });
-        l->installEventFilter(this);
-    }
 
     // The question to add an unknown consignee follows the last visible field of the block.
     auto offer = [this](bool phonePath) {
@@ -122,7 +120,6 @@ void HeaderEntry::connectOthers() {
     // Special instructions.
     auto* instruction = window_.lookupCombo(QStringLiteral("eSpecInst"));
     instruction->setUserButton(QStringLiteral("Add/Modify"), [this] { openScreen(QStringLiteral("TfmSIcodes")); });
-    instruction->installEventFilter(this);
     connect(instruction, &ui::LookupCombo::closeUp, this, [this](bool chosen) {
         if (chosen) fills_.specialInstructionChosen(text("eSpecInst"));
     });
@@ -169,22 +166,6 @@ void HeaderEntry::connectOthers() {
 bool HeaderEntry::eventFilter(QObject* watched, QEvent* event) {
     const QString name = watched->objectName();
     switch (event->type()) {
-        case QEvent::KeyPress: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier) break;
-            // The consignee and instruction lists open from their first record.
-            tables::Dataset* list = nullptr;
-            if (name == QLatin1String("eConsid") || name == QLatin1String("eConsignedto")) list = &dm_.dbConsigned;
-            if (name == QLatin1String("eSpecInst")) list = &dm_.dbSI;
-            if (list && list->isOpen()) {
-                try {
-                    list->first();
-                } catch (const std::exception& e) {
-                    messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                }
-            }
-            break;
-        }
         case QEvent::MouseButtonDblClick:
             if (name == QLatin1String("ePrepaid") || watched->parent() == control("ePrepaid")) {
                 QTimer::singleShot(0, this, &HeaderEntry::openThirdParty);

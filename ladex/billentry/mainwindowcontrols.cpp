@@ -14,6 +14,7 @@ const char* const kY = common::kYes.data();
 const char* const kN = common::kNo.data();
 
 constexpr const char* kPickListHint = "Press F2 to Lookup if activated.";
+constexpr const char* kConsigneeHint = "Press F2 to Lookup - Or, key in Consignee ID to load.";
 
 // A pick-list look-up: the list's one column, titled "Data". A pick-list field takes at most the
 // width of its bill field, so that nothing typed is ever cut short when it is stored.
@@ -21,17 +22,19 @@ LookupDecl pickList(const char* dataset, const char* field, int width) {
     return {.dataset = dataset, .field = field, .columns = {{field, width, "Data"}}, .pickList = true};
 }
 
-const LookupDecl kConsigneesByName{
-    .dataset = "dbConsigned",
-    .field = "BConsigned",
-    .columns = {
-        {"BConsigned", 35, "Consignee/Customer"}, {"BConsAdd1", 35, "Address"}, {"BConsID", 20, "Consignee ID:"}}};
+const LookupDecl kConsigneesByName{.dataset = "dbConsigned",
+                                   .field = "BConsigned",
+                                   .columns = {{"BConsigned", 35, "Consignee/Customer"},
+                                               {"BConsAdd1", 35, "Address"},
+                                               {"BConsID", 20, "Consignee ID:"}},
+                                   .dialogFromFirst = true};
 // The ID list shows the same consignee cursor as the name list; a typed ID is looked up apart.
-const LookupDecl kConsigneesById{
-    .dataset = "dbConsigned",
-    .field = "BConsID",
-    .columns = {
-        {"BConsID", 20, "Consignee ID:"}, {"BConsigned", 35, "Consignee/Customer"}, {"BConsAdd1", 35, "Address"}}};
+const LookupDecl kConsigneesById{.dataset = "dbConsigned",
+                                 .field = "BConsID",
+                                 .columns = {{"BConsID", 20, "Consignee ID:"},
+                                             {"BConsigned", 35, "Consignee/Customer"},
+                                             {"BConsAdd1", 35, "Address"}},
+                                 .dialogFromFirst = true};
 const LookupDecl kDescriptions{
     .dataset = "dbDesc", .field = "DDesc", .columns = {{"DDesc", 75, "Description"}, {"DProdId", 20, "Product ID"}}};
 const LookupDecl kItems{
@@ -111,7 +114,7 @@ const QVector<HeaderControl>& headerControls() {
          .field = "HConsID",
          .label = "lblConsID",
          .caption = "ID:",
-         .hint = "Press F2 to Lookup - Or, key in Consignee ID to load.",
+         .hint = kConsigneeHint,
          .lookup = kConsigneesById,
          .locked = true,
          .place = {A::Grid, 2, 0}},
@@ -121,6 +124,7 @@ const QVector<HeaderControl>& headerControls() {
          .maxLength = 40,
          .label = "lblConsignedto",
          .caption = "Consigned to:",
+         .hint = kConsigneeHint,
          .lookup = kConsigneesByName,
          .locked = true,
          .place = {A::Grid, 2, 2, 3}},
@@ -300,9 +304,11 @@ const QVector<HeaderControl>& headerControls() {
          .maxLength = 100,
          .label = "lblSpecInst",
          .captionField = "ySpecInst",
+         .hint = "Press F2 to Lookup - Or, key in SI Code to load.",
          .lookup = {.dataset = "dbSI",
                     .field = "SIDesc",
-                    .columns = {{"SIDesc", 100, "Description"}, {"SICode", 10, "Code"}}},
+                    .columns = {{"SIDesc", 100, "Description"}, {"SICode", 10, "Code"}},
+                    .dialogFromFirst = true},
          .locked = true,
          .place = {A::Grid, 11, 0, 5}},
         {.name = "eroute",

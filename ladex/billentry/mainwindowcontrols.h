@@ -26,6 +26,8 @@ struct LookupDecl {
     const char* dialogCaption = "";
     // A pick list: offered only while its switch in the captions record is on.
     bool pickList = false;
+    // F2 opens the list on its first record, whatever the box holds.
+    bool dialogFromFirst = false;
 };
 
 // Where a control stands in the header.

@@ -42,6 +42,7 @@ Tfm3rdParty::Tfm3rdParty(const MasterContext& context, bool readOnly, QWidget* p
         setup.field = QString::fromLatin1(field);
         setup.columns = std::move(columns);
         setup.dialogCaption = kLookupCaption;
+        setup.caseSensitive = true;
         setup.userButtonCaption = QStringLiteral("Add/Modify");
         setup.userButton = [this] { eThirdNameUserButton1Click(); };
         l->setLookup(setup);

@@ -620,6 +620,7 @@ void Tfmmain::bindData() {
             for (const LookupColumnDecl& col : c.lookup.columns)
                 setup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
             setup.dialogCaption = QString::fromLatin1(c.lookup.dialogCaption);
+            setup.dialogFromFirst = c.lookup.dialogFromFirst;
             setup.userButtonCaption = QStringLiteral("Add/Modify");
             setup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
             l->setLookup(setup);

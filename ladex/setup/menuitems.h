@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -23,6 +24,16 @@ inline QAction* addMenuItem(QWidget& window, QHash<QString, QAction*>& items, QM
     window.addAction(a);
     items.insert(a->objectName(), a);
     return a;
+}
+
+// Hides a menu item whose keys still run it. A hidden action takes no keys, so a shortcut of the
+// window stands in for it.
+inline void hideKeepingKeys(QWidget& window, QAction* item) {
+    item->setVisible(false);
+    auto* keys = new QShortcut(item->shortcut(), &window);
+    keys->setObjectName(item->objectName() + QStringLiteral("Keys"));
+    keys->setContext(Qt::WindowShortcut);
+    QObject::connect(keys, &QShortcut::activated, item, &QAction::trigger);
 }
 
 // The Help menu a screen ends with: "&Help" (Help1) and "&About..." (About1), each running its

@@ -155,7 +155,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
             &Tfmctrlsetup::DeleteShipper);
     QAction* keyOff = addItem(edit, "TurnoffKeyFieldtoFix1", QStringLiteral("Turn off Key Field to Fix"),
                               QKeySequence(Qt::CTRL | Qt::Key_K));
-    keyOff->setVisible(false);
+    hideKeepingKeys(*this, keyOff);
     connect(keyOff, &QAction::triggered, this, &Tfmctrlsetup::TurnOffKeyField);
     connect(addItem(edit, "ExpandShrinkGrid1", QStringLiteral("Expand/Shrink Grid Display"), QKeySequence(Qt::Key_F4)),
             &QAction::triggered, this, &Tfmctrlsetup::ExpandShrinkGrid);
@@ -256,6 +256,7 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
                 l->setUpperCase(c.upper);
                 l->setMaxLength(c.maxLength);
                 ui::LookupSetup setup;
+                setup.dialogFromFirst = true;
                 if (name == QLatin1String("edftspecinst")) {
                     setup.dataset = &dm_.dbSI;
                     setup.field = QStringLiteral("SIDesc");

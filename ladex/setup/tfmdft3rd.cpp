@@ -53,6 +53,7 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
                      {.field = QStringLiteral("j3name"), .title = QStringLiteral("Name")},
                      {.field = QStringLiteral("j3add1"), .title = QStringLiteral("Address")}};
     setup.dialogCaption = QStringLiteral("Lookup 3rd Party Billing records");
+    setup.caseSensitive = true;
     setup.userButtonCaption = QStringLiteral("Add/Modify");
     setup.userButton = [this] {
         context_.dm->dbThirdParty.first();

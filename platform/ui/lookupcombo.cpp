@@ -9,11 +9,61 @@
 #include "textstart.h"
 #include "uppercasevalidator.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace ui {
+
+namespace {
+
+// The combo without its drop-down button: the edit field takes the button's room and the box is
+// drawn as an entry field's panel.
+class NoButtonStyle : public QProxyStyle {
+public:
+    // One for the program, owned by the application.
+    static NoButtonStyle* instance() {
+        static QPointer<NoButtonStyle> style;
+        if (!style) {
+            style = new NoButtonStyle;
+            style->setParent(QCoreApplication::instance());
+        }
+        return style;
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && sub == SC_ComboBoxArrow) return {};
+        const QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || sub != SC_ComboBoxEditField) return rect;
+        // The frame's margin on the side without the button, on both sides.
+        const QRect all = option->rect;
+        const int margin = std::min(rect.left() - all.left(), all.right() - rect.right());
+        return QRect(all.left() + margin, rect.top(), all.width() - 2 * margin, rect.height());
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control != CC_ComboBox) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(*option);
+        frame.lineWidth = pixelMetric(PM_DefaultFrameWidth, option, widget);
+        frame.midLineWidth = 0;
+        frame.state |= State_Sunken;
+        drawPrimitive(PE_PanelLineEdit, &frame, painter, widget);
+    }
+};
+
+}  // namespace
 
 LookupCombo::LookupCombo(QWidget* parent)
     : QComboBox(parent), link_(new FieldLink(this)), lookupLink_(new LookupLink(this)) {
@@ -24,6 +74,7 @@ LookupCombo::LookupCombo(QWidget* parent)
     TextStart::install(lineEdit(), this);
     connect(link_, &FieldLink::changed, this, &LookupCombo::load);
     connect(lineEdit(), &QLineEdit::textEdited, this, &LookupCombo::onTextEdited);
+    setButtonVisible(false);
 }
 
 void LookupCombo::setDataField(tables::Dataset* dataset, const QString& field) {
@@ -35,6 +86,8 @@ void LookupCombo::setDataField(tables::Dataset* dataset, const QString& field) {
 void LookupCombo::setLookup(const LookupSetup& setup) {
     setup_ = setup;
     lookupLink_->setLookup(setup.dataset, setup.field);
+    lookupLink_->setCaseSensitive(setup.caseSensitive);
+    setButtonVisible(setup.dataset != nullptr);
     lookupLink_->setMessageService(link_->messageService());
 }
 
@@ -77,6 +130,13 @@ void LookupCombo::setReadOnly(bool readOnly) {
 
 bool LookupCombo::isReadOnly() const {
     return lineEdit()->isReadOnly();
+}
+
+void LookupCombo::setButtonVisible(bool visible) {
+    if (visible == buttonVisible_) return;
+    buttonVisible_ = visible;
+    setStyle(visible ? nullptr : NoButtonStyle::instance());
+    update();
 }
 
 void LookupCombo::showText(const QString& text) {
@@ -123,7 +183,10 @@ bool LookupCombo::openDialog() {
     if (isReadOnly() || !isEnabled() || !lookupLink_->isActive()) return false;
     emit dropDown();
     typed_ = false;  // the dialog decides now
-    if (!currentText().isEmpty()) lookupLink_->search(currentText());
+    if (setup_.dialogFromFirst)
+        lookupLink_->first();
+    else if (!currentText().isEmpty())
+        lookupLink_->search(currentText());
     LookupDialog dialog(setup_, this);
     dialog.setMessageService(link_->messageService());
     const bool chosen = dialog.exec() == QDialog::Accepted;

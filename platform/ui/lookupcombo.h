@@ -3,7 +3,8 @@
 // look-up's records in a list under the box, F2 opens the list dialog (with its "Add/Modify"
 // button). matched() tells the owner that the value typed or chosen is exactly the look-up field
 // of a record, on which the look-up then stands, so that the owner can fill the fields that
-// depend on it; a value that matches nothing stays as typed, without a message.
+// depend on it; a value that matches nothing stays as typed, without a message. Without a look-up
+// dataset there is nothing to drop down, and the box shows no button.
 //
 // Without a data field the combo edits only its own text (the in-place editor of a grid).
 #pragma once
@@ -43,6 +44,9 @@ public:
     void setHint(const QString& hint);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+    // The drop-down button shows while the look-up has a list; without one the box is a plain
+    // entry field.
+    bool isButtonVisible() const { return buttonVisible_; }
 
     // Shows a text without writing it (the field's value; a grid cell's text).
     void showText(const QString& text);
@@ -70,6 +74,7 @@ private:
     void load();
     void onTextEdited(const QString& text);
     void choosePopupRecord();
+    void setButtonVisible(bool visible);
 
     FieldLink* link_;
     LookupLink* lookupLink_;
@@ -79,6 +84,7 @@ private:
     bool loading_ = false;
     bool typed_ = false;
     bool maxLengthSet_ = false;
+    bool buttonVisible_ = true;
 };
 
 }  // namespace ui

@@ -23,6 +23,7 @@ LookupDialog::LookupDialog(const LookupSetup& setup, QWidget* parent)
       userButton_(new QPushButton(setup.userButtonCaption, this)) {
     setWindowTitle(setup.dialogCaption);
     lookup_->setLookup(setup.dataset, setup.field);
+    lookup_->setCaseSensitive(setup.caseSensitive);
 
     const QVector<GridColumn> columns = listColumns(setup);
     grid_->setColumns(columns);

@@ -31,16 +31,22 @@ bool LookupLink::search(const QString& text) {
     if (!isActive() || field_.isEmpty() || text.isEmpty()) return false;
     tables::Dataset* ds = dataset();
     const bool byIndex = indexLeadsWithField();
+    const Qt::CaseSensitivity cs = caseSensitive_ ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (!run([&] {
             if (byIndex)
                 ds->findNearest({text});
             else
-                ds->locate({field_}, {text}, true, true);
+                ds->locate({field_}, {text}, !caseSensitive_, true);
         }))
         return false;
-    if (byIndex && !currentValue().startsWith(text, Qt::CaseInsensitive) && text != text.toUpper())
+    if (!caseSensitive_ && byIndex && !currentValue().startsWith(text, cs) && text != text.toUpper())
         run([&] { ds->findNearest({text.toUpper()}); });  // the index orders by letter case
-    return currentValue().startsWith(text, Qt::CaseInsensitive);
+    return currentValue().startsWith(text, cs);
+}
+
+bool LookupLink::first() {
+    if (!isActive()) return false;
+    return run([this] { dataset()->first(); });
 }
 
 bool LookupLink::matchExact(const QString& text) {

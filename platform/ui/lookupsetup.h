@@ -28,6 +28,8 @@ struct LookupSetup {
     std::function<void()> userButton;  // opens the maintenance screen (modally)
     bool dropDownOpensDialog = false;  // the drop-down button opens the list dialog
     bool autoDropDown = false;         // the list drops down as the user types
+    bool dialogFromFirst = false;      // the list dialog opens on the first record, whatever the box holds
+    bool caseSensitive = false;        // the incremental search counts letter case
 };
 
 }  // namespace ui

@@ -5,10 +5,12 @@
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/tfm3rdparty.h"
 #include "ladex/billentry/tfmselplacards.h"
+#include "ladex/setup/tfmdft3rd.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
+#include "platform/ui/lookupdialog.h"
 #include "platform/ui/messageservice.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +77,48 @@ TEST_F(BillToPlacardForms, AnIdTypedIntoTheBillToFormAndLeftFillsTheBlock) {
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
     EXPECT_TRUE(sys::Settings().contains("System/(3rdParty)_Left"));
+}
+
+TEST_F(BillToPlacardForms, TheBillToListsSearchWithLetterCase) {
+    add(dm.dbThirdParty, {{"j3id", "Z9"}, {"j3name", "ZETA FREIGHT AUDIT"}});
+    QPointer<ladex::Tfm3rdParty> billTo = new ladex::Tfm3rdParty(context, false);
+    billTo->show();
+    ladex::Tfmdft3rd shipperDefault({.dm = &dm, .state = &state, .messages = &messages});
+    shipperDefault.show();
+    struct Case {
+        const char* list;
+        ui::LookupCombo* box;
+        const char* typed;  // into the list's search box
+        bool onPayer;       // the list then stands on PAYER ONE
+    };
+    auto* id = static_cast<ui::LookupCombo*>(billTo->control("e3rdID"));
+    auto* name = static_cast<ui::LookupCombo*>(billTo->control("eThirdName"));
+    const std::vector<Case> cases = {
+        {"bill's ID", id, "P1", true},
+        {"bill's ID", id, "p1", false},
+        {"bill's name", name, "PAYER", true},
+        {"bill's name", name, "payer", false},
+        {"shipper's default ID", shipperDefault.idLookup(), "P", true},
+        {"shipper's default ID", shipperDefault.idLookup(), "p", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.typed);
+        ASSERT_TRUE(dm.dbThirdParty.locate({"j3id"}, {"Z9"}));
+        QString standsOn = "no list";
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ui::LookupDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            EXPECT_EQ(dialog->windowTitle(), "Lookup 3rd Party Billing records");
+            QTest::keyClicks(dialog->searchEdit(), c.typed);
+            standsOn = dm.dbThirdParty.asString("j3name");
+            dialog->reject();
+        });
+        c.box->setFocus();
+        QTest::keyClick(c.box, Qt::Key_F2);
+        EXPECT_EQ(standsOn == "PAYER ONE", c.onPayer) << standsOn.toStdString();
+    }
+    billTo->close();
+    EXPECT_TRUE(messages.shown().empty()) << messages.texts().join('\n').toStdString();
 }
 
 TEST_F(BillToPlacardForms, APlacardPickedFromTheListTakesTheUnCodeOfTheRowChosen) {

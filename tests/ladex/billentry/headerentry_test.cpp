@@ -3,6 +3,7 @@
 // form opened by F12 on a printed bill only shows the block, and the carriers screen opened from
 // the window reaches the tracking-link setup.
 #include "platform/system/settings.h"
+#include "tests/support/listopening.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/headerentry.h"
@@ -232,6 +233,47 @@ TEST_F(HeaderEntryWindow, F2OpensTheConsigneeListsFromTheirFirstRecord) {
         });
         QTest::keyClick(w.control(box), Qt::Key_F2);
         EXPECT_EQ(shownOn, first);
+    }
+}
+
+TEST_F(HeaderEntryWindow, F2OpensTheConsigneeAndInstructionListsOnTheFirstRecordWhateverTheBoxHolds) {
+    for (const char* name : {"ZULU TRADING", "ALPHA GOODS"}) {
+        dm.dbConsigned.append();
+        dm.dbConsigned.setValue("BConsigned", name);
+        dm.dbConsigned.setValue("BConsID", QString(name).left(4));
+        dm.dbConsigned.post();
+    }
+    testsupport::addInstructions(dm);
+    ladex::Tfmmain& w = open();
+    const std::vector<testsupport::BoxOnList> cases = {
+        {"eConsid", &dm.dbConsigned, "HConsID", "ZULU"},
+        {"eConsignedto", &dm.dbConsigned, "HConsignedto", "ZULU TRADING"},
+        {"eSpecInst", &dm.dbSI, "HSpecIns", "ZEBRA DOCK ONLY"},
+    };
+    for (const testsupport::BoxOnList& c : cases) {
+        SCOPED_TRACE(c.box);
+        dm.dbbolh.edit();
+        dm.dbbolh.setValue(c.field, c.holds);
+        dm.dbbolh.post();
+        ASSERT_EQ(w.lookupCombo(c.box)->currentText(), c.holds);
+        ASSERT_TRUE(c.list->first());
+        const qint64 first = c.list->bookmark();
+        ASSERT_TRUE(c.list->last());
+        EXPECT_EQ(testsupport::recordShownOnF2(w.control(c.box), *c.list), first);
+        EXPECT_EQ(dm.dbbolh.asString(c.field), c.holds) << "closing the list chooses nothing";
+    }
+}
+
+TEST_F(HeaderEntryWindow, TheConsigneeAndInstructionBoxesTellHowToLookUp) {
+    ladex::Tfmmain& w = open();
+    const std::vector<std::pair<const char*, const char*>> hints = {
+        {"eConsid", "Press F2 to Lookup - Or, key in Consignee ID to load."},
+        {"eConsignedto", "Press F2 to Lookup - Or, key in Consignee ID to load."},
+        {"eSpecInst", "Press F2 to Lookup - Or, key in SI Code to load."},
+    };
+    for (const auto& [box, hint] : hints) {
+        SCOPED_TRACE(box);
+        EXPECT_EQ(w.control(box)->toolTip(), hint);
     }
 }
 

@@ -376,7 +376,11 @@ protected:
         QApplication::processEvents();
     }
     bool buttonShown() {
-        if (header()) return combo()->lookup().dataset != nullptr;
+        if (header()) {
+            // The field offers its list exactly while its button shows.
+            EXPECT_EQ(combo()->isButtonVisible(), combo()->lookup().dataset != nullptr);
+            return combo()->isButtonVisible();
+        }
         for (const ui::GridColumn& c : window->grdDetail()->columns())
             if (c.field == QLatin1String("DTQty")) return c.lookup.dataset != nullptr;
         return false;
@@ -428,6 +432,25 @@ TEST_P(PickListWindow, SwitchedOnOpensOnTheFirstValueWhateverTheFieldHolds) {
         window->control("eDate")->setFocus();
         postHeader();
         EXPECT_EQ(stored("BOLH", f->field).toString(), "BRAVO");
+    }
+}
+
+TEST_P(PickListWindow, OnANewFolderTheFieldShowsNoButtonUntilItsListIsSwitchedOn) {
+    // The captions record as a new folder has it; the button is hidden from the start.
+    if (!header()) {
+        dm.dbbold.append();
+        dm.dbbold.post();
+    }
+    open();
+    EXPECT_FALSE(buttonShown());
+    leaveField();
+    EXPECT_FALSE(buttonShown());
+    // Switched on, the display configuration shows it; switched off, it hides it again.
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        setSwitch(dm.dblbls, f->switchField, on);
+        window->prcSetDisplay();
+        EXPECT_EQ(buttonShown(), on);
     }
 }
 

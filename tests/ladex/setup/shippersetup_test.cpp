@@ -16,6 +16,7 @@
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messageservice.h"
 #include "tests/ladex/setup/otherworkstation.h"
+#include "tests/support/listopening.h"
 #include "tests/support/seededfolder.h"
 
 #include <QAction>
@@ -247,6 +248,52 @@ TEST_F(SetupScreens, KeysOfTheMenu) {
     QApplication::processEvents();
     EXPECT_EQ(w.grid()->height(), before);
     EXPECT_NE(before, 600);
+}
+
+TEST_F(SetupScreens, CtrlKTurnsTheKeyFieldOffWhileItsItemStaysHidden) {
+    ladex::Tfmctrlsetup w(context());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // From the grid and from an entry box alike.
+    for (QWidget* at : {static_cast<QWidget*>(w.grid()->view()), w.control("eshipname")}) {
+        SCOPED_TRACE(at->objectName().toStdString());
+        at->setFocus();
+        QApplication::processEvents();
+        const auto before = messages.shown().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        ASSERT_EQ(messages.shown().size(), before + 1);
+        EXPECT_EQ(messages.shown().back().text, "Grid key field turned off.");
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Warning);
+        EXPECT_TRUE(w.gridKeyField().isEmpty());
+        EXPECT_FALSE(w.menuItem("TurnoffKeyFieldtoFix1")->isVisible());
+    }
+}
+
+TEST_F(SetupScreens, F2OpensTheDefaultInstructionAndCarrierListsOnTheFirstRecord) {
+    testsupport::addInstructions(dm);
+    for (const char* name : {"ZEPHYR LINES", "ACME FREIGHT"}) {
+        dm.dbCarrier.append();
+        dm.dbCarrier.setValue("ACarrier", name);
+        dm.dbCarrier.post();
+    }
+    ladex::Tfmctrlsetup w(context());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const std::vector<testsupport::BoxOnList> cases = {
+        {"edftspecinst", &dm.dbSI, "CdftSpecInst", "ZEBRA DOCK ONLY"},
+        {"edftCarrierName", &dm.dbCarrier, "CdftCarrier", "ZEPHYR LINES"},
+    };
+    for (const testsupport::BoxOnList& c : cases) {
+        SCOPED_TRACE(c.box);
+        setCtrl(c.field, c.holds);
+        ASSERT_EQ(static_cast<ui::LookupCombo*>(w.control(c.box))->currentText(), c.holds);
+        ASSERT_TRUE(c.list->first());
+        const qint64 first = c.list->bookmark();
+        ASSERT_TRUE(c.list->last());
+        EXPECT_EQ(testsupport::recordShownOnF2(w.control(c.box), *c.list), first);
+        EXPECT_EQ(dm.dbctrl.asString(c.field), c.holds) << "closing the list chooses nothing";
+    }
 }
 
 TEST_F(SetupScreens, DefaultBillToFormCopiesThePartyOrNothing) {

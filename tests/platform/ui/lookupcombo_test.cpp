@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace testing_ui;
 using tables::Dataset;
@@ -176,6 +177,121 @@ TEST_F(LookupCombos, TheListDialogChoosesARecordAndItsButtonOpensTheMaintenanceS
     EXPECT_FALSE(closeUp.takeFirst().at(0).toBool());
     EXPECT_EQ(matched.count(), 1);
     EXPECT_EQ(heads->value("HCarrierName"), "BLUE LINE");
+}
+
+TEST_F(LookupCombos, TheListsSearchCountsLetterCaseOnlyWhereTheLookupSaysSo) {
+    add(*carriers, {{"ACarrier", "Acme Local"}, {"ASCAC", "ACLO"}});
+    struct Case {
+        bool caseSensitive;
+        const char* index;  // the look-up's active index
+        const char* typed;  // into the list's search box
+        const char* standsOn;
+    };
+    const std::vector<Case> cases = {
+        {false, "ACARRIER", "acme t", "ACME TRUCKING"},
+        {false, "ASCAC", "acme t", "ACME TRUCKING"},
+        {true, "ACARRIER", "ACME T", "ACME TRUCKING"},
+        {true, "ACARRIER", "Acme", "Acme Local"},
+        // The nearest record in letter-case order: past every upper-case name.
+        {true, "ACARRIER", "acme t", "ROADRUNNER TRUCKING"},
+        {true, "ASCAC", "Acme", "Acme Local"},
+        {true, "ASCAC", "acme t", "BLUE LINE"},  // no record starts so: the list stays put
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.index) + " " + c.typed + (c.caseSensitive ? " (case-sensitive)" : ""));
+        carriers->setIndexName(QString::fromLatin1(c.index));
+        ASSERT_TRUE(carriers->locate({QStringLiteral("ACarrier")}, {QStringLiteral("BLUE LINE")}));
+        ui::LookupSetup setup = carrierList();
+        setup.caseSensitive = c.caseSensitive;
+        ui::LookupDialog dialog(setup);
+        QTest::keyClicks(dialog.searchEdit(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(dialog.currentValue(), c.standsOn);
+
+        // Typing into the box searches the same way.
+        LookupCombo combo;
+        combo.setDataField(heads.get(), QStringLiteral("HCarrierName"));
+        combo.setUpperCase(false);
+        combo.setLookup(setup);
+        clearCarrier();
+        ASSERT_TRUE(carriers->locate({QStringLiteral("ACarrier")}, {QStringLiteral("BLUE LINE")}));
+        QTest::keyClicks(&combo, QString::fromLatin1(c.typed));
+        EXPECT_EQ(carriers->value("ACarrier"), c.standsOn);
+    }
+}
+
+TEST_F(LookupCombos, F2OpensTheListOnItsFirstRecordWhereTheLookupSaysSo) {
+    struct Case {
+        bool fromFirst;
+        const char* boxHolds;
+        const char* standsOn;  // when the dialog shows
+    };
+    const std::vector<Case> cases = {
+        {false, "ROADRUNNER TRUCKING", "ROADRUNNER TRUCKING"},
+        {false, "BLUE", "BLUE LINE"},
+        {true, "ROADRUNNER TRUCKING", "ACME FREIGHT"},
+        {true, "BLUE", "ACME FREIGHT"},
+        {true, "", "ACME FREIGHT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.boxHolds) + (c.fromFirst ? " (from the first record)" : ""));
+        heads->edit();
+        heads->setValue(QStringLiteral("HCarrierName"), QString::fromLatin1(c.boxHolds));
+        heads->post();
+        ASSERT_TRUE(carriers->locate({QStringLiteral("ACarrier")}, {QStringLiteral("BLUE LINE")}));
+        ASSERT_TRUE(carriers->last());
+        LookupCombo combo;
+        combo.setDataField(heads.get(), QStringLiteral("HCarrierName"));
+        ui::LookupSetup setup = carrierList();
+        setup.dialogFromFirst = c.fromFirst;
+        combo.setLookup(setup);
+        ASSERT_EQ(combo.currentText(), c.boxHolds);
+        QString shown = "no dialog";
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<ui::LookupDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->currentValue();
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(&combo, Qt::Key_F2);
+        EXPECT_EQ(shown, c.standsOn);
+        EXPECT_EQ(heads->value("HCarrierName").toString(), c.boxHolds) << "Cancel leaves the box as it was";
+    }
+}
+
+TEST_F(LookupCombos, TheDropDownButtonShowsOnlyWhileTheLookupHasAList) {
+    QWidget form;
+    auto* combo = new LookupCombo(&form);
+    (new QVBoxLayout(&form))->addWidget(combo);
+    combo->setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    form.resize(300, 60);
+    ASSERT_TRUE(activate(form));
+    ui::LookupSetup noList = carrierList();
+    noList.dataset = nullptr;
+    struct Step {
+        const char* name;
+        std::optional<ui::LookupSetup> setup;  // none: the combo as built
+        bool button;
+    };
+    const std::vector<Step> steps = {
+        {"as built", std::nullopt, false},
+        {"a list", carrierList(), true},
+        {"the list taken away", noList, false},
+        {"a list again", carrierList(), true},
+    };
+    int fieldWithButton = 0, fieldWithout = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.setup) combo->setLookup(*step.setup);
+        QApplication::processEvents();
+        EXPECT_EQ(combo->isButtonVisible(), step.button);
+        (step.button ? fieldWithButton : fieldWithout) = combo->lineEdit()->width();
+        // A click where the button stands drops the list down only when there is a button.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        EXPECT_EQ(combo->isListVisible(), step.button);
+        combo->hidePopup();
+        QApplication::processEvents();
+    }
+    EXPECT_GT(fieldWithout, fieldWithButton + 8) << "without the button the text takes its room";
 }
 
 TEST_F(LookupCombos, TheDropDownListFollowsTypingAndChoosesWithEnter) {
