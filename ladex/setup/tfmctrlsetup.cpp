@@ -39,6 +39,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ladex {
 
 namespace {
@@ -172,7 +174,8 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     auto* form = new QGridLayout;
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
-    form->setColumnMinimumWidth(1, 220);
+    // The first column of boxes holds the shipper's whole name (40 characters).
+    form->setColumnMinimumWidth(1, std::max(220, fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X')))));
     form->setColumnMinimumWidth(3, 220);
     body->addLayout(form, 3);
     auto datasetOf = [this](S source) -> tables::Dataset* {

@@ -112,7 +112,7 @@ protected:
         list << Screen{"Tfmctrlsetup",
                        standardKeys("Ctrl"),
                        [this] { return new ladex::Tfmctrlsetup({.dm = &dm, .state = &state, .messages = &messages}); },
-                       {{.control = "eshipname", .text = "NORTHWIND GOODS INC"}}};
+                       {{.control = "eshipname", .text = "CHANGE THIS INFORMATION IN THE SETUP"}}};
         list << Screen{"Tfmdft3rd",
                        standardKeys("Dft3rd"),
                        [this] { return new ladex::Tfmdft3rd({.dm = &dm, .state = &state, .messages = &messages}); },
