@@ -3,9 +3,51 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace mail {
+
+namespace {
+
+// What the exit codes of the desktop hand-over programs (xdg-utils) mean.
+QString exitMeaning(int code) {
+    switch (code) {
+        case 1:
+            return QStringLiteral("the hand-over program did not understand its arguments");
+        case 2:
+            return QStringLiteral("an attached file does not exist");
+        case 3:
+            return QStringLiteral("no mail program was found on this computer");
+        case 4:
+            return QStringLiteral("the mail program did not take the mail");
+        case 5:
+            return QStringLiteral("an attached file may not be read");
+        default:
+            return {};
+    }
+}
+
+// The last line the program wrote, without terminal control sequences: the programs it tries in
+// turn can write screens of text, and a message box shows one line of it.
+QString lastLine(const QString& output) {
+    static const QRegularExpression escapes(QStringLiteral("\x1b(\[[0-9;?]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78])"));
+    QString text = output;
+    text.remove(escapes);
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        line = line.trimmed();
+        if (!line.isEmpty()) lines << line;
+    }
+    if (lines.isEmpty()) return {};
+    constexpr int kLongest = 200;
+    QString last = lines.last();
+    if (last.size() > kLongest) last = last.left(kLongest) + QStringLiteral("...");
+    return last;
+}
+
+}  // namespace
 
 DesktopMailer::DesktopMailer(QString program) : program_(std::move(program)) {}
 
@@ -48,10 +90,13 @@ SendResult DesktopMailer::send(const Message& message) {
         return SendResult::failed(Failure::Local,
                                   QStringLiteral("%1 ended abnormally.").arg(QFileInfo(path).fileName()));
     if (process.exitCode() != 0) {
-        QString reason = QStringLiteral("The desktop mail client could not take the mail (%1 ended with code %2)")
+        QString reason = QStringLiteral("The desktop mail client could not take the mail (%1 ended with code %2")
                              .arg(QFileInfo(path).fileName())
                              .arg(process.exitCode());
-        if (!output.isEmpty()) reason += QStringLiteral(": ") + output;
+        const QString meaning = exitMeaning(process.exitCode());
+        reason += meaning.isEmpty() ? QStringLiteral(")") : QStringLiteral(": %1)").arg(meaning);
+        const QString last = lastLine(output);
+        if (!last.isEmpty()) reason += QStringLiteral(": ") + last;
         return SendResult::failed(Failure::Local, reason);
     }
     return SendResult::ok();

@@ -21,10 +21,15 @@ protected:
     }
     void TearDown() override { qputenv("PATH", savedPath_); }
 
-    void setHookExit(int code) {
+    // The hook records the URI, writes `output` (shell code) and exits with `code`.
+    void setHookExit(int code, const QString& output = {}) {
         QFile hook(hooks_.filePath(QStringLiteral("xdg-email-hook.sh")));
         ASSERT_TRUE(hook.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        hook.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(uriFile()).arg(code).toUtf8());
+        hook.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%3\nexit %2\n")
+                       .arg(uriFile())
+                       .arg(code)
+                       .arg(output)
+                       .toUtf8());
         hook.close();
         hook.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
@@ -103,6 +108,25 @@ TEST_F(DesktopClient, AClientThatRefusesIsAFailureWithItsCode) {
     EXPECT_FALSE(r.sent());
     EXPECT_EQ(int(r.failure), int(mail::Failure::Local));
     EXPECT_TRUE(r.reason.contains(QStringLiteral("code 4"))) << r.reason.toStdString();
+}
+
+TEST_F(DesktopClient, AFailureReadsAsOneShortReasonWhateverTheClientWrote) {
+    // As when no mail program is installed: every browser tried in turn, with terminal screens
+    // (xdg-email reports a hook that fails as code 4).
+    setHookExit(
+        3, QStringLiteral("i=0; while [ $i -lt 300 ]; do printf 'lynx: cannot start \\033[1;24r\\033[?1049h%s\\n' $i; "
+                          "i=$((i+1)); done; echo 'xdg-open: no method available for opening mailto'"));
+    mail::Message m;
+    m.to = QStringLiteral("receiving@consignee.example");
+    const mail::SendResult r = mail::DesktopMailer().send(m);
+    EXPECT_FALSE(r.sent());
+    EXPECT_TRUE(r.reason.contains(QStringLiteral("code 4: the mail program did not take the mail")))
+        << r.reason.toStdString();
+    EXPECT_TRUE(r.reason.endsWith(QStringLiteral("xdg-open: no method available for opening mailto")))
+        << r.reason.toStdString();
+    EXPECT_FALSE(r.reason.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(r.reason.contains(QChar(0x1b)));
+    EXPECT_LT(r.reason.size(), 400);
 }
 
 TEST_F(DesktopClient, AMissingProgramIsAFailure) {
