@@ -1,0 +1,179 @@
+#include "platform/ui/formbuilder.h"
+
+#include "platform/tables/dataset.h"
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbdateedit.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/fieldlink.h"
+#include "platform/ui/fieldtext.h"
+#include "platform/ui/lookupcombo.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+QString text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+}  // namespace
+
+FormBuilder::FormBuilder(QWidget* form, tables::Dataset* own, Datasets others)
+    : form_(form), own_(own), others_(std::move(others)) {}
+
+int FormBuilder::typedLimit(int declared, int own) {
+    constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
+    return std::min(declared > 0 ? declared : kNoLimit, own > 0 ? own : kNoLimit);
+}
+
+tables::Dataset* FormBuilder::datasetOf(const char* name) const {
+    if (!name || !*name) return own_;
+    return others_ ? others_(QLatin1StringView(name)) : nullptr;
+}
+
+QWidget* FormBuilder::build(const ControlDecl& c) {
+    tables::Dataset* ds = datasetOf(c.dataset);
+    const QString field = text(c.field);
+    const QString hint = text(c.hint);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case ControlKind::Edit:
+        case ControlKind::Display:
+        case ControlKind::WholeNumber: {
+            auto* e = new DbEdit(form_);
+            e->setUpperCase(c.upperCase);
+            e->setDataField(ds, field);
+            e->setMaxLength(typedLimit(c.maxLength, e->link()->maxLength()));
+            e->setHint(hint);
+            if (c.kind == ControlKind::Display) {
+                e->setReadOnly(true);
+                e->link()->setReadOnly(true);
+                e->setEnabled(false);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
+            w = e;
+            break;
+        }
+        case ControlKind::Password: {
+            auto* e = new QLineEdit(form_);
+            e->setEchoMode(QLineEdit::Password);
+            // Every character shows as "*" whatever the platform's own mask.
+            e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+            if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+            e->setToolTip(hint);
+            e->setStatusTip(hint);
+            w = e;
+            break;
+        }
+        case ControlKind::Memo: {
+            auto* m = new DbMemo(form_);
+            m->setUpperCase(c.upperCase);
+            m->setDataField(ds, field);
+            m->setToolTip(hint);
+            m->setStatusTip(hint);
+            w = m;
+            break;
+        }
+        case ControlKind::Check: {
+            auto* b = new DbCheckBox(form_);
+            if (*c.checked || *c.unchecked) b->setValues(text(c.checked), text(c.unchecked));
+            b->setDataField(ds, field);
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Combo: {
+            auto* b = new DbComboBox(form_);
+            QStringList items;
+            for (const char* entry : c.entries) items << text(entry);
+            b->setItems(items);
+            b->setUpperCase(c.upperCase);
+            b->setDataField(ds, field);
+            if (c.maxLength > 0) b->setMaxLength(c.maxLength);
+            b->setHint(hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Date: {
+            auto* d = new DbDateEdit(form_);
+            d->setDataField(ds, field);
+            d->setHint(hint);
+            w = d;
+            break;
+        }
+        case ControlKind::Lookup: {
+            auto* l = new LookupCombo(form_);
+            l->setDataField(ds, field);
+            LookupSetup setup;
+            setup.dataset = datasetOf(c.lookup.dataset);
+            setup.field = text(c.lookup.field);
+            for (const LookupColumnDecl& col : c.lookup.columns)
+                setup.columns << LookupColumn{text(col.field), col.width, text(col.title)};
+            setup.dialogCaption = text(c.lookup.dialogCaption);
+            if (c.lookup.userButton && userButton_) {
+                setup.userButtonCaption = QStringLiteral("Add/Modify");
+                setup.userButton = [run = userButton_, c] { run(c); };
+            }
+            setup.autoDropDown = c.lookup.autoDropDown;
+            setup.dialogFromFirst = c.lookup.dialogFromFirst;
+            setup.caseSensitive = c.lookup.caseSensitive;
+            l->setLookup(setup);
+            l->setUpperCase(c.upperCase);
+            if (c.maxLength > 0)
+                l->setMaxLength(
+                    typedLimit(c.maxLength, ds && ds->isOpen() ? FieldText::maxLength(l->link()->fieldDef()) : 0));
+            l->setHint(hint);
+            w = l;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new QPushButton(text(c.caption), form_);
+            b->setAutoDefault(false);
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
+            w = b;
+            break;
+        }
+    }
+    w->setObjectName(text(c.name));
+    if (c.width > 0) w->setMinimumWidth(w->fontMetrics().averageCharWidth() * c.width);
+    if (!c.visible) w->setVisible(false);
+    controls_.insert(w->objectName(), w);
+    if (c.locked) locked_ << w;
+    return w;
+}
+
+QLabel* FormBuilder::label(const ControlDecl& c, QWidget* widget) {
+    auto* l = new QLabel(text(c.caption), form_);
+    l->setObjectName(QStringLiteral("lbl_") + text(c.name));
+    l->setBuddy(widget);
+    if (!c.visible) l->setVisible(false);
+    return l;
+}
+
+QWidget* FormBuilder::addRows(QFormLayout* layout, const QVector<ControlDecl>& controls) {
+    QWidget* previous = nullptr;
+    for (const ControlDecl& c : controls) {
+        QWidget* w = build(c);
+        if (c.kind == ControlKind::Button)
+            layout->addRow(w);
+        else
+            layout->addRow(label(c, w), w);
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    return previous;
+}
+
+}  // namespace ui

@@ -1,0 +1,198 @@
+// The form builder: each kind of declaration makes its widget bound to the dataset it names,
+// labelled and in tab order, and the screen's lock takes exactly the controls declared locked.
+#include "tests/platform/ui/datawidgetsfolder.h"
+
+#include "platform/ui/dbcheckbox.h"
+#include "platform/ui/dbcombobox.h"
+#include "platform/ui/dbdateedit.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbmemo.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/lookupcombo.h"
+#include "platform/ui/lookupdialog.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing_ui;
+using ui::ControlDecl;
+using ui::ControlKind;
+
+namespace {
+
+class FormBuilding : public DataWidgets {
+protected:
+    void SetUp() override {
+        DataWidgets::SetUp();
+        carriers = open(QStringLiteral("CARR"), QStringLiteral("ACARRIER"));
+        for (const char* name : {"ACME FREIGHT", "BLUE LINE"}) add(*carriers, {{"ACarrier", name}});
+        heads = bills(1);
+        heads->edit();
+        heads->setValue(QStringLiteral("HCarrierName"), QStringLiteral("BLUE LINE"));
+        heads->setValue(QStringLiteral("HPRO"), QStringLiteral("PRO-77"));
+        heads->setValue(QStringLiteral("HPlacardsSupplied"), QStringLiteral("Y"));
+        heads->setValue(QStringLiteral("HNotes"), QStringLiteral("FRAGILE"));
+        heads->setValue(QStringLiteral("Hprepaid"), QStringLiteral("COLLECT"));
+        heads->post();
+    }
+
+    ui::FormBuilder builder(QWidget& form) {
+        return ui::FormBuilder(&form, heads.get(), [this](QLatin1StringView name) -> tables::Dataset* {
+            return name == QLatin1StringView("carriers") ? carriers.get() : nullptr;
+        });
+    }
+
+    std::unique_ptr<tables::Dataset> carriers;
+    std::unique_ptr<tables::Dataset> heads;
+};
+
+const QVector<ControlDecl>& billControls() {
+    static const QVector<ControlDecl> controls = {
+        {.name = "ePRO", .field = "HPRO", .caption = "PRO#:", .hint = "The carrier's number", .upperCase = true,
+         .locked = true},
+        {.name = "eShown", .kind = ControlKind::Display, .field = "HAgentPer", .caption = "Per:"},
+        {.name = "eBOL", .kind = ControlKind::WholeNumber, .field = "HBOLNO", .caption = "BOL#:"},
+        {.name = "ePassword", .kind = ControlKind::Password, .caption = "Password:", .maxLength = 12},
+        {.name = "eNotes", .kind = ControlKind::Memo, .field = "HNotes", .caption = "Notes:"},
+        {.name = "ePlacards", .kind = ControlKind::Check, .field = "HPlacardsSupplied", .caption = "Placards:",
+         .checked = "Y", .unchecked = "N", .locked = true},
+        {.name = "eTerms", .kind = ControlKind::Combo, .field = "Hprepaid", .caption = "Terms:",
+         .entries = {"PREPAID", "COLLECT"}},
+        {.name = "eDate", .kind = ControlKind::Date, .field = "HDate", .caption = "Date:"},
+        {.name = "eCarrier",
+         .kind = ControlKind::Lookup,
+         .field = "HCarrierName",
+         .caption = "Carrier:",
+         .lookup = {.dataset = "carriers",
+                    .field = "ACarrier",
+                    .columns = {{"ACarrier", 40, "Carrier"}},
+                    .dialogCaption = "Lookup Carriers",
+                    .userButton = true},
+         .locked = true},
+        {.name = "btnGo", .kind = ControlKind::Button, .caption = "Go", .visible = false},
+    };
+    return controls;
+}
+
+TEST_F(FormBuilding, EachKindMakesItsWidgetBoundToItsField) {
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    QWidget* last = b.addRows(layout, billControls());
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(last, b.control("btnGo"));
+    ASSERT_EQ(b.controls().size(), billControls().size());
+
+    struct Row {
+        const char* name;
+        const char* widgetClass;
+        QString shows;  // what the widget shows of the bill
+    };
+    const std::vector<Row> rows = {
+        {"ePRO", "ui::DbEdit", "PRO-77"},
+        {"eShown", "ui::DbEdit", ""},
+        {"eBOL", "ui::DbEdit", "1"},
+        {"ePassword", "QLineEdit", ""},
+        {"eNotes", "ui::DbMemo", "FRAGILE"},
+        {"eTerms", "ui::DbComboBox", "COLLECT"},
+        {"eDate", "ui::DbDateEdit", ""},
+        {"eCarrier", "ui::LookupCombo", "BLUE LINE"},
+        {"btnGo", "QPushButton", "Go"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* w = b.control(QString::fromLatin1(row.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), &form);
+        EXPECT_STREQ(w->metaObject()->className(), row.widgetClass);
+        QString shown;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) shown = e->text();
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) shown = m->toPlainText();
+        if (auto* c = qobject_cast<QComboBox*>(w)) shown = c->currentText();
+        if (auto* p = qobject_cast<QPushButton*>(w)) shown = p->text();
+        if (QLatin1String(row.name) == QLatin1String("eDate")) continue;  // the date's text is the locale's
+        EXPECT_EQ(shown, row.shows);
+    }
+    EXPECT_TRUE(static_cast<QCheckBox*>(b.control("ePlacards"))->isChecked());
+    EXPECT_EQ(b.control("ePRO")->toolTip(), "The carrier's number");
+
+    // The password box is write-only: masked and bound to nothing.
+    auto* password = static_cast<QLineEdit*>(b.control("ePassword"));
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->maxLength(), 12);
+    // A display field shows and takes neither focus nor typing.
+    EXPECT_EQ(b.control("eShown")->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(b.control("eShown")->isEnabled());
+    // The field's own width limits the typing.
+    EXPECT_EQ(static_cast<QLineEdit*>(b.control("ePRO"))->maxLength(), 30);
+    EXPECT_FALSE(b.control("btnGo")->isVisible());
+
+    // Labels carry the captions, with the control as buddy.
+    auto* label = qobject_cast<QLabel*>(layout->labelForField(b.control("eCarrier")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Carrier:");
+    EXPECT_EQ(label->buddy(), b.control("eCarrier"));
+}
+
+TEST_F(FormBuilding, TypingWritesTheFieldAndTheLockTakesTheDeclaredControls) {
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    b.addRows(layout, billControls());
+    ASSERT_TRUE(activate(form));
+    auto* pro = static_cast<QLineEdit*>(b.control("ePRO"));
+    pro->setFocus();
+    pro->selectAll();
+    QTest::keyClicks(pro, "abc-9");
+    heads->post();
+    EXPECT_EQ(heads->value("HPRO").toString(), "ABC-9") << "upper case as declared";
+    // Tab follows the declared order, past the display field that takes no focus.
+    QTest::keyClick(pro, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), b.control("eBOL"));
+
+    QStringList locked;
+    for (QWidget* w : b.locked()) locked << w->objectName();
+    EXPECT_EQ(locked, (QStringList{"ePRO", "ePlacards", "eCarrier"}));
+}
+
+TEST_F(FormBuilding, ALookupListsTheDatasetItNamesAndItsButtonRunsTheScreensCommand) {
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    QString ran;
+    b.setUserButton([&](const ControlDecl& c) { ran = QString::fromLatin1(c.name); });
+    b.addRows(layout, billControls());
+    ASSERT_TRUE(activate(form));
+    auto* carrier = static_cast<ui::LookupCombo*>(b.control("eCarrier"));
+    EXPECT_EQ(carrier->lookup().dataset, carriers.get());
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<ui::LookupDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        caption = dialog->windowTitle();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Add/Modify")) button->click();
+        dialog->reject();
+    });
+    carrier->setFocus();
+    QTest::keyClick(carrier, Qt::Key_F2);
+    EXPECT_EQ(caption, "Lookup Carriers");
+    EXPECT_EQ(ran, "eCarrier");
+}
+
+TEST_F(FormBuilding, TheTypedLimitIsTheSmallerOfDeclarationAndField) {
+    struct Case {
+        int declared, own, limit;
+    };
+    for (const Case& c : {Case{0, 30, 30}, Case{10, 30, 10}, Case{40, 30, 30}, Case{0, 0, 32767}, Case{8, 0, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.declared << " against " << c.own);
+        EXPECT_EQ(ui::FormBuilder::typedLimit(c.declared, c.own), c.limit);
+    }
+}
+
+}  // namespace
