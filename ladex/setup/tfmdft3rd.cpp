@@ -1,8 +1,8 @@
 #include "ladex/setup/tfmdft3rd.h"
 
 #include "ladex/startup/tdm.h"
-#include "platform/ui/dbedit.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/placementstore.h"
 
@@ -15,21 +15,44 @@ namespace ladex {
 
 namespace {
 
-struct BillToField {
-    const char* name;
-    const char* caption;
-    const char* field;
-};
 // The designed widths of the boxes, in average characters: the ID and a whole name or address
 // line of a third party, as on the bill's third-party form.
 constexpr int kIdWidth = 12;
 constexpr int kLineWidth = 44;
-constexpr BillToField kFields[] = {
-    {"ethirdname", "Name:", "cdftBillToName"},
-    {"e3rdAdd1", "Address 1:", "cdftBillToAdd1"},
-    {"e3rdAdd2", "Address 2:", "cdftBillToAdd2"},
-    {"e3rdAdd3", "Address 3:", "cdftBillToAdd3"},
-};
+
+const QVector<ui::ControlDecl>& controls() {
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "e3rdID",
+         .kind = ui::ControlKind::Lookup,
+         .field = "cdftBillToCD",
+         .caption = "ID#:",
+         .width = kIdWidth,
+         .upperCase = true,
+         .lookup = {.dataset = "dbThirdParty",
+                    .field = "j3id",
+                    .columns = {{"j3id", 0, "ID"}, {"j3name", 0, "Name"}, {"j3add1", 0, "Address"}},
+                    .dialogCaption = "Lookup 3rd Party Billing records",
+                    .userButton = true,
+                    .caseSensitive = true}},
+        {.name = "ethirdname", .field = "cdftBillToName", .caption = "Name:", .width = kLineWidth, .upperCase = true},
+        {.name = "e3rdAdd1",
+         .field = "cdftBillToAdd1",
+         .caption = "Address 1:",
+         .width = kLineWidth,
+         .upperCase = true},
+        {.name = "e3rdAdd2",
+         .field = "cdftBillToAdd2",
+         .caption = "Address 2:",
+         .width = kLineWidth,
+         .upperCase = true},
+        {.name = "e3rdAdd3",
+         .field = "cdftBillToAdd3",
+         .caption = "Address 3:",
+         .width = kLineWidth,
+         .upperCase = true},
+    };
+    return list;
+}
 
 }  // namespace
 
@@ -42,27 +65,16 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
     auto* form = new QFormLayout;
     outer->addLayout(form);
 
-    e3rdID_ = new ui::LookupCombo(this);
-    e3rdID_->setObjectName(QStringLiteral("e3rdID"));
-    e3rdID_->setDataField(&dm.dbctrl, QStringLiteral("cdftBillToCD"));
-    e3rdID_->setUpperCase(true);
-    ui::LookupSetup setup;
-    setup.dataset = &dm.dbThirdParty;
-    setup.field = QStringLiteral("j3id");
-    setup.columns = {{.field = QStringLiteral("j3id"), .title = QStringLiteral("ID")},
-                     {.field = QStringLiteral("j3name"), .title = QStringLiteral("Name")},
-                     {.field = QStringLiteral("j3add1"), .title = QStringLiteral("Address")}};
-    setup.dialogCaption = QStringLiteral("Lookup 3rd Party Billing records");
-    setup.caseSensitive = true;
-    setup.userButtonCaption = QStringLiteral("Add/Modify");
-    setup.userButton = [this] {
+    ui::FormBuilder builder(this, &dm.dbctrl, [&dm](QLatin1StringView name) -> tables::Dataset* {
+        return name == QLatin1StringView("dbThirdParty") ? &dm.dbThirdParty : nullptr;
+    });
+    builder.setUserButton([this](const ui::ControlDecl&) {
         context_.dm->dbThirdParty.first();
         if (context_.showMaster) context_.showMaster(QStringLiteral("Tfm3rdP"));
-    };
-    e3rdID_->setLookup(setup);
-    e3rdID_->setMinimumWidth(e3rdID_->fontMetrics().averageCharWidth() * kIdWidth);
-    controls_.insert(e3rdID_->objectName(), e3rdID_);
-    form->addRow(QStringLiteral("ID#:"), e3rdID_);
+    });
+    builder.addRows(form, controls());
+    controls_ = builder.controls();
+    e3rdID_ = static_cast<ui::LookupCombo*>(controls_.value(QStringLiteral("e3rdID")));
     // A party chosen from the list, or a typed ID that matches one exactly.
     connect(e3rdID_, &ui::LookupCombo::matched, this,
             [this] { rules_.copyThirdParty(context_.dm->dbThirdParty.asString(QStringLiteral("j3id"))); });
@@ -70,15 +82,6 @@ Tfmdft3rd::Tfmdft3rd(const DefaultBillToContext& context, QWidget* parent)
         if (!e3rdID_->isListVisible()) e3rdIDExit();
     });
 
-    for (const BillToField& f : kFields) {
-        auto* e = new ui::DbEdit(this);
-        e->setObjectName(QString::fromLatin1(f.name));
-        e->setDataField(&dm.dbctrl, QString::fromLatin1(f.field));
-        e->setUpperCase(true);
-        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * kLineWidth);
-        controls_.insert(e->objectName(), e);
-        form->addRow(QString::fromLatin1(f.caption), e);
-    }
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     controls_.insert(close->objectName(), close);

@@ -7,6 +7,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 
@@ -28,90 +29,80 @@ const QString Tfmemailconfig::kHeading =
 namespace {
 
 // The screen's controls, declared once, in focus order.
-enum class Kind { Edit, Password, Number, Memo, Check };
-struct EmailControl {
-    const char* name;
-    const char* field;
-    Kind kind;
-    const char* label;
-    const char* hint;
-    bool silver = false;  // one of the account fields that turn silver while focused
-};
-constexpr EmailControl kControls[] = {
-    {.name = "eemailname",
-     .field = "EFromName",
-     .kind = Kind::Edit,
-     .label = "From Name:",
-     .hint = "From name of who the email is coming from.",
-     .silver = true},
-    {.name = "eemailaddress",
-     .field = "EMailFrom",
-     .kind = Kind::Edit,
-     .label = "From Email Address:",
-     .hint = "shipping@yourcompany.com",
-     .silver = true},
-    {.name = "eemailreply",
-     .field = "EReplyto",
-     .kind = Kind::Edit,
-     .label = "Email Reply-To Email Address:",
-     .hint = "customerservice@yourcompany.com",
-     .silver = true},
-    {.name = "eemailusername",
-     .field = "EUser",
-     .kind = Kind::Edit,
-     .label = "Email Account User Name:",
-     .hint = "Your email account User Name.",
-     .silver = true},
-    {.name = "eemailpassword",
-     .field = "EPass",
-     .kind = Kind::Password,
-     .label = "Account Password:",
-     .hint = "Your Email account password.",
-     .silver = true},
-    {.name = "eemailsmtp",
-     .field = "Esmtp",
-     .kind = Kind::Edit,
-     .label = "SMTP Address:",
-     .hint = "Your email SMTP address.",
-     .silver = true},
-    {.name = "eport",
-     .field = "Eport",
-     .kind = Kind::Number,
-     .label = "Port:",
-     .hint = "This is the port to use when sending email.",
-     .silver = true},
-    {.name = "eeSubject",
-     .field = "EMSubject",
-     .kind = Kind::Edit,
-     .label = "Email Tracking Subject:",
-     .hint = "Email Subject to be sent."},
-    {.name = "eemsgpart1",
-     .field = "EMMsg1",
-     .kind = Kind::Memo,
-     .label = "Email Tracking Message Part 1:",
-     .hint = "Email Message Part 1 to be sent."},
-    {.name = "eemsgpart2",
-     .field = "EMMsg2",
-     .kind = Kind::Memo,
-     .label = "Email Tracking Message Part 2:",
-     .hint = "Email Message Part 2 to be sent. (optional)"},
-    {.name = "echkshowcustomerorderno",
-     .field = "EMShowCustOrder",
-     .kind = Kind::Check,
-     .label = "Show Customer Order#:",
-     .hint = "Show Customer Order Number on the Email."},
-    {.name = "echkshowwebtracking",
-     .field = "EMShowWebTracking",
-     .kind = Kind::Check,
-     .label = "Show Web Tracking :",
-     .hint = "Show Web Tracking on the Email."},
-};
+using K = ui::ControlKind;
+const QVector<ui::ControlDecl>& controls() {
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "eemailname",
+         .field = "EFromName",
+         .caption = "From Name:",
+         .hint = "From name of who the email is coming from.",
+         .focusColour = true},
+        {.name = "eemailaddress",
+         .field = "EMailFrom",
+         .caption = "From Email Address:",
+         .hint = "shipping@yourcompany.com",
+         .focusColour = true},
+        {.name = "eemailreply",
+         .field = "EReplyto",
+         .caption = "Email Reply-To Email Address:",
+         .hint = "customerservice@yourcompany.com",
+         .focusColour = true},
+        {.name = "eemailusername",
+         .field = "EUser",
+         .caption = "Email Account User Name:",
+         .hint = "Your email account User Name.",
+         .focusColour = true},
+        // Not bound to the field: the record holds the sealed form, the box the password.
+        {.name = "eemailpassword",
+         .kind = K::Password,
+         .caption = "Account Password:",
+         .hint = "Your Email account password.",
+         .maxLength = EmailSettingsRules::kPasswordLength,
+         .focusColour = true},
+        {.name = "eemailsmtp",
+         .field = "Esmtp",
+         .caption = "SMTP Address:",
+         .hint = "Your email SMTP address.",
+         .focusColour = true},
+        {.name = "eport",
+         .kind = K::WholeNumber,
+         .field = "Eport",
+         .caption = "Port:",
+         .hint = "This is the port to use when sending email.",
+         .focusColour = true},
+        {.name = "eeSubject",
+         .field = "EMSubject",
+         .caption = "Email Tracking Subject:",
+         .hint = "Email Subject to be sent."},
+        {.name = "eemsgpart1",
+         .kind = K::Memo,
+         .field = "EMMsg1",
+         .caption = "Email Tracking Message Part 1:",
+         .hint = "Email Message Part 1 to be sent."},
+        {.name = "eemsgpart2",
+         .kind = K::Memo,
+         .field = "EMMsg2",
+         .caption = "Email Tracking Message Part 2:",
+         .hint = "Email Message Part 2 to be sent. (optional)"},
+        {.name = "echkshowcustomerorderno",
+         .kind = K::Check,
+         .field = "EMShowCustOrder",
+         .caption = "Show Customer Order#:",
+         .hint = "Show Customer Order Number on the Email."},
+        {.name = "echkshowwebtracking",
+         .kind = K::Check,
+         .field = "EMShowWebTracking",
+         .caption = "Show Web Tracking :",
+         .hint = "Show Web Tracking on the Email."},
+    };
+    return list;
+}
 
 }  // namespace
 
 QStringList Tfmemailconfig::controlNames() {
     QStringList names;
-    for (const EmailControl& c : kControls) names << QString::fromLatin1(c.name);
+    for (const ui::ControlDecl& c : controls()) names << QString::fromLatin1(c.name);
     return names;
 }
 
@@ -141,63 +132,26 @@ Tfmemailconfig::Tfmemailconfig(const EmailSetupContext& context, QWidget* parent
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     outer->addLayout(form, 1);
-    QWidget* previous = nullptr;
-    for (const EmailControl& c : kControls) {
-        const QString field = QString::fromLatin1(c.field);
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case Kind::Edit:
-            case Kind::Number: {
-                auto* e = new ui::DbEdit(this);
-                e->setUpperCase(false);
-                e->setDataField(&eacc, field);
-                if (c.kind == Kind::Number)
-                    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
-                w = e;
-                break;
-            }
-            case Kind::Password:
-                // Not bound to the field: the record holds the sealed form, the box the password.
-                password_ = new QLineEdit(this);
-                password_->setEchoMode(QLineEdit::Password);
-                // Every character shows as "*" whatever the platform's own mask.
-                password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-                password_->setMaxLength(EmailSettingsRules::kPasswordLength);
-                connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
-                    try {
-                        rules_.setTypedPassword(text);
-                    } catch (const std::exception& e) {
-                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                    }
-                });
-                w = password_;
-                break;
-            case Kind::Memo: {
-                auto* m = new ui::DbMemo(this);
-                m->setUpperCase(false);
-                m->setDataField(&eacc, field);
-                m->setLineWrapMode(QPlainTextEdit::NoWrap);
-                m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                m->setMinimumHeight(90);
-                w = m;
-                break;
-            }
-            case Kind::Check: {
-                auto* b = new ui::DbCheckBox(this);
-                b->setDataField(&eacc, field);
-                w = b;
-                break;
-            }
-        }
-        w->setObjectName(QString::fromLatin1(c.name));
-        w->setToolTip(QString::fromLatin1(c.hint));
-        if (c.silver) ui::FormBehaviour::focusColourIn(w);
-        controls_.insert(w->objectName(), w);
-        form->addRow(QString::fromLatin1(c.label), w);
-        if (previous) setTabOrder(previous, w);
-        previous = w;
+    ui::FormBuilder builder(this, &eacc);
+    QWidget* previous = builder.addRows(form, controls());
+    controls_ = builder.controls();
+    auto* port = controls_.value(QStringLiteral("eport"));
+    port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
+    for (const char* name : {"eemsgpart1", "eemsgpart2"}) {
+        auto* m = static_cast<ui::DbMemo*>(controls_.value(QLatin1String(name)));
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m->setMinimumHeight(90);
     }
+    password_ = static_cast<QLineEdit*>(controls_.value(QStringLiteral("eemailpassword")));
+    connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        try {
+            rules_.setTypedPassword(text);
+        } catch (const std::exception& e) {
+            context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+        }
+    });
 
     auto* bottom = new QHBoxLayout;
     outer->addLayout(bottom);

@@ -8,6 +8,7 @@
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/fieldtext.h"
+#include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
 
 #include <QFormLayout>
@@ -149,6 +150,7 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
     w->setObjectName(text(c.name));
     if (c.width > 0) w->setMinimumWidth(w->fontMetrics().averageCharWidth() * c.width);
     if (!c.visible) w->setVisible(false);
+    if (c.focusColour) FormBehaviour::focusColourIn(w);
     controls_.insert(w->objectName(), w);
     if (c.locked) locked_ << w;
     return w;

@@ -64,15 +64,16 @@ struct ControlDecl {
     const char* dataset = "";  // empty: the form's own dataset
     const char* caption = "";  // the label's text; a button's own text
     const char* hint = "";
-    int width = 0;       // designed width in average characters; 0: as the layout gives
-    int maxLength = 0;   // the most characters typed; 0: the field's width (the smaller applies)
+    int width = 0;      // designed width in average characters; 0: as the layout gives
+    int maxLength = 0;  // the most characters typed; 0: the field's width (the smaller applies)
     bool upperCase = false;
     const char* checked = "";  // check boxes: the stored values (empty: the field type's own)
     const char* unchecked = "";
     QVector<const char*> entries = {};  // combos
     LookupDecl lookup = {};
     bool visible = true;
-    bool locked = false;  // one of the controls the screen's lock disables
+    bool locked = false;       // one of the controls the screen's lock disables
+    bool focusColour = false;  // turns silver while focused (where the form does not colour every control)
 };
 
 class FormBuilder {

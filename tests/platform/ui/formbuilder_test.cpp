@@ -52,15 +52,27 @@ protected:
 
 const QVector<ControlDecl>& billControls() {
     static const QVector<ControlDecl> controls = {
-        {.name = "ePRO", .field = "HPRO", .caption = "PRO#:", .hint = "The carrier's number", .upperCase = true,
+        {.name = "ePRO",
+         .field = "HPRO",
+         .caption = "PRO#:",
+         .hint = "The carrier's number",
+         .upperCase = true,
          .locked = true},
         {.name = "eShown", .kind = ControlKind::Display, .field = "HAgentPer", .caption = "Per:"},
         {.name = "eBOL", .kind = ControlKind::WholeNumber, .field = "HBOLNO", .caption = "BOL#:"},
         {.name = "ePassword", .kind = ControlKind::Password, .caption = "Password:", .maxLength = 12},
         {.name = "eNotes", .kind = ControlKind::Memo, .field = "HNotes", .caption = "Notes:"},
-        {.name = "ePlacards", .kind = ControlKind::Check, .field = "HPlacardsSupplied", .caption = "Placards:",
-         .checked = "Y", .unchecked = "N", .locked = true},
-        {.name = "eTerms", .kind = ControlKind::Combo, .field = "Hprepaid", .caption = "Terms:",
+        {.name = "ePlacards",
+         .kind = ControlKind::Check,
+         .field = "HPlacardsSupplied",
+         .caption = "Placards:",
+         .checked = "Y",
+         .unchecked = "N",
+         .locked = true},
+        {.name = "eTerms",
+         .kind = ControlKind::Combo,
+         .field = "Hprepaid",
+         .caption = "Terms:",
          .entries = {"PREPAID", "COLLECT"}},
         {.name = "eDate", .kind = ControlKind::Date, .field = "HDate", .caption = "Date:"},
         {.name = "eCarrier",
@@ -94,14 +106,10 @@ TEST_F(FormBuilding, EachKindMakesItsWidgetBoundToItsField) {
         QString shows;  // what the widget shows of the bill
     };
     const std::vector<Row> rows = {
-        {"ePRO", "ui::DbEdit", "PRO-77"},
-        {"eShown", "ui::DbEdit", ""},
-        {"eBOL", "ui::DbEdit", "1"},
-        {"ePassword", "QLineEdit", ""},
-        {"eNotes", "ui::DbMemo", "FRAGILE"},
-        {"eTerms", "ui::DbComboBox", "COLLECT"},
-        {"eDate", "ui::DbDateEdit", ""},
-        {"eCarrier", "ui::LookupCombo", "BLUE LINE"},
+        {"ePRO", "ui::DbEdit", "PRO-77"},    {"eShown", "ui::DbEdit", ""},
+        {"eBOL", "ui::DbEdit", "1"},         {"ePassword", "QLineEdit", ""},
+        {"eNotes", "ui::DbMemo", "FRAGILE"}, {"eTerms", "ui::DbComboBox", "COLLECT"},
+        {"eDate", "ui::DbDateEdit", ""},     {"eCarrier", "ui::LookupCombo", "BLUE LINE"},
         {"btnGo", "QPushButton", "Go"},
     };
     for (const Row& row : rows) {
