@@ -4,7 +4,6 @@
 #include "ladex/billentry/exitwatch.h"
 #include "ladex/billentry/tfm3rdparty.h"
 #include "ladex/billentry/tfmcodaddress.h"
-#include "ladex/billentry/tfmmain.h"
 #include "ladex/billentry/tfmselplacards.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
@@ -27,8 +26,8 @@ namespace ladex {
 
 using Path = HeaderFills::ConsigneePath;
 
-HeaderEntry::HeaderEntry(Tfmmain& window, TDM& dm, ProgramState& state, ui::MessageService& messages)
-    : QObject(&window), window_(window), dm_(dm), state_(state), messages_(messages), fills_(dm, messages) {
+HeaderEntry::HeaderEntry(HeaderWindow& window, TDM& dm, ProgramState& state, ui::MessageService& messages)
+    : QObject(window.widget()), window_(window), dm_(dm), state_(state), messages_(messages), fills_(dm, messages) {
     connectConsignee();
     connectOthers();
 }
@@ -67,7 +66,7 @@ void HeaderEntry::runModal(QDialog* form) {
 void HeaderEntry::openScreen(const QString& className, tables::Dataset* first) {
     try {
         if (first && first->isOpen()) first->first();
-        MasterScreen::showModal(className, context(), &window_);
+        MasterScreen::showModal(className, context(), window_.widget());
     } catch (const std::exception& e) {
         messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
     }
@@ -203,8 +202,8 @@ void HeaderEntry::openThirdParty() {
     }
     // The status lock disables the terms box, not the F12 key or the menu: a locked bill's
     // bill-to block is shown, never changed.
-    const bool readOnly = !window_.statusDisplay().entryEnabled;
-    runModal(new Tfm3rdParty(context(), readOnly, &window_));
+    const bool readOnly = !window_.entryEnabled();
+    runModal(new Tfm3rdParty(context(), readOnly, window_.widget()));
 }
 
 void HeaderEntry::N3rdPartyBillingInfo1Click() {
@@ -223,7 +222,7 @@ void HeaderEntry::btnplacardsClick() {
         messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
         return;
     }
-    runModal(new TfmSelPlacards(context(), &window_));
+    runModal(new TfmSelPlacards(context(), window_.widget()));
     if (dm_.dbbolh.isOpen() && !dm_.dbbolh.asString(QStringLiteral("HPlacardsReg1")).isEmpty())
         control("eDriverSuppliedPlacards")->setFocus();
 }
@@ -235,7 +234,7 @@ void HeaderEntry::btnCODClick() {
         messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
         return;
     }
-    auto* form = new TfmCODAddress(dm_, messages_, &window_);
+    auto* form = new TfmCODAddress(dm_, messages_, window_.widget());
     form->setAttribute(Qt::WA_DeleteOnClose);
     runModal(form);
 }

@@ -9,17 +9,37 @@
 
 #include <QObject>
 
+class QAction;
 class QDialog;
+
+namespace ui {
+class LookupCombo;
+}
 
 namespace ladex {
 
-class Tfmmain;
 struct ProgramState;
+
+// What the header entry works with on the main window: its controls, look-ups and menu items by
+// name, the toolbar's shipper look-up, the master-file screens' context and whether the bill on
+// the window may be edited.
+class HeaderWindow {
+public:
+    virtual ~HeaderWindow() = default;
+    // The window itself: the parent of the forms the header opens.
+    virtual QWidget* widget() = 0;
+    virtual QWidget* control(const QString& name) const = 0;
+    virtual ui::LookupCombo* lookupCombo(const QString& name) const = 0;
+    virtual QAction* menuItem(const QString& name) const = 0;
+    virtual ui::LookupCombo* shipperLookup() const = 0;
+    virtual MasterContext masterContext() = 0;
+    virtual bool entryEnabled() const = 0;
+};
 
 class HeaderEntry : public QObject {
     Q_OBJECT
 public:
-    HeaderEntry(Tfmmain& window, TDM& dm, ProgramState& state, ui::MessageService& messages);
+    HeaderEntry(HeaderWindow& window, TDM& dm, ProgramState& state, ui::MessageService& messages);
 
     HeaderFills& fills() { return fills_; }
 
@@ -51,7 +71,7 @@ private:
     void runModal(QDialog* form);
     void postPendingHeader();
 
-    Tfmmain& window_;
+    HeaderWindow& window_;
     TDM& dm_;
     ProgramState& state_;
     ui::MessageService& messages_;

@@ -7,6 +7,9 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -69,20 +72,21 @@ Tfmbatchselect::Tfmbatchselect(TDM& dm, ui::MessageService& messages, QWidget* p
     setWindowTitle(QStringLiteral("Varnel Bill of Lading - Batch Print Selection Screen"));
 
     auto* bar = new QMenuBar(this);
-    QHash<QString, QMenu*> menus;
+    ui::Menu declared;
     for (const BatchMenuItem& item : kMenuItems) {
         const QString caption = QString::fromLatin1(item.menu);
-        QMenu* menu = menus.value(caption);
-        if (!menu) menus.insert(caption, menu = bar->addMenu(caption));
-        QAction* a = menu->addAction(QString::fromLatin1(item.caption));
-        a->setObjectName(QString::fromLatin1(item.name));
-        a->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        a->setStatusTip(QString::fromLatin1(item.hint));
-        a->setToolTip(QString::fromLatin1(item.hint));
-        addAction(a);
-        actions_.insert(a->objectName(), a);
+        auto menu =
+            std::find_if(declared.begin(), declared.end(), [&](const ui::MenuItem& m) { return m.caption == caption; });
+        if (menu == declared.end()) menu = declared.insert(declared.end(), ui::submenu({}, caption, {}));
+        menu->items.push_back(ui::command(QString::fromLatin1(item.name), QString::fromLatin1(item.caption),
+                                          QKeySequence(QString::fromLatin1(item.shortcut)))
+                                  .withHint(QString::fromLatin1(item.hint)));
     }
+    QHash<QString, QMenu*> menus;
+    ui::MenuBuilder builder(*this, actions_);
+    for (const ui::MenuItem& m : declared) menus.insert(m.caption, builder.addMenu(bar, m));
+    for (const BatchMenuItem& item : kMenuItems)
+        actions_.value(QString::fromLatin1(item.name))->setToolTip(QString::fromLatin1(item.hint));
     menus.value(QStringLiteral("&Help"))->setToolTipsVisible(true);
     menus.value(QStringLiteral("&Edit"))->setToolTipsVisible(true);
     connect(actions_.value(QStringLiteral("Close1")), &QAction::triggered, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include "ladex/billentry/billcommands.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -23,20 +24,17 @@ TfmeBOLNo::TfmeBOLNo(BillCommands& commands, QWidget* parent) : QDialog(parent),
     setModal(false);
 
     auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QAction* close = file->addAction(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Close1"));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = help->addAction(QStringLiteral("&Help"));
-    helpItem->setObjectName(QStringLiteral("Help1"));
-    // No help viewer exists: the item is hidden, as on the main window.
-    helpItem->setVisible(false);
-    helpItem->setEnabled(false);
-    QAction* about = help->addAction(QStringLiteral("&About..."));
-    about->setObjectName(QStringLiteral("About1"));
-    connect(about, &QAction::triggered, this, &TfmeBOLNo::aboutRequested);
-    actions_ << close << helpItem << about;
+    // No help viewer exists: the help item is hidden, as on the main window.
+    QHash<QString, QAction*> items;
+    ui::MenuBuilder(*this, items, ui::MenuBuilder::Keys::MenuBar)
+        .build(bar,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { reject(); })}),
+                ui::submenu({}, QStringLiteral("&Help"),
+                            {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                             ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
+                                         [this] { emit aboutRequested(); })})});
+    for (const char* name : {"Close1", "Help1", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
     auto* label = new QLabel(QStringLiteral("Enter Bill of Lading Number"));
     label->setObjectName(QStringLiteral("lblBOLno"));

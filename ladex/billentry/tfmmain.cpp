@@ -5,6 +5,8 @@
 #include "ladex/billentry/billtotals.h"
 #include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/itemfill.h"
+#include "ladex/billentry/lineentry.h"
+#include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/picklistfields.h"
@@ -13,14 +15,14 @@
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
+#include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/setup/billemail.h"
-#include "ladex/setup/tfmemailconfig.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
-#include "ladex/setup/tfmusers.h"
+#include "ladex/setup/setupcommands.h"
 #include "ladex/masterdata/picklistscreens.h"
-#include "ladex/reports/listings.h"
-#include "ladex/reports/tfmseldate.h"
+#include "ladex/reports/reportcommands.h"
+#include "ladex/startup/notbuilt.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbcaptionlabel.h"
@@ -77,15 +79,24 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     setObjectName(QStringLiteral("fmmain"));
     setWindowTitle(QStringLiteral("Bill of Lading Program"));
     resize(1000, 720);
+    auto error = [this](const QString& text) { showError(text); };
+    reports_ = std::make_unique<ReportCommands>(*this, state_, forwardMessages_, error);
+    reports_->setTermsPrinter([this] {
+        if (!printSetup_) return false;
+        printSetup_->printing().printTerms(this);
+        return true;
+    });
+    setup_ = std::make_unique<SetupCommands>(
+        *this, state_, forwardMessages_, error, [this] { actions_.value(QStringLiteral("Help4"))->trigger(); },
+        [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
     buildMenus();
     buildControls();
     buildGrid();
     buildButtons();
-    connectCommandsNotBuilt();
+    connectCommandsNotBuilt(*this, actions_, [this](const QString& caption) { notAvailable(caption); });
     connectPrintCommands();
     connectBatchAndShipperChange();
-    connectUsersAndInactivity();
-    connectEmailSetup();
+    connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
     ui::PlacementStore::attach(this, QStringLiteral("Main"));
@@ -114,155 +125,28 @@ QLabel* Tfmmain::addLabel(const char* name, const QString& caption) {
     return label;
 }
 
-QAction* Tfmmain::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    actions_.insert(action->objectName(), action);
-    return action;
-}
-
-QAction* Tfmmain::addSeparator(QMenu* menu, const char* itemName) {
-    QAction* sep = menu->addSeparator();
-    sep->setObjectName(QString::fromLatin1(itemName) + QStringLiteral("Sep"));
-    actions_.insert(sep->objectName(), sep);
-    return sep;
-}
-
 void Tfmmain::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("TBToolbar1"));
     bar->setToolTip(QStringLiteral("Varnel Bill of Lading Menu"));
-    auto submenu = [this](QMenu* parent, const char* name, const QString& caption) {
-        QMenu* menu = parent->addMenu(caption);
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        actions_.insert(QString::fromLatin1(name), menu->menuAction());
-        return menu;
-    };
-    auto topMenu = [this, bar](const char* name, const QString& caption) {
-        QMenu* menu = bar->addMenu(caption);
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
-        actions_.insert(QString::fromLatin1(name), menu->menuAction());
-        return menu;
-    };
-
-    QMenu* file = topMenu("File1", QStringLiteral("&File"));
-    QMenu* importExport = submenu(file, "ImportExport1", QStringLiteral("Import/Export"));
-    QMenu* exportMenu = submenu(importExport, "Export1", QStringLiteral("Export"));
-    addItem(exportMenu, "ExportCarriers1", QStringLiteral("Carriers"));
-    addItem(exportMenu, "ExportConsignees1", QStringLiteral("Consignees"));
-    addItem(exportMenu, "ExportShipTos1", QStringLiteral("Consignee Ship To's"));
-    addItem(exportMenu, "ExportDescriptions1", QStringLiteral("Descriptions/Items"));
-    QMenu* importMenu = submenu(importExport, "Import1", QStringLiteral("Import"));
-    addItem(importMenu, "ImportCarriers1", QStringLiteral("Carriers"));
-    addItem(importMenu, "ImportConsignees1", QStringLiteral("Consignees"));
-    addItem(importMenu, "ImportShipTos1", QStringLiteral("Consignee Ship To's"));
-    addItem(importMenu, "ImportDescriptions1", QStringLiteral("Descriptions/Items"));
-    addItem(importMenu, "BOLImport1", QStringLiteral("BOL Import file load"));
-    QMenu* backup = submenu(file, "Backup1", QStringLiteral("Backup/Restore Data"));
-    addItem(backup, "BackupSaveDataFilestoArchives1", QStringLiteral("Backup/Save Data Files to Archives"));
-    addItem(backup, "Restore1", QStringLiteral("Restore Previously Saved Data from Archives"));
-    addSeparator(backup, "Purge1");
-    addItem(backup, "Purge1", QStringLiteral("Purge/Restore Old BOL's from/to System"));
-    addItem(file, "Preview1", QStringLiteral("Preview"));
-    addSeparator(file, "mnuEmailBill");
-    addItem(file, "mnuEmailBill", QStringLiteral("Email Bill"));
-    QMenu* batch = submenu(file, "BatchProcessing1", QStringLiteral("Batch Processing"));
-    addItem(batch, "BOLBatchSelections1", QStringLiteral("BOL Batch Selections"));
-    addItem(batch, "PrintBatchedBOLs1", QStringLiteral("Print Batched BOL's"));
-    addItem(file, "Print1", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    file->addSeparator();
-    QAction* exit = addItem(file, "Exit1", QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = topMenu("Edit1", QStringLiteral("&Edit"));
-    connect(addItem(edit, "NewBOL1", QStringLiteral("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, &Tfmmain::newBill);
-    QAction* copyNew = addItem(edit, "CopyNew1", QStringLiteral("Copy/New"));
-    copyNew->setStatusTip(QStringLiteral("Copy this one and Create a New BOL"));
-    connect(copyNew, &QAction::triggered, this, &Tfmmain::copyNewBill);
-    connect(addItem(edit, "DeleteRecord1", QStringLiteral("&Delete BOL Record")), &QAction::triggered, this,
-            &Tfmmain::deleteBill);
-    addItem(edit, "ModifyBOLDeclaredValues1", QStringLiteral("Modify BOL Declared Values"));
-    addItem(edit, "ThirdPartyBilling1", QStringLiteral("3rd Party Billing Info"), QKeySequence(Qt::Key_F12));
-    addItem(edit, "ChangeShipper1", QStringLiteral("Select Shipper "), QKeySequence(Qt::Key_F4));
-    addItem(edit, "ChangeShipperAssignment1", QStringLiteral("Change Shipper Assignment for Displayed Bill"));
-    addSeparator(edit, "TBEditLoad")->setVisible(false);
-    addItem(edit, "TBEditLoad", QStringLiteral("Load Sales Orders"), QKeySequence(Qt::Key_F6))->setVisible(false);
-    connect(addItem(edit, "btnbatchmenuop", QStringLiteral("Send to Batch Printing")), &QAction::triggered, this,
-            &Tfmmain::batchBill);
-    QAction* statusReset = addItem(edit, "mnuPrintStatusReset", QStringLiteral("Change/Reset BOL Status"));
-    statusReset->setStatusTip(QStringLiteral("Reset Status from Printed/Batched - to allow for editing."));
-    connect(statusReset, &QAction::triggered, this, &Tfmmain::resetBillStatus);
-
-    QMenu* search = topMenu("Search1", QStringLiteral("&Search"));
-    addItem(search, "SearchforBOL1", QStringLiteral("Search BOL's"));
-    addItem(search, "TBItem9", QStringLiteral("Search BOL Detail"), QKeySequence(Qt::CTRL | Qt::Key_F));
-
-    QMenu* maintenance = topMenu("Maintenance1", QStringLiteral("&Maintenance"));
-    addItem(maintenance, "Carriers1", QStringLiteral("Carriers"));
-    addItem(maintenance, "Consignees1", QStringLiteral("Consignee's/Customers"));
-    addSeparator(maintenance, "mnuDelivertosMaint");
-    addItem(maintenance, "mnuDelivertosMaint", QStringLiteral("Deliver To's"));
-    addItem(maintenance, "EditDescriptionFile1", QStringLiteral("Descriptions/Items"));
-    addItem(maintenance, "Edit3rdPartyBillingFile1", QStringLiteral("3rd Party Billing"));
-    addItem(maintenance, "EditClassFile1", QStringLiteral("Item Classes"));
-    addItem(maintenance, "EditUnitofMeasureCodeFile1", QStringLiteral("Unit of Measure Codes"));
-    addItem(maintenance, "EditPlacardsFile1", QStringLiteral("Placards"));
-    addItem(maintenance, "TBItem17", QStringLiteral("Special Instructions"));
-    addItem(maintenance, "TBItem3", QStringLiteral("Shippers"));
-    addSeparator(maintenance, "mntUsers");
-    addItem(maintenance, "mntUsers", QStringLiteral("Maintain Users"));
-    maintenance->addSeparator();
-    for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "11"}) {
-        const QByteArray name = QByteArray("TBmntuser") + n;
-        addItem(maintenance, name.constData(), QStringLiteral("Maintain USER") + QLatin1String(n));
-    }
-
-    QMenu* reports = topMenu("Reports1", QStringLiteral("&Reports"));
-    addItem(reports, "PrintLabels1", QStringLiteral("Print Shipping &Labels"), QKeySequence(Qt::Key_F9));
-    addSeparator(reports, "PrintLabels1");
-    buildReportMenu(reports, submenu(reports, "PreviewReports1", QStringLiteral("Preview Reports")), exportMenu,
-                    submenu);
-    addSeparator(reports, "PrintBlankBOL1");
-    addItem(reports, "PrintBlankBOL1", QStringLiteral("Print a Blank BOL form"));
-
-    QMenu* setup = topMenu("Setup2", QStringLiteral("Set&up"));
-    addItem(setup, "Setup1", QStringLiteral("&System/Shipper Setup Properties"), QKeySequence(Qt::Key_F4));
-    addItem(setup, "DisplayedFields1", QStringLiteral("Displayed/Options Fields"));
-    addItem(setup, "TBItem8", QStringLiteral("Email System Setup"));
-    QAction* reset = addItem(setup, "TBItem2", QStringLiteral("Reset All Internal Screen Settings."),
-                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
-    reset->setStatusTip(
-        QStringLiteral("This will reset the screen sizing back to the original size as first installed."));
-    // Edit > "Select Shipper " and Setup > "System/Shipper Setup Properties" share F4; the
-    // setup item answers it while the Edit item shows it.
-    actions_.value(QStringLiteral("ChangeShipper1"))->setShortcutContext(Qt::WidgetShortcut);
-
-    QMenu* help = topMenu("Help1", QStringLiteral("&Help"));
-    addItem(help, "Help4", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1));
-    addItem(help, "BrenwickHomePage1", QStringLiteral("Halvex Home Page"));
-    addItem(help, "CheckforUpdates1", QStringLiteral("Check for Updates"));
-    addItem(help, "SendFeedback1", QStringLiteral("Send Feedback/Contact Support"));
-    addItem(help, "About2", QStringLiteral("&About..."));
-    // No help viewer exists: the items that open the help are hidden, and their key with them.
-    for (const QString& name : UserLevels::hiddenHelpItems()) {
-        if (QAction* a = actions_.value(name)) {
-            a->setVisible(false);
-            a->setEnabled(false);
-        }
-    }
-
-    // Shown only when an update check finds a newer version; no update address is set.
-    QAction* updateSep = bar->addSeparator();
-    updateSep->setObjectName(QStringLiteral("mnuupdateavailableSep"));
-    updateSep->setVisible(false);
-    actions_.insert(updateSep->objectName(), updateSep);
-    QAction* update = bar->addAction(QStringLiteral("New Version"));
-    update->setObjectName(QStringLiteral("mnuupdateavailable"));
-    update->setStatusTip(QStringLiteral("There is a New Version of this software available."));
-    update->setVisible(false);
-    actions_.insert(update->objectName(), update);
+    MainMenuParts parts;
+    parts.exit = [this] { close(); };
+    parts.newBill = [this] { newBill(); };
+    parts.copyNew = [this] { copyNewBill(); };
+    parts.deleteBill = [this] { deleteBill(); };
+    parts.batchBill = [this] { batchBill(); };
+    parts.statusReset = [this] { resetBillStatus(); };
+    parts.reports = reports_->menuItems();
+    parts.billExport = reports_->exportItem();
+    const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
+                                          [this](const QString& text) { showError(text); }};
+    parts.masterFiles = maintenance.masterFileItems();
+    parts.pickLists = maintenance.pickListItems();
+    parts.selectShipper = setup_->selectShipperItem();
+    parts.shippers = setup_->shippersItem();
+    parts.users = setup_->usersItem();
+    parts.setup = setup_->setupMenuItems();
+    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
     QToolBar* toolbar = addToolBar(QStringLiteral("Shipper"));
@@ -546,6 +430,8 @@ void Tfmmain::setDataModule(TDM* dm) {
     dmAlive_ = dm;
     if (!dm_) return;
     dm_->setStatusView(this);
+    reports_->setDataModule(dm_);
+    setup_->setDataModule(dm_);
     bindData();
     createBillLogic();
     createLabelForm();
@@ -698,7 +584,6 @@ void Tfmmain::closeShipperCursor() {
 }
 
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
-    if (pickListEvent(watched, event)) return true;
     // The caption "F9 - Print labels" is a command of its own, as its key is. Taking the press keeps
     // the release on the caption (a label would pass the press on to its parent).
     if (watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
@@ -742,7 +627,7 @@ void Tfmmain::initmain() {
     hideAlert();
     // The custom report program is looked for beside the running program and started from there,
     // never from the current directory or the search path.
-    customReports_ = BillSelection::customReportsAvailable(customReportFolder());
+    customReports_ = BillSelection::customReportsAvailable(reports_->customReportFolder());
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
         actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
@@ -1209,93 +1094,20 @@ private:
     std::function<void()> run_;
 };
 
-// The Maintenance menu's items and the master-file screens they open; some move their table to
-// its first record before.
-struct MaintenanceCommand {
-    const char* item;
-    const char* screen;
-    tables::Dataset TDM::*first = nullptr;
-};
-const MaintenanceCommand kMaintenanceCommands[] = {
-    {"Carriers1", "TfmMntShipper", &TDM::dbCarrier},
-    {"Consignees1", "Tfmmntconsignment", &TDM::dbConsigned},
-    {"mnuDelivertosMaint", "TfmDeliverTo"},
-    {"EditDescriptionFile1", "TfmMntDesc", &TDM::dbDesc},
-    {"Edit3rdPartyBillingFile1", "Tfm3rdP", &TDM::dbThirdParty},
-    {"EditClassFile1", "TfmClass"},
-    {"EditUnitofMeasureCodeFile1", "TfmUM"},
-    {"EditPlacardsFile1", "TfmPlacards", &TDM::dbplac},
-    {"TBItem17", "TfmSIcodes"},
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- commands not built yet
 
-const QStringList& Tfmmain::commandsNotBuilt() {
-    static const QStringList names{
-        // File
-        "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1", "ImportCarriers1",
-        "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1", "BOLImport1", "BackupSaveDataFilestoArchives1",
-        "Restore1", "Purge1",
-        // Edit
-        "ModifyBOLDeclaredValues1", "TBEditLoad",
-        // Search
-        "SearchforBOL1", "TBItem9",
-        // Setup
-        "TBItem2",
-        // Help and the update item
-        "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2", "mnuupdateavailable"};
-    return names;
-}
-
 void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions) {
-    for (const char* item : {"ChangeShipper1", "Setup1", "TBItem3"})
-        connect(actions_.value(QString::fromLatin1(item)), &QAction::triggered, this, showShipperSetup);
+    setup_->setScreens(std::move(showShipperSetup), std::move(showOptions), [this] { prcSetDisplay(); });
     if (QWidget* f4 = widgets_.value(QStringLiteral("lblChangeShipper"))) {
         f4->setCursor(Qt::PointingHandCursor);
-        f4->installEventFilter(new ClickFilter(f4, showShipperSetup));
+        f4->installEventFilter(new ClickFilter(f4, [this] { setup_->showShipperSetup(); }));
     }
-    connect(actions_.value(QStringLiteral("DisplayedFields1")), &QAction::triggered, this, [this, showOptions] {
-        showOptions();
-        prcSetDisplay();
-    });
-}
-
-QString Tfmmain::notAvailableMessage(const QString& caption) {
-    return caption + QStringLiteral(" is not available in this version yet.");
 }
 
 void Tfmmain::notAvailable(const QString& caption) {
     messages().show(ui::MessageType::Information, notAvailableMessage(caption), ui::Button::Ok);
-}
-
-void Tfmmain::connectCommandsNotBuilt() {
-    // The caption as shown when chosen (the pick-list items take their captions from the
-    // captions record), without its access-key mark.
-    auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
-    for (const QString& name : commandsNotBuilt()) {
-        if (QAction* a = actions_.value(name))
-            connect(a, &QAction::triggered, this, [this, a, plain] { notAvailable(plain(a->text())); });
-        else if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(name)))
-            connect(b, &QAbstractButton::clicked, this, [this, b, plain] { notAvailable(plain(b->text())); });
-        else
-            throw std::logic_error("a command not built names no item of the window: " + name.toStdString());
-    }
-    // The Maintenance menu opens the master-file screens, modally, on the data module's datasets.
-    for (const MaintenanceCommand& c : kMaintenanceCommands) {
-        QAction* a = actions_.value(QString::fromLatin1(c.item));
-        if (!a) throw std::logic_error(std::string("a maintenance command names no item of the window: ") + c.item);
-        connect(a, &QAction::triggered, this, [this, c] {
-            if (!dm_) return;
-            try {
-                if (c.first && (dm_->*c.first).isOpen()) (dm_->*c.first).first();
-                MasterScreen::showModal(QString::fromLatin1(c.screen), masterContext(), this);
-            } catch (const std::exception& e) {
-                showError(QString::fromUtf8(e.what()));
-            }
-        });
-    }
 }
 
 // ---------------------------------------------------------------- batch selection and shipper change
@@ -1475,21 +1287,7 @@ bool Tfmmain::cancelBillEdit() {
 
 // ---------------------------------------------------------------- users and the inactivity watch
 
-void Tfmmain::connectUsersAndInactivity() {
-    // Maintenance > "Maintain Users": the users screen, modally, from the first user on.
-    connect(actions_.value(QStringLiteral("mntUsers")), &QAction::triggered, this, [this] {
-        if (!dm_) return;
-        UsersContext context;
-        context.dm = dm_;
-        context.messages = &messages();
-        context.help = [this] { actions_.value(QStringLiteral("Help4"))->trigger(); };
-        context.about = [this] { actions_.value(QStringLiteral("About2"))->trigger(); };
-        try {
-            Tfmusers::showModal(context, this);
-        } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
-        }
-    });
+void Tfmmain::connectInactivityWatch() {
     // The inactivity watch: once a second, also while a modal dialog is open.
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -1497,30 +1295,6 @@ void Tfmmain::connectUsersAndInactivity() {
     connect(timer1_, &QTimer::timeout, this, [this] {
         if (inactivityTick_) inactivityTick_();
     });
-}
-
-// ---------------------------------------------------------------- e-mail settings
-
-void Tfmmain::connectEmailSetup() {
-    // Setup > "Email System Setup": the e-mail settings screen, made for each use and shown modally.
-    connect(actions_.value(QStringLiteral("TBItem8")), &QAction::triggered, this, [this] { TBItem8Click(); });
-}
-
-void Tfmmain::TBItem8Click() {
-    if (!dm_) return;
-    EmailSetupContext context;
-    context.dm = dm_;
-    context.messages = &messages();
-    context.dataFolder = dm_->connectionPath();
-    context.help = [this] { actions_.value(QStringLiteral("Help4"))->trigger(); };
-    context.about = [this] { actions_.value(QStringLiteral("About2"))->trigger(); };
-    context.largeFonts = state_.LargeFonts;
-    try {
-        if (!dm_->dbaccounts.isOpen()) dm_->dbaccounts.open();
-        Tfmemailconfig::showModal(context, this);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
 }
 
 void Tfmmain::setInactivityWatch(std::function<void()> tick) {
@@ -1535,11 +1309,9 @@ void Tfmmain::startInactivityWatch() {
 
 // ---------------------------------------------------------------- line entry and pick lists
 
-namespace {
-
-constexpr const char* kPickListProperty = "pickListControl";
-
-}  // namespace
+ItemFill* Tfmmain::itemFill() const {
+    return lineEntry_ ? &lineEntry_->itemFill() : nullptr;
+}
 
 MasterContext Tfmmain::masterContext() {
     MasterContext context;
@@ -1554,187 +1326,16 @@ MasterContext Tfmmain::masterContext() {
 }
 
 void Tfmmain::connectLineEntry() {
-    TDM& dm = *dm_;
-    itemFill_ = std::make_unique<ItemFill>(dm);
-    pickListFields_ = std::make_unique<PickListFields>(dm);
-    itemFill_->setFooter([this] {
-        // Inside the fill's unit of work: the footer is written now, whatever command runs.
-        const FooterValues f = totals_->prcupdatefooter();
-        grdDetail_->setFooterText(QStringLiteral("DQty"), f.DQty);
-        grdDetail_->setFooterText(QStringLiteral("DQty2"), f.DQty2);
-        grdDetail_->setFooterText(QStringLiteral("DWeight"), f.DWeight);
-    });
-
-    // The item dialogs' "Add/Modify" opens the description screen; the total quantity drops its
-    // list down as the user types.
-    for (ui::GridColumn& c : gridColumns_) {
-        if (c.field == QLatin1String("DDesc") || c.field == QLatin1String("DProdID"))
-            c.lookup.userButton = [this] { showDescriptionScreen(); };
-        if (c.field == QLatin1String("DTQty")) c.lookup.autoDropDown = true;
-    }
-    grdDetail_->setColumns(gridColumns_);
-    connect(grdDetail_, &ui::DbGrid::lookupChosen, this, &Tfmmain::lineLookupChosen);
-    connect(grdDetail_, &ui::DbGrid::columnExited, this, &Tfmmain::lineColumnExited);
-    // The product-ID editor left for another control is left as its column is.
-    connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
-        if (field.compare(QLatin1String("DProdID"), Qt::CaseInsensitive) == 0)
-            QTimer::singleShot(0, this, [this, field] { lineColumnExited(field); });
-    });
-    connect(grdDetail_, &ui::DbGrid::functionKey, this, &Tfmmain::lineFunctionKey);
-
-    // The header pick-list fields: double click, F2 and exit.
-    for (const PickListField& f : PickListFields::all()) {
-        ui::LookupCombo* combo = lookups_.value(QString::fromLatin1(f.control));
-        if (!combo) continue;  // the line's total quantity is an editor of the grid
-        for (QObject* o : {static_cast<QObject*>(combo), static_cast<QObject*>(combo->lineEdit())}) {
-            o->setProperty(kPickListProperty, QString::fromLatin1(f.control));
-            o->installEventFilter(this);
-        }
-        const QString screen = QString::fromLatin1(f.screenClass);
-        combo->setUserButton(QStringLiteral("Add/Modify"), [this, screen] {
-            try {
-                PickListScreens::showModal(screen, masterContext(), this);
-            } catch (const std::exception& e) {
-                showError(QString::fromUtf8(e.what()));
-            }
-        });
-    }
-
-    // Maintenance > the pick lists.
-    for (const PickListField& f : PickListFields::all()) {
-        const QString item = QStringLiteral("TBmntuser%1").arg(f.number, 2, 10, QLatin1Char('0'));
-        QAction* a = actions_.value(item);
-        if (!a) throw std::logic_error("a pick list has no maintenance item: " + item.toStdString());
-        connect(a, &QAction::triggered, this, [this, n = f.number] { maintainPickList(n); });
-    }
-}
-
-void Tfmmain::runLineStep(const std::function<void()>& step) {
-    if (!dm_ || !dm_->dbbold.isOpen()) return;
-    try {
-        step();
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-        leaveDeletedBill();
-    }
-}
-
-void Tfmmain::lineLookupChosen(const QString& field) {
-    // The item editors: a description or product ID chosen from the list fills the line once the
-    // editor's text is in it. A text typed to an item's exact value is no choice: it stays as
-    // typed, and a product ID keyed by hand fills the line only when its editor is left while the
-    // description is empty.
-    const bool byDesc = field.compare(QLatin1String("DDesc"), Qt::CaseInsensitive) == 0;
-    const bool byItem = field.compare(QLatin1String("DProdID"), Qt::CaseInsensitive) == 0;
-    if (!byDesc && !byItem) return;
-    QTimer::singleShot(0, this, [this, byDesc, field] {
-        runLineStep([&] {
-            if (!grdDetail_->commitEdit()) return;
-            itemFill_->chosenFromDialog(byDesc ? ItemFill::ChosenBy::Description : ItemFill::ChosenBy::ProductId,
-                                        dm_->dbbold.asString(field));
-            grdDetail_->sync();
-        });
-    });
-}
-
-void Tfmmain::lineColumnExited(const QString& field) {
-    runLineStep([&] {
-        tables::Dataset& line = dm_->dbbold;
-        if (field.compare(QLatin1String("DProdID"), Qt::CaseInsensitive) == 0) {
-            if (!grdDetail_->commitEdit()) return;
-            const bool filled =
-                itemFill_->itemExit(line.asString(QStringLiteral("DProdID")), line.asString(QStringLiteral("DDesc")));
-            if (filled) grdDetail_->sync();
-        }
-        // Every completed cell is stored at once.
-        if (line.state() != tables::Dataset::State::Browse && line.modified()) line.post();
-    });
-}
-
-void Tfmmain::lineFunctionKey(int key) {
-    // F2 where no editor has a list of its own opens the description dialog.
-    if (key != Qt::Key_F2 || grdDetail_->isReadOnly() || !grdDetail_->isEnabled()) return;
-    if (!grdDetail_->isColumnShown(QStringLiteral("DDesc"))) return;
-    // A description cell that cannot be edited says F2 again: nothing opens then.
-    if (grdDetail_->currentField().compare(QLatin1String("DDesc"), Qt::CaseInsensitive) == 0) return;
-    grdDetail_->setCurrentField(QStringLiteral("DDesc"));
-    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-    grdDetail_->handleKey(&f2);
-}
-
-void Tfmmain::showDescriptionScreen() {
-    // A limited user sees "N/A" on the button, which does nothing.
-    if (state_.UserLevel == common::level::kLimited || !dm_) return;
-    // Shown without waiting, over the item dialog that owns it, so that it takes input while the
-    // dialog is open; the dialog's list is read again when the screen closes.
-    QWidget* dialog = QApplication::activeModalWidget();
-    try {
-        std::unique_ptr<MasterScreen> screen =
-            MasterScreen::create(QStringLiteral("TfmMntDesc"), masterContext(), dialog ? dialog : this);
-        MasterScreen* shown = screen.release();
-        shown->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto* lookup = qobject_cast<ui::LookupDialog*>(dialog))
-            connect(shown, &QDialog::finished, lookup, [lookup] { lookup->grid()->sync(); });
-        shown->show();
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
-
-bool Tfmmain::pickListEvent(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::MouseButtonDblClick && type != QEvent::FocusOut) return false;
-    const QString control = watched->property(kPickListProperty).toString();
-    if (control.isEmpty() || !pickListFields_) return false;
-    const PickListField* f = PickListFields::findControl(control);
-    if (!f) return false;
-    if (type == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier) return false;
-        openPickList(control);
-        return true;
-    }
-    if (type == QEvent::MouseButtonDblClick) {
-        openPickList(control);
-        return true;
-    }
-    // Leaving the field: with the switch on, the drop-down button shows.
-    if (watched == lookups_.value(control) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        try {
-            if (pickListFields_->dropDownOnExit(*f)) setPickListOn(control, true);
-        } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
-        }
-    }
-    return false;
-}
-
-void Tfmmain::openPickList(const QString& control) {
-    const PickListField* f = PickListFields::findControl(control);
-    ui::LookupCombo* combo = lookups_.value(control);
-    if (!f || !combo || !combo->isEnabled() || combo->isReadOnly() || !dm_) return;
-    try {
-        if (!pickListFields_->prepareDialog(*f)) return;
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-        return;
-    }
-    // The list opens on its first value whatever the field holds.
-    ui::LookupSetup setup = combo->lookup();
-    setup.dataset = &(dm_->*f->list);
-    ui::LookupDialog dialog(setup, combo);
-    dialog.setObjectName(QStringLiteral("dlgPickList"));
-    dialog.setMessageService(&controlMessages_);
-    if (dialog.exec() == QDialog::Accepted) combo->chooseText(dialog.currentValue());
-}
-
-void Tfmmain::maintainPickList(int number) {
-    if (!dm_) return;
-    try {
-        PickListScreens::maintain(number, masterContext(), this);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+    LineEntryWindow window{this,
+                           grdDetail_,
+                           gridColumns_,
+                           lookups_,
+                           controlMessages_,
+                           [this](const QString& text) { showError(text); },
+                           [this] { leaveDeletedBill(); },
+                           [this] { return masterContext(); },
+                           [this](const QString& control, bool on) { setPickListOn(control, on); }};
+    lineEntry_ = std::make_unique<LineEntry>(*dm_, state_, *totals_, window);
 }
 
 // ---------------------------------------------------------------- shipping labels
@@ -1862,146 +1463,6 @@ void Tfmmain::Preview1Click() {
 void Tfmmain::PrintBlankBOL1Click() {
     if (!printSetup_) return;
     printSetup_->printing().printBlankForm(this);
-}
-
-}  // namespace ladex
-
-namespace ladex {
-
-// ---------------------------------------------------------------- report commands
-
-void Tfmmain::buildReportMenu(QMenu* reports, QMenu* previews, QMenu* exportMenu,
-                              const std::function<QMenu*(QMenu*, const char*, const QString&)>& submenu) {
-    namespace code = reports::code;
-    struct ReportItem {
-        const char* print;
-        const char* preview;
-        const char* caption;
-        QLatin1StringView code;
-    };
-    static const ReportItem items[] = {
-        {"DailyManifest1", "DailyManifestPreview", "Daily Manifest Report", code::kDailyManifest},
-        {"ConsigneeManifest1", "ConsingeeManifestPreview", "Consignee Manifest", code::kConsigneeManifest},
-        {"PrintBOLReport1", "BOLReportPreview", "BOL Report", code::kBolReport},
-        {"TBItem6", "ShippingReportPreview", "Shipping Report", code::kShipping},
-        {"mnushippingreport2", "mnuPreviewShippingReport2", "Shipping Report 2", code::kShipping2},
-        {"TBItem7", "DailyCarrierManifestPreview", "Daily Carrier Manifest", code::kCarrierDaily},
-        {"TBItem21", "TBItem22", "Daily Shipping Log", code::kDailyLog},
-        {"TBItem19", "TBItem20", "Shipper Per Productivity", code::kProductivity},
-        {"TBLOTReport", "TBLOTPreview", "Lot Shipment Report", code::kLots},
-        {"TBProductShipmentReportPrint", "TBProductShipmentReportPreview", "Product Shipment Report", code::kProducts},
-    };
-    // The preview submenu stands after the print items.
-    reports->removeAction(previews->menuAction());
-    for (const ReportItem& item : items) {
-        const QString c = item.code;
-        connect(addItem(reports, item.print, QString::fromLatin1(item.caption)), &QAction::triggered, this,
-                [this, c] { openReportForm(c, false); });
-        connect(addItem(previews, item.preview, QString::fromLatin1(item.caption)), &QAction::triggered, this,
-                [this, c] { openReportForm(c, true); });
-    }
-    reports->addMenu(previews);
-    addSeparator(reports, "CarrierReport1");
-    struct ListingItem {
-        const char* print;
-        const char* preview;
-        const char* caption;
-        const char* previewCaption;
-        reports::Listing listing;
-    };
-    static const ListingItem listings[] = {
-        {"CarrierReport1", "TBItem12", "Carriers Listing", "Carrier Listing", reports::Listing::Carriers},
-        {"ConsigneeReport1", "TBItem13", "Consignee's/Customers Listing by Name",
-         "Consignee's/Customers Listing by Name", reports::Listing::ConsigneesByName},
-        {"ConsigneesCustomersListingbyConsID1", "TBConsbyConsidPreview", "Consignee's/Customer Listing by Cons ID",
-         "Consignee's/Customer Listing by Cons ID", reports::Listing::ConsigneesById},
-        {"TBItem10", "TBItem11", "Deliver-to Listing", "Deliver-to Listing", reports::Listing::DeliverTo},
-        {"DescriptionofArticlesList1", "TBItem15", "Descriptions/Items Listing by Desc.",
-         "Descriptions/Items Listing by Desc", reports::Listing::DescriptionsByDesc},
-        {"DescriptionsItemsListingbyProdId1", "TBItem16", "Descriptions/Items Listing by Prod Id.",
-         "Descriptions/Items Listing by Prod Id.", reports::Listing::DescriptionsByProdId},
-    };
-    QMenu* filePreviews = submenu(reports, "PreviewFileListings1", QStringLiteral("Preview File Listings"));
-    reports->removeAction(filePreviews->menuAction());
-    for (const ListingItem& item : listings) {
-        const reports::Listing l = item.listing;
-        connect(addItem(reports, item.print, QString::fromLatin1(item.caption)), &QAction::triggered, this,
-                [this, l] { listing(l, false); });
-        connect(addItem(filePreviews, item.preview, QString::fromLatin1(item.previewCaption)), &QAction::triggered,
-                this, [this, l] { listing(l, true); });
-    }
-    reports->addMenu(filePreviews);
-    addSeparator(reports, "BOLTermsConditions1");
-    connect(addItem(reports, "BOLTermsConditions1", QStringLiteral("BOL Terms && Conditions ")), &QAction::triggered,
-            this, [this] { termsPage(); });
-    addSeparator(reports, "mnuCustomReports")->setVisible(false);
-    QAction* custom = addItem(reports, "mnuCustomReports", QStringLiteral("Custom Reports"));
-    custom->setVisible(false);
-    connect(custom, &QAction::triggered, this, [this] { customReports(); });
-    // File > Import/Export > Export > "Create BOL Export Excel file": the bill export, code "8".
-    QAction* exportBills = addItem(exportMenu, "TBItem14", QStringLiteral("Create BOL Export Excel file"));
-    connect(exportBills, &QAction::triggered, this, [this] { openReportForm(reports::code::kBillExport, false); });
-}
-
-Tfmseldate* Tfmmain::openReportForm(const QString& code, bool preview) {
-    if (!dm_) return nullptr;
-    // A pending edit of the bill is stored before the report reads the bills.
-    try {
-        if (dm_->dbbolh.isOpen() && dm_->dbbolh.state() != tables::Dataset::State::Browse) dm_->dbbolh.post();
-    } catch (const tables::TableError& e) {
-        showError(e.message());
-        return nullptr;
-    }
-    auto* form = new Tfmseldate(*dm_, state_, this);
-    form->setWindowFlag(Qt::Window);
-    form->lblReportNo()->setText(code);
-    if (code != reports::code::kBillExport)
-        form->lblprint()->setText(preview ? QStringLiteral("preview") : QStringLiteral("print"));
-    form->lblReport()->setText(reports::reportTitle(code, preview));
-    form->setMessageService(&forwardMessages_);
-    if (reportFormHook_) reportFormHook_(*form);
-    form->show();
-    return form;
-}
-
-void Tfmmain::listing(reports::Listing which, bool preview) {
-    if (!dm_) return;
-    try {
-        reports::runListing(which, preview, *dm_, this, listingOutput_);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
-
-void Tfmmain::termsPage() {
-    if (printSetup_) {
-        printSetup_->printing().printTerms(this);
-        return;
-    }
-    if (auto& printer = reports::termsPagePrinter()) {
-        printer(this);
-        return;
-    }
-    notAvailable(QStringLiteral("BOL Terms & Conditions"));
-}
-
-QString Tfmmain::customReportFolder() const {
-    return customLauncherFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : customLauncherFolder_;
-}
-
-void Tfmmain::customReports() {
-    if (!dm_) return;
-    reports::CustomReportsResult result;
-    try {
-        sys::ProcessLauncher launcher(customReportFolder());
-        result = reports::runCustomReports(*dm_, state_, launcher);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!result.started) showError(result.error);
-    // New report-designer tables are opened by the next start of the program.
-    if (result.tablesCreated) close();
 }
 
 }  // namespace ladex

@@ -10,9 +10,10 @@
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
 #include "ladex/billentry/displaymodel.h"
+#include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/shipperchange.h"
 #include "ladex/billentry/userlevels.h"
-#include "ladex/reports/listings.h"
+#include "ladex/reports/reportcommands.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
@@ -56,19 +57,22 @@ class BillEmail;
 class BillTotals;
 class HeaderEntry;
 class ItemFill;
+class LineEntry;
 class PackedRowLayout;
 class PickListFields;
 struct MasterContext;
 class TfmeBOLNo;
 class Tfmprintsetup;
 class Tfmseldate;
+class SetupCommands;
 
 class Tfmmain : public QMainWindow,
                 public BillStatusView,
                 public MainWindowStartup,
                 public BillEntryView,
                 public ValidationView,
-                public ShipperChangeView {
+                public ShipperChangeView,
+                public HeaderWindow {
     Q_OBJECT
 public:
     explicit Tfmmain(ProgramState& state, QWidget* parent = nullptr);
@@ -152,12 +156,10 @@ public:
     TfmEmailTrackingLink* fmEmailTrackingLink() const { return fmEmailTrackingLink_; }
     // What the master-file screens opened from this window work with: the data module, the
     // program state, the window's messages and the tracking-link setup.
-    MasterContext masterContext();
-    // Setup > "Email System Setup".
-    void TBItem8Click();
+    MasterContext masterContext() override;
     // The header's look-up fills and the forms it opens; present once the data module is set.
     HeaderEntry* headerEntry() const { return headerEntry_; }
-    ItemFill* itemFill() const { return itemFill_.get(); }
+    ItemFill* itemFill() const;
 
     // ---- batch selection and shipper change ----
     // File > Batch Processing > "BOL Batch Selections": the batch selection screen, modally; the
@@ -179,14 +181,17 @@ public:
 
     // ---- the window's parts by name ----
     // A control, label or button by its object name; nullptr when the window has none.
-    QWidget* control(const QString& name) const;
+    QWidget* control(const QString& name) const override;
     // A menu item by its object name (separators: the item's name + "Sep").
-    QAction* menuItem(const QString& name) const;
+    QAction* menuItem(const QString& name) const override;
     ui::DbGrid* grdDetail() const { return grdDetail_; }
     ui::DbNavigator* navigator() const { return navigator_; }
-    ui::LookupCombo* shipperLookup() const { return eshipperlookup_; }
+    ui::LookupCombo* shipperLookup() const override { return eshipperlookup_; }
     // The look-up combos whose matched() the entry handlers follow, by control name.
-    ui::LookupCombo* lookupCombo(const QString& name) const;
+    ui::LookupCombo* lookupCombo(const QString& name) const override;
+    // ---- HeaderWindow ----
+    QWidget* widget() override { return this; }
+    bool entryEnabled() const override { return status_.entryEnabled; }
     // The state the display configuration left, passed back on its next run.
     const DisplayState& displayState() const { return display_; }
     // The status lock's 40 controls.
@@ -215,35 +220,18 @@ public:
     void mnuEmailBillClick();
     void Preview1Click();
     void PrintBlankBOL1Click();
-    // ---- the report commands ----
-    // A new report form for a code, shown without blocking the window; it frees itself after one
-    // run. A pending edit of the bill is posted first.
-    Tfmseldate* openReportForm(const QString& code, bool preview);
-    // A master-file listing, printed or previewed.
-    void listing(reports::Listing which, bool preview);
-    void termsPage();
-    void customReports();
-    // Tests: the folder the custom report program is looked for in (default: the running
-    // program's), what each new report form gets before it shows, and the listings' output.
-    void setCustomReportFolder(const QString& folder) { customLauncherFolder_ = folder; }
-    QString customReportFolder() const;
-    void setReportFormHook(std::function<void(Tfmseldate&)> hook) { reportFormHook_ = std::move(hook); }
-    void setListingOutput(std::function<void(report::Report&, bool)> deliver) { listingOutput_ = std::move(deliver); }
+    // ---- the report commands (the Reports menu and the bill export) ----
+    ReportCommands& reportCommands() { return *reports_; }
     // ---- the shipper setup and the options screen (created by the program after the data module) ----
     // `showShipperSetup` answers the shipper commands and the "F4 - Change Shipper" label;
     // `showOptions` answers Setup > "Displayed/Options Fields", after which the display runs again.
     void setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions);
-
-    // The commands that are not built yet say so when chosen; their menu items and buttons by
-    // name, and the message for a command's caption.
-    static const QStringList& commandsNotBuilt();
 
     // ---- shipping labels ----
     // "Print Shipping Labels" (F9) and its caption "F9 - Print labels": the label form, shown
     // beside the window or brought to the front. The form exists once the data module is set.
     void PrintLabels1Click();
     labels::TfmNoLabels* fmNoLabels() const { return fmNoLabels_; }
-    static QString notAvailableMessage(const QString& caption);
 
 signals:
     // The shipper look-up of the toolbar made another shipper current.
@@ -267,10 +255,6 @@ private:
     void buildGrid();
     void buildButtons();
     void buildMenus();
-    void buildReportMenu(QMenu* reports, QMenu* previews, QMenu* exportMenu,
-                         const std::function<QMenu*(QMenu*, const char*, const QString&)>& submenu);
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {});
-    QAction* addSeparator(QMenu* menu, const char* itemName);
     QLabel* addLabel(const char* name, const QString& caption);
     void register_(QWidget* widget, const char* name);
     void bindData();
@@ -282,16 +266,13 @@ private:
     void noteUnknown(const QString& name);
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
-    void connectCommandsNotBuilt();
     void connectPrintCommands();
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
     // The display rows of the bill report, applied to the print dialog's report.
     void applyReportElements(const DisplayState& state);
     void connectBatchAndShipperChange();
-    void connectUsersAndInactivity();
-    // Setup > "Email System Setup"; the tracking-link screen made once with the data module.
-    void connectEmailSetup();
+    void connectInactivityWatch();
     void startInactivityWatch();
     // The in-grid description editor keeps or converts the typed case.
     void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
@@ -318,17 +299,6 @@ private:
 
     // ---- line entry and the pick-list fields ----
     void connectLineEntry();
-    // Runs a step of the line entry; an error of the table layer is shown.
-    void runLineStep(const std::function<void()>& step);
-    void lineLookupChosen(const QString& field);
-    void lineColumnExited(const QString& field);
-    void lineFunctionKey(int key);
-    // "Add/Modify" of the item dialogs: the description screen, shown over the dialog.
-    void showDescriptionScreen();
-    // Double click, F2 and exit of the header pick-list fields; true when the event is used.
-    bool pickListEvent(QObject* watched, QEvent* event);
-    void openPickList(const QString& control);
-    void maintainPickList(int number);
 
     // Hands every message to the window's current message service, which may be set after the
     // bill logic is made.
@@ -373,8 +343,7 @@ private:
     std::unique_ptr<BillTotals> totals_;
     std::unique_ptr<BillValidation> validation_;
     std::unique_ptr<BillSelection> selection_;
-    std::unique_ptr<ItemFill> itemFill_;
-    std::unique_ptr<PickListFields> pickListFields_;
+    std::unique_ptr<LineEntry> lineEntry_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
     Tfmprintsetup* printSetup_ = nullptr;
     labels::TfmNoLabels* fmNoLabels_ = nullptr;
@@ -397,9 +366,8 @@ private:
     PackedRowLayout* placardRow_ = nullptr;
     QTimer* timer1_ = nullptr;
     std::function<void()> inactivityTick_;
-    QString customLauncherFolder_;
-    std::function<void(Tfmseldate&)> reportFormHook_;
-    std::function<void(report::Report&, bool)> listingOutput_;
+    std::unique_ptr<ReportCommands> reports_;
+    std::unique_ptr<SetupCommands> setup_;
 
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QAction*> actions_;

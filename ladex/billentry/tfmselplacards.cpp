@@ -8,6 +8,7 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -36,23 +37,18 @@ TfmSelPlacards::TfmSelPlacards(const MasterContext& context, QWidget* parent)
     if (!dm.dbplac.isOpen()) dm.dbplac.open();
 
     auto* bar = new QMenuBar(this);
-    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        actions_.insert(a->objectName(), a);
-        return a;
-    };
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    connect(item(file, "Exit1", QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    connect(item(edit, "MaintainPlacardsFile1", QStringLiteral("Maintain Placards File")), &QAction::triggered, this,
-            &TfmSelPlacards::MaintainPlacardsFile1Click);
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = item(help, "Help2", QStringLiteral("&Help"));
-    // No help viewer exists: the item is hidden, as on the main window.
-    helpItem->setVisible(false);
-    connect(item(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this,
-            &TfmSelPlacards::aboutRequested);
+    // No help viewer exists: the help item is hidden, as on the main window.
+    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar)
+        .build(bar, {ui::submenu({}, QStringLiteral("&File"),
+                                 {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
+                     ui::submenu(
+                         {}, QStringLiteral("&Edit"),
+                         {ui::command(QStringLiteral("MaintainPlacardsFile1"), QStringLiteral("Maintain Placards File"),
+                                      [this] { MaintainPlacardsFile1Click(); })}),
+                     ui::submenu({}, QStringLiteral("&Help"),
+                                 {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hidden(),
+                                  ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
+                                              [this] { emit aboutRequested(); })})});
 
     auto* instruction = new QLabel(kInstruction);
     add(instruction, QStringLiteral("lblInstruction"));

@@ -4,6 +4,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -36,20 +37,15 @@ Tfmshpchg::Tfmshpchg(TDM& dm, ShipperChange& rules, ui::MessageService& messages
     setWindowTitle(QStringLiteral("Varnel Bill of Lading - Change Shipper Assignment"));
 
     auto* bar = new QMenuBar(this);
-    auto add = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        actions_.insert(a->objectName(), a);
-        return a;
-    };
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    connect(add(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &Tfmshpchg::closeClick);
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = add(help, "Help1", QStringLiteral("&Help"));
-    // No help viewer exists: the item is hidden, as on the main window.
-    helpItem->setVisible(false);
-    helpItem->setEnabled(false);
-    connect(add(help, "About1", QStringLiteral("&About...")), &QAction::triggered, this, &Tfmshpchg::aboutRequested);
+    // No help viewer exists: the help item is hidden, as on the main window.
+    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar)
+        .build(bar, {ui::submenu(
+                         {}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { closeClick(); })}),
+                     ui::submenu({}, QStringLiteral("&Help"),
+                                 {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                                  ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
+                                              [this] { emit aboutRequested(); })})});
 
     label_ = new QLabel(QStringLiteral("Select the Shipper to be Assigned to the Bill."));
     label_->setObjectName(QStringLiteral("Label1"));

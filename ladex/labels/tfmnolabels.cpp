@@ -4,6 +4,7 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -40,23 +41,18 @@ TfmNoLabels::TfmNoLabels(TDM& dm, std::function<QStringList()> toBlock, QWidget*
     setModal(false);
 
     auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QAction* print = file->addAction(QStringLiteral("&Print"));
-    print->setObjectName(QStringLiteral("Print1"));
-    connect(print, &QAction::triggered, this, [this] { btnPrintClick(); });
-    QAction* close = file->addAction(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Exit1"));
-    connect(close, &QAction::triggered, this, &QDialog::reject);
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = help->addAction(QStringLiteral("&Help"));
-    helpItem->setObjectName(QStringLiteral("Help2"));
-    // No help viewer exists: the item is hidden, as on the main window.
-    helpItem->setVisible(false);
-    helpItem->setEnabled(false);
-    QAction* about = help->addAction(QStringLiteral("&About..."));
-    about->setObjectName(QStringLiteral("About1"));
-    connect(about, &QAction::triggered, this, &TfmNoLabels::aboutRequested);
-    actions_ << print << close << helpItem << about;
+    // No help viewer exists: the help item is hidden, as on the main window.
+    QHash<QString, QAction*> items;
+    ui::MenuBuilder(*this, items, ui::MenuBuilder::Keys::MenuBar)
+        .build(bar, {ui::submenu(
+                         {}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("Print1"), QStringLiteral("&Print"), [this] { btnPrintClick(); }),
+                          ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { reject(); })}),
+                     ui::submenu({}, QStringLiteral("&Help"),
+                                 {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                                  ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
+                                              [this] { emit aboutRequested(); })})});
+    for (const char* name : {"Print1", "Exit1", "Help2", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
     auto* heading = new QLabel(QStringLiteral("Please select the number of labels to print."));
     QFont bold = heading->font();

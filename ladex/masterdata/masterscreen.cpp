@@ -15,6 +15,7 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -194,33 +195,21 @@ void MasterScreen::showModal(const QString& className, const MasterContext& cont
 
 void MasterScreen::buildMenus(QWidget* barWidget) {
     auto* bar = static_cast<QMenuBar*>(barWidget);
-    auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {}) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
-        actions_.insert(a->objectName(), a);
-        return a;
-    };
-    auto top = [this, bar](const QString& caption) {
-        QMenu* m = menus_.value(caption);
-        if (!m) {
-            m = bar->addMenu(caption);
-            menus_.insert(caption, m);
-        }
-        return m;
-    };
-
-    QMenu* file = top(QStringLiteral("&File"));
-    connect(add(file, "Exit1", QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
-
+    // The top menus in the order they first appear: File, the screen's Edit menu, then those of
+    // the screen's own items.
     const QString editCaption = QString::fromLatin1(screen_.editMenu);
-    QMenu* edit = top(editCaption);
-    connect(add(edit, "NewRecord1", QStringLiteral("New Record"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, &MasterScreen::newRecord);
-    connect(add(edit, "DeleteRecord1", QStringLiteral("Delete Record"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
-            &QAction::triggered, this, &MasterScreen::deleteRecord);
+    ui::Menu menus{ui::submenu({}, QStringLiteral("&File"),
+                               {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })})};
+    auto top = [&menus](const QString& caption) -> ui::Menu& {
+        for (ui::MenuItem& m : menus)
+            if (m.caption == caption) return m.items;
+        menus.push_back(ui::submenu({}, caption, {}));
+        return menus.back().items;
+    };
+    top(editCaption) = {ui::command(QStringLiteral("NewRecord1"), QStringLiteral("New Record"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newRecord(); }),
+                        ui::command(QStringLiteral("DeleteRecord1"), QStringLiteral("Delete Record"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteRecord(); })};
 
     const QHash<QString, void (MasterScreen::*)()> handlers{
         {QStringLiteral("ClearFilter1"), &MasterScreen::clearFilter},
@@ -230,13 +219,14 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
     };
     for (const MasterMenuItem& item : screen_.menus) {
         const QString caption = QString::fromLatin1(item.menu);
-        QMenu* m = caption == QLatin1String("Edit") ? edit : top(caption);
-        QAction* a =
-            add(m, item.name, QString::fromLatin1(item.caption), QKeySequence(QString::fromLatin1(item.shortcut)));
-        a->setVisible(item.visible);
-        a->setEnabled(item.visible);
-        if (auto h = handlers.value(a->objectName())) connect(a, &QAction::triggered, this, h);
+        ui::MenuItem entry = ui::command(QString::fromLatin1(item.name), QString::fromLatin1(item.caption),
+                                         QKeySequence(QString::fromLatin1(item.shortcut)));
+        if (auto h = handlers.value(entry.name)) entry.handler = [this, h] { (this->*h)(); };
+        entry.visible = entry.enabled = item.visible;
+        top(caption == QLatin1String("Edit") ? editCaption : caption).push_back(entry);
     }
+    ui::MenuBuilder builder(*this, actions_);
+    for (const ui::MenuItem& m : menus) menus_.insert(m.caption, builder.addMenu(bar, m));
     // A menu whose entries are all hidden is hidden with them.
     for (QMenu* m : std::as_const(menus_)) {
         bool any = false;
@@ -245,14 +235,12 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
     }
 
     // Help and About stay hidden until the help and the about box exist.
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = builder.addMenu(
+        bar, ui::submenu({}, QStringLiteral("&Help"),
+                         {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                          ui::command(QStringLiteral("About1"), QStringLiteral("&About...")).hiddenAndDisabled()})
+                 .hidden());
     menus_.insert(QStringLiteral("&Help"), help);
-    for (auto [name, caption] : {std::pair{"Help2", "&Help"}, std::pair{"About1", "&About..."}}) {
-        QAction* a = add(help, name, QString::fromLatin1(caption));
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
-    help->menuAction()->setVisible(false);
 }
 
 QWidget* MasterScreen::buildField(const MasterField& f) {

@@ -1,7 +1,5 @@
 #include "ladex/setup/tfmctrlsetup.h"
 
-#include "ladex/setup/menuitems.h"
-
 #include "common/codes.h"
 #include "ladex/setup/codedcombo.h"
 #include "ladex/setup/tfmdft3rd.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,32 +141,33 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        return addMenuItem(*this, actions_, menu, name, caption, keys);
-    };
-    QMenu* file = menus->addMenu(QStringLiteral("&File"));
-    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &Tfmctrlsetup::CloseCommand);
-    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
-    connect(addItem(edit, "SetupOptions1", QStringLiteral("Setup Options")), &QAction::triggered, this, [this] {
-        if (context_.showOptions) context_.showOptions();
-    });
-    connect(addItem(edit, "DefaultBillTo1", QStringLiteral("Default - Send Freight Bill-to Address")),
-            &QAction::triggered, this, &Tfmctrlsetup::DefaultBillTo);
-    connect(addItem(edit, "DeleteShipper1", QStringLiteral("Delete Shipper")), &QAction::triggered, this,
-            &Tfmctrlsetup::DeleteShipper);
-    QAction* keyOff = addItem(edit, "TurnoffKeyFieldtoFix1", QStringLiteral("Turn off Key Field to Fix"),
-                              QKeySequence(Qt::CTRL | Qt::Key_K));
-    hideKeepingKeys(*this, keyOff);
-    connect(keyOff, &QAction::triggered, this, &Tfmctrlsetup::TurnOffKeyField);
-    connect(addItem(edit, "ExpandShrinkGrid1", QStringLiteral("Expand/Shrink Grid Display"), QKeySequence(Qt::Key_F4)),
-            &QAction::triggered, this, &Tfmctrlsetup::ExpandShrinkGrid);
-    QAction* filterRow = addItem(edit, "TurnonFilterRowonGrid1", QStringLiteral("Turn On/Off Filter Row on Grid"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_F));
-    filterRow->setCheckable(true);
-    connect(filterRow, &QAction::triggered, this, &Tfmctrlsetup::ToggleFilterRow);
-    connect(addItem(edit, "ClearFilter1", QStringLiteral("Clear Filter"), QKeySequence(Qt::Key_Escape)),
-            &QAction::triggered, this, &Tfmctrlsetup::ClearFilter);
-    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
+    ui::MenuBuilder(*this, actions_)
+        .build(
+            menus,
+            {ui::submenu({}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { CloseCommand(); })}),
+             ui::submenu(
+                 {}, QStringLiteral("&Edit"),
+                 {ui::command(QStringLiteral("SetupOptions1"), QStringLiteral("Setup Options"),
+                              [this] {
+                                  if (context_.showOptions) context_.showOptions();
+                              }),
+                  ui::command(QStringLiteral("DefaultBillTo1"),
+                              QStringLiteral("Default - Send Freight Bill-to Address"), [this] { DefaultBillTo(); }),
+                  ui::command(QStringLiteral("DeleteShipper1"), QStringLiteral("Delete Shipper"),
+                              [this] { DeleteShipper(); }),
+                  ui::command(QStringLiteral("TurnoffKeyFieldtoFix1"), QStringLiteral("Turn off Key Field to Fix"),
+                              QKeySequence(Qt::CTRL | Qt::Key_K), [this] { TurnOffKeyField(); })
+                      .keepingKeys(),
+                  ui::command(QStringLiteral("ExpandShrinkGrid1"), QStringLiteral("Expand/Shrink Grid Display"),
+                              QKeySequence(Qt::Key_F4), [this] { ExpandShrinkGrid(); }),
+                  ui::command(QStringLiteral("TurnonFilterRowonGrid1"),
+                              QStringLiteral("Turn On/Off Filter Row on Grid"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                              [this] { ToggleFilterRow(); })
+                      .withCheck(),
+                  ui::command(QStringLiteral("ClearFilter1"), QStringLiteral("Clear Filter"),
+                              QKeySequence(Qt::Key_Escape), [this] { ClearFilter(); })}),
+             ui::helpMenu(context_.help, context_.about)});
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body);

@@ -1,7 +1,5 @@
 #include "ladex/setup/tfmdspsel.h"
 
-#include "ladex/setup/menuitems.h"
-
 #include "common/codes.h"
 #include "ladex/setup/codedcombo.h"
 #include "platform/ui/dbcheckbox.h"
@@ -10,6 +8,7 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -58,19 +57,20 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        return addMenuItem(*this, actions_, menu, name, caption, keys);
-    };
-    QMenu* file = menus->addMenu(QStringLiteral("&File"));
-    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
-    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
-    connect(addItem(edit, "ResetCustomFieldNames1", QStringLiteral("Reset - Custom Field Names back to defaults")),
-            &QAction::triggered, this, &TfmDspSel::ResetFieldNames);
-    connect(addItem(edit, "MaintainLegalStatements1", QStringLiteral("Maintain Legal Statements")), &QAction::triggered,
-            this, [this] {
-                if (context_.showLegal) context_.showLegal();
-            });
-    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
+    ui::MenuBuilder(*this, actions_)
+        .build(menus,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { close(); })}),
+                ui::submenu({}, QStringLiteral("&Edit"),
+                            {ui::command(QStringLiteral("ResetCustomFieldNames1"),
+                                         QStringLiteral("Reset - Custom Field Names back to defaults"),
+                                         [this] { ResetFieldNames(); }),
+                             ui::command(QStringLiteral("MaintainLegalStatements1"),
+                                         QStringLiteral("Maintain Legal Statements"),
+                                         [this] {
+                                             if (context_.showLegal) context_.showLegal();
+                                         })}),
+                ui::helpMenu(context_.help, context_.about)});
 
     auto* heading = new QLabel(OptionsRules::kHeading, this);
     heading->setObjectName(QStringLiteral("lblHeading"));

@@ -1,7 +1,5 @@
 #include "ladex/setup/tfmemailconfig.h"
 
-#include "ladex/setup/menuitems.h"
-
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbedit.h"
@@ -10,6 +8,7 @@
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -115,12 +114,11 @@ Tfmemailconfig::Tfmemailconfig(const EmailSetupContext& context, QWidget* parent
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        return addMenuItem(*this, actions_, menu, name, caption, keys);
-    };
-    QMenu* file = menus->addMenu(QStringLiteral("&File"));
-    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::close);
-    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
+    ui::MenuBuilder(*this, actions_)
+        .build(menus,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { close(); })}),
+                ui::helpMenu(context_.help, context_.about)});
 
     auto* heading = new QLabel(kHeading, this);
     heading->setObjectName(QStringLiteral("Label13"));

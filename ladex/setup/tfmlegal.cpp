@@ -1,6 +1,5 @@
 #include "ladex/setup/tfmlegal.h"
 
-#include "ladex/setup/menuitems.h"
 #include "ladex/setup/setupcommand.h"
 
 #include "common/codes.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -56,20 +56,20 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        return addMenuItem(*this, actions_, menu, name, caption, keys);
-    };
-    QMenu* file = menus->addMenu(QStringLiteral("&File"));
-    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::accept);
-    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
-    connect(addItem(edit, "ResetLegal1", QStringLiteral("Reset Legal Statement Verbage to original BOL Default")),
-            &QAction::triggered, this, &Tfmlegal::ResetStatement);
-    connect(addItem(edit, "FonttoPrint1", QStringLiteral("Font to print")), &QAction::triggered, this,
-            &Tfmlegal::FontToPrint);
-    QAction* watermark = addItem(edit, "Watermark1", QStringLiteral("Watermark"));
-    watermark->setCheckable(true);
-    connect(watermark, &QAction::triggered, this, &Tfmlegal::ToggleWatermark);
-    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
+    ui::MenuBuilder(*this, actions_)
+        .build(menus,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { accept(); })}),
+                ui::submenu({}, QStringLiteral("&Edit"),
+                            {ui::command(QStringLiteral("ResetLegal1"),
+                                         QStringLiteral("Reset Legal Statement Verbage to original BOL Default"),
+                                         [this] { ResetStatement(); }),
+                             ui::command(QStringLiteral("FonttoPrint1"), QStringLiteral("Font to print"),
+                                         [this] { FontToPrint(); }),
+                             ui::command(QStringLiteral("Watermark1"), QStringLiteral("Watermark"),
+                                         [this] { ToggleWatermark(); })
+                                 .withCheck()}),
+                ui::helpMenu(context_.help, context_.about)});
 
     auto* caution = new QLabel(kCaution, this);
     caution->setObjectName(QStringLiteral("lblCaution"));

@@ -2,6 +2,7 @@
 
 #include "ladex/setup/programshutdown.h"
 #include "ladex/startup/tdm.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/placementstore.h"
 
 #include <QGuiApplication>
@@ -47,20 +48,18 @@ Tfmshutdown::Tfmshutdown(ProgramState& state, TDM* dm, QWidget* parent)
     layout->addWidget(btnStayOpen_, 0, Qt::AlignHCenter);
     setCentralWidget(central);
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    exit1_ = file->addAction(QStringLiteral("Stay Open"));
-    exit1_->setObjectName(QStringLiteral("Exit1"));
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* help = helpMenu->addAction(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    QAction* about = helpMenu->addAction(QStringLiteral("&About..."));
-    about->setObjectName(QStringLiteral("About1"));
-    connect(help, &QAction::triggered, this, [this] {
-        if (help_) help_();
-    });
-    connect(about, &QAction::triggered, this, [this] {
-        if (about_) about_();
-    });
+    QHash<QString, QAction*> items;
+    ui::MenuBuilder(*this, items, ui::MenuBuilder::Keys::MenuBar)
+        .build(menuBar(), {ui::submenu({}, QStringLiteral("&File"),
+                                       {ui::command(QStringLiteral("Exit1"), QStringLiteral("Stay Open"))}),
+                           ui::helpMenu(
+                               [this] {
+                                   if (help_) help_();
+                               },
+                               [this] {
+                                   if (about_) about_();
+                               })});
+    exit1_ = items.value(QStringLiteral("Exit1"));
 
     timer2_ = new QTimer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));

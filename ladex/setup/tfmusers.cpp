@@ -1,7 +1,5 @@
 #include "ladex/setup/tfmusers.h"
 
-#include "ladex/setup/menuitems.h"
-
 #include "ladex/startup/tdm.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/dbedit.h"
@@ -10,6 +8,7 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/menu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -80,20 +79,18 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     auto* menus = new QMenuBar(this);
     outer->setMenuBar(menus);
-    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-        return addMenuItem(*this, actions_, menu, name, caption, keys);
-    };
-    QMenu* file = menus->addMenu(QStringLiteral("&File"));
-    connect(addItem(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, &QDialog::close);
-    QMenu* edit = menus->addMenu(QStringLiteral("&Edit"));
-    connect(addItem(edit, "NewUser1", QStringLiteral("New User"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, &Tfmusers::NewUser);
-    connect(addItem(edit, "DeleteUser1", QStringLiteral("Delete User"), QKeySequence(Qt::CTRL | Qt::Key_Delete)),
-            &QAction::triggered, this, &Tfmusers::DeleteUser);
-    connect(
-        addItem(edit, "ShowPasswords1", QStringLiteral("Show Passwords"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)),
-        &QAction::triggered, this, &Tfmusers::ShowPasswords);
-    addHelpMenu(*this, actions_, menus, context_.help, context_.about);
+    ui::MenuBuilder(*this, actions_)
+        .build(menus,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { close(); })}),
+                ui::submenu({}, QStringLiteral("&Edit"),
+                            {ui::command(QStringLiteral("NewUser1"), QStringLiteral("New User"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewUser(); }),
+                             ui::command(QStringLiteral("DeleteUser1"), QStringLiteral("Delete User"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { DeleteUser(); }),
+                             ui::command(QStringLiteral("ShowPasswords1"), QStringLiteral("Show Passwords"),
+                                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), [this] { ShowPasswords(); })}),
+                ui::helpMenu(context_.help, context_.about)});
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body);

@@ -8,6 +8,8 @@
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
+#include "ladex/billentry/mainmenu.h"
+#include "ladex/startup/notbuilt.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/seeding.h"
@@ -566,7 +568,7 @@ TEST(PackedRow, ANarrowWindowPlacesTheCarrierFieldsWhereTheModelSays) {
 TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
     ladex::Tfmmain& w = open();
     int said = 0;
-    for (const QString& name : ladex::Tfmmain::commandsNotBuilt()) {
+    for (const QString& name : ladex::commandsNotBuilt()) {
         SCOPED_TRACE(name.toStdString());
         const int before = int(messages.shown().size());
         QString caption;
@@ -582,12 +584,12 @@ TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
             b->click();
         }
         ASSERT_EQ(int(messages.shown().size()), before + 1);
-        EXPECT_EQ(messages.shown().back().text, ladex::Tfmmain::notAvailableMessage(caption));
+        EXPECT_EQ(messages.shown().back().text, ladex::notAvailableMessage(caption));
         EXPECT_EQ(messages.shown().back().type, ui::MessageType::Information);
         EXPECT_FALSE(caption.isEmpty());
         ++said;
     }
-    EXPECT_GE(said, ladex::Tfmmain::commandsNotBuilt().size() - 1);
+    EXPECT_GE(said, ladex::commandsNotBuilt().size() - 1);
 
     // The "Add/Modify" button of the line's description look-up opens the description screen, and the
     // terms box opens the bill-to form when it is left: neither says anything.

@@ -1,6 +1,7 @@
 // The label form over a seeded folder: F9 and its caption show it beside the main window, it
 // shows the shipper's stock and default count, Print runs the labels of the current bill
 // (addressed as the main window's address controls stand) and closes the form.
+#include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/labels/tfmnolabels.h"
 #include "platform/system/settings.h"
@@ -104,7 +105,7 @@ TEST_F(LabelForm, F9AndItsCaptionShowTheFormBesideTheWindow) {
     TfmNoLabels* form = w.fmNoLabels();
     ASSERT_NE(form, nullptr) << "made with the window's data module";
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(ladex::Tfmmain::commandsNotBuilt().contains("PrintLabels1"));
+    EXPECT_FALSE(ladex::commandsNotBuilt().contains("PrintLabels1"));
     QAction* f9 = w.menuItem("PrintLabels1");
     ASSERT_NE(f9, nullptr);
     EXPECT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));

@@ -1,6 +1,7 @@
 // The main window's Maintenance menu opens each master-file screen modally, owned by the window;
 // the descriptions, third parties and placards start from their first record.
 #include "tests/ladex/masterdata/masterfolder.h"
+#include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "platform/ui/messageservice.h"
@@ -47,7 +48,7 @@ TEST_F(MaintenanceMenu, EachItemOpensItsScreenModally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_FALSE(ladex::Tfmmain::commandsNotBuilt().contains(QString::fromLatin1(c.item)));
+        EXPECT_FALSE(ladex::commandsNotBuilt().contains(QString::fromLatin1(c.item)));
         if (c.startsFirst) c.startsFirst->last();
         QString opened, caption;
         QWidget* owner = nullptr;

@@ -40,7 +40,7 @@ protected:
         window = std::make_unique<ladex::Tfmmain>(state);
         window->setDataModule(&dm);
         window->setMessageService(&messages);
-        window->setCustomReportFolder(dir.filePath("bin"));
+        window->reportCommands().setCustomReportFolder(dir.filePath("bin"));
         window->initmain();
         window->prcSetDisplay();
         window->show();
@@ -156,7 +156,7 @@ TEST_F(ReportCommands, EachMenuItemOpensItsFormWithCodeOutputAndTitle) {
         QAction* a = w.menuItem(c.item);
         ASSERT_NE(a, nullptr);
         ladex::Tfmseldate* opened = nullptr;
-        w.setReportFormHook([&opened](ladex::Tfmseldate& f) { opened = &f; });
+        w.reportCommands().setReportFormHook([&opened](ladex::Tfmseldate& f) { opened = &f; });
         a->trigger();
         ASSERT_NE(opened, nullptr);
         QPointer<ladex::Tfmseldate> form(opened);
@@ -186,7 +186,7 @@ TEST_F(ReportCommands, TwoCommandsOpenTwoFormsAndAPendingEditIsPostedFirst) {
     dm.dbbolh.edit();
     dm.dbbolh.setValue("HConsignedto", "CHANGED");
     QList<QPointer<ladex::Tfmseldate>> forms;
-    w.setReportFormHook([&forms](ladex::Tfmseldate& f) { forms << &f; });
+    w.reportCommands().setReportFormHook([&forms](ladex::Tfmseldate& f) { forms << &f; });
     w.menuItem("DailyManifest1")->trigger();
     EXPECT_EQ(dm.dbbolh.state(), tables::Dataset::State::Browse);
     tables::Dataset check(dm.AdsConnection1, "BOLH");
@@ -210,7 +210,7 @@ TEST_F(ReportCommands, AfterTheMainBillReportsTheWindowShowsTheShippersBillsOnTh
             SCOPED_TRACE(QStringLiteral("%1 way %2").arg(item).arg(way).toStdString());
             int printedPages = -1;
             bool cancelled = false;
-            w.setReportFormHook([&](ladex::Tfmseldate& f) {
+            w.reportCommands().setReportFormHook([&](ladex::Tfmseldate& f) {
                 f.chkselectedshipperonly()->setChecked(false);
                 f.runner().askWorkbookName = [] { return QString(); };
                 f.runner().deliver = [&](report::Report& r, Output) {
@@ -250,7 +250,7 @@ TEST_F(ReportCommands, AfterTheMainBillReportsTheWindowShowsTheShippersBillsOnTh
 TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
     ladex::Tfmmain& w = open();
     QStringList delivered;
-    w.setListingOutput([&delivered](report::Report& r, bool preview) {
+    w.reportCommands().setListingOutput([&delivered](report::Report& r, bool preview) {
         delivered << r.name() + (preview ? "/preview" : "/print");
         // The company label (its name ends in "CoName") prints the current shipper's name.
         const report::PageList pages = r.layout();
@@ -298,7 +298,8 @@ TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
     EXPECT_TRUE(messages.texts().isEmpty());
     // A printing that fails still leaves the order bill entry uses.
     setShipper("CFlag04", "N");
-    w.setListingOutput([](report::Report&, bool) { throw std::runtime_error("the printer went away"); });
+    w.reportCommands().setListingOutput(
+        [](report::Report&, bool) { throw std::runtime_error("the printer went away"); });
     w.menuItem("ConsigneesCustomersListingbyConsID1")->trigger();
     EXPECT_EQ(dm.dbConsigned.indexName(), "BCONSIGNED");
     EXPECT_EQ(messages.texts(), QStringList{"the printer went away"});
@@ -312,7 +313,7 @@ TEST_F(ReportCommands, ListingsPutBackTheOrdersBillEntryUses) {
 TEST_F(ReportCommands, TheReportFormTakesTypedDatesAndRefusesAReversedPeriod) {
     ladex::Tfmmain& w = open();
     QPointer<ladex::Tfmseldate> form;
-    w.setReportFormHook([&form](ladex::Tfmseldate& f) { form = &f; });
+    w.reportCommands().setReportFormHook([&form](ladex::Tfmseldate& f) { form = &f; });
     w.menuItem("TBItem21")->trigger();  // the daily shipping log
     ASSERT_FALSE(form.isNull());
     int runs = 0;
@@ -443,7 +444,7 @@ TEST_F(ReportCommands, CustomReportsCreatesTheTablesPassesTheShipperAndEnds) {
 TEST_F(ReportCommands, CustomReportsSaysWhenItsProgramCannotStart) {
     ladex::Tfmmain& w = open();
     EXPECT_FALSE(w.customReportsShown());
-    w.customReports();
+    w.reportCommands().customReports();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().first().contains("Quillset.exe")) << messages.texts().first().toStdString();
     EXPECT_TRUE(w.isVisible()) << "the tables were there: the program goes on";

@@ -1,0 +1,131 @@
+#include "ladex/billentry/mainmenu.h"
+
+#include "ladex/billentry/userlevels.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace ladex {
+
+namespace {
+
+using ui::command;
+using ui::separator;
+using ui::submenu;
+
+QString s(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+ui::Menu joined(ui::Menu a, const ui::Menu& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+ui::Menu mainMenu(const MainMenuParts& p) {
+    ui::Menu maintenance = p.masterFiles;
+    maintenance.push_back(p.shippers);
+    maintenance.push_back(separator(s("mntUsers")));
+    maintenance.push_back(p.users);
+    maintenance.push_back(separator());
+    maintenance = joined(maintenance, p.pickLists);
+
+    ui::Menu help{
+        command(s("Help4"), s("&Help"), QKeySequence(Qt::Key_F1)),
+        command(s("BrenwickHomePage1"), s("Halvex Home Page")), command(s("CheckforUpdates1"), s("Check for Updates")),
+        command(s("SendFeedback1"), s("Send Feedback/Contact Support")), command(s("About2"), s("&About..."))};
+    // No help viewer exists: the items that open the help are hidden, and their key with them.
+    for (ui::MenuItem& item : help)
+        if (UserLevels::hiddenHelpItems().contains(item.name)) item = item.hiddenAndDisabled();
+
+    return {
+        submenu(s("File1"), s("&File"),
+                {submenu(s("ImportExport1"), s("Import/Export"),
+                         {submenu(s("Export1"), s("Export"),
+                                  {command(s("ExportCarriers1"), s("Carriers")),
+                                   command(s("ExportConsignees1"), s("Consignees")),
+                                   command(s("ExportShipTos1"), s("Consignee Ship To's")),
+                                   command(s("ExportDescriptions1"), s("Descriptions/Items")), p.billExport}),
+                          submenu(s("Import1"), s("Import"),
+                                  {command(s("ImportCarriers1"), s("Carriers")),
+                                   command(s("ImportConsignees1"), s("Consignees")),
+                                   command(s("ImportShipTos1"), s("Consignee Ship To's")),
+                                   command(s("ImportDescriptions1"), s("Descriptions/Items")),
+                                   command(s("BOLImport1"), s("BOL Import file load"))})}),
+                 submenu(s("Backup1"), s("Backup/Restore Data"),
+                         {command(s("BackupSaveDataFilestoArchives1"), s("Backup/Save Data Files to Archives")),
+                          command(s("Restore1"), s("Restore Previously Saved Data from Archives")),
+                          separator(s("Purge1")), command(s("Purge1"), s("Purge/Restore Old BOL's from/to System"))}),
+                 command(s("Preview1"), s("Preview")), separator(s("mnuEmailBill")),
+                 command(s("mnuEmailBill"), s("Email Bill")),
+                 submenu(s("BatchProcessing1"), s("Batch Processing"),
+                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections")),
+                          command(s("PrintBatchedBOLs1"), s("Print Batched BOL's"))}),
+                 command(s("Print1"), s("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)), separator(),
+                 command(s("Exit1"), s("E&xit"), p.exit)}),
+        submenu(
+            s("Edit1"), s("&Edit"),
+            {command(s("NewBOL1"), s("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N), p.newBill),
+             command(s("CopyNew1"), s("Copy/New"), p.copyNew).withHint(s("Copy this one and Create a New BOL")),
+             command(s("DeleteRecord1"), s("&Delete BOL Record"), p.deleteBill),
+             command(s("ModifyBOLDeclaredValues1"), s("Modify BOL Declared Values")),
+             command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
+             command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill")),
+             separator(s("TBEditLoad")).hidden(),
+             command(s("TBEditLoad"), s("Load Sales Orders"), QKeySequence(Qt::Key_F6)).hidden(),
+             command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
+             command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
+                 .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
+        submenu(s("Search1"), s("&Search"),
+                {command(s("SearchforBOL1"), s("Search BOL's")),
+                 command(s("TBItem9"), s("Search BOL Detail"), QKeySequence(Qt::CTRL | Qt::Key_F))}),
+        submenu(s("Maintenance1"), s("&Maintenance"), maintenance),
+        submenu(s("Reports1"), s("&Reports"),
+                joined(joined({command(s("PrintLabels1"), s("Print Shipping &Labels"), QKeySequence(Qt::Key_F9)),
+                               separator(s("PrintLabels1"))},
+                              p.reports),
+                       {separator(s("PrintBlankBOL1")), command(s("PrintBlankBOL1"), s("Print a Blank BOL form"))})),
+        submenu(s("Setup2"), s("Set&up"), p.setup),
+        submenu(s("Help1"), s("&Help"), help),
+        // Shown only when an update check finds a newer version; no update address is set.
+        separator(s("mnuupdateavailable")).hidden(),
+        command(s("mnuupdateavailable"), s("New Version"))
+            .withHint(s("There is a New Version of this software available."))
+            .hidden(),
+    };
+}
+
+const QStringList& commandsNotBuilt() {
+    static const QStringList names{// File
+                                   "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1",
+                                   "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1",
+                                   "BOLImport1", "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
+                                   // Edit
+                                   "ModifyBOLDeclaredValues1", "TBEditLoad",
+                                   // Search
+                                   "SearchforBOL1", "TBItem9",
+                                   // Setup
+                                   "TBItem2",
+                                   // Help and the update item
+                                   "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2",
+                                   "mnuupdateavailable"};
+    return names;
+}
+
+void connectCommandsNotBuilt(QWidget& window, const QHash<QString, QAction*>& items,
+                             const std::function<void(const QString&)>& notAvailable) {
+    // The caption as shown when chosen (the pick-list items take their captions from the
+    // captions record), without its access-key mark.
+    auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+    for (const QString& name : commandsNotBuilt()) {
+        QAction* a = items.value(name);
+        if (!a) throw std::logic_error("a command not built names no item of the window: " + name.toStdString());
+        QObject::connect(a, &QAction::triggered, &window, [a, plain, notAvailable] { notAvailable(plain(a->text())); });
+    }
+}
+
+}  // namespace ladex

@@ -1,0 +1,44 @@
+// The main window's menu bar ("Varnel Bill of Lading Menu"): the tree of File, Edit, Search,
+// Maintenance, Reports, Setup and Help and the bar item "New Version". The window gives its own
+// commands; each area gives the items it owns (reports, master files, setup).
+#pragma once
+
+#include "platform/ui/menu.h"
+
+#include <QHash>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace ladex {
+
+struct MainMenuParts {
+    // The window's own commands.
+    std::function<void()> exit;
+    std::function<void()> newBill;
+    std::function<void()> copyNew;
+    std::function<void()> deleteBill;
+    std::function<void()> batchBill;
+    std::function<void()> statusReset;
+    // The areas' items.
+    ui::Menu reports;            // the report catalogue, between the labels and the blank form
+    ui::MenuItem billExport;     // File > Import/Export > Export
+    ui::Menu masterFiles;        // Maintenance: Carriers to Special Instructions
+    ui::Menu pickLists;          // Maintenance: the pick lists
+    ui::MenuItem selectShipper;  // Edit
+    ui::MenuItem shippers;       // Maintenance
+    ui::MenuItem users;          // Maintenance
+    ui::Menu setup;              // the Setup menu
+};
+
+ui::Menu mainMenu(const MainMenuParts& parts);
+
+// The commands that are not built yet say so when chosen: their menu items by name.
+const QStringList& commandsNotBuilt();
+// Each of them runs `notAvailable` with its caption as shown when chosen.
+void connectCommandsNotBuilt(QWidget& window, const QHash<QString, QAction*>& items,
+                             const std::function<void(const QString&)>& notAvailable);
+
+}  // namespace ladex
