@@ -53,7 +53,7 @@ bool BatchSelection::marked() const {
 
 bool BatchSelection::setMarked(bool marked) {
     if (!list_->isOpen() || list_->bookmark() == 0) return false;
-    if (list_->state() != Dataset::State::Browse) list_->cancel();
+    list_->cancelPending();
     tables::Query q(dm_.AdsConnection1, kMarkOne);
     bindStatuses(q, marked ? common::status::kBatched : common::status::kNew);
     q.setParam(QStringLiteral("bolno"), list_->asInt(QStringLiteral("HBOLNO")));
@@ -66,7 +66,7 @@ bool BatchSelection::setMarked(bool marked) {
 
 qint64 BatchSelection::markAll(QLatin1StringView status) {
     if (!list_->isOpen()) return 0;
-    if (list_->state() != Dataset::State::Browse) list_->cancel();
+    list_->cancelPending();
     tables::Query q(dm_.AdsConnection1, kMarkAll);
     bindStatuses(q, status);
     q.setParam(QStringLiteral("shipper"), shipperNo_);
@@ -89,11 +89,11 @@ qint64 BatchSelection::clearSelections() {
 }
 
 void BatchSelection::close() {
-    if (list_->isOpen() && list_->state() != Dataset::State::Browse) list_->post();
+    list_->postPending();
     list_->close();
     Dataset& h = dm_.dbbolh;
     if (h.isOpen()) {
-        if (h.state() != Dataset::State::Browse) h.post();
+        h.postPending();
         h.last();
     }
 }

@@ -21,14 +21,6 @@ const QString BillCommands::kConfirmDelete = QStringLiteral("Are you sure you wa
 
 namespace {
 
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
-void cancelPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.cancel();
-}
-
 bool hasRecord(const Dataset& ds) {
     return ds.isOpen() && ds.bookmark() != 0;
 }
@@ -39,10 +31,10 @@ BillCommands::BillCommands(TDM& dm, ProgramState& state, ui::MessageService& mes
     : dm_(dm), state_(state), messages_(messages), numbering_(dm) {}
 
 void BillCommands::postPendingEdits() {
-    postPending(dm_.dbsys);
-    postPending(dm_.dbbolh);
-    postPending(dm_.dbbold);
-    postPending(dm_.dbctrl);
+    dm_.dbsys.postPending();
+    dm_.dbbolh.postPending();
+    dm_.dbbold.postPending();
+    dm_.dbctrl.postPending();
 }
 
 QList<Dataset*> BillCommands::billDatasets() {
@@ -109,7 +101,7 @@ qint64 BillCommands::procNEWBOLrec() {
         work.commit();
     }
     refreshCounters();
-    postPending(dm_.dbbold);
+    dm_.dbbold.postPending();
     if (!state_.SkipDateFocus && view_) view_->focusDate();
     return n;
 }
@@ -156,8 +148,8 @@ qint64 BillCommands::copyNew() {
         if (hasRecord(h) && h.state() == Dataset::State::Browse) h.refresh();
         if (state_.EntryInvalid) return 0;
     }
-    postPending(h);
-    postPending(dm_.dbbold);
+    h.postPending();
+    dm_.dbbold.postPending();
     if (!hasRecord(h)) return 0;
     if (common::isYes(dm_.dbctrl.asString(common::shipflag::kKeyedNumbers))) {
         messages_.show(ui::MessageType::Error, kCopyWithKeyedNumbers, ui::Button::Ok);
@@ -235,8 +227,8 @@ bool BillCommands::deleteBill() {
     }
     if (messages_.show(ui::MessageType::Warning, kConfirmDelete, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
         return false;
-    cancelPending(dm_.dbbold);
-    cancelPending(h);
+    dm_.dbbold.cancelPending();
+    h.cancelPending();
 
     tables::Query lines(dm_.AdsConnection1,
                         QStringLiteral("DELETE FROM bold WHERE \"DBolNo\" = :bolno AND \"DShipperNo\" = :shipper"));
@@ -254,11 +246,11 @@ bool BillCommands::deleteBill() {
 
 bool BillCommands::batch() {
     Dataset& h = dm_.dbbolh;
-    postPending(h);
-    postPending(dm_.dbbold);
+    h.postPending();
+    dm_.dbbold.postPending();
     if (!hasRecord(h)) return false;
     if (totals_) totals_();
-    postPending(h);
+    h.postPending();
     if (validate_) {
         validate_();
         if (state_.EntryInvalid) return false;
@@ -272,7 +264,7 @@ bool BillCommands::batch() {
 void BillCommands::statusReset() {
     Dataset& h = dm_.dbbolh;
     if (!hasRecord(h)) return;
-    postPending(h);
+    h.postPending();
     const QString status = h.asString(common::field::kBillStatus);
     const QString after = statusAfterReset(status);
     if (after == status) return;

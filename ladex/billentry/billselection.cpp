@@ -46,14 +46,6 @@ const NamedDataset kDatasets[] = {
     {"dbuser11", &TDM::dbuser11},
 };
 
-void postPendingEdit(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
-void dropPendingEdit(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.cancel();
-}
-
 }  // namespace
 
 BillSelection::BillSelection(TDM& dm, ProgramState& state, ui::MessageService& messages, BillCommands& commands)
@@ -93,7 +85,7 @@ QStringList BillSelection::chooseDatasets(const QHash<QString, DatasetChoice>& c
 }
 
 bool BillSelection::makeShipperCurrent(const QString& shipperNo) {
-    postPendingEdit(dm_.dbbolh);
+    dm_.dbbolh.postPending();
     return dm_.dbctrl.locate({QStringLiteral("Cshpno")}, {shipperNo});
 }
 
@@ -102,7 +94,7 @@ BillSelection::Selection BillSelection::selectBills(const QString& shipperNo) {
     state_.CurrentShipperNo = shipperNo;
     if (!bolh.isOpen()) return Selection::LastBill;
     // The shipper number is a bound value of the filter, never part of its text.
-    postPendingEdit(bolh);
+    bolh.postPending();
     bolh.setFilter(DisplayModel::kShipperFilterCondition, {shipperNo});
     bolh.last();
     if (!bolh.isNull(QStringLiteral("HBOLNO"))) return Selection::LastBill;
@@ -133,8 +125,8 @@ bool BillSelection::leaveDeletedBill() {
     if (bolh.isNull(QStringLiteral("HBOLNO"))) return false;
     if (billExists(bolh.asInt(QStringLiteral("HBOLNO")), bolh.asString(QStringLiteral("HShipperNo")))) return false;
     // What was typed on the deleted bill has nowhere to go.
-    dropPendingEdit(dm_.dbbold);
-    dropPendingEdit(bolh);
+    dm_.dbbold.cancelPending();
+    bolh.cancelPending();
     // The nearest bill of the shipper; past the last one, the last.
     bolh.refresh();
     if (bolh.eof() || bolh.isNull(QStringLiteral("HBOLNO"))) bolh.last();

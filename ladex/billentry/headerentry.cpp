@@ -54,8 +54,7 @@ MasterContext HeaderEntry::context() const {
 }
 
 void HeaderEntry::postPendingHeader() {
-    tables::Dataset& h = dm_.dbbolh;
-    if (h.isOpen() && h.state() != tables::Dataset::State::Browse) h.post();
+    dm_.dbbolh.postPending();
 }
 
 void HeaderEntry::runModal(QDialog* form) {

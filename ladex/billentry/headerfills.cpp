@@ -28,10 +28,6 @@ bool hasRecord(const Dataset& ds) {
     return ds.isOpen() && ds.bookmark() != 0;
 }
 
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
 // Sets a header field only when the value differs, so that an unchanged bill is not written.
 void put(Dataset& h, const QString& field, const QVariant& value) {
     if (h.asString(field) != value.toString()) h.setValue(field, value);
@@ -150,7 +146,7 @@ bool HeaderFills::consigneeKeyed(ConsigneePath path, const QString& text) {
     return guarded([&] {
         Dataset& h = dm_.dbbolh;
         Dataset& byId = dm_.dbConsbyID;
-        if (path == ConsigneePath::IdInNameBox) postPending(h);
+        if (path == ConsigneePath::IdInNameBox) h.postPending();
         editHeader();
         bool loaded = false;
         if (byId.findKey({text}) && byId.asString("BConsID") == text) {
@@ -166,7 +162,7 @@ bool HeaderFills::consigneeChosen(ConsigneePath path, const QString& boxText) {
     return guarded([&] {
         Dataset& h = dm_.dbbolh;
         const Dataset& list = dm_.dbConsigned;
-        postPending(h);
+        h.postPending();
         editHeader();
         bool loaded = false;
         const char* key = path == ConsigneePath::IdList ? "BConsID" : "BConsigned";
@@ -251,7 +247,7 @@ bool HeaderFills::deliverToChosen(const QString& boxText) {
     return guarded([&] {
         Dataset& h = dm_.dbbolh;
         const Dataset& d = dm_.dbDelto;
-        postPending(h);
+        h.postPending();
         editHeader();
         bool copied = false;
         if (hasRecord(d) && d.asString("mdelname") == boxText) {

@@ -23,10 +23,6 @@ void putIntoEdit(Dataset& ds) {
     if (ds.state() == Dataset::State::Browse) ds.edit();
 }
 
-void postIfPending(Dataset& ds) {
-    if (ds.state() != Dataset::State::Browse && ds.state() != Dataset::State::Inactive) ds.post();
-}
-
 }  // namespace
 
 ItemFill::ItemFill(TDM& dm) : dm_(dm) {}
@@ -91,10 +87,10 @@ void ItemFill::fillAndPost(ChosenBy by) {
     const bool ticked = hazmatTicked(line);
     tables::UnitOfWork work(dm_.AdsConnection1, {line.tableName(), dm_.dbbolh.tableName()}, {&line, &dm_.dbbolh});
     copyItem(by);
-    postIfPending(line);
+    line.postPending();
     footer();
     // The totals may have put the line into edit again.
-    postIfPending(line);
+    line.postPending();
     if (!isEmptyText(dm_.dbDesc, QStringLiteral("DDesc2"))) addSecondLine(ticked);
     work.commit();
 }

@@ -13,10 +13,6 @@ using tables::Dataset;
 
 namespace {
 
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
 void requireRow(int row) {
     if (row < 1 || row > PlacardSelection::kRows) throw std::out_of_range("placard row out of range");
 }
@@ -48,7 +44,7 @@ void PlacardSelection::placardChanged(int row, const QString& text, qint64 chose
     run([&] {
         Dataset& h = dm_.dbbolh;
         Dataset& plac = dm_.dbplac;
-        postPending(h);
+        h.postPending();
         QString un;
         if (!text.isEmpty() && plac.isOpen()) {
             if (chosen != 0 && plac.gotoBookmark(chosen) && plac.asString("pPlacard") == text)
@@ -67,7 +63,7 @@ void PlacardSelection::clearRow(int row) {
     requireRow(row);
     run([&] {
         Dataset& h = dm_.dbbolh;
-        postPending(h);
+        h.postPending();
         if (h.asString(placardField(row)).isEmpty() && h.asString(unField(row)).isEmpty()) return;
         h.edit();
         h.setValue(placardField(row), QString());

@@ -17,13 +17,7 @@ const QString ShipperChange::kKeyedNumbers =
     QStringLiteral("Sorry this system cannot Change the record using \nthe modifiable BOL # option enabled.");
 const QString ShipperChange::kCaptionPrefix = QStringLiteral("Bill of Lading Program - Shipper: ");
 
-namespace {
-
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ShipperChange::ShipperChange(TDM& dm, ProgramState& state, ui::MessageService& messages)
     : dm_(dm), state_(state), messages_(messages), move_(dm) {}
@@ -43,8 +37,8 @@ qint64 ShipperChange::close() {
     Dataset& h = dm_.dbbolh;
     qint64 n = 0;
     try {
-        postPending(dm_.dbbold);
-        postPending(h);
+        dm_.dbbold.postPending();
+        h.postPending();
         if (!h.isOpen() || h.bookmark() == 0 || h.isNull(QStringLiteral("HBOLNO"))) {
             // No bill to move: the main window keeps its shipper.
             restoreShipper();

@@ -12,10 +12,6 @@ using tables::Dataset;
 
 namespace {
 
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
 void postIfChanged(Dataset& h) {
     if (h.state() == Dataset::State::Browse) return;
     if (h.state() == Dataset::State::Edit && !h.modified())
@@ -55,7 +51,7 @@ bool ThirdPartyFill::chosenByName(const QString& boxText) {
     return run([&] {
         Dataset& h = dm_.dbbolh;
         const Dataset& t = dm_.dbThirdParty;
-        postPending(h);
+        h.postPending();
         bool copied = t.isOpen() && t.bookmark() != 0 && t.asString("j3name") == boxText && copyCurrent();
         postIfChanged(h);
         return copied;
@@ -66,7 +62,7 @@ bool ThirdPartyFill::chosenById(const QString& boxText) {
     return run([&] {
         Dataset& h = dm_.dbbolh;
         const Dataset& t = dm_.dbThirdParty;
-        postPending(h);
+        h.postPending();
         bool copied = t.isOpen() && t.bookmark() != 0 && t.asString("j3id") == boxText && copyCurrent();
         postIfChanged(h);
         return copied;
@@ -77,7 +73,7 @@ bool ThirdPartyFill::idTyped(const QString& text) {
     return run([&] {
         Dataset& h = dm_.dbbolh;
         Dataset& t = dm_.dbThirdParty;
-        postPending(h);
+        h.postPending();
         if (text.isEmpty() || !t.isOpen()) return false;
         // The look-up list may stand on another order; the ID index finds the typed key.
         const QString tag = t.indexName();

@@ -102,9 +102,7 @@ QString MasterRules::repeatedKeyMessage(const QStringList& captions, const QStri
 }
 
 bool MasterRules::cancelPending() {
-    if (!dataset_->isOpen()) return false;
-    const tables::Dataset::State state = dataset_->state();
-    if (state != tables::Dataset::State::Insert && state != tables::Dataset::State::Edit) return false;
+    if (!dataset_->isEditing()) return false;
     dataset_->cancel();
     return true;
 }
@@ -120,17 +118,38 @@ bool MasterRules::newRecord() {
     });
 }
 
-bool MasterRules::confirmDelete() {
-    return messages_.show(ui::MessageType::Warning, deleteQuestion(), ui::Button::Yes | ui::Button::Cancel) ==
+bool MasterRules::confirmDelete(ui::MessageService& messages) {
+    return messages.show(ui::MessageType::Warning, deleteQuestion(), ui::Button::Yes | ui::Button::Cancel) ==
            ui::Button::Yes;
+}
+
+bool MasterRules::confirmDelete() {
+    return confirmDelete(messages_);
+}
+
+namespace {
+
+void deleteAndRefresh(tables::Dataset& dataset) {
+    dataset.deleteRecord();
+    dataset.refresh();
+}
+
+}  // namespace
+
+bool MasterRules::deleteRecord(tables::Dataset& dataset, ui::MessageService& messages) {
+    if (!confirmDelete(messages)) return false;
+    try {
+        deleteAndRefresh(dataset);
+        return true;
+    } catch (const std::exception& e) {
+        messages.show(ui::MessageType::Error, errorText(e), ui::Button::Ok);
+        return false;
+    }
 }
 
 bool MasterRules::deleteRecord() {
     if (!confirmDelete()) return false;
-    return run([this] {
-        dataset_->deleteRecord();
-        dataset_->refresh();
-    });
+    return run([this] { deleteAndRefresh(*dataset_); });
 }
 
 bool MasterRules::postPending() {

@@ -38,6 +38,10 @@ public:
     bool confirmDelete();
     // Asks, then deletes the current record and refreshes. False when not deleted.
     bool deleteRecord();
+    // The same question and delete over any dataset, for screens that keep a table of their own
+    // (the users): an error is shown and the record stays. False when not deleted.
+    static bool confirmDelete(ui::MessageService& messages);
+    static bool deleteRecord(tables::Dataset& dataset, ui::MessageService& messages);
     // Posts a pending edit. False when the post failed (the error is shown, the record stays in edit).
     bool postPending();
     // Abandons a record being added or changed: the new record goes, a changed one shows what is

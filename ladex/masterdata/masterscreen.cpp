@@ -143,8 +143,7 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
     if (screen.hooks == MasterHooks::Carriers) {
         tables::Dataset* carr = &rules_.dataset();
         connect(carr, &tables::Dataset::stateChange, this, [this, carr] {
-            if (carr->state() != tables::Dataset::State::Edit && carr->state() != tables::Dataset::State::Insert)
-                rules_.clearPendingNumbers();
+            if (!carr->isEditing()) rules_.clearPendingNumbers();
         });
         // The tracking-link setup, from its button and its menu item, where the program has it.
         const bool trackingLink = bool(context_.emailTrackingLink);
@@ -527,8 +526,7 @@ bool MasterScreen::event(QEvent* event) {
     // While a record is being added or changed, Esc is the screen's before the Clear Filter
     // shortcut can take it.
     if (event->type() == QEvent::ShortcutOverride && isEscape(event)) {
-        const tables::Dataset& ds = rules_.dataset();
-        if (ds.state() == tables::Dataset::State::Insert || ds.state() == tables::Dataset::State::Edit) {
+        if (rules_.dataset().isEditing()) {
             event->accept();
             return true;
         }

@@ -22,10 +22,6 @@ void addEquals(BillFilter& f, const QString& field, const QString& value) {
     }
 }
 
-void postPending(Dataset& ds) {
-    if (ds.isOpen() && ds.state() != Dataset::State::Browse) ds.post();
-}
-
 }  // namespace
 
 const QStringList& allCodes() {
@@ -176,8 +172,8 @@ void ReportSelection::apply() {
             dm_.dbbolhbycons.first();
             break;
         case Source::MainBills:
-            postPending(dm_.dbbold);
-            postPending(dm_.dbbolh);
+            dm_.dbbold.postPending();
+            dm_.dbbolh.postPending();
             if (!dm_.dbbolh.isOpen()) dm_.dbbolh.open();
             dm_.dbbolh.setFilter(f.condition, f.params);
             dm_.dbbolh.first();

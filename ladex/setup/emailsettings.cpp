@@ -10,10 +10,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("EPass");
 
-bool editing(const tables::Dataset& ds) {
-    return ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert;
-}
-
 }  // namespace
 
 EmailSettingsRules::EmailSettingsRules(tables::Dataset& eacc, QString dataFolder)
@@ -21,7 +17,7 @@ EmailSettingsRules::EmailSettingsRules(tables::Dataset& eacc, QString dataFolder
 
 void EmailSettingsRules::begin() {
     if (!eacc_.isOpen()) eacc_.open();
-    if (editing(eacc_)) return;
+    if (eacc_.isEditing()) return;
     if (!eacc_.first()) {
         eacc_.append();
         return;
@@ -49,12 +45,12 @@ QString EmailSettingsRules::storedPassword(QString* problem) const {
 }
 
 void EmailSettingsRules::setTypedPassword(const QString& typed) {
-    if (!editing(eacc_)) eacc_.edit();
+    if (!eacc_.isEditing()) eacc_.edit();
     eacc_.setValue(kPassword, mail::PasswordVault(folder_).seal(typed));
 }
 
 void EmailSettingsRules::finish() {
-    if (!eacc_.isOpen() || !editing(eacc_)) return;
+    if (!eacc_.isEditing()) return;
     if (eacc_.modified())
         eacc_.post();
     else

@@ -5,6 +5,7 @@
 
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
+#include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
 
 namespace ladex {
@@ -173,14 +174,6 @@ const char* const kUserCaptionFields[] = {"yCustOrderLabel", "yOurOrderLabel", "
                                           "yTrailerLabel",   "ySealLabel",     "yDept",     "yDOTHazLabel",
                                           "yRoute",          "ySpecInst"};
 
-bool pending(const tables::Dataset& ds) {
-    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
-}
-
-void postPending(tables::Dataset& ds) {
-    if (pending(ds)) ds.post();
-}
-
 }  // namespace
 
 const QVector<OptionPage>& optionPages() {
@@ -266,8 +259,11 @@ void OptionsRules::boxClicked(const QString& field, bool ticked) {
     const bool stored = runSetupCommand(messages_, {&dm_.dbctrl, &dm_.dbsys}, [&] {
         sw::DatasetValues shipper(dm_.dbctrl), system(dm_.dbsys);
         out = sw::boxClicked(field, ticked, shipper, system);
-        if (out.shipperWritten) postPending(dm_.dbctrl);
-        if (out.systemWritten) postPending(dm_.dbsys);
+        // Switches that belong together are stored together or not at all.
+        QList<tables::Dataset*> written;
+        if (out.shipperWritten) written << &dm_.dbctrl;
+        if (out.systemWritten) written << &dm_.dbsys;
+        tables::postPendingTogether(dm_.AdsConnection1, written);
     });
     if (stored && !out.error.isEmpty()) messages_.show(ui::MessageType::Error, out.error, ui::Button::Ok);
 }
@@ -282,7 +278,7 @@ bool OptionsRules::close() {
             sw::DatasetValues shipper(dm_.dbctrl);
             sw::applyDetailChargesCloseRule(shipper);
         }
-        for (tables::Dataset* ds : {&dm_.dbctrl, &dm_.dblbls, &dm_.dbsys, &dm_.dbman}) postPending(*ds);
+        tables::postPendingTogether(dm_.AdsConnection1, {&dm_.dbctrl, &dm_.dblbls, &dm_.dbsys, &dm_.dbman});
     });
 }
 
@@ -304,7 +300,7 @@ bool OptionsRules::resetFieldNames() {
     tables::Dataset& lbls = dm_.dblbls;
     if (!lbls.isOpen() || lbls.isEmpty()) return false;
     return runSetupCommand(messages_, {&lbls}, [&] {
-        if (lbls.state() == tables::Dataset::State::Browse) lbls.edit();
+        if (!lbls.isEditing()) lbls.edit();
         for (const auto& [field, value] : resetValues())
             lbls.setValue(QString::fromLatin1(field), QString::fromLatin1(value));
         lbls.post();
@@ -312,7 +308,7 @@ bool OptionsRules::resetFieldNames() {
 }
 
 bool OptionsRules::postCaptions() {
-    return runSetupCommand(messages_, {&dm_.dblbls}, [this] { postPending(dm_.dblbls); });
+    return runSetupCommand(messages_, {&dm_.dblbls}, [this] { dm_.dblbls.postPending(); });
 }
 
 }  // namespace ladex

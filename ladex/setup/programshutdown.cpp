@@ -35,10 +35,7 @@ bool ProgramShutdown::ending() {
 
 void ProgramShutdown::postPending(tables::Dataset& dataset) noexcept {
     try {
-        if (!dataset.isOpen()) return;
-        const auto s = dataset.state();
-        if (s != tables::Dataset::State::Edit && s != tables::Dataset::State::Insert) return;
-        dataset.post();
+        dataset.postPending();
     } catch (const std::exception& e) {
         logFailure(dataset, e.what());
         dataset.cancel();
@@ -54,7 +51,9 @@ void ProgramShutdown::postAndClose(tables::Dataset& dataset) noexcept {
         dataset.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ladex: shut-down: close of %s failed: %s\n", qPrintable(dataset.tableName()), e.what());
-    } catch (...) {}
+    } catch (...) {
+        std::fprintf(stderr, "ladex: shut-down: close of %s failed: unknown error\n", qPrintable(dataset.tableName()));
+    }
 }
 
 void ProgramShutdown::endProgram(TDM* dm, const QVector<tables::Dataset*>& postFirst) {

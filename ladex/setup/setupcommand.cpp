@@ -9,18 +9,10 @@
 
 namespace ladex {
 
-namespace {
-
-bool editing(const tables::Dataset& ds) {
-    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
-}
-
-}  // namespace
-
 bool runSetupCommand(ui::MessageService& messages, std::initializer_list<tables::Dataset*> records,
                      const std::function<void()>& step) {
     QVarLengthArray<bool, 4> typed;
-    for (const tables::Dataset* ds : records) typed.append(editing(*ds));
+    for (const tables::Dataset* ds : records) typed.append(ds->isEditing());
     QString text;
     QString refusedTable;  // the table that refused an edit for good
     try {

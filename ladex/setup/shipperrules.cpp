@@ -8,6 +8,9 @@
 #include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
 
+#include <QFile>
+#include <QImage>
+
 namespace ladex {
 
 const sys::Setting<QString> kSupportContact{"Support/Contact"};
@@ -23,14 +26,6 @@ const QString ShipperRules::kLogoNotReadable =
     QStringLiteral("The file is not a picture this program can read. The logo stays as it was.");
 
 namespace {
-
-bool pending(const tables::Dataset& ds) {
-    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
-}
-
-void postPending(tables::Dataset& ds) {
-    if (pending(ds)) ds.post();
-}
 
 QString captionOr(const TDM& dm, const char* field, const char* seeded, const char* fallback) {
     if (!dm.dblbls.isOpen()) return QString::fromLatin1(fallback);
@@ -136,10 +131,9 @@ bool ShipperRules::close(const std::function<void()>& afterPost) {
                        duplicateNumberMessage(dm_.dbctrl.asString(QStringLiteral("Cshpno")).trimmed()), ui::Button::Ok);
         return false;
     }
+    // The system, shipper and defaults records are stored together or not at all.
     const bool posted = runSetupCommand(messages_, {&dm_.dbsys, &dm_.dbctrl, &dm_.dbDft}, [this] {
-        postPending(dm_.dbsys);
-        postPending(dm_.dbctrl);
-        postPending(dm_.dbDft);
+        tables::postPendingTogether(dm_.AdsConnection1, {&dm_.dbsys, &dm_.dbctrl, &dm_.dbDft});
     });
     if (!posted) return false;
     if (problem == NumberProblem::Blank) {
@@ -211,17 +205,28 @@ void ShipperRules::deleteShipperRecords(const std::function<void(DeleteStage)>& 
 }
 
 bool ShipperRules::postShipper() {
-    return runSetupCommand(messages_, {&dm_.dbctrl}, [this] { postPending(dm_.dbctrl); });
+    return runSetupCommand(messages_, {&dm_.dbctrl}, [this] { dm_.dbctrl.postPending(); });
 }
 
 bool ShipperRules::setLogo(const QByteArray& bytes) {
     tables::Dataset& ctrl = dm_.dbctrl;
     if (!ctrl.isOpen() || ctrl.isEmpty()) return false;
     return runSetupCommand(messages_, {&ctrl}, [&] {
-        if (ctrl.state() == tables::Dataset::State::Browse) ctrl.edit();
+        if (!ctrl.isEditing()) ctrl.edit();
         ctrl.setValue(QStringLiteral("CoLogo"), bytes.isEmpty() ? QVariant() : QVariant(bytes));
         ctrl.post();
     });
+}
+
+bool ShipperRules::loadLogo(const QString& path) {
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
+        messages_.show(ui::MessageType::Error, kLogoNotReadable, ui::Button::Ok);
+        return false;
+    }
+    return setLogo(bytes);
 }
 
 bool ShipperRules::copyThirdParty(const QString& id) {

@@ -84,6 +84,11 @@ public:
     // The picture's bytes into the current shipper's logo, posted at once; empty bytes delete the
     // logo. A table error is shown and the stored logo stays. Whether it was stored.
     bool setLogo(const QByteArray& bytes);
+    // The picture file the user chose into the logo: a file that cannot be read or holds no
+    // picture is refused with kLogoNotReadable and the stored logo stays. Whether it was stored.
+    bool loadLogo(const QString& path);
+    // Takes the logo away. Whether that was stored.
+    bool deleteLogo() { return setLogo({}); }
 
     // ---- Default bill-to ----
     // Copies the third party's current record into the default bill-to fields when its ID is

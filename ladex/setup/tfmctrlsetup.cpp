@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -527,19 +526,11 @@ void Tfmctrlsetup::LoadLogo() {
         path = context_.chooseLogoFile();
     else
         path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
-    if (path.isEmpty()) return;
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    if (bytes.isEmpty() || QImage::fromData(bytes).isNull()) {
-        context_.messages->show(ui::MessageType::Error, ShipperRules::kLogoNotReadable, ui::Button::Ok);
-        return;
-    }
-    rules_.setLogo(bytes);
+    if (!path.isEmpty()) rules_.loadLogo(path);
 }
 
 void Tfmctrlsetup::DeleteLogo() {
-    rules_.setLogo({});
+    rules_.deleteLogo();
 }
 
 }  // namespace ladex

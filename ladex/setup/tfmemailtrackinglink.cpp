@@ -22,10 +22,6 @@ const QString TfmEmailTrackingLink::kCaption = QStringLiteral("Email Tracking Li
 
 namespace {
 
-bool editing(const tables::Dataset& ds) {
-    return ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert;
-}
-
 const QString kPosition = QStringLiteral("ATrackProPosition");
 
 }  // namespace
@@ -122,7 +118,7 @@ TfmEmailTrackingLink::TfmEmailTrackingLink(TDM& dm, ui::MessageService& messages
         if (loading_) return;
         tables::Dataset& ds = dm_.dbCarrier;
         try {
-            if (!editing(ds)) ds.edit();
+            if (!ds.isEditing()) ds.edit();
             ds.setValue(kPosition, value);
         } catch (const std::exception& e) {
             messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
@@ -152,7 +148,7 @@ void TfmEmailTrackingLink::showModalForCurrentCarrier() {
 void TfmEmailTrackingLink::loadPosition() {
     loading_ = true;
     const tables::Dataset& ds = dm_.dbCarrier;
-    const bool has = ds.isOpen() && (ds.bookmark() != 0 || editing(ds));
+    const bool has = ds.isOpen() && (ds.bookmark() != 0 || ds.isEditing());
     position_->setValue(has ? int(ds.asInt(kPosition)) : position_->minimum());
     loading_ = false;
 }
@@ -184,7 +180,7 @@ void TfmEmailTrackingLink::showEvent(QShowEvent* event) {
 
 void TfmEmailTrackingLink::postCarrier() {
     tables::Dataset& ds = dm_.dbCarrier;
-    if (!ds.isOpen() || !editing(ds) || !ds.modified()) return;
+    if (!ds.isEditing() || !ds.modified()) return;
     try {
         ds.post();
     } catch (const std::exception& e) {

@@ -2,7 +2,6 @@
 
 #include "ladex/setup/setupcommand.h"
 
-#include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formbehaviour.h"
@@ -41,16 +40,8 @@ void storeStatementFont(const QFont& font) {
     kStatementFont.set(font.toString());
 }
 
-namespace {
-
-bool pending(const tables::Dataset& ds) {
-    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
-}
-
-}  // namespace
-
 Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), dm_(*context.dm) {
+    : QDialog(parent), context_(context), dm_(*context.dm), rules_(*context.dm, *context.messages) {
     setObjectName(QStringLiteral("fmlegal"));
     setWindowTitle(QStringLiteral("Legal Screen"));
     auto* outer = new QVBoxLayout(this);
@@ -100,24 +91,11 @@ void Tfmlegal::showModal(const LegalContext& context, QWidget* parent) {
 
 void Tfmlegal::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    actions_.value(QStringLiteral("Watermark1"))
-        ->setChecked(dm_.dbsys.isOpen() && dm_.dbsys.asBool(common::sysflag::kWatermark));
-}
-
-bool Tfmlegal::postStatement() {
-    return runSetupCommand(*context_.messages, {&dm_.dblegl}, [this] {
-        if (pending(dm_.dblegl)) dm_.dblegl.post();
-    });
+    actions_.value(QStringLiteral("Watermark1"))->setChecked(rules_.watermark());
 }
 
 void Tfmlegal::ResetStatement() {
-    tables::Dataset& legl = dm_.dblegl;
-    if (!legl.isOpen() || legl.isEmpty()) return;
-    runSetupCommand(*context_.messages, {&legl}, [&] {
-        if (legl.state() == tables::Dataset::State::Browse) legl.edit();
-        legl.setValue(QStringLiteral("lrecmemo"), legl.asString(QStringLiteral("ltwomem")));
-        legl.post();
-    });
+    rules_.resetStatement();
 }
 
 void Tfmlegal::FontToPrint() {
@@ -135,20 +113,13 @@ void Tfmlegal::FontToPrint() {
 }
 
 void Tfmlegal::ToggleWatermark() {
-    tables::Dataset& sys = dm_.dbsys;
-    if (!sys.isOpen() || sys.isEmpty()) return;
-    runSetupCommand(*context_.messages, {&sys}, [&] {
-        if (sys.state() == tables::Dataset::State::Browse) sys.edit();
-        sys.setValue(common::sysflag::kWatermark, !sys.asBool(common::sysflag::kWatermark));
-        sys.post();
-    });
     // The tick follows the stored value, also when the change was refused.
-    actions_.value(QStringLiteral("Watermark1"))->setChecked(sys.asBool(common::sysflag::kWatermark));
+    actions_.value(QStringLiteral("Watermark1"))->setChecked(rules_.toggleWatermark());
 }
 
 void Tfmlegal::done(int result) {
     // A statement the table refuses is shown and the screen stays open.
-    if (!postStatement()) return;
+    if (!rules_.postStatement()) return;
     QDialog::done(result);
 }
 

@@ -3,6 +3,7 @@
 // options screen and destroyed when it closes.
 #pragma once
 
+#include "ladex/setup/legalrules.h"
 #include "platform/system/settings.h"
 
 #include <QDialog>
@@ -65,11 +66,9 @@ protected:
     void done(int result) override;
 
 private:
-    // Posts a pending change of the statement; a table error is shown. Whether it was stored.
-    bool postStatement();
-
     LegalContext context_;
     TDM& dm_;
+    LegalRules rules_;
     ui::DbMemo* memo_ = nullptr;
     QHash<QString, QAction*> actions_;
 };

@@ -1,5 +1,7 @@
 #include "ladex/setup/tfmusers.h"
 
+#include "ladex/masterdata/masterrules.h"
+
 #include "ladex/startup/tdm.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/dbedit.h"
@@ -27,7 +29,6 @@
 
 namespace ladex {
 
-const QString Tfmusers::kDeleteQuestion = QStringLiteral("Are you sure you want to delete this record?");
 const QString Tfmusers::kControlFileError = QStringLiteral("Error opening Control File - Contact Support");
 const QString Tfmusers::kShipperQueryError = QStringLiteral("Error opening Shipper Query File");
 
@@ -62,10 +63,6 @@ constexpr ShipperColumn kShipperColumns[] = {
     {.field = "CoName", .title = "Shipper Name"},
     {.field = "CoAdd1", .title = "Address 1"},
 };
-
-bool editing(const tables::Dataset& ds) {
-    return ds.isOpen() && (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert);
-}
 
 }  // namespace
 
@@ -133,7 +130,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
                     if (loading_) return;
                     tables::Dataset& ds = dm_.dbflpw;
                     try {
-                        if (!editing(ds)) ds.edit();
+                        if (!ds.isEditing()) ds.edit();
                         ds.setValue(QStringLiteral("ulvl"), UserRules::levelCode(eaccesslevel_->itemText(index)));
                     } catch (const std::exception& e) {
                         context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
@@ -159,7 +156,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
                     if (loading_) return;
                     tables::Dataset& ds = dm_.dbflpw;
                     try {
-                        if (!editing(ds)) ds.edit();
+                        if (!ds.isEditing()) ds.edit();
                         ds.setValue(QStringLiteral("udftshipper"), shippers_->item(index, 0)->text());
                     } catch (const std::exception& e) {
                         context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
@@ -203,10 +200,7 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     navigator_->setDataset(&users);
     using B = ui::DbNavigator::Button;
     navigator_->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post});
-    navigator_->setConfirmDelete([this] {
-        return context_.messages->show(ui::MessageType::Warning, kDeleteQuestion,
-                                       ui::Button::Yes | ui::Button::Cancel) == ui::Button::Yes;
-    });
+    navigator_->setConfirmDelete([this] { return MasterRules::confirmDelete(*context_.messages); });
     connect(navigator_, &ui::DbNavigator::clicked, this, [this] { focusUserName(); });
     controls_.insert(navigator_->objectName(), navigator_);
     bottom->addWidget(navigator_);
@@ -281,9 +275,9 @@ void Tfmusers::loadRecord() {
     loading_ = true;
     const tables::Dataset& ds = dm_.dbflpw;
     const bool has = ds.isOpen() && ds.bookmark() != 0;
-    const QString level = has || editing(ds) ? ds.asString(QStringLiteral("ulvl")) : QString();
+    const QString level = has || ds.isEditing() ? ds.asString(QStringLiteral("ulvl")) : QString();
     eaccesslevel_->setCurrentIndex(int(UserRules::levelEntries().indexOf(UserRules::levelEntry(level))));
-    const QString shipper = has || editing(ds) ? ds.asString(QStringLiteral("udftshipper")) : QString();
+    const QString shipper = has || ds.isEditing() ? ds.asString(QStringLiteral("udftshipper")) : QString();
     int row = -1;
     for (int i = 0; i < shippers_->rowCount(); ++i)
         if (shippers_->item(i, 0)->text() == shipper) row = i;
@@ -305,15 +299,7 @@ void Tfmusers::NewUser() {
 void Tfmusers::DeleteUser() {
     tables::Dataset& ds = dm_.dbflpw;
     if (!ds.isOpen() || ds.isEmpty()) return;
-    if (context_.messages->show(ui::MessageType::Warning, kDeleteQuestion, ui::Button::Yes | ui::Button::Cancel) !=
-        ui::Button::Yes)
-        return;
-    try {
-        ds.deleteRecord();
-        ds.refresh();
-    } catch (const std::exception& e) {
-        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-    }
+    MasterRules::deleteRecord(ds, *context_.messages);
 }
 
 void Tfmusers::ShowPasswords() {
@@ -335,7 +321,7 @@ void Tfmusers::showEvent(QShowEvent* event) {
 
 bool Tfmusers::postPending() {
     tables::Dataset& ds = dm_.dbflpw;
-    if (!editing(ds)) return true;
+    if (!ds.isEditing()) return true;
     try {
         // A new record nobody typed into is not written, as a move would drop it.
         if (ds.modified())

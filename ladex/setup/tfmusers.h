@@ -41,7 +41,6 @@ public:
     // Moves the users to their first record, shows the screen modally and destroys it.
     static void showModal(const UsersContext& context, QWidget* parent);
 
-    static const QString kDeleteQuestion;
     static const QString kControlFileError;
     static const QString kShipperQueryError;
 

@@ -12,8 +12,7 @@ UserRules::UserRules(tables::Dataset& users) : users_(users) {
     beforePost_ = QObject::connect(&users_, &tables::Dataset::beforePost, [this] { checkBeforePost(); });
     // Kept until the post has written it (a refused post keeps it for the next try).
     stateChange_ = QObject::connect(&users_, &tables::Dataset::stateChange, [this] {
-        if (users_.state() != tables::Dataset::State::Edit && users_.state() != tables::Dataset::State::Insert)
-            forgetTypedPassword();
+        if (!users_.isEditing()) forgetTypedPassword();
     });
 }
 

@@ -256,22 +256,67 @@ void Upgrades::shipperNumberConversion() {
 
 // ---------------------------------------------------------------- version check
 
-void Upgrades::versioncheck() {
-    TDM& dm = dm_;
-    bool restart = false;
-    // A table of an older layout is upgraded; a missing optional table is created. Any other
-    // failure to open ends the program with the table's message and the reason, and no file is
-    // moved or rebuilt.
-    auto hasOldLayout = [this](tables::Dataset& ds, const char* message) {
-        return open(ds, QString::fromLatin1(message), MendOldLayout) == Opening::OldLayout;
+const std::vector<Upgrades::VersionStep>& Upgrades::versionSteps() {
+    static const std::vector<VersionStep> steps{
+        {"data version", &Upgrades::readDataVersion},
+        {"pick-list tables before 09.30", &Upgrades::rebuildOldPickListTables},
+        {"users", &Upgrades::openUsers},
+        {"mandatory fields and scheduling", &Upgrades::openMandatoryFieldsAndScheduling},
+        {"pick lists", &Upgrades::openPickLists},
+        {"order import", &Upgrades::upgradeOrderImport},
+        {"carriers", &Upgrades::upgradeCarriers},
+        {"bill headers", &Upgrades::upgradeBillHeaders},
+        {"bill header views", &Upgrades::openBillHeaderViews},
+        {"bill lines", &Upgrades::upgradeBillLines},
+        {"bill line views and look-up", &Upgrades::openBillLineViews},
+        {"consignees", &Upgrades::upgradeConsignees},
+        {"e-mail account", &Upgrades::upgradeEmailAccount},
+        {"master files", &Upgrades::openMasterFiles},
+        {"deliver-to addresses", &Upgrades::upgradeDeliverTo},
+        {"captions", &Upgrades::upgradeCaptions},
+        {"legal statement", &Upgrades::upgradeLegalStatement},
+        {"order import by order number", &Upgrades::openOrderImport},
+        {"shippers and their captions", &Upgrades::upgradeShippers},
+        {"secure mail off before 08.76", &Upgrades::turnSecureMailOff},
+        {"current data version", &Upgrades::stampCurrentVersion},
+        {"new start after a conversion", &Upgrades::endForNewStart},
     };
-    auto needsRebuild = [this](tables::Dataset& ds, const char* message) {
-        const QString text = message ? QString::fromLatin1(message)
-                                     : QStringLiteral("Error opening %1 File").arg(ds.tableName().toUpper());
-        return open(ds, text, MendMissing | MendOldLayout) != Opening::Opened;
-    };
+    return steps;
+}
 
-    // 1. The data version, with the leading zero that old releases left out.
+void Upgrades::versioncheck() {
+    restart_ = false;
+    for (const VersionStep& step : versionSteps()) runVersionStep(step);
+}
+
+void Upgrades::runVersionStep(const VersionStep& step) {
+    (this->*step.run)();
+}
+
+// A table of an older layout is upgraded; a missing optional table is created. Any other failure
+// to open ends the program with the table's message and the reason, and no file is moved or
+// rebuilt.
+bool Upgrades::hasOldLayout(tables::Dataset& ds, const char* message) {
+    return open(ds, QString::fromLatin1(message), MendOldLayout) == Opening::OldLayout;
+}
+
+bool Upgrades::needsRebuild(tables::Dataset& ds, const char* message) {
+    const QString text =
+        message ? QString::fromLatin1(message) : QStringLiteral("Error opening %1 File").arg(ds.tableName().toUpper());
+    return open(ds, text, MendMissing | MendOldLayout) != Opening::Opened;
+}
+
+void Upgrades::openOrEnd(tables::Dataset& ds, const char* message) {
+    ladex::openOrEnd(dm_, messages_, ds, message);
+}
+
+void Upgrades::openAllOrEnd(std::initializer_list<std::pair<tables::Dataset*, const char*>> datasets) {
+    for (const auto& [ds, message] : datasets) openOrEnd(*ds, message);
+}
+
+// The data version, with the leading zero that old releases left out.
+void Upgrades::readDataVersion() {
+    TDM& dm = dm_;
     if (!dm.dbsys.isOpen()) dm.dbsys.open();
     const QString stored = dm.dbsys.asString(QStringLiteral("qversion"));
     version_ = normalisedVersion(stored);
@@ -280,15 +325,18 @@ void Upgrades::versioncheck() {
         dm.dbsys.setValue(QStringLiteral("qversion"), version_);
         dm.dbsys.post();
     }
-    const QString& v = version_;
+}
 
-    // 2. Pick-list tables of data older than 09.30.
-    if (below(v, "09.30") && needsRebuild(dm.dbuser01, "Error opening USER01 File")) {
+// Pick-list tables of data older than 09.30 are made anew.
+void Upgrades::rebuildOldPickListTables() {
+    if (below(version_, "09.30") && needsRebuild(dm_.dbuser01, "Error opening USER01 File")) {
         creators_.CreateUserTables(state_.DataFolderSetting, state_.OverwriteTables);
-        restart = true;
+        restart_ = true;
     }
+}
 
-    // 3. Users.
+void Upgrades::openUsers() {
+    TDM& dm = dm_;
     if (needsRebuild(dm.dbflpw, kUsersTableMessage)) crtflpwfile();
     if (dm.dbflpw.isOpen()) {
         // An upgrade of the users table cut short after its password field was widened left
@@ -296,94 +344,112 @@ void Upgrades::versioncheck() {
         if (common::hashClearPasswords(dm.AdsConnection1) > 0) dm.dbflpw.refresh();
         dm.dbflpw.setIndexName(QStringLiteral("UNAME"));
     }
+}
 
-    // 4. Mandatory-field switches and scheduling.
-    if (needsRebuild(dm.dbman, "Error opening MAN File")) crtfmanfile();
-    if (needsRebuild(dm.dbproc, "Error opening PROC File")) crtfprocfile();
+void Upgrades::openMandatoryFieldsAndScheduling() {
+    if (needsRebuild(dm_.dbman, "Error opening MAN File")) crtfmanfile();
+    if (needsRebuild(dm_.dbproc, "Error opening PROC File")) crtfprocfile();
+}
 
-    // 5. Pick lists.
+void Upgrades::openPickLists() {
     for (int n : kPickLists) {
-        tables::Dataset& ds = *dm.userDataset(n);
+        tables::Dataset& ds = *dm_.userDataset(n);
         if (needsRebuild(ds, nullptr)) crtfuserfile(n);
         if (ds.isOpen()) ds.setIndexName(pickListTable(n));
     }
+}
 
-    // 6. Order import.
-    if (below(v, "09.89") && open(dm.dbimpbol, QStringLiteral("Error opening BOL IMPORT FILE"),
-                                  MendMissing | MendOldLayout) == Opening::OldLayout)
+void Upgrades::upgradeOrderImport() {
+    TDM& dm = dm_;
+    if (below(version_, "09.89") && open(dm.dbimpbol, QStringLiteral("Error opening BOL IMPORT FILE"),
+                                         MendMissing | MendOldLayout) == Opening::OldLayout)
         restructureTable(dm, QStringLiteral("IMPBOL"),
                          {QStringLiteral("OtherD,char,15"), QStringLiteral("Misc1,double,8,0"),
                           QStringLiteral("Misc2,integer,1"), QStringLiteral("Misc3,char,10")});
     if (needsRebuild(dm.dbimpbol, "Error opening BOL IMPORT FILE")) {
         crtImpBOLfile();
-        opens(dm, dm.dbimpbol);  // a failure here is reported when the import dataset is opened below
+        opens(dm, dm.dbimpbol);  // a failure here is reported when the import dataset is opened later
     }
     if (dm.dbimpbol.isOpen()) dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
+}
 
-    // 7. Carriers: each range of older data lacks its own set of fields. Data from 09.50 on has
-    //    every carrier field and nothing to write.
-    if (below(v, "09.50")) {
-        QStringList changes;
-        if (below(v, "06.20")) {
-            changes << "ALastPro,numeric,20,0"
-                    << "AProRangeLow,numeric,20,0"
-                    << "AProRangeHigh,numeric,20,0"
-                    << "AUsePro,logical,1"
-                    << "AUseMod7,logical,1"
-                    << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
-                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
-        } else if (below(v, "07.85")) {
-            changes << carrierProChanges() << "AUseMod7,logical,1"
-                    << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
-                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
-        } else if (equals(v, "07.85")) {
-            changes << carrierProChanges() << carrierTrackingParts() << "ATrackStripDash,logical,1"
-                    << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
-        } else if (atLeast(v, "07.86")) {
-            changes << carrierProChanges() << carrierCheckDigitSwitches();
-        }
-        // A version between "07.85" and "07.86" belongs to no range and gets no carrier upgrade.
-        if (!changes.isEmpty()) {
-            if (hasOldLayout(dm.dbCarrier, "Error opening Carrier File"))
-                restructureTable(dm, QStringLiteral("CARR"), changes);
-            dm.dbCarrier.setExclusive(false);
-            dm.dbCarrier.open();
-            updcarrierfile();
-            dm.dbCarrier.close();
-        }
+// Each range of older data lacks its own set of carrier fields. Data from 09.50 on has every
+// carrier field and nothing to write.
+void Upgrades::upgradeCarriers() {
+    TDM& dm = dm_;
+    const QString& v = version_;
+    if (!below(v, "09.50")) return;
+    QStringList changes;
+    if (below(v, "06.20")) {
+        changes << "ALastPro,numeric,20,0"
+                << "AProRangeLow,numeric,20,0"
+                << "AProRangeHigh,numeric,20,0"
+                << "AUsePro,logical,1"
+                << "AUseMod7,logical,1"
+                << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+    } else if (below(v, "07.85")) {
+        changes << carrierProChanges() << "AUseMod7,logical,1"
+                << "ALastMod7,char,20" << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+    } else if (equals(v, "07.85")) {
+        changes << carrierProChanges() << carrierTrackingParts() << "ATrackStripDash,logical,1"
+                << "ATrackProPosition,integer,1" << carrierCheckDigitSwitches();
+    } else if (atLeast(v, "07.86")) {
+        changes << carrierProChanges() << carrierCheckDigitSwitches();
     }
+    // A version between "07.85" and "07.86" belongs to no range and gets no carrier upgrade.
+    if (changes.isEmpty()) return;
+    if (hasOldLayout(dm.dbCarrier, "Error opening Carrier File")) restructureTable(dm, QStringLiteral("CARR"), changes);
+    dm.dbCarrier.setExclusive(false);
+    dm.dbCarrier.open();
+    updcarrierfile();
+    dm.dbCarrier.close();
+}
 
-    // 8. Bill headers.
+void Upgrades::upgradeBillHeaders() {
+    TDM& dm = dm_;
     if (hasOldLayout(dm.dbbolh, "Error opening BOLH File"))
         restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
     dm.dbbolh.setExclusive(false);
     dm.dbbolh.open();
+}
 
-    // 9.
-    openOrEnd(dm, messages_, dm.dbbolhbydate, "Error opening BOLHBYDATE File");
-    openOrEnd(dm, messages_, dm.dbbolhbycons, "Error opening BOLHBYCONS File");
+// The bill headers by date and by consignee.
+void Upgrades::openBillHeaderViews() {
+    openAllOrEnd(
+        {{&dm_.dbbolhbydate, "Error opening BOLHBYDATE File"}, {&dm_.dbbolhbycons, "Error opening BOLHBYCONS File"}});
+}
 
-    // 10. Bill lines.
-    if (below(v, "07.87")) {
+void Upgrades::upgradeBillLines() {
+    TDM& dm = dm_;
+    if (below(version_, "07.87")) {
         if (hasOldLayout(dm.dbbold, "BOL Detail file issue - Closing program"))
             restructureTable(dm, QStringLiteral("BOLD"), {QStringLiteral("DTQty,char,15")});
     } else if (!dm.dbbold.isOpen()) {
-        openOrEnd(dm, messages_, dm.dbbold, "BOL Detail file issue - Closing program");
+        openOrEnd(dm.dbbold, "BOL Detail file issue - Closing program");
     }
+}
 
-    // 11.
-    openOrEnd(dm, messages_, dm.dbboldbydate, "Error opening BOLDBYDATE File");
-    openOrEnd(dm, messages_, dm.dbbolhLookup, "Error opening BOLHLOOKUP File");
-    openOrEnd(dm, messages_, dm.wrkbold, "Error opening WRKBOLD File");
+// The bill lines by date, the bill look-up and the work copy of the lines.
+void Upgrades::openBillLineViews() {
+    openAllOrEnd({{&dm_.dbboldbydate, "Error opening BOLDBYDATE File"},
+                  {&dm_.dbbolhLookup, "Error opening BOLHLOOKUP File"},
+                  {&dm_.wrkbold, "Error opening WRKBOLD File"}});
+}
 
-    // 12. Consignees.
-    if (below(v, "09.89") && hasOldLayout(dm.dbConsigned, "Error opening CONSIGNEDTO File"))
+void Upgrades::upgradeConsignees() {
+    TDM& dm = dm_;
+    if (below(version_, "09.89") && hasOldLayout(dm.dbConsigned, "Error opening CONSIGNEDTO File"))
         restructureTable(dm, QStringLiteral("cons"),
                          {QStringLiteral("BDft3rdPartyID,char,5"), QStringLiteral("BDftDelName,char,40")});
-    openOrEnd(dm, messages_, dm.dbConsigned, "Error opening CONSIGNEDTO File");
-    openOrEnd(dm, messages_, dm.dbConsbyID, "Error opening CONSBYID File");
+    openOrEnd(dm.dbConsigned, "Error opening CONSIGNEDTO File");
+    openOrEnd(dm.dbConsbyID, "Error opening CONSBYID File");
+}
 
-    // 13. E-mail account.
+void Upgrades::upgradeEmailAccount() {
+    TDM& dm = dm_;
+    const QString& v = version_;
     const QStringList messageFields{"EMSubject,char,100", "EMMsg1,memo,9", "EMMsg2,memo,9", "EMShowCustOrder,logical,1",
                                     "EMShowWebTracking,logical,1"};
     // The password field of every older release holds 20 characters: too few for the sealed form
@@ -405,56 +471,64 @@ void Upgrades::versioncheck() {
         dm.dbaccounts.setExclusive(false);
         dm.dbaccounts.open();
     }
+}
 
-    // 14.
-    openOrEnd(dm, messages_, dm.dbDft, "Error opening DFT File");
-    openOrEnd(dm, messages_, dm.dbClass, "Error opening CLASS File");
-    openOrEnd(dm, messages_, dm.dbDesc, "Error opening DESC File");
-    openOrEnd(dm, messages_, dm.dbSI, "Error opening SI File");
-    openOrEnd(dm, messages_, dm.dbThirdParty, "Error opening THIRDPARTY File");
-    openOrEnd(dm, messages_, dm.dbplac, "Error opening PLAC File");
-    openOrEnd(dm, messages_, dm.dbCarrier, "Error opening Carrier File");
+// Defaults, classes, descriptions, special instructions, third parties, placards and carriers.
+void Upgrades::openMasterFiles() {
+    openAllOrEnd({{&dm_.dbDft, "Error opening DFT File"},
+                  {&dm_.dbClass, "Error opening CLASS File"},
+                  {&dm_.dbDesc, "Error opening DESC File"},
+                  {&dm_.dbSI, "Error opening SI File"},
+                  {&dm_.dbThirdParty, "Error opening THIRDPARTY File"},
+                  {&dm_.dbplac, "Error opening PLAC File"},
+                  {&dm_.dbCarrier, "Error opening Carrier File"}});
+}
 
-    // 15. Deliver-to addresses.
-    if (below(v, "09.89") && hasOldLayout(dm.dbDelto, "Error opening DELTO File"))
+void Upgrades::upgradeDeliverTo() {
+    TDM& dm = dm_;
+    if (below(version_, "09.89") && hasOldLayout(dm.dbDelto, "Error opening DELTO File"))
         restructureTable(dm, QStringLiteral("delt"), {QStringLiteral("mDft3rdPartyID,char,5")});
-    openOrEnd(dm, messages_, dm.dbDelto, "Error opening DELTO File");
-    openOrEnd(dm, messages_, dm.dbdelto1, "Error opening DELTO1 File");
-    openOrEnd(dm, messages_, dm.dbUM, "Error opening UM File");
+    openOrEnd(dm.dbDelto, "Error opening DELTO File");
+    openOrEnd(dm.dbdelto1, "Error opening DELTO1 File");
+    openOrEnd(dm.dbUM, "Error opening UM File");
+}
 
-    // 16. Captions.
+void Upgrades::upgradeCaptions() {
+    TDM& dm = dm_;
     tables::Dataset& lbls = dm.dblbls;
-    if (below(v, "09.30")) {
+    if (below(version_, "09.30")) {
         if (hasOldLayout(lbls, "Error opening LBLS File")) {
             QStringList changes = numbered("yusedb%1,logical,1", 1, 9, 2);
             changes << QStringLiteral("yusedb11,logical,1") << pickListCaptions();
             restructureTable(dm, QStringLiteral("lbls"), changes);
         }
         lbls.close();
-        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
+        openOrEnd(lbls, "Error opening LBLS File");
         updlblsfile();
         lbls.close();
-        restart = true;
-    } else if (below(v, "09.56")) {
+        restart_ = true;
+    } else if (below(version_, "09.56")) {
         if (hasOldLayout(lbls, "Error opening LBLS File")) {
             QStringList changes{QStringLiteral("yusedb11,logical,1")};
             restructureTable(dm, QStringLiteral("lbls"), changes << pickListCaptions());
         }
         lbls.close();
-        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
+        openOrEnd(lbls, "Error opening LBLS File");
         lbls.edit();
         lbls.setValue(QStringLiteral("yusedb11"), false);
         lbls.setValue(QStringLiteral("ypLabel3"), lbls.value(QStringLiteral("yLabel3")));
         lbls.post();
         lbls.close();
-        restart = true;
+        restart_ = true;
     }
-    if (!restart) openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
+    if (!restart_) openOrEnd(lbls, "Error opening LBLS File");
+}
 
-    // 17. Legal statement: an old table is replaced by a new one holding the default contract.
-    // A legal statement that cannot be opened for another reason is left as it is: its open below
-    // only informs.
-    const Attempt legal = below(v, "09.89") ? attemptOpen(dm, dm.dblegl) : Attempt::Opened;
+// An old legal statement is replaced by a new one holding the default contract. A legal statement
+// that cannot be opened for another reason is left as it is: its open only informs.
+void Upgrades::upgradeLegalStatement() {
+    TDM& dm = dm_;
+    const Attempt legal = below(version_, "09.89") ? attemptOpen(dm, dm.dblegl) : Attempt::Opened;
     if (legal == Attempt::Missing || legal == Attempt::OldLayout) {
         releaseTable(dm, QStringLiteral("legl"));
         // A table that still holds records is kept beside the new one as a backup.
@@ -467,15 +541,21 @@ void Upgrades::versioncheck() {
     }
     if (!opens(dm, dm.dblegl))
         messages_.show(ui::MessageType::Information, QStringLiteral("Error opening Legal File"), ui::Button::Ok);
+}
 
-    // 18.
-    dm.dbimpbol.setIndexName(QStringLiteral("SONO"));
-    openOrEnd(dm, messages_, dm.dbimpbol, "Error opening BOL IMPORT FILE");
+// The order import, in order-number order, for use.
+void Upgrades::openOrderImport() {
+    dm_.dbimpbol.setIndexName(QStringLiteral("SONO"));
+    openOrEnd(dm_.dbimpbol, "Error opening BOL IMPORT FILE");
+}
 
-    // 19. Shippers and their captions.
+void Upgrades::upgradeShippers() {
+    TDM& dm = dm_;
+    const QString& v = version_;
+    tables::Dataset& lbls = dm.dblbls;
     tables::Dataset& ctrl = dm.dbctrl;
     if (below(v, "07.70")) {
-        openOrEnd(dm, messages_, lbls, "Error opening LBLS File");
+        openOrEnd(lbls, "Error opening LBLS File");
         lbls.edit();
         lbls.setValue(QStringLiteral("yDOTHazLabel"), QStringLiteral("Registered Company:"));
         lbls.setValue(QStringLiteral("ypDOTHazLabel"), QStringLiteral("REGISTERED COMPANY:"));
@@ -484,9 +564,9 @@ void Upgrades::versioncheck() {
             QStringList changes{"CEmergencyContact,CEmergencyContact,char,35",
                                 "CDOTHazmatRegNo,CDOTHazmatRegNo,char,25", "CDftMessage,CDftMessage,char,100"};
             restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
-            restart = true;
+            restart_ = true;
         }
-        openOrEnd(dm, messages_, ctrl, "Error opening Ctrl File during conversion process");
+        openOrEnd(ctrl, "Error opening Ctrl File during conversion process");
         // Only the first shipper in SDFT order loses the DOT registration on its bills.
         ctrl.first();
         ctrl.edit();
@@ -497,51 +577,54 @@ void Upgrades::versioncheck() {
         if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             QStringList changes{"CEmergencyContact,CEmergencyContact,char,35", "CDftMessage,CDftMessage,char,100"};
             restructureTable(dm, QStringLiteral("CTRL"), changes + shipperDefaultFields());
-            restart = true;
+            restart_ = true;
         }
     } else if (atMost(v, "08.50")) {
         if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             restructureTable(dm, QStringLiteral("CTRL"),
                              {QStringLiteral("CdftSec7SigName,char,30"), QStringLiteral("CdftItemCd,char,20")});
-            restart = true;
+            restart_ = true;
         }
     } else if (above(v, "08.51") && atMost(v, "09.89")) {
         if (hasOldLayout(ctrl, "Error opening Ctrl File during conversion process")) {
             restructureTable(dm, QStringLiteral("CTRL"), {QStringLiteral("CdftItemCd,char,20")});
-            restart = true;
+            restart_ = true;
         }
     }
     // The main window's initialisation opens the shippers for use; here they only have to open.
     ctrl.close();
-    openOrEnd(dm, messages_, ctrl, "Error opening Ctrl File during conversion process final - ER8600");
+    openOrEnd(ctrl, "Error opening Ctrl File during conversion process final - ER8600");
     ctrl.close();
+}
 
-    // 20.
-    tables::Dataset& sys = dm.dbsys;
-    if (below(v, "08.76")) {
-        sys.edit();
-        sys.setValue(common::sysflag::kSslMail, false);
-        sys.post();
-    }
+void Upgrades::turnSecureMailOff() {
+    if (!below(version_, "08.76")) return;
+    tables::Dataset& sys = dm_.dbsys;
+    sys.edit();
+    sys.setValue(common::sysflag::kSslMail, false);
+    sys.post();
+}
 
-    // 21. The data is current now.
-    if (!equals(sys.asString(QStringLiteral("qversion")), kCurrentVersion)) {
-        sys.edit();
-        sys.setValue(QStringLiteral("qversion"), QString::fromLatin1(kCurrentVersion));
-        if (sys.isNull(common::sysflag::kPasswordSecurity) || !sys.asBool(common::sysflag::kPasswordSecurity))
-            sys.setValue(common::sysflag::kPasswordSecurity, false);
-        sys.post();
-    }
+// The data is current now.
+void Upgrades::stampCurrentVersion() {
+    tables::Dataset& sys = dm_.dbsys;
+    if (equals(sys.asString(QStringLiteral("qversion")), kCurrentVersion)) return;
+    sys.edit();
+    sys.setValue(QStringLiteral("qversion"), QString::fromLatin1(kCurrentVersion));
+    if (sys.isNull(common::sysflag::kPasswordSecurity) || !sys.asBool(common::sysflag::kPasswordSecurity))
+        sys.setValue(common::sysflag::kPasswordSecurity, false);
+    sys.post();
+}
 
-    // 22. Converted layouts are used only by a new start.
-    if (restart) {
-        if (hideAlert_) hideAlert_();
-        messages_.show(ui::MessageType::Information,
-                       QStringLiteral("Conversion Completed - This program will close, please re-run.  Thank you."),
-                       ui::Button::Ok);
-        dm.disconnect();
-        throw ProgramEnd();
-    }
+// Converted layouts are used only by a new start.
+void Upgrades::endForNewStart() {
+    if (!restart_) return;
+    if (hideAlert_) hideAlert_();
+    messages_.show(ui::MessageType::Information,
+                   QStringLiteral("Conversion Completed - This program will close, please re-run.  Thank you."),
+                   ui::Button::Ok);
+    dm_.disconnect();
+    throw ProgramEnd();
 }
 
 // ---------------------------------------------------------------- writers of defaults

@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace ui {
 class MessageService;
@@ -44,8 +47,19 @@ public:
     // when rbTable.adt is missing.
     void shipperNumberConversion();
     // Opens every table, re-creates missing optional tables, upgrades old layouts, writes defaults and
-    // stamps "10.10". Throws ProgramEnd where the program ends (after its message).
+    // stamps "10.10": the steps of versionSteps() in their order. Throws ProgramEnd where the
+    // program ends (after its message).
     void versioncheck();
+
+    // One step of the version check. Each reads the data version that the first step found
+    // (version()) and notes when the converted layouts need a new start (restartNeeded()).
+    struct VersionStep {
+        const char* name;
+        void (Upgrades::*run)();
+    };
+    static const std::vector<VersionStep>& versionSteps();
+    void runVersionStep(const VersionStep& step);
+    bool restartNeeded() const { return restart_; }
 
     // Writers of defaults of added fields (use the normalised version V).
     void updcarrierfile();
@@ -71,6 +85,38 @@ public:
     static QString normalisedVersion(const QString& stored);
 
 private:
+    // ---- the steps of the version check, in their order ----
+    void readDataVersion();
+    void rebuildOldPickListTables();
+    void openUsers();
+    void openMandatoryFieldsAndScheduling();
+    void openPickLists();
+    void upgradeOrderImport();
+    void upgradeCarriers();
+    void upgradeBillHeaders();
+    void openBillHeaderViews();
+    void upgradeBillLines();
+    void openBillLineViews();
+    void upgradeConsignees();
+    void upgradeEmailAccount();
+    void openMasterFiles();
+    void upgradeDeliverTo();
+    void upgradeCaptions();
+    void upgradeLegalStatement();
+    void openOrderImport();
+    void upgradeShippers();
+    void turnSecureMailOff();
+    void stampCurrentVersion();
+    void endForNewStart();
+
+    // What the steps share: a table of an older layout is upgraded (hasOldLayout), a missing or
+    // older optional table is made anew (needsRebuild; a null message names the table), and a
+    // table that must open ends the program with its message when it does not (openOrEnd).
+    bool hasOldLayout(tables::Dataset& ds, const char* message);
+    bool needsRebuild(tables::Dataset& ds, const char* message);
+    void openOrEnd(tables::Dataset& ds, const char* message);
+    void openAllOrEnd(std::initializer_list<std::pair<tables::Dataset*, const char*>> datasets);
+
     TDM& dm_;
     ProgramState& state_;
     ui::MessageService& messages_;
@@ -78,6 +124,7 @@ private:
     std::function<void()> hideAlert_;
     std::function<QString()> adminPasswordHash_;
     QString version_;
+    bool restart_ = false;
 };
 
 }  // namespace ladex

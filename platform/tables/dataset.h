@@ -128,6 +128,16 @@ public:
     // since they were read (RecordChanged), a detail record without its master (MasterMissing).
     void post();
     void cancel() noexcept;
+    // A record is being edited or inserted (the dataset is open and not in browse).
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+    // Posts the record being edited or inserted, as post() does; nothing when none is.
+    void postPending() {
+        if (isEditing()) post();
+    }
+    // Cancels the record being edited or inserted; nothing when none is.
+    void cancelPending() noexcept {
+        if (isEditing()) cancel();
+    }
     // Refused with RecordLocked while another program holds the record in edit.
     void deleteRecord();
     bool modified() const { return modified_; }

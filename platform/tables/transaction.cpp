@@ -4,6 +4,7 @@
 #include "tablelock.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tables {
 
@@ -76,9 +77,13 @@ void Transaction::finish() noexcept {
     db_.setTransaction(nullptr);
     for (const QString& t : std::as_const(tables_)) db_.noteChange(t);
     if (connection_ && !connection_->inTransaction()) {
+        // Kept for the next transaction over the same tables. Keeping it only allocates; when
+        // that fails the connection is closed below and the next transaction opens its own.
         try {
             db_.keepTransactionConnection(tables_, std::move(connection_));
-        } catch (...) {}
+        } catch (const std::bad_alloc&) {
+            connection_.reset();
+        }
     }
     connection_.reset();
     turn_.reset();

@@ -55,4 +55,70 @@ bool UnitOfWork::rollback() noexcept {
     return failures_.isEmpty();
 }
 
+namespace {
+
+// A record being edited or added, with every value it holds, to be typed in again when its post
+// was rolled back.
+struct Typed {
+    Dataset* dataset;
+    Dataset::State state;
+    qint64 bookmark;
+    QVector<QPair<QString, QVariant>> values;
+};
+
+Typed typedRecord(Dataset& ds) {
+    Typed t{&ds, ds.state(), ds.bookmark(), {}};
+    for (const FieldDef& field : ds.fields()) t.values.append({field.name, ds.value(field.name)});
+    return t;
+}
+
+// Puts a record whose post was rolled back into edit again with what was typed: an edit on the
+// record it was made on (only the fields that differ from what is stored are written again), an
+// addition as a new record.
+void typeAgain(const Typed& t) {
+    Dataset& ds = *t.dataset;
+    if (t.state == Dataset::State::Insert) {
+        ds.append();
+    } else {
+        if (!ds.gotoBookmark(t.bookmark)) return;  // gone meanwhile: nothing left to edit
+        ds.edit();
+    }
+    for (const auto& [field, value] : t.values)
+        if (ds.value(field) != value) ds.setValue(field, value);
+}
+
+}  // namespace
+
+void postPendingTogether(Database& db, const QList<Dataset*>& datasets) {
+    std::vector<Typed> typed;
+    QStringList tables;
+    for (Dataset* ds : datasets) {
+        if (!ds || !ds->isEditing()) continue;
+        typed.push_back(typedRecord(*ds));
+        if (!tables.contains(ds->tableName(), Qt::CaseInsensitive)) tables << ds->tableName();
+    }
+    if (typed.empty()) return;
+    try {
+        // The datasets are not handed to the work: its rollback would drop what is still typed.
+        UnitOfWork work(db, tables);
+        for (const Typed& t : typed) t.dataset->postPending();
+        work.commit();
+    } catch (const std::exception&) {
+        // The work is rolled back: a record posted inside it shows the stored record now and is
+        // typed again; one still in edit (the refused post, and those after it) keeps its values.
+        for (const Typed& t : typed) {
+            if (t.dataset->isEditing()) continue;
+            try {
+                typeAgain(t);
+            } catch (const std::exception& e) {
+                // The record cannot be edited again (another program holds it now): it shows
+                // what is stored, and the error that ended the work is the one thrown.
+                qWarning("A record of %s could not be put back into edit: %s", qPrintable(t.dataset->tableName()),
+                         e.what());
+            }
+        }
+        throw;
+    }
+}
+
 }  // namespace tables

@@ -52,4 +52,11 @@ private:
     bool finished_ = false;
 };
 
+// Posts the pending edits of `datasets` as one unit of work over their tables: every record is
+// stored or none is. When a post is refused its error is thrown, and each dataset is left as the
+// call found it: a record that was being edited or added is so again, holding what was typed
+// (a dataset that was not being edited is left alone). Records that change together (the switches
+// of the shipper and the system that belong together) are saved this way.
+void postPendingTogether(Database& db, const QList<Dataset*>& datasets);
+
 }  // namespace tables

@@ -50,7 +50,7 @@ bool DataLink::isActive() const {
 }
 
 bool DataLink::isEditing() const {
-    return isActive() && (dataset_->state() == Dataset::State::Edit || dataset_->state() == Dataset::State::Insert);
+    return isActive() && dataset_->isEditing();
 }
 
 void DataLink::onDataChange(const QString& field) {

@@ -342,7 +342,7 @@ bool DbGrid::deleteCurrentRecord() {
     if (!messages) messages = &dialogs;
     if (!messages->confirm(deleteQuestion_)) return false;
     const bool ok = link()->run([ds] {
-        if (ds->state() != tables::Dataset::State::Browse) ds->cancel();
+        ds->cancelPending();
         ds->deleteRecord();
     });
     model_->sync();

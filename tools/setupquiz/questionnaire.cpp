@@ -5,6 +5,7 @@
 #include "common/tablelayouts.h"
 #include "platform/system/launcher.h"
 #include "platform/tables/tableerror.h"
+#include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
 
 #include <QDir>
@@ -37,12 +38,8 @@ bool is(const QString& field, QLatin1StringView name) {
     return field.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-bool editing(const Dataset& ds) {
-    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
-}
-
 void ensureEdit(Dataset& ds) {
-    if (!editing(ds)) ds.edit();
+    if (!ds.isEditing()) ds.edit();
 }
 
 // A record's fields as the shared switch rules read and write them, noting each field whose value
@@ -190,7 +187,7 @@ Questionnaire::DisplayLook Questionnaire::displayLook() const {
 
 void Questionnaire::postAndEdit(Dataset& ds) {
     run([&ds] {
-        if (editing(ds)) ds.post();
+        ds.postPending();
         ds.edit();
     });
 }
@@ -204,10 +201,7 @@ void Questionnaire::boxClicked(const Control& box, bool ticked) {
     // Switches that came along with the box: their record is posted and put back into edit.
     if (!shipper.written.isEmpty()) postAndEdit(dbctrl);
     if (!system.written.isEmpty()) postAndEdit(dbsys);
-    if (is(box.field, sysf::kPasswordSecurity))
-        run([this] {
-            if (editing(dbsys)) dbsys.post();
-        });
+    if (is(box.field, sysf::kPasswordSecurity)) run([this] { dbsys.postPending(); });
 }
 
 void Questionnaire::listChosen(const Control& list) {
@@ -279,10 +273,8 @@ void Questionnaire::deleteLogo() {
 }
 
 bool Questionnaire::finish(bool runProgram) {
-    for (Dataset* ds : {&dbctrl, &dbdft, &dblbls, &dbsys}) {
-        if (!ds->isOpen() || !editing(*ds)) continue;
-        if (!run([ds] { ds->post(); })) return false;
-    }
+    // The answers of every page are stored together or not at all.
+    if (!run([this] { tables::postPendingTogether(AdsConnection1, {&dbctrl, &dbdft, &dblbls, &dbsys}); })) return false;
     closeTables();
     if (runProgram) {
         QString error;

@@ -159,6 +159,32 @@ TEST_F(MasterRulesOnFolder, AnExactInstructionCodeBecomesItsDescription) {
     }
 }
 
+TEST_F(MasterRulesOnFolder, DeleteOfAnyDatasetAsksAndDeletesOnlyOnYes) {
+    // The users keep a table of their own, not a maintenance screen's: the same question and delete.
+    openSetupDatasets();
+    add(dm.dbflpw, {{"UNAME", "TEMP"}, {"ULVL", "U"}});
+    add(dm.dbflpw, {{"UNAME", "TEMP2"}, {"ULVL", "U"}});
+    struct Case {
+        ui::Button answer;
+        bool deleted;
+    };
+    for (const Case& c : {Case{ui::Button::Cancel, false}, Case{ui::Button::Yes, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        ASSERT_TRUE(dm.dbflpw.locate({"UNAME"}, {"TEMP"}));
+        const qint64 before = dm.dbflpw.recordCount();
+        const std::size_t shown = messages.shown().size();
+        messages.answer(c.answer);
+        EXPECT_EQ(MasterRules::deleteRecord(dm.dbflpw, messages), c.deleted);
+        EXPECT_EQ(dm.dbflpw.recordCount(), c.deleted ? before - 1 : before);
+        EXPECT_EQ(dm.dbflpw.locate({"UNAME"}, {"TEMP"}), !c.deleted);
+        ASSERT_EQ(messages.shown().size(), shown + 1);
+        EXPECT_EQ(messages.shown().back().text, MasterRules::deleteQuestion());
+        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Warning);
+        EXPECT_EQ(messages.shown().back().buttons, ui::Button::Yes | ui::Button::Cancel);
+    }
+    EXPECT_TRUE(dm.dbflpw.locate({"UNAME"}, {"TEMP2"})) << "only the current record goes";
+}
+
 TEST_F(MasterRulesOnFolder, RemoveAllAsksAndEmptiesTheCarrierFile) {
     addCarrier("FIRST FREIGHT");
     addCarrier("SECOND FREIGHT");

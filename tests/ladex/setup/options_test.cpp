@@ -408,6 +408,49 @@ TEST_F(OptionsScreen, ABoxOnARecordHeldElsewhereSaysSoOnceAndStoresNoneOfItsSwit
     EXPECT_EQ(stored("sys", "qflag13"), N) << "free again: the click and its interlock are stored";
 }
 
+TEST_F(OptionsScreen, CloseStoresTheFourRecordsTogetherOrNoneAndKeepsWhatWasTyped) {
+    // The shipper, captions and system records are typed in; the mandatory-field record, posted
+    // last, cannot be written while another workstation reads it.
+    dm.AdsConnection1.setBusyTimeout(200);
+    ladex::OptionsRules rules(dm, messages);
+    const QVariant showUm = stored("ctrl", "CShowUM"), route = stored("lbls", "yRoute"),
+                   email = stored("sys", "qflag4"), pro = stored("man", "mpro");
+    const QString newShowUm = (showUm == Y ? N : Y).toString();
+    const QString newEmail = (email == Y ? N : Y).toString();
+    const bool newPro = !pro.toBool();
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("CShowUM", newShowUm);
+    dm.dblbls.edit();
+    dm.dblbls.setValue("yRoute", "Lane:");
+    dm.dbsys.edit();
+    dm.dbsys.setValue("qflag4", newEmail);
+    dm.dbman.edit();
+    dm.dbman.setValue("mpro", newPro);
+    {
+        testsupport::OtherWorkstation other(dir.filePath("data"));
+        other.holdRead("man");
+        EXPECT_FALSE(rules.close());
+        other.release();
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+    EXPECT_EQ(stored("ctrl", "CShowUM"), showUm) << "nothing of the records posted before is stored";
+    EXPECT_EQ(stored("lbls", "yRoute"), route);
+    EXPECT_EQ(stored("sys", "qflag4"), email);
+    EXPECT_EQ(stored("man", "mpro"), pro);
+    for (tables::Dataset* ds : {&dm.dbctrl, &dm.dblbls, &dm.dbsys, &dm.dbman})
+        EXPECT_TRUE(ds->isEditing()) << ds->tableName().toStdString() << ": still typed";
+    EXPECT_EQ(dm.dbctrl.asString("CShowUM"), newShowUm);
+    EXPECT_EQ(dm.dblbls.asString("yRoute"), "Lane:");
+    EXPECT_EQ(dm.dbsys.asString("qflag4"), newEmail);
+
+    EXPECT_TRUE(rules.close());
+    EXPECT_EQ(stored("ctrl", "CShowUM"), newShowUm);
+    EXPECT_EQ(stored("lbls", "yRoute"), "Lane:");
+    EXPECT_EQ(stored("sys", "qflag4").toString(), newEmail);
+    EXPECT_EQ(stored("man", "mpro").toBool(), newPro);
+}
+
 TEST_F(OptionsScreen, CloseWhileTheTableCannotTakeTheCaptionStaysOpenAndKeepsWhatWasTyped) {
     dm.AdsConnection1.setBusyTimeout(200);
     ladex::TfmDspSel w(context());

@@ -1,6 +1,6 @@
 // The shipper setup's decisions over a seeded folder: the numbering mode, the captions, what Close
 // refuses and says, the delete command's caption, deleting a shipper with its bills (also when a
-// workstation is killed inside the delete) and the default bill-to copied from a third party.
+// workstation is killed inside the delete), the logo and the default bill-to copied from a third party.
 #include "ladex/setup/shipperrules.h"
 
 #include "common/codes.h"
@@ -11,11 +11,14 @@
 #include "platform/ui/messageservice.h"
 #include "tests/support/seededfolder.h"
 
-#include <QProcess>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -258,6 +261,51 @@ TEST_F(ShipperSetupRules, AWorkstationKilledInsideTheDeleteLeavesAllThreeTables)
     EXPECT_EQ(count("SELECT COUNT(*) FROM bolh"), bills - 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM bold"), lines - 7);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ctrl"), 1);
+}
+
+TEST_F(ShipperSetupRules, ALogoIsLoadedFromAPictureFileOnlyAndDeleted) {
+    const QString picture = dir.filePath("logo.bmp");
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    QFile text(dir.filePath("notes.bmp"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is not a bitmap");
+    text.close();
+    ASSERT_TRUE(QFile(dir.filePath("empty.bmp")).open(QIODevice::WriteOnly));
+    auto storedLogo = [&] {
+        tables::Query q(dm.AdsConnection1, QStringLiteral("SELECT \"CoLogo\" FROM ctrl WHERE \"Cshpno\" = '1'"));
+        q.open();
+        return q.value(0).toByteArray();
+    };
+    struct Case {
+        const char* step;
+        std::function<bool()> run;
+        bool stored;
+        bool refusedAsNoPicture;
+        bool logoAfter;
+    };
+    const Case cases[] = {
+        {"a picture", [&] { return rules.loadLogo(picture); }, true, false, true},
+        {"text in a picture's name", [&] { return rules.loadLogo(text.fileName()); }, false, true, true},
+        {"an empty file", [&] { return rules.loadLogo(dir.filePath("empty.bmp")); }, false, true, true},
+        {"a file that is not there", [&] { return rules.loadLogo(dir.filePath("gone.bmp")); }, false, true, true},
+        {"delete", [&] { return rules.deleteLogo(); }, true, false, false},
+    };
+    QByteArray before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::size_t shown = messages.shown().size();
+        EXPECT_EQ(c.run(), c.stored);
+        EXPECT_EQ(messages.shown().size(), shown + (c.refusedAsNoPicture ? 1 : 0));
+        if (c.refusedAsNoPicture) {
+            EXPECT_EQ(messages.shown().back().text, ShipperRules::kLogoNotReadable);
+            EXPECT_EQ(storedLogo(), before) << "the stored logo stays";
+        }
+        EXPECT_EQ(!storedLogo().isEmpty(), c.logoAfter);
+        EXPECT_FALSE(dm.dbctrl.isEditing());
+        before = storedLogo();
+    }
 }
 
 TEST_F(ShipperSetupRules, DefaultBillToCopiesAThirdParty) {

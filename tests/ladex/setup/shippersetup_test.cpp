@@ -2,7 +2,9 @@
 // seeded folder.
 #include "common/codes.h"
 #include "ladex/printing/ppbol.h"
+#include "ladex/setup/legalrules.h"
 #include "ladex/setup/reporthooks.h"
+#include "ladex/setup/shipperrules.h"
 #include "ladex/setup/tfmctrlsetup.h"
 #include "ladex/setup/tfmdft3rd.h"
 #include "ladex/setup/tfmlegal.h"
@@ -396,6 +398,41 @@ TEST_F(SetupScreens, NoWayOfPostingOnTheScreenStoresAnotherShippersNumber) {
     }
 }
 
+TEST_F(SetupScreens, CloseStoresTheSystemShipperAndDefaultsTogetherOrNoneAndKeepsWhatWasTyped) {
+    // The defaults record, posted last, cannot be written while another workstation reads it.
+    dm.AdsConnection1.setBusyTimeout(200);
+    ladex::ShipperRules rules(dm, state, messages);
+    const QVariant mail = storedValue("sys", "qflag4"), name = storedValue("ctrl", "CoName"),
+                   weight = storedValue("dft", "vweightdesc");
+    const QString newMail = mail.toString() == "Y" ? "N" : "Y";
+    dm.dbsys.edit();
+    dm.dbsys.setValue("qflag4", newMail);
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("CoName", "TYPED SHIPPER");
+    dm.dbDft.edit();
+    dm.dbDft.setValue("vweightdesc", "KGS");
+    {
+        testsupport::OtherWorkstation other(folder());
+        other.holdRead("dft");
+        EXPECT_FALSE(rules.close());
+        other.release();
+    }
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().type, ui::MessageType::Error);
+    EXPECT_EQ(storedValue("sys", "qflag4"), mail) << "nothing of the records posted before is stored";
+    EXPECT_EQ(storedValue("ctrl", "CoName"), name);
+    EXPECT_EQ(storedValue("dft", "vweightdesc"), weight);
+    for (tables::Dataset* ds : {&dm.dbsys, &dm.dbctrl, &dm.dbDft})
+        EXPECT_TRUE(ds->isEditing()) << ds->tableName().toStdString() << ": still typed";
+    EXPECT_EQ(dm.dbsys.asString("qflag4"), newMail);
+    EXPECT_EQ(dm.dbctrl.asString("CoName"), "TYPED SHIPPER");
+
+    EXPECT_TRUE(rules.close());
+    EXPECT_EQ(storedValue("sys", "qflag4").toString(), newMail);
+    EXPECT_EQ(storedValue("ctrl", "CoName").toString(), "TYPED SHIPPER");
+    EXPECT_EQ(storedValue("dft", "vweightdesc").toString(), "KGS");
+}
+
 class LegalScreen : public SetupScreens {
 protected:
     ladex::LegalContext legalContext() { return {.dm = &dm, .messages = &messages}; }
@@ -456,6 +493,43 @@ TEST_F(LegalScreen, WatermarkToggledTwiceIsBackAndEachChangeIsStored) {
     mark->trigger();
     EXPECT_EQ(storedMark(), before);
     EXPECT_EQ(mark->isChecked(), before);
+}
+
+TEST_F(LegalScreen, TheRulesAloneStoreTheWatermarkTheResetAndAnEditOrShowWhyNot) {
+    ladex::LegalRules rules(dm, messages);
+    const bool mark = storedValue("sys", "qflag45").toBool();
+    EXPECT_EQ(rules.watermark(), mark);
+    EXPECT_EQ(rules.toggleWatermark(), !mark);
+    EXPECT_EQ(storedValue("sys", "qflag45").toBool(), !mark);
+    EXPECT_EQ(rules.toggleWatermark(), mark);
+    EXPECT_EQ(storedValue("sys", "qflag45").toBool(), mark);
+
+    dm.dblegl.edit();
+    dm.dblegl.setValue("lrecmemo", "TYPED STATEMENT");
+    EXPECT_TRUE(rules.postStatement());
+    EXPECT_EQ(stored(), "TYPED STATEMENT");
+    EXPECT_TRUE(rules.postStatement()) << "nothing pending is nothing to refuse";
+    EXPECT_TRUE(rules.resetStatement());
+    EXPECT_EQ(stored(), ladex::defaultContractText());
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Held by another workstation: refused, shown once, nothing stored, the records in browse.
+    testsupport::OtherWorkstation other(folder());
+    other.hold("sys");
+    EXPECT_EQ(rules.toggleWatermark(), mark) << "the stored value, not the wanted one";
+    other.release();
+    dm.dblegl.edit();
+    dm.dblegl.setValue("lrecmemo", "CHANGED AGAIN");
+    dm.dblegl.post();
+    other.hold("legl");
+    EXPECT_FALSE(rules.resetStatement());
+    other.release();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    for (const auto& shown : messages.shown()) EXPECT_EQ(shown.type, ui::MessageType::Error);
+    EXPECT_EQ(storedValue("sys", "qflag45").toBool(), mark);
+    EXPECT_EQ(stored(), "CHANGED AGAIN");
+    EXPECT_FALSE(dm.dbsys.isEditing());
+    EXPECT_FALSE(dm.dblegl.isEditing());
 }
 
 TEST_F(LegalScreen, AChosenFontReachesTheStatementOfThePrintedBill) {

@@ -6,6 +6,7 @@
 // start-up and still log in.
 #include "common/codes.h"
 #include "common/passwords.h"
+#include "ladex/masterdata/masterrules.h"
 #include "ladex/setup/tfmusers.h"
 #include "ladex/setup/userrules.h"
 #include "ladex/startup/login.h"
@@ -403,7 +404,7 @@ TEST_F(UsersScreen, deleteAsksFirst) {
     screen->DeleteUser();
     EXPECT_EQ(dm.dbflpw.recordCount(), count - 1);
     ASSERT_EQ(messages.shown().size(), 2u);
-    EXPECT_EQ(messages.shown()[0].text, Tfmusers::kDeleteQuestion);
+    EXPECT_EQ(messages.shown()[0].text, ladex::MasterRules::deleteQuestion());
     EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Warning);
     EXPECT_EQ(messages.shown()[0].buttons, ui::Button::Yes | ui::Button::Cancel);
 }

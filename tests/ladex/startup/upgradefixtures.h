@@ -325,20 +325,24 @@ public:
     // Runs the steps; returns whether the program ends. A table-layer error passes out.
     bool run() {
         try {
-            using ladex::Upgrades;
-            if (upgrades.open(dm.dbsys, "Error opening SYS File", Upgrades::MendOldLayout) != Upgrades::Opening::Opened)
-                upgrades.systemSwitchUpgrade();
-            const QString stored = dm.dbsys.asString("qversion");
-            if (!stored.isEmpty() && stored < QStringLiteral("08.00")) upgrades.shipperNumberConversion();
             dm.dbflpw.setIndexName("UNAME");
-            if (upgrades.open(dm.dbflpw, Upgrades::kUsersTableMessage,
-                              Upgrades::MendOldLayout | Upgrades::MendMissing) != Upgrades::Opening::Opened)
-                upgrades.crtflpwfile();
+            beforeVersionCheck();
             upgrades.versioncheck();
             return false;
         } catch (const ladex::ProgramEnd&) {
             return true;
         }
+    }
+    // The steps before the version check.
+    void beforeVersionCheck() {
+        using ladex::Upgrades;
+        if (upgrades.open(dm.dbsys, "Error opening SYS File", Upgrades::MendOldLayout) != Upgrades::Opening::Opened)
+            upgrades.systemSwitchUpgrade();
+        const QString stored = dm.dbsys.asString("qversion");
+        if (!stored.isEmpty() && stored < QStringLiteral("08.00")) upgrades.shipperNumberConversion();
+        if (upgrades.open(dm.dbflpw, Upgrades::kUsersTableMessage, Upgrades::MendOldLayout | Upgrades::MendMissing) !=
+            Upgrades::Opening::Opened)
+            upgrades.crtflpwfile();
     }
 
     ladex::ProgramState state;

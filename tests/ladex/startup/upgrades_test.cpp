@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,6 +166,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- single steps of the version check
+
+// Every step of the version check, in its order, with what it leaves behind on the folder of a
+// release old enough for each step to have work: the effect shows after its step and, where no
+// earlier step has it too, not before.
+TEST(VersionCheckSteps, eachStepDoesItsOwnWorkInItsPlace) {
+    DataFolder folder;
+    folder.makeRelease("06.10", "06.10");
+    StartUp startUp(folder.path());
+    startUp.beforeVersionCheck();
+    ladex::TDM& dm = startUp.dm;
+    ladex::Upgrades& up = startUp.upgrades;
+    dm.dbflpw.setIndexName({});
+    auto has = [&](const char* table, const char* field) {
+        return folder.fieldNames(table).contains(QString::fromLatin1(field), Qt::CaseInsensitive);
+    };
+    struct Row {
+        const char* step;
+        bool onlyAfter;  // false: an earlier step has the same effect
+        std::function<bool()> done;
+    };
+    const Row rows[] = {
+        {"data version", true, [&] { return up.version() == "06.10"; }},
+        {"pick-list tables before 09.30", true, [&] { return folder.exists("USER01") && up.restartNeeded(); }},
+        {"users", true, [&] { return dm.dbflpw.isOpen() && dm.dbflpw.indexName() == "UNAME"; }},
+        {"mandatory fields and scheduling", true, [&] { return dm.dbman.isOpen() && dm.dbproc.isOpen(); }},
+        {"pick lists", true, [&] { return dm.userDataset(1)->isOpen() && dm.userDataset(11)->isOpen(); }},
+        {"order import", true, [&] { return has("IMPBOL", "OtherD") && dm.dbimpbol.isOpen(); }},
+        {"carriers", true, [&] { return has("CARR", "ATrackA1") && has("CARR", "AUseModYRC"); }},
+        {"bill headers", true, [&] { return has("BOLH", "H3rdID") && dm.dbbolh.isOpen(); }},
+        {"bill header views", true, [&] { return dm.dbbolhbydate.isOpen() && dm.dbbolhbycons.isOpen(); }},
+        {"bill lines", true, [&] { return has("BOLD", "DTQty"); }},
+        {"bill line views and look-up", true,
+         [&] { return dm.dbboldbydate.isOpen() && dm.dbbolhLookup.isOpen() && dm.wrkbold.isOpen(); }},
+        {"consignees", true, [&] { return has("cons", "BDft3rdPartyID") && dm.dbConsbyID.isOpen(); }},
+        {"e-mail account", true, [&] { return folder.field("EACC", "EPass").width == 200 && dm.dbaccounts.isOpen(); }},
+        {"master files", true, [&] { return dm.dbDft.isOpen() && dm.dbplac.isOpen() && dm.dbThirdParty.isOpen(); }},
+        {"deliver-to addresses", true, [&] { return has("delt", "mDft3rdPartyID") && dm.dbUM.isOpen(); }},
+        {"captions", true, [&] { return has("lbls", "yusedb11") && has("lbls", "ypLabel6"); }},
+        {"legal statement", true, [&] { return has("legl", "lthreememo") && dm.dblegl.isOpen(); }},
+        {"order import by order number", false,
+         [&] { return dm.dbimpbol.isOpen() && dm.dbimpbol.indexName() == "SONO"; }},
+        {"shippers and their captions", true,
+         [&] {
+             return has("CTRL", "CdftItemCD") &&
+                    folder.value("lbls", "yDOTHazLabel").toString() == "Registered Company:";
+         }},
+        {"secure mail off before 08.76", true, [&] { return !folder.value("sys", "qflag43").toBool(); }},
+        {"current data version", true, [&] { return folder.value("sys", "qversion").toString() == "10.10"; }},
+        {"new start after a conversion", true,
+         [&] { return startUp.messages.texts() == QStringList{kConverted} && !dm.connected(); }},
+    };
+    const std::vector<ladex::Upgrades::VersionStep>& steps = ladex::Upgrades::versionSteps();
+    ASSERT_EQ(steps.size(), std::size(rows)) << "a row for every step";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.step);
+        ASSERT_STREQ(steps[i].name, row.step) << "the steps run in this order";
+        if (row.onlyAfter) {
+            EXPECT_FALSE(row.done()) << "done before its step";
+        }
+        const bool last = i + 1 == steps.size();
+        if (last) {
+            EXPECT_THROW(up.runVersionStep(steps[i]), ladex::ProgramEnd);
+        } else {
+            up.runVersionStep(steps[i]);
+        }
+        EXPECT_TRUE(row.done()) << "not done by its step";
+        if (!last) {
+            EXPECT_TRUE(startUp.messages.texts().isEmpty());
+        }
+    }
+}
 
 TEST(VersionCheckSteps, onlyTheFirstShipperInSdftOrderLosesTheDotRegistration) {
     DataFolder folder;

@@ -162,6 +162,42 @@ TEST_F(Datasets, CancelRestoresAndDeleteMovesOn) {
     EXPECT_EQ(ds.recordCount(), 0);
 }
 
+TEST_F(Datasets, APendingEditIsPostedOrCancelledInEveryStateAndNothingHappensWithoutOne) {
+    Dataset closed(db, "BOLH");
+    EXPECT_FALSE(closed.isEditing());
+    closed.postPending();  // a closed dataset has nothing to post
+    closed.cancelPending();
+
+    Dataset ds(db, "BOLH");
+    ds.open();
+    ds.setIndexName("HBOLNO");
+    EXPECT_FALSE(ds.isEditing());
+    ds.postPending();  // browse on an empty table: nothing is written
+    EXPECT_EQ(ds.recordCount(), 0);
+
+    ds.append();
+    ds.setValue("HBOLNO", 7);
+    EXPECT_TRUE(ds.isEditing()) << "an insert is being edited";
+    ds.postPending();
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+    EXPECT_EQ(ds.recordCount(), 1) << "the pending insert was posted";
+
+    ds.edit();
+    ds.setValue("HFlag01", "P");
+    EXPECT_TRUE(ds.isEditing());
+    ds.postPending();
+    Dataset other(db, "BOLH");
+    other.open();
+    other.first();
+    EXPECT_EQ(other.asString("HFlag01"), "P") << "the pending edit was posted";
+
+    ds.edit();
+    ds.setValue("HFlag01", "V");
+    ds.cancelPending();
+    EXPECT_FALSE(ds.isEditing());
+    EXPECT_EQ(ds.asString("HFlag01"), "P") << "the pending edit was cancelled";
+}
+
 TEST_F(Datasets, DetailFollowsTheMasterRange) {
     Dataset header(db, "BOLH");
     header.open();

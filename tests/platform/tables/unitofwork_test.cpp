@@ -134,3 +134,77 @@ TEST_F(Units, AnExplicitRollbackReportsAFailedStepAndEndsTheWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records that change together: a later record's post is refused, and the records posted before it
+// in the same call are not stored either, but are back in edit with what was typed.
+TEST_F(Units, PendingEditsPostedTogetherAreAllStoredOrNoneAndATypedRecordStaysTyped) {
+    header.edit();
+    header.setValue("HDate", QDate(2026, 1, 1));
+    header.post();
+    header.append();
+    header.setValue("HBOLNO", 2);
+    header.setValue("HShipperNo", "1");
+    header.setValue("HDate", QDate(2026, 1, 1));
+    header.setValue("HConsignedto", "SECOND");
+    header.post();
+
+    ASSERT_TRUE(header.findKey({1}));
+    header.edit();
+    header.setValue("HConsignedto", "DURING");
+    lines.append();
+    lines.setValue("DBolNo", 1);
+    lines.setValue("DShipperNo", "1");
+    lines.setValue("DDesc", "typed line");
+    // A second cursor on the bills changes bill 2 into what bill 1 becomes: refused by the unique tag.
+    Dataset clash(db, "BOLH");
+    clash.setIndexName("HBOLNO");
+    clash.open();
+    ASSERT_TRUE(clash.findKey({2}));
+    clash.edit();
+    clash.setValue("HBOLNO", 1);
+    clash.setValue("HConsignedto", "DURING");
+
+    try {
+        tables::postPendingTogether(db, {&lines, &header, &clash});
+        FAIL() << "the repeated key is refused";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::KeyViolation);
+    }
+    {
+        tables::Database other(folder());
+        Dataset storedLines(other, "BOLD");
+        storedLines.open();
+        EXPECT_EQ(storedLines.recordCount(), 0) << "the line posted first is not stored";
+        Dataset storedBills(other, "BOLH");
+        storedBills.setIndexName("HBOLNO");
+        storedBills.open();
+        ASSERT_TRUE(storedBills.findKey({1}));
+        EXPECT_EQ(storedBills.asString("HConsignedto"), "BEFORE") << "the bill posted second is not stored";
+    }
+    EXPECT_EQ(lines.state(), Dataset::State::Insert) << "the new line is typed again";
+    EXPECT_EQ(lines.asString("DDesc"), "typed line");
+    EXPECT_EQ(header.state(), Dataset::State::Edit) << "the bill's change is typed again";
+    EXPECT_EQ(header.asInt("HBOLNO"), 1);
+    EXPECT_EQ(header.asString("HConsignedto"), "DURING");
+    EXPECT_EQ(clash.state(), Dataset::State::Edit) << "the refused record keeps what was typed";
+
+    // Once the refused change is dropped, the others are stored together.
+    clash.cancel();
+    tables::postPendingTogether(db, {&lines, &header, &clash});
+    EXPECT_FALSE(lines.isEditing());
+    EXPECT_FALSE(header.isEditing());
+    tables::Database other(folder());
+    Dataset storedLines(other, "BOLD");
+    storedLines.open();
+    EXPECT_EQ(storedLines.recordCount(), 1);
+    EXPECT_EQ(storedLines.asString("DDesc"), "typed line");
+    Dataset storedBills(other, "BOLH");
+    storedBills.setIndexName("HBOLNO");
+    storedBills.open();
+    ASSERT_TRUE(storedBills.findKey({1}));
+    EXPECT_EQ(storedBills.asString("HConsignedto"), "DURING");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/dbimage.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messageservice.h"
+#include "tests/ladex/setup/otherworkstation.h"
 #include "tests/platform/system/testsupport.h"
 #include "tests/support/seededfolder.h"
 #include "tools/setupquiz/codelist.h"
@@ -715,6 +716,38 @@ TEST_F(QuizForm, ExitPostsAnAnswerStillInEditAndStartsTheProgram) {
     EXPECT_EQ(stored("CTRL", "CoName"), QStringLiteral("HARBOR FREIGHT LINES"));
     EXPECT_TRUE(stored("lbls", "ypCustOrderLabel").contains(QLatin1Char('X')));
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(QuizForm, ExitStoresTheAnswersOfEveryPageTogetherOrNoneAndKeepsThemTyped) {
+    goTo(2);
+    QLineEdit* name = edit("eshipper");
+    name->selectAll();
+    QTest::keyClicks(name, "Harbor freight lines");
+    goTo(7);
+    QTest::keyClicks(edit("eprtcustorder"), "X");
+    goTo(9);
+    const QString caption = stored("lbls", "ypCustOrderLabel");
+    // The captions, posted after the shipper, cannot be written while another workstation reads them.
+    form->questionnaire().AdsConnection1.setBusyTimeout(200);
+    {
+        testsupport::OtherWorkstation other(folder);
+        other.holdRead("lbls");
+        form->btnExit->click();
+        other.release();
+    }
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_EQ(stored("CTRL", "CoName"), QStringLiteral("CHANGE THIS INFORMATION IN THE SETUP"))
+        << "the shipper, posted first, is not stored either";
+    EXPECT_EQ(stored("lbls", "ypCustOrderLabel"), caption);
+    EXPECT_EQ(form->questionnaire().dbctrl.asString("CoName"), QStringLiteral("HARBOR FREIGHT LINES"))
+        << "the answers stay typed";
+
+    form->btnExit->click();
+    EXPECT_EQ(launcher.started, QStringList{"ladex"});
+    EXPECT_EQ(stored("CTRL", "CoName"), QStringLiteral("HARBOR FREIGHT LINES"));
+    EXPECT_TRUE(stored("lbls", "ypCustOrderLabel").contains(QLatin1Char('X')));
 }
 
 TEST_F(QuizForm, ExitWithTheRunBoxClearStartsNothing) {
