@@ -18,7 +18,8 @@ inline constexpr QLatin1StringView kBatched{"B"};  // marked for batch printing
 inline constexpr QLatin1StringView kPrinted{"P"};  // printed
 }  // namespace status
 
-// The stored letter of a status, and back; an unknown letter is none of them.
+// The stored letter of a status, and the one test of a stored letter: an unknown letter is none
+// of them.
 QLatin1StringView statusCode(BillStatus s);
 bool isStatus(const QString& stored, BillStatus s);
 
@@ -57,9 +58,10 @@ inline constexpr QLatin1StringView kUser09{"yusedb09"};
 inline constexpr QLatin1StringView kUser11{"yusedb11"};
 }  // namespace pickflag
 
-// Field names of the bill status and of the switches of `sys` (system record).
+// Field names of the bill status and the label stock, and of the switches of `sys` (system record).
 namespace field {
 inline constexpr QLatin1StringView kBillStatus{"HFlag01"};
+inline constexpr QLatin1StringView kLabelStock{"CShipLabelType"};  // of CTRL; codes in labelstocks.h
 }  // namespace field
 
 namespace sysflag {
@@ -105,6 +107,8 @@ inline constexpr QLatin1StringView kWatermark{"qflag45"};
 inline constexpr QLatin1StringView kSystemWideNumbers{"qusysbolno"};
 inline constexpr QLatin1StringView kPreprintedForms{"qprtondot"};
 inline constexpr QLatin1StringView kSystemKeyedNumbers{"qmodbolno"};
+// The numbered switch `qflag<n>` (1 ... 45), for the code that walks all of them.
+QString numbered(int n);
 }  // namespace sysflag
 
 // Switches of `CTRL` (one record per shipper).
@@ -120,8 +124,6 @@ inline constexpr QLatin1StringView kFreightCharges{"CFlag08"};
 inline constexpr QLatin1StringView kLotNumbers{"CFlag09"};
 inline constexpr QLatin1StringView kTotalQuantity{"CFlag10"};
 inline constexpr QLatin1StringView kShowPro{"CShowPro"};
-inline constexpr QLatin1StringView kLabelPieces{"cShowLblPieces"};
-inline constexpr QLatin1StringView kLabelCarrier{"cShowLblCarrier"};
 inline constexpr QLatin1StringView kShowScac{"CShowSCAC"};
 inline constexpr QLatin1StringView kShowCarrierNo{"CShowCarrierNo"};
 inline constexpr QLatin1StringView kShowTrailer{"CShowTrailer"};
@@ -141,6 +143,10 @@ inline constexpr QLatin1StringView kSection7Signature{"CShowSec7Sig"};
 inline constexpr QLatin1StringView kKeyedNumbers{"CModBolNo"};
 inline constexpr QLatin1StringView kCarrierOnLabels{"cShowLblCarrier"};
 inline constexpr QLatin1StringView kPiecesOnLabels{"cShowLblPieces"};
+inline constexpr QLatin1StringView kShowHazard{"CShowHazzard"};  // reserved
+inline constexpr QLatin1StringView kShowFlag5{"CShowFlag5"};     // reserved
+// The numbered switch `CFlag<nn>` (01 ... 10), for the code that walks all of them.
+QString numbered(int n);
 }  // namespace shipflag
 
 }  // namespace common

@@ -3,6 +3,8 @@
 // padded to the given number of digits.
 #include "common/tablelayouts.h"
 
+#include "common/userfields.h"
+
 #include <stdexcept>
 
 namespace common {
@@ -597,10 +599,7 @@ QVector<TableLayout> buildAll() {
         rbItemLayout(),
         rbJoinLayout(),
     };
-    const QVector<QPair<QString, int>> pickLists{{"USER01", 30},  {"USER02", 30}, {"USER03", 30}, {"USER04", 10},
-                                                 {"USER05", 20},  {"USER06", 20}, {"USER07", 20}, {"USER08", 20},
-                                                 {"USER09", 100}, {"USER11", 10}};
-    for (const auto& [table, width] : pickLists) all.append(pickListLayout(table, width));
+    for (const UserField& f : pickLists()) all.append(pickListLayout(QString(f.table), f.listWidth));
     all.append(procLayout());
     all.append(rptsLayout());
     return all;
@@ -634,8 +633,11 @@ const TableLayout& recreatedProcLayout() {
 }
 
 const QStringList& pickListTables() {
-    static const QStringList tables{"USER01", "USER02", "USER03", "USER04", "USER05",
-                                    "USER06", "USER07", "USER08", "USER09", "USER11"};
+    static const QStringList tables = [] {
+        QStringList names;
+        for (const UserField& f : pickLists()) names << QString(f.table);
+        return names;
+    }();
     return tables;
 }
 

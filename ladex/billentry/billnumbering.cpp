@@ -1,5 +1,6 @@
 #include "ladex/billentry/billnumbering.h"
 
+#include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
@@ -28,12 +29,13 @@ BolNumbering BillNumbering::numbering(const QString& qusysbolno, const QString& 
 }
 
 BolNumbering BillNumbering::numbering() const {
-    return numbering(dm_.dbsys.asString("qusysbolno"), dm_.dbctrl.asString("CModBOLno"),
-                     dm_.dbsys.asString("qmodbolno"));
+    return numbering(dm_.dbsys.asString(common::sysflag::kSystemWideNumbers),
+                     dm_.dbctrl.asString(common::shipflag::kKeyedNumbers),
+                     dm_.dbsys.asString(common::sysflag::kSystemKeyedNumbers));
 }
 
 bool BillNumbering::systemWide() const {
-    return dm_.dbsys.asString("qusysbolno") == QLatin1String("Y");
+    return dm_.dbsys.asString(common::sysflag::kSystemWideNumbers) == common::kYes;
 }
 
 QString BillNumbering::counterTable() const {

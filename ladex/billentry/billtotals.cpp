@@ -1,5 +1,6 @@
 #include "ladex/billentry/billtotals.h"
 
+#include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
@@ -41,7 +42,8 @@ bool holds(const Dataset& header, const char* field, double value) {
 BillTotals::BillTotals(TDM& dm) : dm_(dm) {}
 
 QString BillTotals::xplt() const {
-    return dm_.dbsys.isOpen() && dm_.dbsys.asBool("qflag40") ? QStringLiteral("PLT") : QString();
+    return dm_.dbsys.isOpen() && dm_.dbsys.asBool(common::sysflag::kPalletsOutOfPieces) ? QStringLiteral("PLT")
+                                                                                        : QString();
 }
 
 bool BillTotals::hasCurrentBill() const {
@@ -91,7 +93,8 @@ FooterValues BillTotals::prcupdatefooter(bool writeHeader) {
         (hs == S::Browse && (ds == S::Browse || linesEditing)) || ((hs == S::Insert || hs == S::Edit) && linesEditing);
     if (!allowed) return footer;
     // Moving between bills leaves a printed bill as it was printed.
-    if (ds == S::Browse && h.asString("HFlag01") == QLatin1String("P")) return footer;
+    if (ds == S::Browse && common::isStatus(h.asString(common::field::kBillStatus), common::BillStatus::Printed))
+        return footer;
 
     const double pcs = orZero(s.pieces), qty2 = orZero(s.quantity2), weight = orZero(s.weight);
     if (holds(h, "HTotalPcs", pcs) && holds(h, "HTotalCharges", qty2) && holds(h, "HTotalWeight", weight))

@@ -1,5 +1,6 @@
 #include "ladex/billentry/billvalidation.h"
 
+#include "common/codes.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
@@ -59,7 +60,8 @@ bool BillValidation::proMustBeTyped() const {
 
 bool BillValidation::prcvaldbolentry() {
     state_.EntryInvalid = false;
-    const QString numberSource = dm_.dbctrl.isOpen() ? dm_.dbctrl.asString("CShowBOLNo") : QString();
+    const QString numberSource =
+        dm_.dbctrl.isOpen() ? dm_.dbctrl.asString(common::shipflag::kPrintedBillNo) : QString();
     if (numberSource == QLatin1String("2") && fieldEmpty("HOurOrderNo"))
         fail(QStringLiteral("eourorder"), kOrderBlankMessage);
     else if (numberSource == QLatin1String("3") && fieldEmpty("HCustOrderNo"))

@@ -1,10 +1,16 @@
 #include "ladex/billentry/displaymodel.h"
 
+#include "common/codes.h"
+#include "common/userfields.h"
+
 #include <initializer_list>
 
 namespace ladex {
 
 namespace {
+
+namespace sf = common::sysflag;
+namespace cf = common::shipflag;
 
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
@@ -26,13 +32,16 @@ QVariant fieldValue(const QVariantMap& record, const QString& name) {
 }
 
 // A one-character switch or a caption.
+QString text(const QVariantMap& record, QLatin1StringView name) {
+    return fieldValue(record, QString(name)).toString();
+}
 QString text(const QVariantMap& record, const char* name) {
-    return fieldValue(record, QString::fromLatin1(name)).toString();
+    return text(record, QLatin1StringView(name));
 }
 
 // A logical switch; a field never written reads as False.
-bool logical(const QVariantMap& record, const char* name) {
-    const QVariant v = fieldValue(record, QString::fromLatin1(name));
+bool logical(const QVariantMap& record, QLatin1StringView name) {
+    const QVariant v = fieldValue(record, QString(name));
     return v.isValid() && !v.isNull() && v.toBool();
 }
 
@@ -44,17 +53,17 @@ void setVisible(QHash<QString, State>& states, Names names, bool visible) {
 // ---- the carrier row and the placard group ----
 
 struct CarrierField {
-    const char* flag;
+    QLatin1StringView flag;
     const char* label;
     const char* edit;
     int packWidth;  // the room the field takes in a packed row when shown
 };
 const CarrierField kCarrierRow[] = {
-    {"cShowPro", "lblProNo", "eProNo", 88},
-    {"cShowSCAC", "lblSCAC", "eSCAC", 40},
-    {"cShowCarrierNo", "lblcarrierno", "eCarrierNo", 52},
-    {"cShowTrailer", "lblTrailerNo", "eTrailerNo", 52},
-    {"cShowSeal", "lblSeal", "eSeal", 0},
+    {cf::kShowPro, "lblProNo", "eProNo", 88},
+    {cf::kShowScac, "lblSCAC", "eSCAC", 40},
+    {cf::kShowCarrierNo, "lblcarrierno", "eCarrierNo", 52},
+    {cf::kShowTrailer, "lblTrailerNo", "eTrailerNo", 52},
+    {cf::kShowSeal, "lblSeal", "eSeal", 0},
 };
 constexpr int kPackedRowLeft = 284;
 constexpr int kPackedLabelOffset = 4;
@@ -101,7 +110,7 @@ const PlacardPlace kPlacardPlaces[] = {
 // ---- the logo ----
 
 void applyLogoRule(const DisplayInputs& in, DisplayState& s) {
-    const QString barCodes = text(in.ctrl, "cFlag05");
+    const QString barCodes = text(in.ctrl, cf::kScacAndBolBarCodes);
     ControlState& logo = s.controls[QStringLiteral("eCoLogo")];
     if (barCodes == kNo) logo.visible = !in.coLogoEmpty;
     if (barCodes == kYes) logo.visible = false;
@@ -130,12 +139,12 @@ const ProductIdRow kProductIdRows[] = {
 
 void applyGrid(const DisplayInputs& in, DisplayState& s) {
     auto& cols = s.columns;
-    const QString form = text(in.sys, "qprtondot");
-    const QString units = text(in.ctrl, "cShowUM");
-    const QString secondQty = text(in.sys, "qflag13");
-    const QString hazMark = text(in.sys, "qflag23");
-    const QString nmfc = text(in.ctrl, "cShowNMFC");
-    const QString lot = text(in.ctrl, "cFlag09");
+    const QString form = text(in.sys, sf::kPreprintedForms);
+    const QString units = text(in.ctrl, cf::kShowUm);
+    const QString secondQty = text(in.sys, sf::kTwoUnitsAndQuantities);
+    const QString hazMark = text(in.sys, sf::kHazmatCheckMark);
+    const QString nmfc = text(in.ctrl, cf::kShowNmfc);
+    const QString lot = text(in.ctrl, cf::kLotNumbers);
 
     if (form == kNo) {
         int width = 30;
@@ -182,7 +191,7 @@ void applyGrid(const DisplayInputs& in, DisplayState& s) {
             width += 1;
         }
 
-        const bool productIds = logical(in.sys, "qflag34");
+        const bool productIds = logical(in.sys, sf::kProductIds);
         for (const ProductIdRow& row : kProductIdRows) {
             if (row.productIds != productIds || nmfc != QLatin1String(row.nmfc)) continue;
             if (row.lot && lot != QLatin1String(row.lot)) continue;
@@ -194,7 +203,7 @@ void applyGrid(const DisplayInputs& in, DisplayState& s) {
             break;
         }
 
-        const QString totalQty = text(in.ctrl, "cflag10");
+        const QString totalQty = text(in.ctrl, cf::kTotalQuantity);
         if (totalQty == kNo) setVisible(cols, {"DTQty"}, false);
         if (totalQty == kYes) {
             width -= 12;
@@ -204,7 +213,7 @@ void applyGrid(const DisplayInputs& in, DisplayState& s) {
         }
 
         // Detail charges are stored inverted: "N" shows the column.
-        const QString charges = text(in.ctrl, "CShowFlag4");
+        const QString charges = text(in.ctrl, cf::kDetailChargesHidden);
         if (charges == kNo) setVisible(cols, {"DCharge"}, true);
         if (charges == kYes) setVisible(cols, {"DCharge"}, false);
 
@@ -235,25 +244,6 @@ void applyGrid(const DisplayInputs& in, DisplayState& s) {
     }
 }
 
-// The pick-list fields: maintenance item, look-up control and caption field of each list.
-struct PickList {
-    const char* number;
-    const char* control;
-    const char* captionField;
-};
-const PickList kPickLists[] = {
-    {"01", "ecustorder", "yCustOrderLabel"},
-    {"02", "eourorder", "yOurOrderLabel"},
-    {"03", "eShipperPer", "yPerLabel"},
-    {"04", "eCarrierNo", "yCarrierLabel"},
-    {"05", "eTrailerNo", "yTrailerLabel"},
-    {"06", "eSeal", "ySealLabel"},
-    {"07", "eDept", "yDept"},
-    {"08", "eDOTHazRegNo", "yDOTHazLabel"},
-    {"09", "eroute", "yRoute"},
-    {"11", "eTotalQty", "yLabel3"},
-};
-
 }  // namespace
 
 DisplayState DisplayModel::prcSetGridDisplay(const DisplayInputs& in, const DisplayState& previous) {
@@ -270,14 +260,14 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     const bool narrow = in.clientWidth <= kNarrowClientWidth;
 
     // 1. Description look-up order.
-    const QString byProductId = text(in.ctrl, "cFlag02");
+    const QString byProductId = text(in.ctrl, cf::kProductIdSearch);
     DatasetChoice& desc = s.datasets[QStringLiteral("dbDesc")];
     if (byProductId == kYes) desc.indexName = QStringLiteral("DPRODID");
     if (byProductId == kNo) desc.indexName = QStringLiteral("DDESC");
-    if (logical(in.sys, "qflag34") && byProductId == kNo) desc.indexName = QStringLiteral("DPRODID");
+    if (logical(in.sys, sf::kProductIds) && byProductId == kNo) desc.indexName = QStringLiteral("DPRODID");
 
     // 2. Department.
-    const QString dept = text(in.sys, "qflag17");
+    const QString dept = text(in.sys, sf::kDisplayDept);
     for (const QString& v : {kNo, kYes}) {
         if (dept != v) continue;
         setVisible(controls, {"lblDept", "eDept"}, v == kYes);
@@ -285,7 +275,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 3. Quoted amount and handling charge.
-    const QString quoted = text(in.sys, "qflag11");
+    const QString quoted = text(in.sys, sf::kQuotedAndHandling);
     for (const QString& v : {kNo, kYes}) {
         if (quoted != v) continue;
         setVisible(controls, {"lblquotedamt", "lblhandlingchg", "equotedamount", "ehandlingcharge"}, v == kYes);
@@ -293,7 +283,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
     if (quoted == kYes) {
         controls[QStringLiteral("ebolmessage")].width = 493;
-        const QString form = text(in.sys, "qprtondot");
+        const QString form = text(in.sys, sf::kPreprintedForms);
         if (form == kNo) {
             report[QStringLiteral("ppdeptlable")].left = 6.5833;
             report[QStringLiteral("ppdeptlable")].top = 3.5937;
@@ -308,15 +298,15 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 4. and 5. Second quantity and unit, hazardous-material mark.
-    const QString secondQty = text(in.sys, "qflag13");
+    const QString secondQty = text(in.sys, sf::kTwoUnitsAndQuantities);
     if (secondQty == kNo) setVisible(s.columns, {"DUM2", "DQty2"}, false);
     if (secondQty == kYes) setVisible(s.columns, {"DUM2", "DQty2"}, true);
-    const QString hazMark = text(in.sys, "qflag23");
+    const QString hazMark = text(in.sys, sf::kHazmatCheckMark);
     if (hazMark == kNo) setVisible(s.columns, {"DHM"}, false);
     if (hazMark == kYes) setVisible(s.columns, {"DHM"}, true);
 
     // 6. Canadian dangerous goods.
-    const QString canadian = text(in.sys, "qflag10");
+    const QString canadian = text(in.sys, sf::kCanadianDangerousGoods);
     if (canadian == kYes) {
         s.columns[QStringLiteral("DHM")].title = QStringLiteral("DG");
         s.optionsScreen[QStringLiteral("echeckHM")].caption = QStringLiteral("Use Dangerous Goods Check Mark");
@@ -324,13 +314,13 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     if (canadian == kNo) s.columns[QStringLiteral("DHM")].title = QStringLiteral("HM");
 
     // 7. Deliver-to addresses unlinked from the consignees.
-    if (logical(in.sys, "qflag35")) {
+    if (logical(in.sys, sf::kDeliverToUnlinked)) {
         s.datasets[QStringLiteral("dbDelto")].masterLinked = false;
         setVisible(menu, {"mnuDelivertosMaint", "mnuDelivertosMaintSep"}, true);
     }
 
     // 8. Deliver-to fields (after row 7, so hiding them hides the maintenance item too).
-    const bool deliverTo = logical(in.sys, "qflag39");
+    const bool deliverTo = logical(in.sys, sf::kDeliverToIfDifferent);
     setVisible(controls,
                {"edaddress", "eDaddress2", "eDaddress3", "eDaddress4", "eDelContact", "eDelPhone", "lblDeliverTo"},
                deliverTo);
@@ -339,7 +329,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     setVisible(menu, {"mnuDelivertosMaint", "mnuDelivertosMaintSep"}, deliverTo);
 
     // 9. Deleting bills.
-    const QString noDelete = text(in.ctrl, "cFlag03");
+    const QString noDelete = text(in.ctrl, cf::kDeleteDisabled);
     ControlState& deleteItem = menu[QStringLiteral("DeleteRecord1")];
     if (noDelete == kYes) {
         deleteItem.caption = QStringLiteral("&Delete Record - Disabled");
@@ -351,7 +341,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 10. Consignee look-up order.
-    const QString byConsId = text(in.ctrl, "cFlag04");
+    const QString byConsId = text(in.ctrl, cf::kConsigneeIdSearch);
     if (byConsId == kNo) s.datasets[QStringLiteral("dbConsigned")].indexName = QStringLiteral("BCONSIGNED");
     if (byConsId == kYes) s.datasets[QStringLiteral("dbConsigned")].indexName = QStringLiteral("BCONSID");
 
@@ -364,16 +354,16 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
         if (shown == kYes) setVisible(controls, {f.label, f.edit}, true);
         if (shown == kNo) setVisible(controls, {f.label, f.edit}, false);
     }
-    if (text(in.ctrl, "cShowPro") == kNo) setVisible(report, {"pplblProNo"}, false);
+    if (text(in.ctrl, cf::kShowPro) == kNo) setVisible(report, {"pplblProNo"}, false);
     packCarrierRow(s, in.clientWidth);
 
     // 13. Section 7 signature.
-    const QString sec7 = text(in.ctrl, "cShowSec7Sig");
+    const QString sec7 = text(in.ctrl, cf::kSection7Signature);
     if (sec7 == kNo) setVisible(controls, {"lblSec7", "eSec7"}, false);
     if (sec7 == kYes) setVisible(controls, {"lblSec7", "eSec7"}, true);
 
     // 14. C.O.D.
-    const QString cod = text(in.ctrl, "cShowCOD");
+    const QString cod = text(in.ctrl, cf::kShowCod);
     for (const QString& v : {kNo, kYes}) {
         if (cod != v) continue;
         setVisible(controls,
@@ -383,7 +373,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 15. Hazardous-material registration number, and where the placard group stands.
-    const QString regNo = text(in.ctrl, "cShowDOTReg");
+    const QString regNo = text(in.ctrl, cf::kShowDotReg);
     if (regNo == kNo) {
         setVisible(controls, {"lblDOTHazRegNo", "eDOTHazRegNo"}, false);
         controls[QStringLiteral("eDOTHazRegNo")].enabled = false;
@@ -402,7 +392,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 16. Placards.
-    const QString placards = text(in.ctrl, "cShowPlacards");
+    const QString placards = text(in.ctrl, cf::kShowPlacards);
     for (const QString& v : {kNo, kYes}) {
         if (placards != v) continue;
         setVisible(controls,
@@ -414,7 +404,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     if (placards == kNo) setVisible(report, {"pplblPlacards1", "pplblPlacards2"}, false);
 
     // 17. Consignee and deliver-to contacts.
-    const QString contacts = text(in.ctrl, "cShowFlag2");
+    const QString contacts = text(in.ctrl, cf::kContacts);
     if (contacts == kNo)
         setVisible(controls, {"lblContacts", "eConsContact", "eConsPhone", "eDelContact", "eDelPhone"}, false);
     if (contacts == kYes) {
@@ -423,7 +413,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     }
 
     // 18. Freight charges.
-    const QString freight = text(in.ctrl, "cFlag08");
+    const QString freight = text(in.ctrl, cf::kFreightCharges);
     if (freight == kNo) setVisible(controls, {"eFrtCharges", "lblFrtCharges"}, false);
     if (freight == kYes) setVisible(controls, {"eFrtCharges", "lblFrtCharges"}, true);
 
@@ -431,7 +421,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     applyGrid(in, s);
 
     // 20. Case of descriptions and items.
-    const QString capitalize = text(in.ctrl, "cShowFlag1");
+    const QString capitalize = text(in.ctrl, cf::kAutoCapitalize);
     if (capitalize == kNo) controls[QStringLiteral("wwDesc")].upperCase = false;
     if (capitalize == kYes) controls[QStringLiteral("wwDesc")].upperCase = true;
 
@@ -439,7 +429,7 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     applyLogoRule(in, s);
 
     // 22. E-mail of the bill.
-    if (text(in.sys, "qflag4") == kNo) setVisible(menu, {"mnuEmailBill", "mnuEmailBillSep"}, false);
+    if (text(in.sys, sf::kEmailButton) == kNo) setVisible(menu, {"mnuEmailBill", "mnuEmailBillSep"}, false);
 
     // 23. Total-quantity caption.
     const QString totalQtyCaption = text(in.lbls, "yLabel3");
@@ -455,12 +445,12 @@ DisplayState DisplayModel::prcSetDisplay(const DisplayInputs& in, const DisplayS
     s.windowCaption = QStringLiteral("Bill of Lading Program - Shipper: ") + text(in.ctrl, "coname");
 
     // 25. and 26. Pick-list maintenance items and look-up buttons.
-    for (const PickList& p : kPickLists) {
-        ControlState& item = menu[QStringLiteral("TBmntuser") + QLatin1String(p.number)];
+    for (const common::UserField& p : common::pickLists()) {
+        ControlState& item = menu[QStringLiteral("TBmntuser%1").arg(p.number, 2, 10, QLatin1Char('0'))];
         item.caption = text(in.lbls, p.captionField);
-        const bool on = logical(in.lbls, (QByteArray("yusedb") + p.number).constData());
+        const bool on = logical(in.lbls, p.switchField);
         item.visible = on;
-        controls[QString::fromLatin1(p.control)].dropDownVisible = on;
+        controls[QString(p.control)].dropDownVisible = on;
     }
 
     // 27. The current shipper's bills.

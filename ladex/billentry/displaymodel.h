@@ -67,7 +67,7 @@ struct ReportElementState {
 };
 
 // The fields the display configuration reads, as the caller read them from the current records.
-// Field names match without regard to case ("cFlag02" finds "CFlag02").
+// Field names match without regard to case (cFlag02 finds CFlag02).
 struct DisplayInputs {
     QVariantMap ctrl;         // current shipper record (CTRL)
     QVariantMap sys;          // system record (sys)

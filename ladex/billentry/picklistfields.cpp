@@ -1,28 +1,21 @@
 #include "ladex/billentry/picklistfields.h"
 
-#include "common/codes.h"
+#include "common/userfields.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 
 namespace ladex {
 
-namespace pf = common::pickflag;
-
 PickListFields::PickListFields(TDM& dm) : dm_(dm) {}
 
 const QVector<PickListField>& PickListFields::all() {
-    static const QVector<PickListField> fields{
-        {1, "ecustorder", "HCustOrderNo", 30, pf::kUser01, &TDM::dbuser01, "Tfmmntuser01"},
-        {2, "eourorder", "HOurOrderNo", 30, pf::kUser02, &TDM::dbuser02, "Tfmmntuser02"},
-        {3, "eShipperPer", "HShipperPer", 30, pf::kUser03, &TDM::dbuser03, "Tfmmntuser03"},
-        {4, "eCarrierNo", "HCarrierNo", 10, pf::kUser04, &TDM::dbuser04, "Tfmmntuser04"},
-        {5, "eTrailerNo", "HTrailerNo", 20, pf::kUser05, &TDM::dbuser05, "Tfmmntuser05"},
-        {6, "eSeal", "HSeal", 20, pf::kUser06, &TDM::dbuser06, "Tfmmntuser06"},
-        {7, "eDept", "HDept", 20, pf::kUser07, &TDM::dbuser07, "Tfmmntuser07"},
-        {8, "eDOTHazRegNo", "HHazmatRegNo", 20, pf::kUser08, &TDM::dbuser08, "Tfmmntuser08"},
-        {9, "eroute", "HRoute", 100, pf::kUser09, &TDM::dbuser09, "Tfmmntuser09"},
-        {11, "eTotalQty", "DTQty", 15, pf::kUser11, &TDM::dbuser11, "Tfmmntuser11"},
-    };
+    static const QVector<PickListField> fields = [] {
+        QVector<PickListField> all;
+        for (const common::UserField& f : common::pickLists())
+            all.push_back({f.number, f.control.data(), f.field.data(), f.width, f.switchField, TDM::userList(f.number),
+                           f.screen.data()});
+        return all;
+    }();
     return fields;
 }
 

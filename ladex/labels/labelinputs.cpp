@@ -19,20 +19,20 @@ bool yes(tables::Dataset& ds, QLatin1StringView name) {
 }  // namespace
 
 QString currentStock(TDM& dm) {
-    return field(dm.dbctrl, "CShipLabelType");
+    return field(dm.dbctrl, common::field::kLabelStock.data());
 }
 bool skidCountsOn(TDM& dm) {
     return yes(dm.dbctrl, common::shipflag::kSkidCountsOnLabels);
 }
 bool pieceTextsOn(TDM& dm) {
-    return yes(dm.dbctrl, common::shipflag::kLabelPieces);
+    return yes(dm.dbctrl, common::shipflag::kPiecesOnLabels);
 }
 
 LabelInputs readLabelInputs(TDM& dm, const QStringList& toBlock) {
     LabelInputs in;
     in.stock = currentStock(dm);
     in.showPieces = pieceTextsOn(dm);
-    in.showCarrier = yes(dm.dbctrl, common::shipflag::kLabelCarrier);
+    in.showCarrier = yes(dm.dbctrl, common::shipflag::kCarrierOnLabels);
     in.skidCounts = skidCountsOn(dm);
     in.ourOrder = yes(dm.dbsys, common::sysflag::kOurOrderOnLabels);
     in.pro = yes(dm.dbsys, common::sysflag::kProOnLabels);

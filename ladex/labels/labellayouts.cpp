@@ -1,5 +1,7 @@
 #include "ladex/labels/labellayouts.h"
 
+#include "common/labelstocks.h"
+
 #include <algorithm>
 
 namespace ladex::labels {
@@ -76,7 +78,7 @@ QString two(int n) {
 LabelLayout shipLabel() {
     LabelLayout l;
     l.report = QStringLiteral("ppShipLabel");
-    l.stock = QStringLiteral("L");
+    l.stock = QString(common::labelstock::kLaser5168);
     l.stockText = QStringLiteral("Laser 5168 type - 4 to a page");
     l.defaultCount = 4;
     l.fill = LabelFill::RunningSheets;
@@ -113,7 +115,7 @@ LabelLayout shipLabel() {
 LabelLayout label5526() {
     LabelLayout l;
     l.report = QStringLiteral("pp5526");
-    l.stock = QStringLiteral("2");
+    l.stock = QString(common::labelstock::kLaser5526);
     l.stockText = QStringLiteral("Laser 5526 type - 2 to a page");
     l.defaultCount = 2;
     l.fill = LabelFill::RunningSheets;
@@ -143,7 +145,7 @@ LabelLayout label5526() {
 LabelLayout label5164() {
     LabelLayout l;
     l.report = QStringLiteral("ppShiplbl2");
-    l.stock = QStringLiteral("6");
+    l.stock = QString(common::labelstock::kLaser5164);
     l.stockText = QStringLiteral("Laser 5164 type - 6 to a page");
     l.defaultCount = 6;
     l.fill = LabelFill::CopiesPlusRest;
@@ -202,7 +204,7 @@ LabelLayout tenLabelSheet() {
 LabelLayout label5163() {
     LabelLayout l = tenLabelSheet();
     l.report = QStringLiteral("pp5163");
-    l.stock = QStringLiteral("0");
+    l.stock = QString(common::labelstock::kLaser5163);
     l.stockText = QStringLiteral("Laser 5163 type - 10 to a page");
     l.elements << text(Role::OrderHeading, 8, 0.8, 43.7, QStringLiteral("Order#:"))
                << text(Role::OrderValue, 8, 11.4, 43.7);
@@ -220,7 +222,7 @@ LabelLayout label5163() {
 LabelLayout customC() {
     LabelLayout l = tenLabelSheet();
     l.report = QStringLiteral("ppcustomc");
-    l.stock = QStringLiteral("C");
+    l.stock = QString(common::labelstock::kCustom5163);
     l.stockText = QStringLiteral("Custom 5163 type - 10 to a page");
     l.elements << barCode(38.4, 40.0, 32.0, 11.1, false, 2.0) << text(Role::BolHeading, 8, 0.8, 39.4, "BOL:")
                << text(Role::BolValue, 8, 11.4, 39.4) << text(Role::ProHeading, 8, 0.8, 46.8, "PRO:");
@@ -241,7 +243,7 @@ LabelLayout customC() {
 LabelLayout label5165() {
     LabelLayout l;
     l.report = QStringLiteral("ppShiplbl3");
-    l.stock = QStringLiteral("1");
+    l.stock = QString(common::labelstock::kLaser5165);
     l.stockText = QStringLiteral("Laser 5165 type - 1 to a page");
     l.orientation = report::Orientation::Landscape;
     l.bandHeight = 201.6;
@@ -266,7 +268,7 @@ LabelLayout label5165() {
 LabelLayout fourBySix() {
     LabelLayout l;
     l.report = QStringLiteral("ppShiplbl1");
-    l.stock = QStringLiteral("B");
+    l.stock = QString(common::labelstock::kBarCode4x6);
     l.stockText = QStringLiteral("Bar Code type - 1 to a page");
     l.letter = false;
     l.paperWidth = 101.6;
@@ -295,7 +297,7 @@ LabelLayout fourBySix() {
 LabelLayout fourByThree() {
     LabelLayout l;
     l.report = QStringLiteral("pp4x3");
-    l.stock = QStringLiteral("4");
+    l.stock = QString(common::labelstock::kThermal4x3);
     l.stockText = QStringLiteral("4x3 Thermal Label - 1 to a page");
     l.letter = false;
     l.paperWidth = 101.6;
@@ -326,7 +328,7 @@ LabelLayout fourByThree() {
 LabelLayout threeByFive() {
     LabelLayout l;
     l.report = QStringLiteral("pp3x5");
-    l.stock = QStringLiteral("D");
+    l.stock = QString(common::labelstock::kDotMatrix3x5);
     l.stockText = QStringLiteral("3x5 Dot Matrix Feed Style");
     l.letter = false;
     l.paperWidth = 127.0;

@@ -1,10 +1,14 @@
 #include "ladex/labels/labelplan.h"
 
+#include "common/labelstocks.h"
+
 #include <algorithm>
 
 namespace ladex::labels {
 
 namespace {
+
+namespace ls = common::labelstock;
 
 const QString kOrderHeading = QStringLiteral("Order #:");
 const QString kProHeading = QStringLiteral("PRO #:");
@@ -95,7 +99,7 @@ private:
         SlotFill s;
         fromAndTo(s);
         const QString& stock = l_.stock;
-        if (stock == QLatin1String("C")) {
+        if (stock == ls::kCustom5163) {
             // The custom sheet: the bill number and the PRO bar code, whatever the switches.
             put(s, Role::BolHeading, QStringLiteral("BOL:"));
             putText(s, Role::BolValue, in_.bolNo);
@@ -103,13 +107,13 @@ private:
             putText(s, Role::ProBarCode, in_.proNo);
             return s;
         }
-        if (l_.has(Role::Pieces) && in_.showPieces && stock != QLatin1String("1"))
+        if (l_.has(Role::Pieces) && in_.showPieces && stock != ls::kLaser5165)
             putText(s, Role::Pieces, pieceText(piece));
-        if (stock == QLatin1String("D")) return s;
+        if (stock == ls::kDotMatrix3x5) return s;
 
-        if (stock == QLatin1String("B") || stock == QLatin1String("4") || stock == QLatin1String("1")) {
+        if (stock == ls::kBarCode4x6 || stock == ls::kThermal4x3 || stock == ls::kLaser5165) {
             QString heading = kOrderHeading;
-            if (stock == QLatin1String("4")) {
+            if (stock == ls::kThermal4x3) {
                 heading = in_.ourOrder ? in_.ourOrderCaption : in_.custOrderCaption;
                 // The order rows stand above the carrier's row, and move down into it when no
                 // carrier prints, the number clear of the PRO heading below.
@@ -120,7 +124,7 @@ private:
             }
             putText(s, Role::OrderHeading, heading);
             putText(s, Role::OrderValue, orderNumber());
-            if (stock == QLatin1String("1")) {
+            if (stock == ls::kLaser5165) {
                 oneLabelSheetCounts(s, piece);
                 if (in_.pro) {
                     put(s, Role::ProHeading, QStringLiteral("Pro#:"));
@@ -139,7 +143,7 @@ private:
         }
 
         // The sheets "L", "2", "6" and "0": one order row, the PRO number taking its place.
-        QString heading = stock == QLatin1String("0") ? QStringLiteral("Order#:") : kOrderHeading;
+        QString heading = stock == ls::kLaser5163 ? QStringLiteral("Order#:") : kOrderHeading;
         QString value = orderNumber();
         if (in_.pro) {
             heading = kProHeading;

@@ -1,5 +1,6 @@
 #include "ladex/labels/tfmnolabels.h"
 
+#include "common/labelstocks.h"
 #include "ladex/labels/labelinputs.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/messageservice.h"
@@ -154,7 +155,7 @@ void TfmNoLabels::FormShow() {
     if (layout) {
         eNoLabels_->setValue(layout->defaultCount);
         lblPrinterType_->setText(layout->stockText);
-        if (layout->stock == QLatin1String("1") && skidCountsOn(dm_) && pieceTextsOn(dm_)) {
+        if (layout->stock == common::labelstock::kLaser5165 && skidCountsOn(dm_) && pieceTextsOn(dm_)) {
             cartonRow_->show();
             for (QSpinBox* s : {totalCtns_, skid1_, skid2_}) s->setValue(1);
         }

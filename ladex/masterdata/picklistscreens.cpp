@@ -1,5 +1,6 @@
 #include "ladex/masterdata/picklistscreens.h"
 
+#include "common/userfields.h"
 #include "ladex/masterdata/masterrules.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 
+#include <deque>
 #include <stdexcept>
 
 namespace ladex {
@@ -34,18 +36,21 @@ PickListScreenDecl pickList(int number, TdmDataset dataset, const char* classNam
 }  // namespace
 
 const QVector<PickListScreenDecl>& PickListScreens::all() {
-    static const QVector<PickListScreenDecl> screens{
-        pickList(1, &TDM::dbuser01, "Tfmmntuser01", "fmmntuser01", "user01", "euser01", "yCustOrderLabel", "User01"),
-        pickList(2, &TDM::dbuser02, "Tfmmntuser02", "fmmntuser02", "user02", "euser02", "yOurOrderLabel", "User02"),
-        pickList(3, &TDM::dbuser03, "Tfmmntuser03", "fmmntuser03", "user03", "euser03", "yPerLabel", "User03"),
-        pickList(4, &TDM::dbuser04, "Tfmmntuser04", "fmmntuser04", "user04", "euser04", "yCarrierLabel", "User04"),
-        pickList(5, &TDM::dbuser05, "Tfmmntuser05", "fmmntuser05", "user05", "euser05", "yTrailerLabel", "User05"),
-        pickList(6, &TDM::dbuser06, "Tfmmntuser06", "fmmntuser06", "user06", "euser06", "ySealLabel", "User06"),
-        pickList(7, &TDM::dbuser07, "Tfmmntuser07", "fmmntuser07", "user07", "euser07", "yDept", "User07"),
-        pickList(8, &TDM::dbuser08, "Tfmmntuser08", "fmmntuser08", "user08", "euser08", "yDOTHazLabel", "User08"),
-        pickList(9, &TDM::dbuser09, "Tfmmntuser09", "fmmntuser09", "user09", "euser09", "yRoute", "User09"),
-        pickList(11, &TDM::dbuser11, "Tfmmntuser11", "fmmntuser11", "user11", "euser11", "yLabel3", "User11"),
-    };
+    static const QVector<PickListScreenDecl> screens = [] {
+        // The declarations keep pointers to their names: the composed ones live here for good.
+        static std::deque<QByteArray> names;
+        auto keep = [](const QByteArray& name) { return names.emplace_back(name).constData(); };
+        QVector<PickListScreenDecl> all;
+        for (const common::UserField& f : common::pickLists()) {
+            const QByteArray list(f.listField.data(), f.listField.size());  // user01 ...
+            // The form is named as its class without the "T"; the edit is "e" + the list field, and the
+            // index tag, which also keys the screen's stored placement, "User" + the list's number.
+            all.push_back(pickList(f.number, TDM::userList(f.number), f.screen.data(), f.screen.data() + 1,
+                                   f.listField.data(), keep("e" + list), f.captionField.data(),
+                                   keep("User" + list.mid(4))));
+        }
+        return all;
+    }();
     return screens;
 }
 

@@ -1,6 +1,7 @@
 #include "ladex/printing/batchprint.h"
 
 #include "common/codes.h"
+#include "common/labelstocks.h"
 #include "ladex/labels/labelinputs.h"
 #include "ladex/labels/labelplan.h"
 #include "ladex/labels/labelsheet.h"
@@ -31,9 +32,9 @@ namespace {
 // The main window's selection of bills by shipper (the shipper number a bound value).
 const QString kShipperCondition = QStringLiteral("HShipperNo = ?");
 const QString kMarkedCondition = QStringLiteral("HFlag01 = ?");
-const QString kStockField = QStringLiteral("CShipLabelType");
-const QString kStock4x6 = QStringLiteral("B");
-const QString kStock4x3 = QStringLiteral("4");
+const QString kStockField = QString(common::field::kLabelStock);
+const QString kStock4x6 = QString(common::labelstock::kBarCode4x6);
+const QString kStock4x3 = QString(common::labelstock::kThermal4x3);
 
 QString fieldText(const QVariantMap& m, QLatin1StringView name) {
     for (auto it = m.cbegin(); it != m.cend(); ++it)

@@ -1,5 +1,6 @@
 #include "ladex/printing/ppbol.h"
 
+#include "common/codes.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/report/code39.h"
@@ -66,7 +67,8 @@ bool BolReport::letterPaper() const {
 }
 
 void BolReport::applyPaperSwitch() {
-    const bool letter = !dm_.dbsys.isOpen() || dm_.dbsys.isNull("qflag42") || dm_.dbsys.asBool("qflag42");
+    const bool letter = !dm_.dbsys.isOpen() || dm_.dbsys.isNull(common::sysflag::kLetterPaper) ||
+                        dm_.dbsys.asBool(common::sysflag::kLetterPaper);
     setLetterPaper(letter);
 }
 

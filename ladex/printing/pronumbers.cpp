@@ -1,5 +1,6 @@
 #include "ladex/printing/pronumbers.h"
 
+#include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
@@ -12,7 +13,8 @@ using tables::Dataset;
 
 // A bill that was printed, or whose PRO number is already filled (drawn or typed), keeps it.
 bool keepsItsPro(const Dataset& bill) {
-    return bill.asString("HFlag01") == QLatin1String("P") || !bill.asString("HPRO").isEmpty();
+    return common::isStatus(bill.asString(common::field::kBillStatus), common::BillStatus::Printed) ||
+           !bill.asString("HPRO").isEmpty();
 }
 
 void postPending(Dataset& ds) {

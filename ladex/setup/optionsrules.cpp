@@ -4,6 +4,8 @@
 #include "ladex/startup/seeding.h"
 
 #include "common/codes.h"
+#include "common/labelstocks.h"
+#include "common/userfields.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/unitofwork.h"
 #include "platform/ui/messageservice.h"
@@ -11,6 +13,8 @@
 namespace ladex {
 
 namespace sw = common::switches;
+namespace sf = common::sysflag;
+namespace cf = common::shipflag;
 using R = sw::Record;
 using K = OptionRow::Kind;
 
@@ -32,52 +36,52 @@ QVector<OptionPage> buildPages() {
     QVector<OptionPage> pages;
 
     OptionPage display{"tsDisplay", "Display Settings", "", {}};
-    auto shipper = [&display](const char* caption, const char* field, const char* name = nullptr) {
-        display.rows.push_back({name ? name : field, caption, field, R::Shipper});
+    auto shipper = [&display](const char* caption, QLatin1StringView field, const char* name = nullptr) {
+        display.rows.push_back({name ? name : field.data(), caption, field.data(), R::Shipper});
     };
-    auto system = [&display](const char* caption, const char* field, const char* name = nullptr) {
-        display.rows.push_back({name ? name : field, caption, field, R::System});
+    auto system = [&display](const char* caption, QLatin1StringView field, const char* name = nullptr) {
+        display.rows.push_back({name ? name : field.data(), caption, field.data(), R::System});
     };
-    shipper("Display/Print SCAC Code", "CShowSCAC");
-    shipper("Display/Print Carrier Number", "CShowCarrierNo");
-    shipper("Display/Print Trailer Number", "CShowTrailer");
-    shipper("Display/Print COD Information", "CShowCOD");
-    shipper("Display US DOT Reg No.", "CShowDOTReg");
-    shipper("Display/Print Placards Req.", "CShowPlacards");
-    shipper("Display/Print UM - Detail Unit of Measure", "CShowUM");
-    shipper("Display/Prt NMFC - Detail", "CShowNMFC");
-    shipper("Display/Print Seal Number", "CShowSeal");
-    shipper("Print SCAC and BOL# Bar Codes on Bill - No Logo/Pro#", "CFlag05");
-    shipper("Auto Capitalize Desc/Items", "CShowFlag1");
-    shipper("Auto Print Terms and Conditions w/each BOL", "CFlag01");
-    shipper("Display/Print Consignee/Deliver to Contacts/Phones", "CShowFlag2");
-    shipper("Print Detail Line Separator on form.", "CShowFlag3");
-    shipper("Display/Print PRO Number", "CShowPro");
-    system("Print Our Order# on Shipping labels/Not Cust. Order#.", "qflag3");
-    system("Display Email BOL Button", "qflag4");
-    shipper("Display Print 2 PDF Button", "CShowPDF");
-    shipper("Enable Section 7 Signature Entry", "CShowSec7Sig");
-    shipper("Print Carrier Name on Labels", "cShowLblCarrier");
-    shipper("Print Piece Counts on Labels", "cShowLblPieces");
-    system("Print PRO# on Labels", "qflag6");
-    shipper("Display Freight Charges", "CFlag08");
-    shipper("Print Skid Counts on 5165 Labels", "CFlag07");
-    system("BOLD QTY Detail field on BOL Printout", "qflag29");
-    system("BOLD QTY Total field on BOL Printout", "qflag30");
-    system("BOLD Weight Detail field on BOL Printout", "qflag31");
-    system("BOLD Weight Total field on BOL Printout", "qflag32");
-    system("Auto Print 4x6 Labels during Batch Print", "qflag8");
-    system("Use 2 Unit of Measure and Quantity fields.", "qflag13");
-    system("Use Hazardous Material Check Mark", "qflag23");
-    system("Print From Address on Shipping Labels", "qflag38");
-    shipper("Print PRO# Bar Codes on Bill - No Logo/BOL# BC", "CFlag06");
-    shipper("Display/Prt LOT#'s - Detail", "CFlag09");
-    system("Display Dept", "qflag17");
-    system("Print PRO# Bar Code on Labels", "qflag9");
-    shipper("Display/Print Total Quantity Field - Detail", "CFlag10");
-    shipper("Display/Print Detail Charges", "CShowFlag4");
-    system("Print Carrier # Bar Codes on Bill.", "qflag14");
-    system("Print Batch Labels using # of Detail Lines", "qflag18");
+    shipper("Display/Print SCAC Code", cf::kShowScac);
+    shipper("Display/Print Carrier Number", cf::kShowCarrierNo);
+    shipper("Display/Print Trailer Number", cf::kShowTrailer);
+    shipper("Display/Print COD Information", cf::kShowCod);
+    shipper("Display US DOT Reg No.", cf::kShowDotReg);
+    shipper("Display/Print Placards Req.", cf::kShowPlacards);
+    shipper("Display/Print UM - Detail Unit of Measure", cf::kShowUm);
+    shipper("Display/Prt NMFC - Detail", cf::kShowNmfc);
+    shipper("Display/Print Seal Number", cf::kShowSeal);
+    shipper("Print SCAC and BOL# Bar Codes on Bill - No Logo/Pro#", cf::kScacAndBolBarCodes);
+    shipper("Auto Capitalize Desc/Items", cf::kAutoCapitalize);
+    shipper("Auto Print Terms and Conditions w/each BOL", cf::kAutoTerms);
+    shipper("Display/Print Consignee/Deliver to Contacts/Phones", cf::kContacts);
+    shipper("Print Detail Line Separator on form.", cf::kLineSeparator);
+    shipper("Display/Print PRO Number", cf::kShowPro);
+    system("Print Our Order# on Shipping labels/Not Cust. Order#.", sf::kOurOrderOnLabels);
+    system("Display Email BOL Button", sf::kEmailButton);
+    shipper("Display Print 2 PDF Button", cf::kShowPdf);
+    shipper("Enable Section 7 Signature Entry", cf::kSection7Signature);
+    shipper("Print Carrier Name on Labels", cf::kCarrierOnLabels);
+    shipper("Print Piece Counts on Labels", cf::kPiecesOnLabels);
+    system("Print PRO# on Labels", sf::kProOnLabels);
+    shipper("Display Freight Charges", cf::kFreightCharges);
+    shipper("Print Skid Counts on 5165 Labels", cf::kSkidCountsOnLabels);
+    system("BOLD QTY Detail field on BOL Printout", sf::kQtyDetailOnPrint);
+    system("BOLD QTY Total field on BOL Printout", sf::kQtyTotalOnPrint);
+    system("BOLD Weight Detail field on BOL Printout", sf::kWeightDetailOnPrint);
+    system("BOLD Weight Total field on BOL Printout", sf::kWeightTotalOnPrint);
+    system("Auto Print 4x6 Labels during Batch Print", sf::kAutoLabelsInBatch);
+    system("Use 2 Unit of Measure and Quantity fields.", sf::kTwoUnitsAndQuantities);
+    system("Use Hazardous Material Check Mark", sf::kHazmatCheckMark);
+    system("Print From Address on Shipping Labels", sf::kFromAddressOnLabels);
+    shipper("Print PRO# Bar Codes on Bill - No Logo/BOL# BC", cf::kProBarCodes);
+    shipper("Display/Prt LOT#'s - Detail", cf::kLotNumbers);
+    system("Display Dept", sf::kDisplayDept);
+    system("Print PRO# Bar Code on Labels", sf::kProBarCodeOnLabels);
+    shipper("Display/Print Total Quantity Field - Detail", cf::kTotalQuantity);
+    shipper("Display/Print Detail Charges", cf::kDetailChargesHidden);
+    system("Print Carrier # Bar Codes on Bill.", sf::kCarrierNoBarCodes);
+    system("Print Batch Labels using # of Detail Lines", sf::kBatchLabelsByLines);
     pages.push_back(display);
 
     OptionPage fields{"tsFields", "Field Settings", "Custom Field Names / Printed Form Labels", {}};
@@ -88,20 +92,25 @@ QVector<OptionPage> buildPages() {
         const char* pick;
         const char* hint;
     };
+    // The user fields' captions and pick-list switches, as the user-field table names them.
+    auto user = [](int n, const char* caption, const char* hint = "") {
+        const common::UserField& f = *common::findUserField(n);
+        return FieldRow{caption, f.captionField.data(), f.printedCaptionField.data(),
+                        f.hasPickList() ? f.switchField.data() : nullptr, hint};
+    };
     const FieldRow fieldRows[] = {
-        {"User 1 field:", "yCustOrderLabel", "ypCustOrderLabel", "yusedb01", ""},
-        {"User 2 field:", "yOurOrderLabel", "ypOurOrderLabel", "yusedb02", ""},
-        {"User 3 field:", "yPerLabel", "ypPerLabel", "yusedb03", ""},
-        {"User 4 field:", "yCarrierLabel", "ypCarrierLabel", "yusedb04", ""},
-        {"User 5 field:", "yTrailerLabel", "ypTrailerLabel", "yusedb05", ""},
-        {"User 6 field:", "ySealLabel", "ypSealLabel", "yusedb06", ""},
-        {"User 7 field:", "yDept", "ypDept", "yusedb07", ""},
-        {"User 8 field:", "yDOTHazLabel", "ypDOTHazLabel", "yusedb08", ""},
-        {"User 9 field:", "yRoute", "ypRoute", "yusedb09", ""},
-        {"User 10 field:", "ySpecInst", "ypSpecInst", nullptr, ""},
+        user(1, "User 1 field:"),
+        user(2, "User 2 field:"),
+        user(3, "User 3 field:"),
+        user(4, "User 4 field:"),
+        user(5, "User 5 field:"),
+        user(6, "User 6 field:"),
+        user(7, "User 7 field:"),
+        user(8, "User 8 field:"),
+        user(9, "User 9 field:"),
+        user(10, "User 10 field:"),
         {"Above Desc. Articles:", "yLabel4", nullptr, nullptr, ""},
-        {"User 11 Detail Field:", "yLabel3", "ypLabel3", "yusedb11",
-         "Detail line item field heading. Blank = Total Qty field."},
+        user(11, "User 11 Detail Field:", "Detail line item field heading. Blank = Total Qty field."),
         {"Printed BOL Prefix:", "yLabel2", nullptr, nullptr,
          "Printed BOL Number Prefix - If value, will print before the BOL heading. Will turn off the Carrier # "
          "barcode print if used."},
@@ -114,40 +123,41 @@ QVector<OptionPage> buildPages() {
     pages.push_back(fields);
 
     OptionPage systemPage{"tsSystem", "System Settings", "", {}};
-    auto sysRow = [&systemPage](const char* caption, const char* field, R record = R::System,
+    auto sysRow = [&systemPage](const char* caption, QLatin1StringView field, R record = R::System,
                                 const char* name = nullptr, K kind = K::Switch, const char* hint = "") {
-        systemPage.rows.push_back({name ? name : field, caption, field, record, kind, hint});
+        systemPage.rows.push_back({name ? name : field.data(), caption, field.data(), record, kind, hint});
     };
-    sysRow("Use Pre-Printed Forms - Dot-Matrix:", "qprtondot");
-    sysRow("Create BOL# using System Wide #:", "qusysbolno");
-    sysRow("Use Blank Forms - Dot-Matrix:", "qflag1");
-    sysRow("Adjust Margin to left?", "qflag7", R::System, nullptr, K::Switch,
+    sysRow("Use Pre-Printed Forms - Dot-Matrix:", sf::kPreprintedForms);
+    sysRow("Create BOL# using System Wide #:", sf::kSystemWideNumbers);
+    sysRow("Use Blank Forms - Dot-Matrix:", sf::kBlankFormsDotMatrix);
+    sysRow("Adjust Margin to left?", sf::kAdjustMarginLeft, R::System, nullptr, K::Switch,
            "On certain Dot-Matrix printers it may be necessary to adjust margin to left.");
-    sysRow("Remove Box Shading - InkJet:", "qflag2");
-    sysRow("Printed BOL# will be from:", "CShowBOLNo", R::Shipper, nullptr, K::PrintedBillNo);
-    sysRow("Print BOL# on the form:", "qflag25");
-    sysRow("Disable BOL Delete function.", "CFlag03", R::Shipper);
-    sysRow("Use Product ID on Search instead of Description", "CFlag02", R::Shipper, "echkProdIDUse");
-    sysRow("Use Consignee ID on Search instead of Cons Name", "CFlag04", R::Shipper);
-    sysRow("Disable the Printed BOL lock.", "qflag26");
-    sysRow("Use MAPI email instead of BOL system default?", "qflag27");
-    sysRow("Allow Sales Order file import and selection/load.", "qflag28");
-    sysRow("Reverse the standard printing of Consignee and Deliver to addresses on BOL form.", "qflag33");
-    sysRow("Use Product ID's in Bill Entry and Printing", "qflag34", R::System, "echkuseitemcds");
-    sysRow("Unlock Link between Deliver To's and Consignees", "qflag35");
-    sysRow("Loop twice on Email Command", "qflag41");
-    sysRow("Canadian Dangerous Goods Usage", "qflag10");
-    sysRow("Display Deliver To, if Different fields.", "qflag39");
-    sysRow("Add Quoted Amt and Handling Charges to program.", "qflag11");
-    sysRow("Allow User Level Status to Reset Printed BOL Status", "qflag36", R::System, "echkAllowUserLevelReset");
-    sysRow("Use Password Security for Users", "qflag37");
-    sysRow("Use Outlook Mail?", "qflag12");
-    sysRow("Do not include \"PLT\" UM in Total Pcs column.", "qflag40");
-    sysRow("Turn On/Off the Bubble Hints. ", "qflag44");
-    sysRow("Use Letter Size paper.", "qflag42");
-    sysRow("Use SSL Auth to send emails.", "qflag43");
-    sysRow("Use Consignor Certification SOR/2014-152 Sec. 3.61.", "qflag24");
-    sysRow("Use System Inactivity Shutdown", "qflag16");
+    sysRow("Remove Box Shading - InkJet:", sf::kRemoveBoxShading);
+    sysRow("Printed BOL# will be from:", cf::kPrintedBillNo, R::Shipper, nullptr, K::PrintedBillNo);
+    sysRow("Print BOL# on the form:", sf::kPrintBolNoOnForm);
+    sysRow("Disable BOL Delete function.", cf::kDeleteDisabled, R::Shipper);
+    sysRow("Use Product ID on Search instead of Description", cf::kProductIdSearch, R::Shipper, "echkProdIDUse");
+    sysRow("Use Consignee ID on Search instead of Cons Name", cf::kConsigneeIdSearch, R::Shipper);
+    sysRow("Disable the Printed BOL lock.", sf::kPrintedLockOff);
+    sysRow("Use MAPI email instead of BOL system default?", sf::kMapiMail);
+    sysRow("Allow Sales Order file import and selection/load.", sf::kOrderImport);
+    sysRow("Reverse the standard printing of Consignee and Deliver to addresses on BOL form.", sf::kReverseAddresses);
+    sysRow("Use Product ID's in Bill Entry and Printing", sf::kProductIds, R::System, "echkuseitemcds");
+    sysRow("Unlock Link between Deliver To's and Consignees", sf::kDeliverToUnlinked);
+    sysRow("Loop twice on Email Command", sf::kEmailTwice);
+    sysRow("Canadian Dangerous Goods Usage", sf::kCanadianDangerousGoods);
+    sysRow("Display Deliver To, if Different fields.", sf::kDeliverToIfDifferent);
+    sysRow("Add Quoted Amt and Handling Charges to program.", sf::kQuotedAndHandling);
+    sysRow("Allow User Level Status to Reset Printed BOL Status", sf::kUserResetsPrinted, R::System,
+           "echkAllowUserLevelReset");
+    sysRow("Use Password Security for Users", sf::kPasswordSecurity);
+    sysRow("Use Outlook Mail?", sf::kOutlookMail);
+    sysRow("Do not include \"PLT\" UM in Total Pcs column.", sf::kPalletsOutOfPieces);
+    sysRow("Turn On/Off the Bubble Hints. ", sf::kBalloonHints);
+    sysRow("Use Letter Size paper.", sf::kLetterPaper);
+    sysRow("Use SSL Auth to send emails.", sf::kSslMail);
+    sysRow("Use Consignor Certification SOR/2014-152 Sec. 3.61.", sf::kConsignorCertification);
+    sysRow("Use System Inactivity Shutdown", sf::kInactivityShutdown);
     pages.push_back(systemPage);
 
     OptionPage mandatory{"tsMandatory",
@@ -169,10 +179,6 @@ QVector<OptionPage> buildPages() {
     return pages;
 }
 
-// The screen captions the user fields of the mandatory page take, in the order of muser01 ... muser10.
-const char* const kUserCaptionFields[] = {"yCustOrderLabel", "yOurOrderLabel", "yPerLabel", "yCarrierLabel",
-                                          "yTrailerLabel",   "ySealLabel",     "yDept",     "yDOTHazLabel",
-                                          "yRoute",          "ySpecInst"};
 
 }  // namespace
 
@@ -199,7 +205,7 @@ const QVector<QPair<QString, QString>>& printedBillNoEntries() {
 OptionsRules::OptionsRules(TDM& dm, ui::MessageService& messages) : dm_(dm), messages_(messages) {}
 
 QStringList OptionsRules::detailChargeDependents() {
-    return {QStringLiteral("CShowNMFC"), QStringLiteral("CFlag09")};
+    return {QString(cf::kShowNmfc), QString(cf::kLotNumbers)};
 }
 
 OptionsLook OptionsRules::look() const {
@@ -210,29 +216,31 @@ OptionsLook OptionsRules::look() const {
         return dm_.dblbls.isOpen() ? dm_.dblbls.asString(QString::fromLatin1(f)) : QString();
     };
 
-    look.visible.insert(QStringLiteral("qflag7"), common::isYes(sys(common::sysflag::kBlankFormsDotMatrix)));
+    look.visible.insert(QString(sf::kAdjustMarginLeft), common::isYes(sys(common::sysflag::kBlankFormsDotMatrix)));
 
-    const QString stock = ctrl(QLatin1StringView("CShipLabelType"));
-    const bool batchLabels = stock == QLatin1String("B") || stock == QLatin1String("4");
-    look.visible.insert(QStringLiteral("qflag8"), batchLabels);
-    look.visible.insert(QStringLiteral("qflag18"), batchLabels);
-    if (stock == QLatin1String("4")) {
-        look.captions.insert(QStringLiteral("qflag8"), QStringLiteral("Auto Print 4x3 Labels during Batch Print"));
-        look.hints.insert(QStringLiteral("qflag8"), QString::fromLatin1(kFourByThreeHint));
+    const QString stock = ctrl(common::field::kLabelStock);
+    const bool batchLabels = stock == common::labelstock::kBarCode4x6 || stock == common::labelstock::kThermal4x3;
+    look.visible.insert(QString(sf::kAutoLabelsInBatch), batchLabels);
+    look.visible.insert(QString(sf::kBatchLabelsByLines), batchLabels);
+    if (stock == common::labelstock::kThermal4x3) {
+        look.captions.insert(QString(sf::kAutoLabelsInBatch),
+                             QStringLiteral("Auto Print 4x3 Labels during Batch Print"));
+        look.hints.insert(QString(sf::kAutoLabelsInBatch), QString::fromLatin1(kFourByThreeHint));
     } else {
-        look.captions.insert(QStringLiteral("qflag8"), QStringLiteral("Auto Print 4x6 Labels during Batch Print"));
-        look.hints.insert(QStringLiteral("qflag8"), QString::fromLatin1(kFourBySixHint));
+        look.captions.insert(QString(sf::kAutoLabelsInBatch),
+                             QStringLiteral("Auto Print 4x6 Labels during Batch Print"));
+        look.hints.insert(QString(sf::kAutoLabelsInBatch), QString::fromLatin1(kFourBySixHint));
     }
 
     const bool prePrinted = common::isYes(sys(common::sysflag::kPreprintedForms));
-    for (const char* n : {"echkuseitemcds", "CShowUM", "qflag13", "qflag23"})
-        look.visible.insert(QString::fromLatin1(n), !prePrinted);
+    for (QLatin1StringView n :
+         {QLatin1StringView("echkuseitemcds"), cf::kShowUm, sf::kTwoUnitsAndQuantities, sf::kHazmatCheckMark})
+        look.visible.insert(QString(n), !prePrinted);
 
-    look.captions.insert(QStringLiteral("qflag23"), common::isYes(sys(common::sysflag::kCanadianDangerousGoods))
-                                                        ? QStringLiteral("Use Dangerous Goods Check Mark")
-                                                        : QStringLiteral("Use Hazardous Material Check Mark"));
-    look.captions.insert(QStringLiteral("CShowDOTReg"),
-                         QStringLiteral("Display on Main screen - ") + lbls("yDOTHazLabel"));
+    look.captions.insert(QString(sf::kHazmatCheckMark), common::isYes(sys(common::sysflag::kCanadianDangerousGoods))
+                                                            ? QStringLiteral("Use Dangerous Goods Check Mark")
+                                                            : QStringLiteral("Use Hazardous Material Check Mark"));
+    look.captions.insert(QString(cf::kShowDotReg), QStringLiteral("Display on Main screen - ") + lbls("yDOTHazLabel"));
 
     const bool offered = ctrl(common::shipflag::kDetailChargesHidden) == common::kYes;
     for (const QString& n : detailChargeDependents()) look.visible.insert(n, offered);
@@ -241,16 +249,17 @@ OptionsLook OptionsRules::look() const {
     const QString total = label3.isEmpty()
                               ? QStringLiteral("Display/Print Total Qty Field - Detail")
                               : QStringLiteral("Display/Print ") + label3 + QStringLiteral(" Field - Detail");
-    look.captions.insert(QStringLiteral("CFlag10"), total);
-    look.hints.insert(QStringLiteral("CFlag10"), total);
+    look.captions.insert(QString(cf::kTotalQuantity), total);
+    look.hints.insert(QString(cf::kTotalQuantity), total);
 
     // The data module's rules, as on every change of the system record.
     look.visible.insert(QStringLiteral("echkAllowUserLevelReset"),
                         dm_.dbsys.isOpen() && dm_.dbsys.asBool(common::sysflag::kPasswordSecurity));
 
+    // The mandatory switches muser01 ... muser10 take the screen captions of user fields 1 to 10.
     for (int i = 0; i < 10; ++i)
         look.captions.insert(QStringLiteral("muser%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                             lbls(kUserCaptionFields[i]));
+                             lbls(common::findUserField(i + 1)->captionField.data()));
     return look;
 }
 

@@ -1,6 +1,7 @@
 #include "ladex/setup/tfmctrlsetup.h"
 
 #include "common/codes.h"
+#include "common/labelstocks.h"
 #include "ladex/setup/codedcombo.h"
 #include "ladex/setup/tfmdft3rd.h"
 #include "ladex/startup/tdm.h"
@@ -70,7 +71,10 @@ const QVector<ShipperControl>& shipperControls() {
         {.name = "eshipemail", .field = "CoEmail", .caption = "E-mail:"},
         {.name = "eDftShipper", .field = "CDftShipper", .caption = "Default Shipper:", .kind = K::Check},
         {.name = "eshiplastbol", .field = "CNxtBolNo", .caption = "Last BOL#:", .kind = K::Number},
-        {.name = "echeckModBOLNo", .field = "CModBOLno", .caption = "Modifiable BOL#:", .kind = K::Check},
+        {.name = "echeckModBOLNo",
+         .field = common::shipflag::kKeyedNumbers.data(),
+         .caption = "Modifiable BOL#:",
+         .kind = K::Check},
         {.name = "esyslastbol",
          .field = "qsysbolno",
          .caption = "Last BOL#:",
@@ -78,7 +82,7 @@ const QVector<ShipperControl>& shipperControls() {
          .source = S::System,
          .hint = "This is the Last BOL number.  This will automatically increment when a new Bill is created."},
         {.name = "echecksysModBOLNo",
-         .field = "qmodbolno",
+         .field = common::sysflag::kSystemKeyedNumbers.data(),
          .caption = "Modifiable BOL#:",
          .kind = K::Check,
          .source = S::System,
@@ -123,9 +127,11 @@ const QVector<ShipperControl>& shipperControls() {
 }
 
 const QVector<LabelStock>& labelStocks() {
-    static const QVector<LabelStock> stocks{{"Laser 5168", "L"},  {"Laser 5163", "0"},     {"Laser 5164", "6"},
-                                            {"Laser 5165", "1"},  {"Laser 5526", "2"},     {"BarCode", "B"},
-                                            {"Custom 5163", "C"}, {"3x5 Dot Matrix", "D"}, {"4x3 Thermal Label", "4"}};
+    static const QVector<LabelStock> stocks = [] {
+        QVector<LabelStock> shown;
+        for (const common::LabelStock& s : common::labelStocks()) shown.push_back({s.setupName, s.code.data()});
+        return shown;
+    }();
     return stocks;
 }
 

@@ -173,7 +173,8 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
         scroll->setWidget(inner);
         tabs_->addTab(scroll, QString::fromLatin1(page.caption));
     }
-    if (QWidget* blank = controls_.value(QStringLiteral("qflag1"))) blank->installEventFilter(this);
+    if (QWidget* blank = controls_.value(QString(common::sysflag::kBlankFormsDotMatrix)))
+        blank->installEventFilter(this);
 
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("btnClose"));
@@ -245,8 +246,9 @@ void TfmDspSel::ResetFieldNames() {
 
 void TfmDspSel::BlankFormsExit() {
     const bool shown = rules_.marginShown();
-    setRowVisible(QStringLiteral("qflag7"), shown);
-    QWidget* next = controls_.value(shown ? QStringLiteral("qflag7") : QStringLiteral("qflag2"));
+    setRowVisible(QString(common::sysflag::kAdjustMarginLeft), shown);
+    QWidget* next =
+        controls_.value(QString(shown ? common::sysflag::kAdjustMarginLeft : common::sysflag::kRemoveBoxShading));
     if (next) next->setFocus();
 }
 
@@ -254,7 +256,8 @@ bool TfmDspSel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const OptionRow* row = findOptionRow(watched->objectName());
         if (row && row->kind == OptionRow::Kind::CaptionEdit) rules_.postCaptions();
-    } else if (event->type() == QEvent::FocusOut && watched == controls_.value(QStringLiteral("qflag1"))) {
+    } else if (event->type() == QEvent::FocusOut &&
+               watched == controls_.value(QString(common::sysflag::kBlankFormsDotMatrix))) {
         BlankFormsExit();
     }
     return QWidget::eventFilter(watched, event);

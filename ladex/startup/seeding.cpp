@@ -1,5 +1,7 @@
 #include "ladex/startup/seeding.h"
 
+#include "common/codes.h"
+#include "common/userfields.h"
 #include "ladex/startup/contracttext.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/unitofwork.h"
@@ -67,11 +69,13 @@ void writeSystemRecord(Dataset& sys) {
     // An empty table appends its first record on edit; a record left by an earlier start is reused.
     sys.first();
     sys.edit();
-    setValues(sys, {{"qusysbolno", "N"}, {"qsysbolno", 1000}, {"qmodbolno", "N"}, {"qprtondot", "N"}});
-    setAll(sys, numbered("qflag%1", 1, 15), "N");
-    setAll(sys, numbered("qflag%1", 16, 25), "Y");
+    sys.setValue(common::sysflag::kSystemWideNumbers, "N");
+    sys.setValue(QStringLiteral("qsysbolno"), 1000);
+    sys.setValue(common::sysflag::kSystemKeyedNumbers, "N");
+    sys.setValue(common::sysflag::kPreprintedForms, "N");
+    for (int n = 1; n <= 25; ++n) sys.setValue(common::sysflag::numbered(n), n <= 15 ? "N" : "Y");
     for (int n = 26; n <= 45; ++n)
-        sys.setValue(QStringLiteral("qflag%1").arg(n),
+        sys.setValue(common::sysflag::numbered(n),
                      std::find(std::begin(kSwitchesOn), std::end(kSwitchesOn), n) != std::end(kSwitchesOn));
     sys.post();
 }
@@ -116,7 +120,7 @@ void writeMandatoryFields(Dataset& man) {
 
 void writeAdministrator(Dataset& users, const QString& passwordHash) {
     users.append();
-    setValues(users, {{"UNAME", "ADMIN"}, {"UPW", passwordHash}, {"ULVL", "A"}});
+    setValues(users, {{"UNAME", "ADMIN"}, {"UPW", passwordHash}, {"ULVL", QString(common::level::kAdministrator)}});
     setAll(users, numbered("ubflag%1", 1, 5, 2), true);
     setAll(users, numbered("ubflag%1", 6, 10, 2), false);
     setAll(users, numbered("usflag%1", 1, 5, 2), "Y");
@@ -129,8 +133,9 @@ void writeCaptions(Dataset& lbls) {
     for (const auto& [field, text] : defaultCaptions())
         lbls.setValue(QString::fromLatin1(field), QString::fromLatin1(text));
     setAll(lbls, {"yLabel1", "yLabel2", "yLabel4", "yLabel5", "yLabel6"}, QString());
-    // yusedb11 is left unset (NULL) in a new folder.
-    setAll(lbls, numbered("yusedb%1", 1, 9, 2), false);
+    // The switch of the line's list (user field 11) is left unset (NULL) in a new folder.
+    for (const common::UserField& f : common::pickLists())
+        if (f.switchField != common::pickflag::kUser11) lbls.setValue(f.switchField, false);
     lbls.post();
 }
 

@@ -1,6 +1,7 @@
 #include "ladex/startup/startup.h"
 
 #include "common/codes.h"
+#include "common/datafolder.h"
 #include "common/passwords.h"
 #include "common/tablecreators.h"
 #include "ladex/startup/seeding.h"
@@ -24,8 +25,6 @@ namespace ladex {
 
 namespace {
 
-// The stored data folder, shared with the companion programs; empty until a folder is chosen.
-const sys::Setting<QString> kDataFolder{Startup::kDataFolderKey};
 // The password of the administrator of a new users table, stored hashed only.
 const sys::Setting<QString> kDefaultAdminPassword{common::kDefaultAdminPasswordKey,
                                                   QString::fromLatin1(common::kDefaultAdminPassword)};
@@ -127,7 +126,7 @@ void Startup::prcloaddb() {
     state_.StartFolder = services_.currentDirectory;
     // 1-2: the stored folder, else a one-time "ads.ini" in the current directory, read as written
     // (a Windows path keeps its backslashes and commas).
-    state_.DataFolderSetting = kDataFolder.get();
+    state_.DataFolderSetting = common::kDataFolder.get();
     const QString iniPath = QDir(services_.currentDirectory).filePath(QStringLiteral("ads.ini"));
     if (state_.DataFolderSetting.isEmpty() && QFileInfo::exists(iniPath)) {
         state_.DataFolderSetting = sys::readIniValue(iniPath, QStringLiteral("Databases"), QStringLiteral("ladex"));
@@ -168,7 +167,7 @@ void Startup::prcloaddb() {
         }
     }
     // 5: written back on every start, also when unchanged or empty.
-    if (!kDataFolder.set(state_.DataFolderSetting))
+    if (!common::kDataFolder.set(state_.DataFolderSetting))
         fatal(QStringLiteral("Unable to create key! Exiting."), int(ui::Button::Ok | ui::Button::Cancel));
     // 6: the connection.
     if (!state_.DataFolderSetting.isEmpty()) {

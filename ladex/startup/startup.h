@@ -50,8 +50,6 @@ class Startup {
 public:
     enum class Outcome { MainWindow, Login };
 
-    static constexpr const char* kDataFolderKey = "Databases/ladex";
-
     Startup(ProgramState& state, TDM& dm, StartupServices services);
     ~Startup();
 

@@ -1,7 +1,10 @@
 #include "ladex/startup/tdm.h"
 
+#include "common/codes.h"
+#include "common/labelstocks.h"
 #include "common/switchrules.h"
 #include "common/tablelayouts.h"
+#include "common/userfields.h"
 #include "platform/ui/messageservice.h"
 
 namespace ladex {
@@ -78,8 +81,9 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
       dbbolquery(
           AdsConnection1,
           "SELECT * FROM bolh\nwhere bolh.\"HDate\">=:pDateFrom and bolh.\"HDate\"<=:pDateto\nORDER BY HShipperPer"),
-      qrybolbatch(AdsConnection1,
-                  "SELECT * FROM bolh\nWHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY HBolno"),
+      qrybolbatch(
+          AdsConnection1,
+          "SELECT * FROM bolh\nWHERE HFlag01 IN(:pNew,:pBatched) and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY HBolno"),
       qryimpbol(AdsConnection1, "SELECT DISTINCT \"Sono\" FROM IMPBOL"),
       qryCtrl(AdsConnection1, "SELECT * FROM ctrl\nORDER BY CdftShipper"),
       dbbolhlotsqry(
@@ -188,11 +192,12 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     dbSI.setDisplayLabel("SIDesc", "Description");
     dbThirdParty.setDisplayLabel("j3id", "ID");
     dbThirdParty.setDisplayLabel("j3name", "Name");
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
-        tables::Dataset* ds = userDataset(n);
-        ds->setDisplayLabel(QStringLiteral("user%1").arg(n, 2, 10, QLatin1Char('0')),
-                            n == 11 ? "Total Quantity" : "Data");
-    }
+    for (const common::UserField& f : common::pickLists())
+        userDataset(f.number)->setDisplayLabel(QString(f.listField), f.number == 11 ? "Total Quantity" : "Data");
+
+    // The statuses the batch query lists are bound, never part of its text.
+    qrybolbatch.setParam(QStringLiteral("pNew"), QString(common::status::kNew));
+    qrybolbatch.setParam(QStringLiteral("pBatched"), QString(common::status::kBatched));
 
     connect(&dbbolh, &tables::Dataset::newRecord, this, &TDM::dbbolNewRecord);
     connect(&dbbolh, &tables::Dataset::dataChange, this, &TDM::dsbolhDataChange);
@@ -200,7 +205,7 @@ TDM::TDM(ProgramState& state, ui::MessageService& messages, QObject* parent)
     connect(&dbCarrier, &tables::Dataset::newRecord, this, &TDM::dbCarrierNewRecord);
     connect(&dbrpts, &tables::Dataset::newRecord, this, &TDM::dbrptsNewRecord);
     connect(&dbsys, &tables::Dataset::fieldChange, this, [this](const QString& field) {
-        if (field.compare("qflag6", Qt::CaseInsensitive) == 0) dbsysqflag6Change();
+        if (field.compare(common::sysflag::kProOnLabels, Qt::CaseInsensitive) == 0) dbsysqflag6Change();
     });
     connect(&dbsys, &tables::Dataset::dataChange, this, &TDM::dsSysDataChange);
     connect(&dbman, &tables::Dataset::dataChange, this, &TDM::dsSysDataChange);
@@ -225,56 +230,63 @@ void TDM::disconnect() {
     AdsConnection1.disconnect();
 }
 
-tables::Dataset* TDM::userDataset(int n) {
+tables::Dataset TDM::*TDM::userList(int n) {
     switch (n) {
         case 1:
-            return &dbuser01;
+            return &TDM::dbuser01;
         case 2:
-            return &dbuser02;
+            return &TDM::dbuser02;
         case 3:
-            return &dbuser03;
+            return &TDM::dbuser03;
         case 4:
-            return &dbuser04;
+            return &TDM::dbuser04;
         case 5:
-            return &dbuser05;
+            return &TDM::dbuser05;
         case 6:
-            return &dbuser06;
+            return &TDM::dbuser06;
         case 7:
-            return &dbuser07;
+            return &TDM::dbuser07;
         case 8:
-            return &dbuser08;
+            return &TDM::dbuser08;
         case 9:
-            return &dbuser09;
+            return &TDM::dbuser09;
         case 11:
-            return &dbuser11;
+            return &TDM::dbuser11;
         default:
             return nullptr;
     }
+}
+
+tables::Dataset* TDM::userDataset(int n) {
+    tables::Dataset TDM::*list = userList(n);
+    return list ? &(this->*list) : nullptr;
 }
 
 void TDM::dbbolNewRecord(tables::Dataset* ds) {
     if (!dbctrl.isOpen()) return;
     ds->setValue("Hprepaid", dbctrl.value("CDftPrepaid"));
     ds->setValue("HPlacardsSupplied", "N");
-    if (dbctrl.asString("CShowDOTReg") == "Y") ds->setValue("HHazmatRegNo", dbctrl.value("CDOTHazmatRegNo"));
+    if (dbctrl.asString(common::shipflag::kShowDotReg) == common::kYes)
+        ds->setValue("HHazmatRegNo", dbctrl.value("CDOTHazmatRegNo"));
     ds->setValue("HDeclaredValue", dbctrl.asDouble("Cdclvalue"));
     ds->setValue("HDeclaredValuePer", dbctrl.value("CdclPer"));
-    ds->setValue("HFlag01", "A");
+    ds->setValue(common::field::kBillStatus, QString(common::status::kNew));
     ds->setValue("HCODPP", "N");
     ds->setValue("HCODCollect", "N");
-    if (dbctrl.asString("CShowSec7Sig") == "Y") ds->setValue("HAgentPer", dbctrl.value("CdftSec7SigName"));
+    if (dbctrl.asString(common::shipflag::kSection7Signature) == common::kYes)
+        ds->setValue("HAgentPer", dbctrl.value("CdftSec7SigName"));
 }
 
 void TDM::dsbolhDataChange(const QString&) {
-    if (!statusView_ || state_.UserLevel == "V" || !dbbolh.isOpen()) return;
+    if (!statusView_ || state_.UserLevel == common::level::kViewOnly || !dbbolh.isOpen()) return;
     BillStatusView& v = *statusView_;
     v.setBatchEnabled(true);
     v.setCodMarkVisible(!dbbolh.asString("HCODName").isEmpty());
-    const QString status = dbbolh.asString("HFlag01");
-    if (status == "P") {
+    const QString status = dbbolh.asString(common::field::kBillStatus);
+    if (common::isStatus(status, common::BillStatus::Printed)) {
         v.setPrintedStatus("Printed", true);
         v.setBatchEnabled(false);
-        const bool printedLockOff = dbsys.isOpen() && dbsys.asBool("qflag26");
+        const bool printedLockOff = dbsys.isOpen() && dbsys.asBool(common::sysflag::kPrintedLockOff);
         if (printedLockOff)
             v.bolstatusok();
         else
@@ -283,7 +295,7 @@ void TDM::dsbolhDataChange(const QString&) {
         v.setPrintedStatus(QString(), false);
         v.bolstatusok();
     }
-    if (status == "B" && !state_.ImportInProgress) {
+    if (common::isStatus(status, common::BillStatus::Batched) && !state_.ImportInProgress) {
         v.setPrintedStatus("Batched", true);
         v.setBatchEnabled(false);
         v.bolstatusdisable();
@@ -297,20 +309,23 @@ void TDM::Carrier(tables::Dataset* ds) {
     const char* copies[] = {"Original - Not Negotiable", "Shipper Copy", "File Copy", "Memorandum", "Copy 2", "Copy 3"};
     for (int i = 0; i < 6; ++i) ds->setValue(QStringLiteral("Copy%1Name").arg(i + 1), copies[i]);
     ds->setValue("CDftPrepaid", "PREPAID");
-    ds->setValue("CShipLabelType", "L");
+    ds->setValue(common::field::kLabelStock, QString(common::labelstock::kLaser5168));
     ds->setValue("CLabelPrinterType", "L");
-    for (int i = 1; i <= 10; ++i) ds->setValue(QStringLiteral("CFlag%1").arg(i, 2, 10, QLatin1Char('0')), "N");
-    for (const char* f : {"CShowHazzard", "CShowSCAC", "CShowPro", "CShowCarrierNo", "CShowTrailer", "CShowSeal",
-                          "CShowCOD", "CShowPlacards", "CShowUM", "CShowNMFC"})
+    for (int i = 1; i <= 10; ++i) ds->setValue(common::shipflag::numbered(i), "N");
+    namespace cf = common::shipflag;
+    for (QLatin1StringView f : {cf::kShowHazard, cf::kShowScac, cf::kShowPro, cf::kShowCarrierNo, cf::kShowTrailer,
+                                cf::kShowSeal, cf::kShowCod, cf::kShowPlacards, cf::kShowUm, cf::kShowNmfc})
         ds->setValue(f, "Y");
-    ds->setValue("CShowDOTReg", "N");
-    ds->setValue("CShowPDF", "N");
-    ds->setValue("CShowBOLNo", "1");
-    for (int i = 1; i <= 5; ++i) ds->setValue(QStringLiteral("CShowFlag%1").arg(i), "Y");
-    ds->setValue("CModBOLno", "N");
+    ds->setValue(cf::kShowDotReg, "N");
+    ds->setValue(cf::kShowPdf, "N");
+    ds->setValue(cf::kPrintedBillNo, "1");
+    for (QLatin1StringView f :
+         {cf::kAutoCapitalize, cf::kContacts, cf::kLineSeparator, cf::kDetailChargesHidden, cf::kShowFlag5})
+        ds->setValue(f, "Y");
+    ds->setValue(cf::kKeyedNumbers, "N");
     ds->setValue("CdclPer", "LBS");
-    ds->setValue("cShowLblCarrier", "N");
-    ds->setValue("cShowLblPieces", "Y");
+    ds->setValue(cf::kCarrierOnLabels, "N");
+    ds->setValue(cf::kPiecesOnLabels, "Y");
     const qint64 proposed = ds->recordCount() + 1;
     if (proposed <= kLargestShipperNumber) {
         ds->setValue("Cshpno", QString::number(proposed));
@@ -344,8 +359,8 @@ void TDM::dbsysqflag6Change() {
 void TDM::dsSysDataChange() {
     if (!optionsView_) return;
     if (dbsys.isOpen()) {
-        optionsView_->setProdIdSearchEnabled(!dbsys.asBool("qflag34"));
-        optionsView_->setUserLevelResetVisible(dbsys.asBool("qflag37"));
+        optionsView_->setProdIdSearchEnabled(!dbsys.asBool(common::sysflag::kProductIds));
+        optionsView_->setUserLevelResetVisible(dbsys.asBool(common::sysflag::kPasswordSecurity));
     }
 }
 

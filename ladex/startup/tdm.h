@@ -63,6 +63,8 @@ public:
 
     // The pick-list dataset of user field n (1 to 9 and 11); nullptr for any other n.
     tables::Dataset* userDataset(int n);
+    // The dataset of pick list n as a member, for declarations that name their dataset.
+    static tables::Dataset TDM::*userList(int n);
     // Every dataset, in the order of the list above.
     const QVector<tables::Dataset*>& datasets() const { return datasets_; }
 

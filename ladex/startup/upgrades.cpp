@@ -3,6 +3,7 @@
 #include "common/codes.h"
 #include "common/tablecreators.h"
 #include "common/tablerecreators.h"
+#include "common/userfields.h"
 #include "ladex/startup/contracttext.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/table.h"
@@ -30,13 +31,6 @@ bool atMost(const QString& v, const char* other) {
 }
 bool equals(const QString& v, const char* other) {
     return QString::compare(v, QLatin1String(other), Qt::CaseSensitive) == 0;
-}
-
-// A run of field-list texts: pattern with %1 replaced by first ... last, padded to `digits` digits.
-QStringList numbered(const char* pattern, int first, int last, int digits) {
-    QStringList texts;
-    for (int n = first; n <= last; ++n) texts << QString::fromLatin1(pattern).arg(n, digits, 10, QLatin1Char('0'));
-    return texts;
 }
 
 const QStringList& carrierProChanges() {
@@ -72,10 +66,9 @@ const QStringList& pickListCaptions() {
 }
 
 QString pickListTable(int n) {
-    return QStringLiteral("USER%1").arg(n, 2, 10, QLatin1Char('0'));
+    const common::UserField* f = common::findUserField(n);
+    return f ? QString(f->table) : QString();
 }
-
-const int kPickLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
 
 }  // namespace
 
@@ -219,7 +212,9 @@ Upgrades::Opening Upgrades::open(tables::Dataset& ds, const QString& message, in
 // ---------------------------------------------------------------- system-table switch upgrade
 
 void Upgrades::systemSwitchUpgrade() {
-    const QStringList switches = numbered("qflag%1,char,1", 6, 25, 1) + numbered("qflag%1,logical,1", 26, 45, 1);
+    QStringList switches;
+    for (int n = 6; n <= 45; ++n)
+        switches << common::sysflag::numbered(n) + (n <= 25 ? QStringLiteral(",char,1") : QStringLiteral(",logical,1"));
     restructureTable(dm_, QStringLiteral("sys"), switches);
 
     tables::Dataset& sys = dm_.dbsys;
@@ -227,10 +222,10 @@ void Upgrades::systemSwitchUpgrade() {
     sys.open();
     sys.edit();
     for (int n = 6; n <= 25; ++n)
-        sys.setValue(QStringLiteral("qflag%1").arg(n), QString(n <= 15 ? common::kNo : common::kYes));
+        sys.setValue(common::sysflag::numbered(n), QString(n <= 15 ? common::kNo : common::kYes));
     for (int n = 26; n <= 45; ++n) {
         const bool on = n == 27 || n == 36 || (n >= 38 && n <= 42) || n == 44 || n == 45;
-        sys.setValue(QStringLiteral("qflag%1").arg(n), on);
+        sys.setValue(common::sysflag::numbered(n), on);
     }
     sys.post();
 }
@@ -352,7 +347,8 @@ void Upgrades::openMandatoryFieldsAndScheduling() {
 }
 
 void Upgrades::openPickLists() {
-    for (int n : kPickLists) {
+    for (const common::UserField& f : common::pickLists()) {
+        const int n = f.number;
         tables::Dataset& ds = *dm_.userDataset(n);
         if (needsRebuild(ds, nullptr)) crtfuserfile(n);
         if (ds.isOpen()) ds.setIndexName(pickListTable(n));
@@ -498,8 +494,9 @@ void Upgrades::upgradeCaptions() {
     tables::Dataset& lbls = dm.dblbls;
     if (below(version_, "09.30")) {
         if (hasOldLayout(lbls, "Error opening LBLS File")) {
-            QStringList changes = numbered("yusedb%1,logical,1", 1, 9, 2);
-            changes << QStringLiteral("yusedb11,logical,1") << pickListCaptions();
+            QStringList changes;
+            for (const common::UserField& f : common::pickLists()) changes << QString(f.switchField) + ",logical,1";
+            changes << pickListCaptions();
             restructureTable(dm, QStringLiteral("lbls"), changes);
         }
         lbls.close();
@@ -509,13 +506,13 @@ void Upgrades::upgradeCaptions() {
         restart_ = true;
     } else if (below(version_, "09.56")) {
         if (hasOldLayout(lbls, "Error opening LBLS File")) {
-            QStringList changes{QStringLiteral("yusedb11,logical,1")};
+            QStringList changes{QString(common::pickflag::kUser11) + ",logical,1"};
             restructureTable(dm, QStringLiteral("lbls"), changes << pickListCaptions());
         }
         lbls.close();
         openOrEnd(lbls, "Error opening LBLS File");
         lbls.edit();
-        lbls.setValue(QStringLiteral("yusedb11"), false);
+        lbls.setValue(common::pickflag::kUser11, false);
         lbls.setValue(QStringLiteral("ypLabel3"), lbls.value(QStringLiteral("yLabel3")));
         lbls.post();
         lbls.close();
@@ -650,7 +647,7 @@ void Upgrades::updlblsfile() {
     if (!below(version_, "09.30")) return;
     tables::Dataset& lbls = dm_.dblbls;
     lbls.edit();
-    for (int n : kPickLists) lbls.setValue(QStringLiteral("yusedb%1").arg(n, 2, 10, QLatin1Char('0')), false);
+    for (const common::UserField& f : common::pickLists()) lbls.setValue(f.switchField, false);
     lbls.post();
 }
 

@@ -15,8 +15,8 @@ namespace {
 
 enum StoredState { Normal = 0, Minimised = 1, Maximised = 2 };
 
-QString key(const QString& name) {
-    return QStringLiteral("System/") + name;
+QString key(const PlacementKeys& keys, const QString& name) {
+    return keys.group + QLatin1Char('/') + name;
 }
 
 PlacementKeys keysOf(const QString& tag, PlacementStore::What what) {
@@ -25,20 +25,22 @@ PlacementKeys keysOf(const QString& tag, PlacementStore::What what) {
 
 // An integer stored under `name`, or nothing when the name is empty, the key is missing or not a
 // number.
-std::optional<int> storedInt(const sys::Settings& settings, const QString& name) {
+std::optional<int> storedInt(const sys::Settings& settings, const PlacementKeys& keys, const QString& name) {
     if (name.isEmpty()) return std::nullopt;
-    const QString key = ui::key(name);
+    const QString key = ui::key(keys, name);
     if (!settings.contains(key)) return std::nullopt;
     bool ok = false;
     const int value = settings.value(key).toString().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-// The stored width and height, when both are there and usable.
-std::optional<QSize> storedSize(const PlacementKeys& keys) {
+// The stored width and height, when both are there and usable. A form that keeps only one of the
+// two keeps its other side as it is (`current`).
+std::optional<QSize> storedSize(const PlacementKeys& keys, const QSize& current) {
+    if (keys.width.isEmpty() && keys.height.isEmpty()) return std::nullopt;
     const sys::Settings settings;
-    const auto width = storedInt(settings, keys.width);
-    const auto height = storedInt(settings, keys.height);
+    const auto width = keys.width.isEmpty() ? current.width() : storedInt(settings, keys, keys.width);
+    const auto height = keys.height.isEmpty() ? current.height() : storedInt(settings, keys, keys.height);
     if (width && height && *width > 0 && *height > 0) return QSize(*width, *height);
     return std::nullopt;
 }
@@ -64,7 +66,7 @@ public:
                         restored_ = true;
                         // A size the user left is theirs; a form opening for the first time
                         // opens as large as its controls ask.
-                        const bool sized = storedSize(keys_).has_value();
+                        const bool sized = storedSize(keys_, form_->size()).has_value();
                         PlacementStore::restore(form_, keys_);
                         if (!sized) PlacementStore::fitContents(form_);
                     }
@@ -119,21 +121,26 @@ void PlacementStore::attach(QWidget* form, const QString& tag, What what) {
 void PlacementStore::restore(QWidget* form, const PlacementKeys& keys) {
     if (!form) return;
     const sys::Settings settings;
-    const auto left = storedInt(settings, keys.left);
-    const auto top = storedInt(settings, keys.top);
+    const auto left = storedInt(settings, keys, keys.left);
+    const auto top = storedInt(settings, keys, keys.top);
 
     QSize size = form->size();
-    if (const auto stored = storedSize(keys)) {
+    if (const auto stored = storedSize(keys, size)) {
         size = stored->expandedTo(form->minimumSize()).boundedTo(form->maximumSize());
         form->resize(size);
     }
     if (left && top) {
         // A screen that has since gone (a second monitor unplugged) would leave the form out of reach.
         const QRect rect(QPoint(*left, *top), size);
-        if (onSomeScreen(rect)) form->setGeometry(rect);
+        if (onSomeScreen(rect)) {
+            if (keys.framePosition)
+                form->move(rect.topLeft());
+            else
+                form->setGeometry(rect);
+        }
     }
     // A form that was closed minimised opens normal: a form that starts minimised is lost to the user.
-    const auto state = storedInt(settings, keys.windowState);
+    const auto state = storedInt(settings, keys, keys.windowState);
     if (state && *state == Maximised)
         form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
@@ -144,10 +151,12 @@ void PlacementStore::save(const QWidget* form, const PlacementKeys& keys) {
     QRect rect = form->geometry();
     if ((form->isMaximized() || form->isMinimized() || form->isFullScreen()) && form->normalGeometry().isValid())
         rect = form->normalGeometry();
+    else if (keys.framePosition)
+        rect.moveTopLeft(form->pos());
 
     sys::Settings settings;
-    auto write = [&settings](const QString& name, int value) {
-        if (!name.isEmpty()) settings.setValue(key(name), value);
+    auto write = [&settings, &keys](const QString& name, int value) {
+        if (!name.isEmpty()) settings.setValue(key(keys, name), value);
     };
     write(keys.left, rect.left());
     write(keys.top, rect.top());

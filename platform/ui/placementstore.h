@@ -2,7 +2,8 @@
 // value per property named after the form's tag: "(Main)_Left", "(Main)_Top", "(Main)_Width",
 // "(Main)_Height", "(Main)_WindowState". A tag is the bare name ("Main", never "(Main)"): the
 // store alone puts the parentheses around it. A form whose keys are spelled otherwise names them
-// itself (PlacementKeys); a key left empty is neither read nor written.
+// itself (PlacementKeys); a key left empty is neither read nor written. A program that keeps its
+// window in a group of its own names the group.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,10 @@ struct PlacementKeys {
     QString width = {};
     QString height = {};
     QString windowState = {};
+    QString group = QStringLiteral("System");  // the group of the settings store the values live in
+    // Left and Top of the window's frame rather than of its client area, for a program that has
+    // always kept them so.
+    bool framePosition = false;
 
     // "(Tag)_Property" for the bare tag: the one place where a tag becomes a key name.
     static QString name(const QString& tag, const QString& property);

@@ -1,4 +1,5 @@
 // The data module's query texts run as written over a folder built by the creators.
+#include "common/codes.h"
 #include "common/tablecreators.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
@@ -108,8 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{"pDateFrom", kDateFrom}, {"pDateto", kDateTo}},
             2},
         QueryCase{"qrybolbatch",
-                  "SELECT * FROM bolh\nWHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY HBolno",
-                  {{"HShipperNo", "1"}},
+                  "SELECT * FROM bolh\nWHERE HFlag01 IN(:pNew,:pBatched) and bolh.\"HShipperNo\"=:HShipperNo\nORDER BY "
+                  "HBolno",
+                  {{"pNew", QString(common::status::kNew)},
+                   {"pBatched", QString(common::status::kBatched)},
+                   {"HShipperNo", "1"}},
                   3},
         QueryCase{"qryimpbol", "SELECT DISTINCT \"Sono\" FROM IMPBOL", {}, 2},
         QueryCase{"qryCtrl", "SELECT * FROM ctrl\nORDER BY CdftShipper", {}, 2},

@@ -2,6 +2,7 @@
 
 #include "indexrebuild.h"
 
+#include "common/datafolder.h"
 #include "platform/system/settings.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
@@ -124,7 +125,7 @@ void Tfmrebld::paintEvent(QPaintEvent* event) {
 }
 
 void Tfmrebld::FormShow() {
-    pathFrom->setText(settings_.string(QStringLiteral("Databases/ladex")));
+    pathFrom->setText(settings_.string(common::kDataFolder.key()));
 }
 
 void Tfmrebld::chooseFolder() {

@@ -1,6 +1,7 @@
 #include "questionnaire.h"
 
 #include "common/codes.h"
+#include "common/labelstocks.h"
 #include "common/switchrules.h"
 #include "common/tablelayouts.h"
 #include "platform/system/launcher.h"
@@ -26,13 +27,13 @@ namespace sysf = common::sysflag;
 
 namespace switches = common::switches;
 
-constexpr QLatin1StringView kLabelStock{"CShipLabelType"};
+constexpr QLatin1StringView kLabelStock = common::field::kLabelStock;
 constexpr QLatin1StringView kDotHazCaption{"yDOTHazLabel"};
 constexpr QLatin1StringView kLogo{"CoLogo"};
 
 // The label stocks whose batch printing can print labels of their own on the way.
-constexpr QLatin1StringView kBarCodeStock{"B"};
-constexpr QLatin1StringView kThermalStock{"4"};
+constexpr QLatin1StringView kBarCodeStock = common::labelstock::kBarCode4x6;
+constexpr QLatin1StringView kThermalStock = common::labelstock::kThermal4x3;
 
 bool is(const QString& field, QLatin1StringView name) {
     return field.compare(name, Qt::CaseInsensitive) == 0;

@@ -1,7 +1,9 @@
 #include "quizpages.h"
 
 #include "common/codes.h"
+#include "common/labelstocks.h"
 #include "common/switchrules.h"
+#include "common/userfields.h"
 
 namespace setupquiz {
 
@@ -15,6 +17,13 @@ QVector<ListEntry> noYes() {
     QVector<ListEntry> entries;
     for (const common::switches::ListEntry& e : common::switches::noYesEntries())
         entries.append(ListEntry{e.shown.data(), e.stored.data()});
+    return entries;
+}
+
+// The label stocks by the names this questionnaire gives them.
+QVector<ListEntry> labelStockEntries() {
+    QVector<ListEntry> entries;
+    for (const common::LabelStock& s : common::labelStocks()) entries.push_back({s.questionnaireName, s.code.data()});
     return entries;
 }
 
@@ -103,15 +112,7 @@ QVector<Page> buildPages() {
                        .record = Record::Ctrl,
                        .field = L1("CShipLabelType"),
                        .kind = Kind::List,
-                       .entries = {{"Laser 5168", "L"},
-                                   {"Laser 5163", "0"},
-                                   {"Laser 5164", "6"},
-                                   {"Laser 5165", "1"},
-                                   {"Laser 5526", "2"},
-                                   {"Bar Code", "B"},
-                                   {"5163 Custom", "C"},
-                                   {"3x5 Dot Matrix", "D"},
-                                   {"4x3 Thermal Labels", "4"}}},
+                       .entries = labelStockEntries()},
                       {.name = "edftprepaid",
                        .caption = "Dft. Prepaid/Coll/3rd:",
                        .record = Record::Ctrl,
@@ -216,20 +217,12 @@ QVector<Page> buildPages() {
     struct Pair {
         const char* display;
         const char* printed;
-        const char* displayField;
-        const char* printedField;
     };
     static const Pair pairs[] = {
-        {"edspcustorder", "eprtcustorder", "yCustOrderLabel", "ypCustOrderLabel"},
-        {"edspourorder", "eprtourorder", "yOurOrderLabel", "ypOurOrderLabel"},
-        {"edspper", "eprtper", "yPerLabel", "ypPerLabel"},
-        {"edspcarrier", "eprtcarrier", "yCarrierLabel", "ypCarrierLabel"},
-        {"edsptrailer", "eprttrailer", "yTrailerLabel", "ypTrailerLabel"},
-        {"edspseal", "eprtseal", "ySealLabel", "ypSealLabel"},
-        {"edspdept", "eprtdept", "yDept", "ypDept"},
-        {"edspdothaz", "eprtdothaz", "yDOTHazLabel", "ypDOTHazLabel"},
-        {"edsproute", "eprtroute", "yRoute", "ypRoute"},
-        {"edspspecinst", "eprtspecinst", "ySpecInst", "ypSpecInst"},
+        {"edspcustorder", "eprtcustorder"}, {"edspourorder", "eprtourorder"}, {"edspper", "eprtper"},
+        {"edspcarrier", "eprtcarrier"},     {"edsptrailer", "eprttrailer"},   {"edspseal", "eprtseal"},
+        {"edspdept", "eprtdept"},           {"edspdothaz", "eprtdothaz"},     {"edsproute", "eprtroute"},
+        {"edspspecinst", "eprtspecinst"},
     };
     static const char* const displayCaptions[] = {
         "User 1 Display:", "User 2 Display:", "User 3 Display:", "User 4 Display:", "User 5 Display:",
@@ -238,8 +231,10 @@ QVector<Page> buildPages() {
         "User 1 Printed:", "User 2 Printed:", "User 3 Printed:", "User 4 Printed:", "User 5 Printed:",
         "User 6 Printed:", "User 7 Printed:", "User 8 Printed:", "User 9 Printed:", "User 10 Printed:"};
     for (int i = 0; i < 10; ++i) {
-        custom.controls.append(text(pairs[i].display, displayCaptions[i], Record::Lbls, L1(pairs[i].displayField)));
-        custom.controls.append(text(pairs[i].printed, printedCaptions[i], Record::Lbls, L1(pairs[i].printedField)));
+        // User field i + 1: its screen and printed captions, as the user-field table names them.
+        const common::UserField& f = *common::findUserField(i + 1);
+        custom.controls.append(text(pairs[i].display, displayCaptions[i], Record::Lbls, f.captionField));
+        custom.controls.append(text(pairs[i].printed, printedCaptions[i], Record::Lbls, f.printedCaptionField));
     }
     pages.append(custom);
 

@@ -5,6 +5,7 @@
 #include "picturedialog.h"
 #include "spinentry.h"
 
+#include "common/datafolder.h"
 #include "common/switchrules.h"
 #include "platform/system/settings.h"
 #include "platform/ui/dbcheckbox.h"
@@ -30,9 +31,6 @@
 namespace setupquiz {
 
 namespace {
-
-// Where ladex keeps the data folder of this workstation's user.
-const sys::Setting<QString> kDataFolder{"Databases/ladex"};
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -277,7 +275,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tfmmain::FormShow() {
-    if (!quiz_.openData(settings_.string(kDataFolder.key()))) {
+    if (!quiz_.openData(settings_.string(common::kDataFolder.key()))) {
         ended_ = true;
         // The program ends: the form closes once the start is over, and with it the program.
         QMetaObject::invokeMethod(

@@ -3,6 +3,7 @@
 #include "platform/system/settings.h"
 #include "platform/ui/folderdialog.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
 #include "tools/common/toolform.h"
 
 #include <QAction>
@@ -21,8 +22,13 @@ namespace {
 constexpr int kDesignedWidth = 560;
 constexpr int kDesignedHeight = 330;
 
-QString placementKey(const char* name) {
-    return QString::fromLatin1(Tfmmain::kPlacementGroup) + QLatin1Char('/') + QLatin1String(name);
+// The window's Left, Top and Width, kept in a group of the tool's own.
+ui::PlacementKeys placementKeys() {
+    return {.left = QStringLiteral("Left"),
+            .top = QStringLiteral("Top"),
+            .width = QStringLiteral("Width"),
+            .group = QString::fromLatin1(Tfmmain::kPlacementGroup),
+            .framePosition = true};
 }
 }  // namespace
 
@@ -102,18 +108,11 @@ Tfmmain::Tfmmain(sys::Settings& settings, ui::MessageService& messages, ui::Fold
 }
 
 void Tfmmain::restorePlacement() {
-    bool okLeft = false, okTop = false, okWidth = false;
-    const int left = settings_.value(placementKey("Left")).toInt(&okLeft);
-    const int top = settings_.value(placementKey("Top")).toInt(&okTop);
-    const int width = settings_.value(placementKey("Width")).toInt(&okWidth);
-    if (okWidth && width > 100) resize(width, height());
-    if (okLeft && okTop) move(left, top);
+    ui::PlacementStore::restore(this, placementKeys());
 }
 
 void Tfmmain::savePlacement() {
-    settings_.setValue(placementKey("Left"), x());
-    settings_.setValue(placementKey("Top"), y());
-    settings_.setValue(placementKey("Width"), width());
+    ui::PlacementStore::save(this, placementKeys());
 }
 
 void Tfmmain::showEvent(QShowEvent* event) {

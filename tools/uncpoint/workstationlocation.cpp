@@ -1,5 +1,6 @@
 #include "workstationlocation.h"
 
+#include "common/datafolder.h"
 #include "platform/system/settings.h"
 #include "platform/tables/table.h"
 #include "platform/ui/messageservice.h"
@@ -18,7 +19,7 @@ WorkstationLocation::WorkstationLocation(sys::Settings& settings, ui::MessageSer
     : settings_(settings), messages_(messages) {}
 
 QString WorkstationLocation::load() {
-    remembered_ = settings_.string(QString::fromLatin1(kDataFolderKey));
+    remembered_ = settings_.string(common::kDataFolder.key());
     manual_ = false;
     return remembered_;
 }
@@ -61,7 +62,7 @@ bool WorkstationLocation::store(const QString& text, QString* errorLabel) {
                                                  ui::Button::Yes | ui::Button::Cancel);
         if (answer != ui::Button::Yes) return false;
     }
-    if (!settings_.setValue(QString::fromLatin1(kDataFolderKey), location)) {
+    if (!settings_.setValue(common::kDataFolder.key(), location)) {
         messages_.show(ui::MessageType::Error,
                        QStringLiteral("The Database location could not be stored: the settings file %1 cannot be "
                                       "written.")

@@ -14,7 +14,6 @@ class MessageService;
 
 namespace uncpoint {
 
-inline constexpr const char* kDataFolderKey = "Databases/ladex";
 // The captions of the two ways to give a location, which the messages name.
 inline constexpr const char* kSetLocationCaption = "Set Location";
 inline constexpr const char* kManualEntryCaption = "Manually key in the UNC path.";

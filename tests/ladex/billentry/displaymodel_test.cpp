@@ -2,6 +2,7 @@
 // "N" and a value that is neither, the line-column layout with its description widths, the packed
 // carrier row, the placard places, the logo, the captions from lbls and the window caption.
 #include "tests/support/qtprinters.h"
+#include "common/userfields.h"
 #include "ladex/billentry/displaymodel.h"
 
 #include <gtest/gtest.h>
@@ -671,41 +672,25 @@ TEST(DisplayModelCaptions, TotalQuantityTitleAndReportCaption) {
     }
 }
 
-struct PickListCase {
-    const char* number;
-    const char* control;
-    const char* captionField;
-};
-const PickListCase kPickLists[] = {
-    {"01", "ecustorder", "yCustOrderLabel"},
-    {"02", "eourorder", "yOurOrderLabel"},
-    {"03", "eShipperPer", "yPerLabel"},
-    {"04", "eCarrierNo", "yCarrierLabel"},
-    {"05", "eTrailerNo", "yTrailerLabel"},
-    {"06", "eSeal", "ySealLabel"},
-    {"07", "eDept", "yDept"},
-    {"08", "eDOTHazRegNo", "yDOTHazLabel"},
-    {"09", "eroute", "yRoute"},
-    {"11", "eTotalQty", "yLabel3"},
-};
-
 TEST(DisplayModelCaptions, PickListItemsTakeTheirCaptionsAndFollowTheirSwitches) {
     // Every other list switched on, so a list that takes its neighbour's switch shows.
+    const QVector<common::UserField>& lists = common::pickLists();
+    ASSERT_EQ(lists.size(), 10);
     QVariantMap lbls;
-    for (int i = 0; i < 10; ++i) {
-        lbls.insert(kPickLists[i].captionField, QString("CAPTION %1").arg(kPickLists[i].number));
-        lbls.insert(QString("yusedb") + kPickLists[i].number, i % 2 == 0);
+    for (int i = 0; i < lists.size(); ++i) {
+        lbls.insert(QString(lists[i].captionField), QString("CAPTION %1").arg(lists[i].number));
+        lbls.insert(QString(lists[i].switchField), i % 2 == 0);
     }
     DisplayState previous;  // switched-off lists lose a drop-down button shown before
-    for (const PickListCase& p : kPickLists) previous.controls[p.control].dropDownVisible = true;
+    for (const common::UserField& p : lists) previous.controls[QString(p.control)].dropDownVisible = true;
     const DisplayState s = DisplayModel::prcSetDisplay(inputs({}, {}, lbls), previous);
-    for (int i = 0; i < 10; ++i) {
-        const PickListCase& p = kPickLists[i];
+    for (int i = 0; i < lists.size(); ++i) {
+        const common::UserField& p = lists[i];
         SCOPED_TRACE(p.number);
-        const ControlState item = s.menuItems.value(QString("TBmntuser") + p.number);
+        const ControlState item = s.menuItems.value(QString("TBmntuser%1").arg(p.number, 2, 10, QChar('0')));
         EXPECT_EQ(str(item.caption), QString("CAPTION %1").arg(p.number));
         EXPECT_EQ(item.visible, i % 2 == 0);
-        EXPECT_EQ(control(s, p.control).dropDownVisible, i % 2 == 0);
+        EXPECT_EQ(control(s, p.control.data()).dropDownVisible, i % 2 == 0);
     }
 }
 

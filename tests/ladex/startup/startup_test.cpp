@@ -1,5 +1,6 @@
 // Start-up of ladex as a user meets it: the data folder found, created or refused, the first run
 // seeded and handed over, older data converted, and the choice between main window and login.
+#include "common/datafolder.h"
 #include "common/tablecreators.h"
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/startup.h"
@@ -83,7 +84,7 @@ protected:
 
     QString cwd() const { return root.filePath("cwd"); }
     QString defaultFolder() const { return root.filePath("home/Documents/Halvex/Varnel Bill of Lading/data"); }
-    QString stored() const { return sys::Settings().string(Startup::kDataFolderKey); }
+    QString stored() const { return sys::Settings().string(common::kDataFolderKey); }
 
     // A data folder as a finished first run leaves it, with a chosen data version.
     QString seededFolder(const QString& name, const QString& version = "10.10", bool login = false) {
@@ -152,7 +153,7 @@ TEST_F(StartupScenarios, NothingStoredAndYesCreatesSeedsAndHandsOverToSetup) {
 
 TEST_F(StartupScenarios, ASecondStartOpensTheMainWindowWithoutQuestions) {
     const QString folder = seededFolder("data");
-    sys::Settings().setValue(Startup::kDataFolderKey, folder);
+    sys::Settings().setValue(common::kDataFolderKey, folder);
     Startup::Outcome outcome;
     ASSERT_FALSE(run(&outcome));
     EXPECT_EQ(outcome, Startup::Outcome::MainWindow);
@@ -164,7 +165,7 @@ TEST_F(StartupScenarios, ASecondStartOpensTheMainWindowWithoutQuestions) {
 }
 
 TEST_F(StartupScenarios, PasswordSecurityLeavesTheLoginWaiting) {
-    sys::Settings().setValue(Startup::kDataFolderKey, seededFolder("data", "10.10", true));
+    sys::Settings().setValue(common::kDataFolderKey, seededFolder("data", "10.10", true));
     Startup::Outcome outcome;
     ASSERT_FALSE(run(&outcome));
     EXPECT_EQ(outcome, Startup::Outcome::Login);
@@ -195,7 +196,7 @@ TEST_F(StartupScenarios, AdsIniWithoutAValueStaysAndTheQuestionFollows) {
     EXPECT_TRUE(run());
     EXPECT_TRUE(QFile::exists(QDir(cwd()).filePath("ads.ini")));
     EXPECT_EQ(messages.texts(), (QStringList{kDefaultQuestion, kCreateQuestion, kClearQuestion}));
-    EXPECT_FALSE(sys::Settings().contains(Startup::kDataFolderKey)) << "nothing is written when the program ends there";
+    EXPECT_FALSE(sys::Settings().contains(common::kDataFolderKey)) << "nothing is written when the program ends there";
 }
 
 TEST_F(StartupScenarios, ACancelledFolderDialogTakesTheDefaultFolder) {
@@ -219,12 +220,12 @@ TEST_F(StartupScenarios, AChosenFolderIsUsed) {
 
 TEST_F(StartupScenarios, AStoredFolderWithoutFilesClearedEndsWithE10998AndAsksAgainNextTime) {
     const QString empty = root.filePath("empty");
-    sys::Settings().setValue(Startup::kDataFolderKey, empty);
+    sys::Settings().setValue(common::kDataFolderKey, empty);
     messages.answer(Button::No);   // no new files
     messages.answer(Button::Yes);  // clear the stored selection
     EXPECT_TRUE(run());
     EXPECT_EQ(messages.texts(), (QStringList{kCreateQuestion, kClearQuestion, kE10998}));
-    EXPECT_TRUE(sys::Settings().contains(Startup::kDataFolderKey));
+    EXPECT_TRUE(sys::Settings().contains(common::kDataFolderKey));
     EXPECT_EQ(stored(), "");
 
     SeenMessages next;
@@ -237,7 +238,7 @@ TEST_F(StartupScenarios, AStoredFolderWithoutFilesClearedEndsWithE10998AndAsksAg
 }
 
 TEST_F(StartupScenarios, AStoredFolderWithoutFilesAndTwoNoesEndsQuietly) {
-    sys::Settings().setValue(Startup::kDataFolderKey, root.filePath("empty"));
+    sys::Settings().setValue(common::kDataFolderKey, root.filePath("empty"));
     messages.answer(Button::No);
     messages.answer(Button::No);
     EXPECT_TRUE(run());
@@ -249,7 +250,7 @@ TEST_F(StartupScenarios, AnEmptySystemTableIsAFirstRun) {
     const QString folder = root.filePath("data");
     QDir().mkpath(folder);
     common::TableCreators().CreateAllTables(folder, false);
-    sys::Settings().setValue(Startup::kDataFolderKey, folder);
+    sys::Settings().setValue(common::kDataFolderKey, folder);
     EXPECT_TRUE(run());
     EXPECT_EQ(launcher.started, QStringList{"setupquiz"});
 }
@@ -258,7 +259,7 @@ TEST_F(StartupScenarios, ASetupProgramThatCannotStartIsReported) {
     const QString folder = root.filePath("data");
     QDir().mkpath(folder);
     common::TableCreators().CreateAllTables(folder, false);
-    sys::Settings().setValue(Startup::kDataFolderKey, folder);
+    sys::Settings().setValue(common::kDataFolderKey, folder);
     launcher.works = false;
     EXPECT_TRUE(run());
     // The user learns that the folder is ready and that starting again opens the program; the
@@ -305,7 +306,7 @@ TEST_F(StartupScenarios, TableFilesAreFoundInAnyLetterCase) {
     for (const QString& name : QDir(folder).entryList({"*.adt"}, QDir::Files))
         ASSERT_TRUE(QFile::rename(QDir(folder).filePath(name), QDir(folder).filePath(name.toUpper())));
     ASSERT_TRUE(QFile::exists(QDir(folder).filePath("CTRL.ADT")));
-    sys::Settings().setValue(Startup::kDataFolderKey, folder);
+    sys::Settings().setValue(common::kDataFolderKey, folder);
     Startup::Outcome outcome;
     ASSERT_FALSE(run(&outcome));
     EXPECT_EQ(outcome, Startup::Outcome::MainWindow);
@@ -321,7 +322,7 @@ TEST_F(StartupScenarios, OnlyVersionsBelow0800AsTextAreConverted) {
     } cases[] = {{"07.50", true}, {"7.50", false}, {"08.00", false}};
     for (const Case& c : cases) {
         window.alerts.clear();
-        sys::Settings().setValue(Startup::kDataFolderKey, seededFolder(QString("v%1").arg(c.version), c.version));
+        sys::Settings().setValue(common::kDataFolderKey, seededFolder(QString("v%1").arg(c.version), c.version));
         run();
         const bool shown = !window.alerts.isEmpty() && window.alerts[0].contains("Attempting to Convert data files");
         EXPECT_EQ(shown, c.converted) << c.version;

@@ -2,6 +2,7 @@
 // Exit and the close box store, and the window's own placement.
 #include "tests/platform/system/testsupport.h"
 
+#include "common/datafolder.h"
 #include "platform/system/settings.h"
 #include "platform/tables/table.h"
 #include "platform/ui/folderdialog.h"
@@ -24,7 +25,7 @@ namespace {
 using testing_system::SettingsFolderTest;
 using ui::Button;
 
-constexpr const char* kKey = uncpoint::kDataFolderKey;
+constexpr const char* kKey = common::kDataFolderKey;
 
 // A folder with a real control table, under the file name given (letter case as given).
 QString folderWithControlTable(const QString& folder, const QString& fileName) {
