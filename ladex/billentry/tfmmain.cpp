@@ -1952,12 +1952,9 @@ Tfmseldate* Tfmmain::openReportForm(const QString& code, bool preview) {
         showError(e.message());
         return nullptr;
     }
-    auto* form = new Tfmseldate(*dm_, state_, this);
+    // The bill export writes its workbook only: it never previews.
+    auto* form = new Tfmseldate(*dm_, state_, code, preview && code != reports::code::kBillExport, this);
     form->setWindowFlag(Qt::Window);
-    form->lblReportNo()->setText(code);
-    if (code != reports::code::kBillExport)
-        form->lblprint()->setText(preview ? QStringLiteral("preview") : QStringLiteral("print"));
-    form->lblReport()->setText(reports::reportTitle(code, preview));
     form->setMessageService(&forwardMessages_);
     if (reportFormHook_) reportFormHook_(*form);
     form->show();
