@@ -300,7 +300,7 @@ private:
             if (piecesShown)
                 job.fills[0].shown.insert(labels::Role::Pieces, QStringLiteral("Piece %1 of %2").arg(n).arg(total));
             sheet.fill(job);
-            if (labelRun_->print(sheet.report(), parent_).cancelled) {
+            if (labelRun_->print(sheet.report(), sheet.options(job), parent_).cancelled) {
                 // Cancel in the label dialog: no labels this run; in the progress window: the
                 // run stops after this bill.
                 labelsCancelled_ = true;
