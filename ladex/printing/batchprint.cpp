@@ -207,11 +207,8 @@ private:
         useShipperOf(h.asString(QStringLiteral("HShipperNo")));
         ProNumbers(o_.dm_, o_.messages_).proloadForCurrentBill();
 
+        // The report's standing options: the dialog for the run's first job, printing to a file allowed.
         report::Report& r = o_.bol_.report();
-        r.printOptions().outputFile.clear();
-        r.printOptions().showDialog = true;
-        r.printOptions().printToFileAllowed = true;
-        r.printOptions().copies = 1;
         const BolInputs in = o_.printing_.inputs();
         preprinted_ = common::isYes(fieldText(in.sys, common::sysflag::kPreprintedForms));
         // The bill's own shipper's display rules, then the batch rules.
@@ -241,9 +238,7 @@ private:
         }
         const bool linesPrinted = o_.state_.DetailLinesPrinted / 2 > 0;
         if (common::isYes(fieldText(in.ctrl, common::shipflag::kAutoTerms))) {
-            o_.terms_.printOptions().showDialog = false;
-            const bool cancelled = bills_.print(o_.terms_, parent_).cancelled;
-            o_.terms_.printOptions().showDialog = true;
+            const bool cancelled = bills_.print(o_.terms_, withoutDialog(o_.terms_), parent_).cancelled;
             if (cancelled) {
                 mark(result);
                 return BillOutcome::Cancelled;

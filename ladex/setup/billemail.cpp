@@ -1,9 +1,7 @@
 #include "ladex/setup/billemail.h"
 
 #include "common/codes.h"
-#include "ladex/printing/bolconfig.h"
 #include "ladex/printing/bolprinting.h"
-#include "ladex/printing/pronumbers.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/setup/emailaccount.h"
 #include "ladex/setup/trackinglink.h"
@@ -12,8 +10,6 @@
 #include "platform/mail/desktopmailer.h"
 #include "platform/mail/smtpmailer.h"
 #include "platform/mail/transfer.h"
-#include "platform/report/printrun.h"
-#include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
@@ -344,34 +340,6 @@ void BillEmail::btnemail2Click(Tfmprintsetup& dialog) {
     startSend(dialog, send);
 }
 
-QString BillEmail::producePdf(Tfmprintsetup& dialog, const QString& folder) {
-    BolPrinting& printing = dialog.printing();
-    report::Report& r = dialog.ppbol();
-    applyChanges(r, bolconfig::resetprintform(printing.inputs()));
-    ProNumbers(dm_, messages_).proloadForCurrentBill();
-    const BolInputs in = printing.inputs();
-    applyChanges(r, bolconfig::emailRules(in));
-    const QString file = BolPrinting::pdfFileName(folder, in.bill, in.ctrl);
-    report::PrintOptions& options = r.printOptions();
-    const report::PrintOptions before = options;
-    options.showDialog = false;
-    options.printToFileAllowed = true;
-    options.outputFile = file;
-    options.copies = 1;
-    try {
-        report::PrintRun run;
-        run.print(r, &dialog);
-        run.finish();
-    } catch (...) {
-        options = before;
-        throw;
-    }
-    options = before;
-    options.outputFile.clear();
-    options.showDialog = true;
-    return file;
-}
-
 mail::Message BillEmail::message(Tfmprintsetup& dialog, const QString& to, const QString& pdf) {
     Q_UNUSED(dialog);
     const MessageSettings s = settings();
@@ -396,7 +364,7 @@ mail::Message BillEmail::message(Tfmprintsetup& dialog, const QString& to, const
 void BillEmail::startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send) {
     QString pdf;
     try {
-        pdf = producePdf(dialog, send->folder);
+        pdf = dialog.printing().producePdf(send->folder, BolPrinting::PdfUse::Email, &dialog);
     } catch (const report::ReportError& e) {
         sendDone(dialog, send, mail::SendResult::failed(mail::Failure::Local, e.message()));
         return;

@@ -139,7 +139,6 @@ private:
     void refuseAddress(Tfmprintsetup& dialog);
     void status(Tfmprintsetup& dialog, const QString& text);
     bool emailNotSetUp();
-    QString producePdf(Tfmprintsetup& dialog, const QString& folder);
     mail::Message message(Tfmprintsetup& dialog, const QString& to, const QString& pdf);
     void startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send);
     void sendDone(Tfmprintsetup& dialog, std::shared_ptr<Send> send, const mail::SendResult& result);
