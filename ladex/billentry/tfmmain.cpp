@@ -14,7 +14,7 @@
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/masterscreen.h"
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 #include "ladex/setup/tfmemailconfig.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/tfmusers.h"

@@ -9,7 +9,7 @@
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/bolprinting.h"
 #include "ladex/printing/tfmprintsetup.h"
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 #include "ladex/setup/emailaccount.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/startup/programstate.h"

@@ -2,7 +2,7 @@
 // seeded folder.
 #include "common/codes.h"
 #include "ladex/printing/ppbol.h"
-#include "ladex/setup/reporthooks.h"
+#include "ladex/printing/reporthooks.h"
 #include "ladex/setup/tfmctrlsetup.h"
 #include "ladex/setup/tfmdft3rd.h"
 #include "ladex/setup/tfmlegal.h"

@@ -1,4 +1,4 @@
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 
 #include "common/codes.h"
 #include "ladex/printing/bolprinting.h"
