@@ -1832,24 +1832,19 @@ bool Tfmmain::postAndTotal() {
 
 void Tfmmain::PrintButtonClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = false;
     if (validation_) validation_->prcvaldbolentry();
     if (state_.EntryInvalid) return;
-    printSetup_->showModal();
+    printSetup_->showModal(PrintSetupMode::Single);
 }
 
 void Tfmmain::mnuBatchPrintClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = true;
-    printSetup_->showModal();
-    state_.BatchPrintMode = false;
+    printSetup_->showModal(PrintSetupMode::Batch);
 }
 
 void Tfmmain::mnuEmailBillClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = false;
-    state_.EmailBillMode = true;
-    printSetup_->showModal();
+    printSetup_->showModal(PrintSetupMode::Email);
 }
 
 void Tfmmain::Preview1Click() {
