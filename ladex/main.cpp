@@ -5,7 +5,7 @@
 #include "ladex/setup/tfmctrlsetup.h"
 #include "ladex/setup/tfmdspsel.h"
 #include "ladex/setup/tfmlegal.h"
-#include "ladex/setup/reporthooks.h"
+#include "ladex/printing/reporthooks.h"
 #include "ladex/setup/inactivity.h"
 #include "ladex/setup/programshutdown.h"
 #include "ladex/setup/tfmshutdown.h"

@@ -17,7 +17,7 @@
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
 #include "ladex/masterdata/picklistscreens.h"
@@ -1133,8 +1133,7 @@ void Tfmmain::TBItem24Click() {
     if (!dm_ || !commands_) return;
     runCommand([this] {
         // The bill on the window is left: what was typed on it is posted first.
-        for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh})
-            if (ds->isOpen() && ds->state() != tables::Dataset::State::Browse) ds->post();
+        for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh}) ds->postPending();
         {
             Tfmbatchselect screen(*dm_, messages(), this);
             connect(&screen, &Tfmbatchselect::aboutRequested, actions_.value(QStringLiteral("About2")),
@@ -1416,13 +1415,8 @@ bool Tfmmain::postAndTotal() {
     runCommand(
         [this, &ok] {
             ok = false;
-            auto postIf = [](tables::Dataset& ds) {
-                if (ds.isOpen() &&
-                    (ds.state() == tables::Dataset::State::Edit || ds.state() == tables::Dataset::State::Insert))
-                    ds.post();
-            };
-            postIf(dm_->dbbolh);
-            postIf(dm_->dbbold);
+            dm_->dbbolh.postPending();
+            dm_->dbbold.postPending();
             if (totals_) totals_->calctotals();
             postIf(dm_->dbbolh);
             ok = true;
@@ -1433,24 +1427,19 @@ bool Tfmmain::postAndTotal() {
 
 void Tfmmain::PrintButtonClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = false;
     if (validation_) validation_->prcvaldbolentry();
     if (state_.EntryInvalid) return;
-    printSetup_->showModal();
+    printSetup_->showModal(PrintSetupMode::Single);
 }
 
 void Tfmmain::mnuBatchPrintClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = true;
-    printSetup_->showModal();
-    state_.BatchPrintMode = false;
+    printSetup_->showModal(PrintSetupMode::Batch);
 }
 
 void Tfmmain::mnuEmailBillClick() {
     if (!printSetup_ || !postAndTotal()) return;
-    state_.BatchPrintMode = false;
-    state_.EmailBillMode = true;
-    printSetup_->showModal();
+    printSetup_->showModal(PrintSetupMode::Email);
 }
 
 void Tfmmain::Preview1Click() {

@@ -17,7 +17,7 @@ LabelRunResult LabelRun::print(const LabelInputs& in, QWidget* parent) {
     if (runner_) run.setDialogRunner(runner_);
     for (const LabelJob& job : planLabels(in)) {
         sheet.fill(job);
-        const report::PrintResult r = run.print(sheet.report(), parent);
+        const report::PrintResult r = run.print(sheet.report(), sheet.options(job), parent);
         if (r.cancelled) {
             result.cancelled = true;
             break;

@@ -98,7 +98,6 @@ report::Element* LabelSheet::element(int slot, Role role) {
 
 void LabelSheet::fill(const LabelJob& job) {
     report_.restoreElements();  // every element hidden, empty and at its place
-    report_.printOptions().copies = std::max(1, job.copies);
     for (int slot = 0; slot < layout_.slotCount() && slot < job.fills.size(); ++slot) {
         const SlotFill& s = job.fills[slot];
         for (auto it = s.shown.cbegin(); it != s.shown.cend(); ++it) {
@@ -110,6 +109,12 @@ void LabelSheet::fill(const LabelJob& job) {
         for (auto it = s.tops.cbegin(); it != s.tops.cend(); ++it)
             if (report::Element* e = element(slot, it.key())) e->setTop(it.value() + layout_.slotTable[slot].dy);
     }
+}
+
+report::PrintOptions LabelSheet::options(const LabelJob& job) const {
+    report::PrintOptions options = report_.printOptions();
+    options.copies = std::max(1, job.copies);
+    return options;
 }
 
 double LabelSheet::toFontSize(const QStringList& toLines) {

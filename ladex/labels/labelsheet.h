@@ -24,8 +24,10 @@ public:
     // The element of a role in a slot (0-based); nullptr when the layout has none.
     report::Element* element(int slot, Role role);
 
-    // Empties every slot, then shows what the job's slots carry; copies as the job says.
+    // Empties every slot, then shows what the job's slots carry.
     void fill(const LabelJob& job);
+    // The print options of the job: the layout's, with the copies the job says.
+    report::PrintOptions options(const LabelJob& job) const;
 
     // Whether the From block prints (the system's From-address switch); read at print time.
     void setFromAddresses(bool shown) { fromAddresses_ = shown; }

@@ -192,7 +192,7 @@ bool MasterRules::removeAllCarriers() {
     QVector<tables::Dataset*> reopen;
     for (tables::Dataset* ds : dm_.datasets()) {
         if (ds->tableName().compare(kCarrierTable, Qt::CaseInsensitive) != 0 || !ds->isOpen()) continue;
-        if (ds->state() != tables::Dataset::State::Browse) run([ds] { ds->cancel(); });
+        ds->cancelPending();
         ds->close();
         reopen << ds;
     }

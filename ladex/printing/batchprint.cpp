@@ -155,7 +155,7 @@ public:
             if (labelRun_) labelRun_->finish();
         } catch (const std::exception& e) {
             result.outcome = Outcome::Failed;
-            if (h.isOpen() && h.state() != tables::Dataset::State::Browse) h.cancel();
+            h.cancelPending();
             o_.messages_.error(message(e));
         }
         result.billFile = bills_.fileName();
@@ -208,11 +208,8 @@ private:
         useShipperOf(h.asString(QStringLiteral("HShipperNo")));
         ProNumbers(o_.dm_, o_.messages_).proloadForCurrentBill();
 
+        // The report's standing options: the dialog for the run's first job, printing to a file allowed.
         report::Report& r = o_.bol_.report();
-        r.printOptions().outputFile.clear();
-        r.printOptions().showDialog = true;
-        r.printOptions().printToFileAllowed = true;
-        r.printOptions().copies = 1;
         const BolInputs in = o_.printing_.inputs();
         preprinted_ = common::isYes(fieldText(in.sys, common::sysflag::kPreprintedForms));
         // The bill's own shipper's display rules, then the batch rules.
@@ -242,9 +239,7 @@ private:
         }
         const bool linesPrinted = o_.state_.DetailLinesPrinted / 2 > 0;
         if (common::isYes(fieldText(in.ctrl, common::shipflag::kAutoTerms))) {
-            o_.terms_.printOptions().showDialog = false;
-            const bool cancelled = bills_.print(o_.terms_, parent_).cancelled;
-            o_.terms_.printOptions().showDialog = true;
+            const bool cancelled = bills_.print(o_.terms_, withoutDialog(o_.terms_), parent_).cancelled;
             if (cancelled) {
                 mark(result);
                 return BillOutcome::Cancelled;
@@ -301,7 +296,7 @@ private:
             if (piecesShown)
                 job.fills[0].shown.insert(labels::Role::Pieces, QStringLiteral("Piece %1 of %2").arg(n).arg(total));
             sheet.fill(job);
-            if (labelRun_->print(sheet.report(), parent_).cancelled) {
+            if (labelRun_->print(sheet.report(), sheet.options(job), parent_).cancelled) {
                 // Cancel in the label dialog: no labels this run; in the progress window: the
                 // run stops after this bill.
                 labelsCancelled_ = true;
@@ -359,7 +354,7 @@ private:
             if (ctrl.isOpen() && ctrlMark_ != 0 && ctrl.bookmark() != ctrlMark_) ctrl.gotoBookmark(ctrlMark_);
             if (ctrl.isOpen() && !ctrl.isEmpty()) o_.state_.CurrentShipperNo = ctrl.asString(QStringLiteral("Cshpno"));
             if (h.isOpen()) {
-                if (h.state() != tables::Dataset::State::Browse) h.cancel();
+                h.cancelPending();
                 h.setFilter(kShipperCondition, {o_.state_.CurrentShipperNo});
                 if (billMark_ == 0 || !h.gotoBookmark(billMark_)) h.last();
             }

@@ -37,6 +37,12 @@ QString plainFileName(QString key) {
 
 }  // namespace
 
+report::PrintOptions withoutDialog(const report::Report& r) {
+    report::PrintOptions options = r.printOptions();
+    options.showDialog = false;
+    return options;
+}
+
 BolPrinting::BolPrinting(TDM& dm, ProgramState& state, ui::MessageService& messages, BolReport& bol,
                          report::Report& terms)
     : dm_(dm), state_(state), messages_(messages), bol_(bol), terms_(terms) {
@@ -103,10 +109,8 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
     state_.PrintCancelled = false;
     drawProNumber();
     report::Report& r = report();
-    r.printOptions().outputFile.clear();
-    r.printOptions().showDialog = true;
-    r.printOptions().printToFileAllowed = false;  // printers only
-    r.printOptions().copies = 1;
+    report::PrintOptions options = r.printOptions();
+    options.printToFileAllowed = false;  // printers only
     const BolInputs in = inputs();
     applyChanges(r, bolconfig::printRules(in));
     const bool preprinted = common::isYes(fieldText(in.sys, QString(common::sysflag::kPreprintedForms)));
@@ -118,7 +122,7 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
     try {
         for (int n = 1; n <= count; ++n) {
             if (!preprinted) applyChanges(r, bolconfig::perCopy(in, n));
-            const report::PrintResult result = run.print(r, parent);
+            const report::PrintResult result = run.print(r, options, parent);
             if (result.cancelled) {
                 state_.PrintCancelled = true;
                 return Outcome::Cancelled;
@@ -127,9 +131,7 @@ BolPrinting::Outcome BolPrinting::print(int copies, QWidget* parent) {
             if (!run.toFile()) markPrinted();
         }
         if (!preprinted && common::isYes(fieldText(in.ctrl, QString(common::shipflag::kAutoTerms)))) {
-            terms_.printOptions().showDialog = false;
-            const report::PrintResult result = run.print(terms_, parent);
-            terms_.printOptions().showDialog = true;
+            const report::PrintResult result = run.print(terms_, withoutDialog(terms_), parent);
             if (result.cancelled) state_.PrintCancelled = true;
         }
         run.finish();
@@ -152,6 +154,22 @@ QString BolPrinting::pdfFileName(const QString& folder, const QVariantMap& bill,
     return QDir(folder).filePath(QStringLiteral("bol") + key + QStringLiteral(".pdf"));
 }
 
+QString BolPrinting::producePdf(const QString& folder, PdfUse use, QWidget* parent) {
+    report::Report& r = report();
+    applyChanges(r, bolconfig::resetprintform(inputs()));
+    drawProNumber();
+    const BolInputs in = inputs();
+    applyChanges(r, use == PdfUse::Email ? bolconfig::emailRules(in) : bolconfig::pdfRules(in));
+    // Straight into the file: a printer dialog would offer the installed queues and send the
+    // bill to paper instead.
+    report::PrintOptions options = withoutDialog(r);
+    options.outputFile = pdfFileName(folder, in.bill, in.ctrl);
+    report::PrintRun run;
+    const report::PrintResult result = run.print(r, options, parent);
+    run.finish();
+    return result.cancelled ? QString() : run.fileName();
+}
+
 BolPrinting::Outcome BolPrinting::printToPdf(QWidget* parent) {
     const QString folder =
         documents_ ? documents_() : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -159,29 +177,11 @@ BolPrinting::Outcome BolPrinting::printToPdf(QWidget* parent) {
         messages_.error(QString::fromLatin1(kNoDocumentsFolder));
         return Outcome::Failed;
     }
-    report::Report& r = report();
-    applyChanges(r, bolconfig::resetprintform(inputs()));
     try {
-        drawProNumber();
-        const BolInputs in = inputs();
-        applyChanges(r, bolconfig::pdfRules(in));
-        const QString file = pdfFileName(folder, in.bill, in.ctrl);
-        // Straight into the file: a printer dialog would offer the installed queues and send the
-        // bill to paper instead.
-        report::PrintOptions& options = r.printOptions();
-        options.showDialog = false;
-        options.outputFile = file;
-        options.copies = 1;
-        report::PrintRun run;
-        const report::PrintResult result = run.print(r, parent);
-        run.finish();
-        options.outputFile.clear();
-        options.showDialog = true;
-        if (result.cancelled) return Outcome::Cancelled;
-        lastPdf_ = run.fileName();
+        const QString file = producePdf(folder, PdfUse::File, parent);
+        if (file.isEmpty()) return Outcome::Cancelled;
+        lastPdf_ = file;
     } catch (const report::ReportError& e) {
-        r.printOptions().outputFile.clear();
-        r.printOptions().showDialog = true;
         messages_.error(e.message());
         return Outcome::Failed;
     }
@@ -220,8 +220,6 @@ BolPrinting::Outcome BolPrinting::printBlankForm(QWidget* parent) {
     const bool defaults =
         bolconfig::hasBlankDefaults(in.ctrl) && messages_.confirm(QString::fromLatin1(kBlankDefaultsQuestion));
     applyChanges(r, bolconfig::blankForm(in, defaults));
-    r.printOptions().showDialog = true;
-    r.printOptions().outputFile.clear();
     report::PrintRun run;
     setUp(run);
     try {

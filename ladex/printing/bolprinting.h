@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ladex/printing/bolconfig.h"
+#include "platform/report/printoptions.h"
 
 #include <QString>
 #include <functional>
@@ -24,6 +25,10 @@ class MessageService;
 }
 
 namespace ladex {
+
+// A report's standing print options with the print dialog off: the jobs of a run after the first,
+// the terms page after the copies, a file written without asking.
+report::PrintOptions withoutDialog(const report::Report& r);
 
 class BolReport;
 class TDM;
@@ -72,6 +77,12 @@ public:
     // whatever printer is installed, remembered or default (no printer dialog). Done: the dialog
     // closes.
     Outcome printToPdf(QWidget* parent = nullptr);
+    // The bill as the PDF file "bol<key>.pdf" in `folder` (Print to PDF and the e-mail's
+    // attachment): the pre-printed configuration undone, the PRO number drawn, the rules of the
+    // use applied, then written straight into the file. Returns the file; empty when the run was
+    // cancelled. Throws report::ReportError when the file cannot be written.
+    enum class PdfUse { File, Email };
+    QString producePdf(const QString& folder, PdfUse use, QWidget* parent = nullptr);
     // The terms page, with its own printer dialog.
     Outcome printTerms(QWidget* parent = nullptr);
     // The preview (validation is the caller's): modal returns when it closes (nullptr), else the

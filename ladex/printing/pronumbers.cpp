@@ -17,10 +17,6 @@ bool keepsItsPro(const Dataset& bill) {
            !bill.asString("HPRO").isEmpty();
 }
 
-void postPending(Dataset& ds) {
-    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
-}
-
 qint64 remainder(qint64 n, qint64 m) {
     return ((n % m) + m) % m;
 }
@@ -66,7 +62,7 @@ QString ProNumbers::proloadForCurrentBill() {
     if (!bill.isOpen() || !carrier.isOpen()) return {};
     const QString name = bill.asString("HCarrierName");
     if (name.isEmpty()) return {};
-    postPending(carrier);
+    carrier.postPending();
     if (!carrier.findKey({name}) || carrier.asString("ACarrier") != name || !carrier.asBool("AUsePro")) return {};
     return prcProload();
 }
@@ -75,8 +71,8 @@ QString ProNumbers::prcProload() {
     Dataset& bill = dm_.dbbolh;
     Dataset& carrier = dm_.dbCarrier;
     if (!bill.isOpen() || !carrier.isOpen() || keepsItsPro(bill)) return {};
-    postPending(bill);
-    postPending(carrier);
+    bill.postPending();
+    carrier.postPending();
     // Without a current record, edit() would start a new one.
     if (bill.bookmark() == 0 || carrier.bookmark() == 0) return {};
 

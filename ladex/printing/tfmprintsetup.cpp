@@ -37,6 +37,7 @@ Tfmprintsetup::Tfmprintsetup(TDM& dm, ProgramState& state, ui::MessageService& m
     bol_ = std::make_unique<BolReport>(dm_, state_);
     printing_ = std::make_unique<BolPrinting>(dm_, state_, messages_, *bol_, terms_.report());
     build();
+    rules_.setListener([this](const PrintSetupView& view) { draw(view); });
     ui::PlacementStore::attach(this, QStringLiteral("Print"));
 }
 
@@ -100,6 +101,7 @@ void Tfmprintsetup::build() {
     spin_->setRange(1, 6);
     spin_->setValue(4);
     spin_->installEventFilter(this);
+    connect(spin_, &QSpinBox::valueChanged, this, [this](int value) { rules_.typeCopies(value); });
     controls_.insert(spin_->objectName(), spin_);
     copies->addWidget(spin_);
     copies->addStretch();
@@ -136,6 +138,7 @@ void Tfmprintsetup::build() {
     address_->setObjectName(QStringLiteral("eemailaddress"));
     address_->setEditable(true);
     address_->setVisible(false);
+    connect(address_, &QComboBox::editTextChanged, this, [this](const QString& text) { rules_.typeAddress(text); });
     controls_.insert(address_->objectName(), address_);
     top->addWidget(address_);
     const QString yellow = QStringLiteral("QLabel { color: #806000; background: #ffff80; font-weight: bold; }");
@@ -149,73 +152,74 @@ void Tfmprintsetup::build() {
     top->addWidget(warning);
 }
 
-void Tfmprintsetup::FormShow() {
-    // 1. LargeFonts switches nothing off: the toolkit scales the form.
-    // 2, 3.
+void Tfmprintsetup::FormShow(PrintSetupMode mode) {
+    // LargeFonts switches nothing off: the toolkit scales the form.
+    // The shipper's display rules and the version caption.
     printing_->printsetup();
-    // 4.
-    control(QStringLiteral("lblprintmsg"))->setVisible(false);
-    address_->setVisible(false);
-    address_->clearEditText();
-    control(QStringLiteral("lblemail"))->setVisible(false);
-    // 5.
-    const int stored = dm_.dbctrl.isOpen() ? int(dm_.dbctrl.asInt(QStringLiteral("CNoCopies"))) : 1;
-    const int copies = std::clamp(stored, 1, 6);
-    spin_->setMaximum(6);
-    spin_->setValue(copies);
-    spin_->setEnabled(true);
-    for (const char* n : {"btnPrintBOL", "btnemail1", "btnPrint2File"}) {
-        control(QString::fromLatin1(n))->setVisible(true);
-        control(QString::fromLatin1(n))->setEnabled(true);
+    PrintSetupSwitches switches;
+    switches.preprinted = fieldOf(dm_.dbsys, common::sysflag::kPreprintedForms);
+    switches.blankForms = fieldOf(dm_.dbsys, common::sysflag::kBlankFormsDotMatrix);
+    switches.emailButton = fieldOf(dm_.dbsys, common::sysflag::kEmailButton);
+    switches.showPdf = fieldOf(dm_.dbctrl, common::shipflag::kShowPdf);
+    switches.copies = dm_.dbctrl.isOpen() ? int(dm_.dbctrl.asInt(QStringLiteral("CNoCopies"))) : 1;
+    rules_.show(switches, mode, [this] {
+        if (emailSetup_) emailSetup_(*this);
+    });
+}
+
+void Tfmprintsetup::draw(PrintSetupView v) {
+    auto set = [this](const char* name, bool visible, bool enabled) {
+        QWidget* w = control(QString::fromLatin1(name));
+        w->setVisible(visible);
+        w->setEnabled(enabled);
+    };
+    set("btnPrintBOL", v.print, v.printEnabled);
+    set("btnemail1", v.email, v.emailEnabled);
+    set("btnPrint2File", v.pdf, v.pdfEnabled);
+    control(QStringLiteral("btnBatchPrint"))->setVisible(v.batch);
+    set("btnemail2", v.send, v.sendEnabled);
+    static_cast<QPushButton*>(control(QStringLiteral("btnCancel")))->setText(v.cancelCaption);
+    spin_->setMaximum(v.copiesMax);
+    spin_->setValue(v.copies);
+    spin_->setEnabled(v.copiesEnabled);
+    // Refilling the list sends the box's own text changes back to the rules; the view's text wins.
+    QStringList items;
+    for (int i = 0; i < address_->count(); ++i) items << address_->itemText(i);
+    if (items != v.addresses) {
+        address_->clear();
+        address_->addItems(v.addresses);
     }
-    control(QStringLiteral("btnemail2"))->setVisible(false);
-    static_cast<QPushButton*>(control(QStringLiteral("btnCancel")))->setText(QStringLiteral("Cancel"));
-    // 6.
-    const QString dot = fieldOf(dm_.dbsys, common::sysflag::kPreprintedForms);
-    if (common::isNo(dot)) spin_->setValue(copies);
-    if (common::isYes(dot) || common::isYes(fieldOf(dm_.dbsys, common::sysflag::kBlankFormsDotMatrix))) {
-        spin_->setMaximum(1);
-        spin_->setValue(1);
-        spin_->setEnabled(false);
-    }
-    // 7.
-    const QString email = fieldOf(dm_.dbsys, common::sysflag::kEmailButton);
-    if (common::isNo(email) || common::isYes(email)) {
-        control(QStringLiteral("btnemail1"))->setVisible(common::isYes(email));
-        control(QStringLiteral("btnemail1"))->setEnabled(common::isYes(email));
-    }
-    if (common::isNo(fieldOf(dm_.dbctrl, common::shipflag::kShowPdf))) {
-        control(QStringLiteral("btnPrint2File"))->setVisible(false);
-        control(QStringLiteral("btnPrint2File"))->setEnabled(false);
-    }
-    // 8.
-    if (state_.BatchPrintMode) {
-        for (const char* n : {"btnemail1", "lblemail", "btnPrint2File", "btnemail2", "btnPrintBOL"})
-            control(QString::fromLatin1(n))->setVisible(false);
-        control(QStringLiteral("btnBatchPrint"))->setVisible(true);
-    }
-    // 9.
-    if (state_.EmailBillMode && emailSetup_) emailSetup_(*this);
-    // 10.
-    control(QStringLiteral("lblBlindShipment"))->setVisible(false);
-    menuItem(QStringLiteral("SelectBlindShipmentBOL1"))->setChecked(false);
-    printing_->setBlindShipment(false);
-    // 11.
-    if (!state_.BatchPrintMode && !state_.EmailBillMode) {
-        control(QStringLiteral("btnBatchPrint"))->setVisible(false);
-        control(QStringLiteral("btnPrintBOL"))->setFocus();
+    if (address_->currentText() != v.addressText) address_->setEditText(v.addressText);
+    address_->setStyleSheet(v.addressError ? QStringLiteral("QComboBox { background: #ff8080; color: black; }")
+                                           : QString());
+    address_->setVisible(v.address);
+    control(QStringLiteral("lblemail"))->setVisible(v.addressLabel);
+    auto* status = static_cast<QLabel*>(control(QStringLiteral("lblprintmsg")));
+    status->setText(v.statusText);
+    status->setVisible(v.status);
+    menuItem(QStringLiteral("SelectBlindShipmentBOL1"))->setChecked(v.blind);
+    control(QStringLiteral("lblBlindShipment"))->setVisible(v.blind);
+    printing_->setBlindShipment(v.blind);
+    switch (v.focus) {
+        case PrintSetupFocus::Print:
+            control(QStringLiteral("btnPrintBOL"))->setFocus();
+            break;
+        case PrintSetupFocus::Address:
+            address_->setFocus();
+            break;
+        case PrintSetupFocus::Send:
+            control(QStringLiteral("btnemail2"))->setFocus();
+            break;
+        case PrintSetupFocus::Cancel:
+            control(QStringLiteral("btnCancel"))->setFocus();
+            break;
+        case PrintSetupFocus::None:
+            break;
     }
 }
 
-void Tfmprintsetup::sendMode() {
-    control(QStringLiteral("btnemail2"))->setVisible(true);
-    for (const char* n : {"btnemail1", "btnPrintBOL", "btnPrint2File"})
-        control(QString::fromLatin1(n))->setVisible(false);
-    spin_->setValue(1);
-}
-
-int Tfmprintsetup::showModal() {
-    FormShow();
+int Tfmprintsetup::showModal(PrintSetupMode mode) {
+    FormShow(mode);
     return exec();
 }
 
@@ -229,7 +233,7 @@ void Tfmprintsetup::btnPrint2FileClick() {
 }
 
 void Tfmprintsetup::BitBtn2Click() {
-    state_.EmailBillMode = false;
+    rules_.end();
     close();
 }
 
@@ -238,9 +242,7 @@ void Tfmprintsetup::Close1Click() {
 }
 
 void Tfmprintsetup::SelectBlindShipmentBOL1Click() {
-    QAction* a = menuItem(QStringLiteral("SelectBlindShipmentBOL1"));
-    control(QStringLiteral("lblBlindShipment"))->setVisible(a->isChecked());
-    printing_->setBlindShipment(a->isChecked());
+    rules_.setBlind(menuItem(QStringLiteral("SelectBlindShipmentBOL1"))->isChecked());
 }
 
 void Tfmprintsetup::PrintTermsConditions1Click() {
@@ -261,12 +263,12 @@ void Tfmprintsetup::btnemail2Click() {
 
 void Tfmprintsetup::done(int result) {
     // Esc rejects the dialog without a close event.
-    state_.EmailBillMode = false;
+    rules_.end();
     QDialog::done(result);
 }
 
 void Tfmprintsetup::closeEvent(QCloseEvent* event) {
-    state_.EmailBillMode = false;
+    rules_.end();
     QDialog::closeEvent(event);
 }
 

@@ -1,12 +1,14 @@
 // The print dialog `fmprintsetup` ("Bill of Lading Program"): prints the current bill in one to
 // six copies, writes it as a PDF file, prints the bills marked for batch printing or sends the bill
 // by e-mail. Created once at start-up; shown modally by the main window's Print, Print Batched
-// BOL's and Email Bill. It owns the bill report and the terms page; the decisions live in
-// BolPrinting and bolconfig, this widget shows the controls and forwards the commands.
+// BOL's and Email Bill, each in its mode for that showing. It owns the bill report and the terms
+// page; the decisions live in PrintSetupRules (what shows), BolPrinting and bolconfig, this widget
+// draws the rules' view and forwards the commands.
 #pragma once
 
 #include "ladex/printing/bolprinting.h"
 #include "ladex/printing/ppbol.h"
+#include "ladex/printing/printsetuprules.h"
 #include "ladex/printing/termsreport.h"
 
 #include <QDialog>
@@ -45,10 +47,15 @@ public:
     QAction* menuItem(const QString& name) const { return actions_.value(name); }
     QSpinBox* SpinEdit1() const { return spin_; }
 
+    // What the dialog shows, and its mode for the showing.
+    PrintSetupRules& rules() { return rules_; }
+    PrintSetupMode mode() const { return rules_.mode(); }
+
     // The mode set-up of every showing (FormShow); showModal() runs it, tests call it directly.
-    void FormShow();
-    // Shows the dialog modally (the main window's commands).
-    int showModal();
+    void FormShow(PrintSetupMode mode = PrintSetupMode::Single);
+    // Shows the dialog modally in a mode (the main window's Print, Print Batched BOL's and Email
+    // Bill); the mode lasts for this showing.
+    int showModal(PrintSetupMode mode = PrintSetupMode::Single);
 
     // ---- handlers ----
     void BitBtn1Click();        // Print
@@ -66,10 +73,8 @@ public:
         email1_ = std::move(email1);
         email2_ = std::move(email2);
     }
-    // Step 9 of the show in e-mail mode (the address proposal and the send mode).
+    // The show's part in e-mail mode (the address proposal and the send mode).
     void setEmailModeSetup(std::function<void(Tfmprintsetup&)> handler) { emailSetup_ = std::move(handler); }
-    // Send mode: Send Email shown; E-Mail Bill, Print and Print 2 PDF hidden; one copy.
-    void sendMode();
     // The about box of the Help menu.
     void setAboutHandler(std::function<void()> handler) { about_ = std::move(handler); }
 
@@ -82,6 +87,8 @@ protected:
 
 private:
     void build();
+    // Draws the rules' view on the controls.
+    void draw(PrintSetupView view);
     QPushButton* button(const char* name, const QString& caption, const QString& hint);
     QLabel* label(const char* name, const QString& caption);
     QAction* item(QMenu* menu, const char* name, const QString& caption);
@@ -92,6 +99,7 @@ private:
     std::unique_ptr<BolReport> bol_;
     TermsReport terms_;
     std::unique_ptr<BolPrinting> printing_;
+    PrintSetupRules rules_;
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     QSpinBox* spin_ = nullptr;

@@ -97,17 +97,14 @@ Tfmseldate* ReportCommands::openReportForm(const QString& code, bool preview) {
     if (!dm_) return nullptr;
     // A pending edit of the bill is stored before the report reads the bills.
     try {
-        if (dm_->dbbolh.isOpen() && dm_->dbbolh.state() != tables::Dataset::State::Browse) dm_->dbbolh.post();
+        dm_->dbbolh.postPending();
     } catch (const tables::TableError& e) {
         showError_(e.message());
         return nullptr;
     }
-    auto* form = new Tfmseldate(*dm_, state_, &window_);
+    // The bill export writes its workbook only: it never previews.
+    auto* form = new Tfmseldate(*dm_, state_, code, preview && code != reports::code::kBillExport, &window_);
     form->setWindowFlag(Qt::Window);
-    form->lblReportNo()->setText(code);
-    if (code != reports::code::kBillExport)
-        form->lblprint()->setText(preview ? QStringLiteral("preview") : QStringLiteral("print"));
-    form->lblReport()->setText(reports::reportTitle(code, preview));
     form->setMessageService(&messages_);
     if (reportFormHook_) reportFormHook_(*form);
     form->show();

@@ -56,8 +56,8 @@ W* Tfmseldate::add(W* widget, const char* name) {
     return widget;
 }
 
-Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent)
-    : QDialog(parent), dm_(dm), state_(state), runner_(dm, state) {
+Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool preview, QWidget* parent)
+    : QDialog(parent), dm_(dm), state_(state), code_(code), preview_(preview), runner_(dm, state) {
     setObjectName(QStringLiteral("fmseldate"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -81,11 +81,7 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent)
     help->menuAction()->setVisible(false);
     actions_ << close << helpItem << about;
 
-    lblReportNo_ = add(new QLabel, "lblReportNo");
-    lblReportNo_->hide();
-    lblprint_ = add(new QLabel(QStringLiteral("print")), "lblprint");
-    lblprint_->hide();
-    lblReport_ = add(new QLabel, "lblReport");
+    lblReport_ = add(new QLabel(reports::reportTitle(code_, preview_)), "lblReport");
     lblReport_->setAlignment(Qt::AlignCenter);
     lblReport_->setAutoFillBackground(true);
     QPalette yellow = lblReport_->palette();
@@ -184,8 +180,8 @@ void Tfmseldate::showEvent(QShowEvent* event) {
 }
 
 void Tfmseldate::FormShow() {
-    const QString code = lblReportNo_->text();
-    const reports::Arrangement a = reports::arrange(code, lblprint_->text() != QLatin1String("preview"), productIds());
+    const QString& code = code_;
+    const reports::Arrangement a = reports::arrange(code, !preview_, productIds());
     setWindowTitle(a.caption);
     btnPrint_->setText(a.runCaption);
     for (const QString& name : reports::arrangedNames())
@@ -201,7 +197,7 @@ void Tfmseldate::FormShow() {
 
 reports::ReportRequest Tfmseldate::request() const {
     reports::ReportRequest r;
-    r.code = lblReportNo_->text();
+    r.code = code_;
     r.from = eDateFrom_->date();
     r.to = eDateTo_->date();
     r.carrier = eShipperName_->currentText();
@@ -215,7 +211,7 @@ reports::ReportRequest Tfmseldate::request() const {
 }
 
 void Tfmseldate::btnPrintClick() {
-    runOnce(lblprint_->text() == QLatin1String("preview") ? reports::Output::Preview : reports::Output::Print);
+    runOnce(preview_ ? reports::Output::Preview : reports::Output::Print);
 }
 
 void Tfmseldate::btnexcelClick() {
@@ -226,7 +222,7 @@ void Tfmseldate::runOnce(reports::Output output) {
     if (ran_) return;
     ui::DialogMessageService boxes;
     ui::MessageService& messages = messages_ ? *messages_ : static_cast<ui::MessageService&>(boxes);
-    const reports::PeriodCheck check = reports::checkPeriod(lblReportNo_->text(), eDateFrom_->text(), eDateTo_->text());
+    const reports::PeriodCheck check = reports::checkPeriod(code_, eDateFrom_->text(), eDateTo_->text());
     if (!check.message.isEmpty()) {
         messages.show(ui::MessageType::Warning, check.message, ui::Button::Ok);
         reports::TypedDateEdit* wrong = check.field == reports::PeriodCheck::Field::To ? eDateTo_ : eDateFrom_;

@@ -1,10 +1,10 @@
 // The date-range report form "Select a Valid Date Range": made by a report command of the main
-// window for one request, shown without blocking it, and freed when it closes. The command writes
-// the code, the output and the title into lblReportNo, lblprint and lblReport; on show the form
-// arranges its inputs for the code (reportrun.h). The run button prints, previews or exports,
-// "Excel" writes a workbook; either runs the report once and closes the form. A period that is no
-// period (a date that is none, From after To) is named in a message and nothing runs; the form
-// stays open to put it right.
+// window for one request, shown without blocking it, and freed when it closes. The command gives
+// the report's code and whether it previews (else it prints; the bill export writes its workbook);
+// the title shows in lblReport, and on show the form arranges its inputs for the code (reportrun.h). The run button
+// prints, previews or exports, "Excel" writes a workbook; either runs the report once and closes the form. A period
+// that is no period (a date that is none, From after To) is named in a message and nothing runs; the form stays open to
+// put it right.
 #pragma once
 
 #include "ladex/reports/reportrun.h"
@@ -35,10 +35,10 @@ class TDM;
 class Tfmseldate : public QDialog {
     Q_OBJECT
 public:
-    Tfmseldate(TDM& dm, ProgramState& state, QWidget* parent = nullptr);
+    Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool preview, QWidget* parent = nullptr);
 
-    QLabel* lblReportNo() const { return lblReportNo_; }
-    QLabel* lblprint() const { return lblprint_; }
+    const QString& code() const { return code_; }
+    bool preview() const { return preview_; }
     QLabel* lblReport() const { return lblReport_; }
     // An input, label or button by its object name; nullptr when the form has none.
     QWidget* control(const QString& name) const { return controls_.value(name); }
@@ -79,12 +79,12 @@ private:
 
     TDM& dm_;
     ProgramState& state_;
+    const QString code_;
+    const bool preview_;
     reports::ReportRunner runner_;
     ui::MessageService* messages_ = nullptr;
     QHash<QString, QWidget*> controls_;
     QList<QAction*> actions_;
-    QLabel* lblReportNo_;
-    QLabel* lblprint_;
     QLabel* lblReport_;
     reports::TypedDateEdit* eDateFrom_;
     reports::TypedDateEdit* eDateTo_;

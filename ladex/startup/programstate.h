@@ -18,8 +18,6 @@ struct ProgramState {
     int LoginAttempts = 0;
     QString CurrentShipperNo;
     bool EntryInvalid = false;
-    bool BatchPrintMode = false;
-    bool EmailBillMode = false;
     QString EmailSentTwice;  // "Y" once the first e-mail of the run went to the mail client twice
     bool ImportInProgress = false;
     bool SkipDateFocus = false;

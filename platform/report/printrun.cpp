@@ -43,6 +43,10 @@ void PrintRun::finish() {
 }
 
 PrintResult PrintRun::print(Report& report, QWidget* parent) {
+    return print(report, report.printOptions(), parent);
+}
+
+PrintResult PrintRun::print(Report& report, const PrintOptions& options, QWidget* parent) {
     if (cancelled_ || failed_ || finished_) {
         PrintResult none;
         none.cancelled = true;
@@ -53,8 +57,8 @@ PrintResult PrintRun::print(Report& report, QWidget* parent) {
     none.cancelled = true;
     if (started_ && !betweenJobs(parent, report.pageSetup().documentName)) return none;
     const PageList pages = report.layout();
-    const PrintResult result = job(pages, report.jobOptions(), report.name(), parent, report.onPrintDialogCreate(),
-                                   report.printDialogRunner(), false);
+    const PrintResult result = job(pages, report.jobOptions(options), report.name(), parent,
+                                   report.onPrintDialogCreate(), report.printDialogRunner(), false);
     if (result.cancelled && jobs_ == 0 && report.onCancel()) report.onCancel()(report);
     return result;
 }

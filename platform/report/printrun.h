@@ -64,6 +64,9 @@ public:
     // One job: lays the report out and prints it with its print options (dialog only for the
     // first job of the run). A cancelled dialog runs the report's cancel event.
     PrintResult print(Report& report, QWidget* parent = nullptr);
+    // One job of the report with the options of this run (dialog, copies, file) in place of the
+    // report's standing ones; the report itself is left as it was.
+    PrintResult print(Report& report, const PrintOptions& options, QWidget* parent = nullptr);
     // One job of ready pages; `reportName` keys the remembered printer and bin.
     PrintResult print(const PageList& pages, const PrintOptions& options, const QString& reportName,
                       QWidget* parent = nullptr);

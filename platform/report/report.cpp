@@ -272,7 +272,10 @@ void Report::toPdf(const QString& path) {
 }
 
 PrintOptions Report::jobOptions() const {
-    PrintOptions options = printOptions_;
+    return jobOptions(printOptions_);
+}
+
+PrintOptions Report::jobOptions(PrintOptions options) const {
     if (options.bin.isEmpty() && page_.bin.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0)
         options.bin = page_.bin;
     return options;

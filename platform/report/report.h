@@ -141,11 +141,14 @@ public:
     // prints nothing, calls the cancel event and gives cancelled = true. A print run of its own;
     // jobs that share a destination go through one report::PrintRun.
     PrintResult print(QWidget* parent = nullptr);
+    // The report's standing print options (its design settings). A command that prints with
+    // options of its own passes them to PrintRun::print for its run instead of changing these.
     PrintOptions& printOptions() { return printOptions_; }
     const PrintOptions& printOptions() const { return printOptions_; }
-    // The options a job of this report prints with: printOptions() with the page setup's bin
-    // when no bin is given.
+    // The options a job of this report prints with: printOptions(), or the options of one run,
+    // with the page setup's bin when no bin is given.
     PrintOptions jobOptions() const;
+    PrintOptions jobOptions(PrintOptions options) const;
     // The preview window, maximised; modal: returns when it closes (nullptr); else shows it and
     // returns it (it deletes itself when closed). Its print button prints the pages it shows
     // (with the report's print options and dialog).

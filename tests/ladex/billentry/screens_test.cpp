@@ -141,11 +141,7 @@ protected:
             {"(SelDate)_Left", "(SelDate)_Top", "(SelDate)_YWidth", "(SelDate)_YHeight", "(SelDate)_WindowState"},
             [this] {
                 // As the main window opens it for the daily manifest.
-                auto* form = new ladex::Tfmseldate(dm, state);
-                const QString code = QString(ladex::reports::code::kDailyManifest);
-                form->lblReportNo()->setText(code);
-                form->lblprint()->setText(QStringLiteral("print"));
-                form->lblReport()->setText(ladex::reports::reportTitle(code, false));
+                auto* form = new ladex::Tfmseldate(dm, state, QString(ladex::reports::code::kDailyManifest), false);
                 form->setMessageService(&messages);
                 return form;
             }};

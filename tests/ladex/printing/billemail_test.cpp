@@ -9,7 +9,7 @@
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/bolprinting.h"
 #include "ladex/printing/tfmprintsetup.h"
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 #include "ladex/setup/emailaccount.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/startup/programstate.h"
@@ -375,8 +375,7 @@ TEST_F(BillEmailTest, ProposalFromTheRecordsByIdOrName) {
 
 TEST_F(BillEmailTest, DesktopClientInEmailModeShowsSendAndCloseWithTheAddressBoxHidden) {
     write(dm.dbsys, {{"qflag27", true}, {"qflag12", "N"}});
-    state.EmailBillMode = true;
-    dialog->FormShow();
+    dialog->FormShow(ladex::PrintSetupMode::Email);
     EXPECT_TRUE(inSendMode());
     EXPECT_FALSE(shown("btnPrint2File"));
     EXPECT_FALSE(shown("eemailaddress"));
@@ -401,13 +400,12 @@ TEST_F(BillEmailTest, EveryWayOutOfTheDialogEndsTheEmailMode) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        state.EmailBillMode = true;
-        dialog->FormShow();
+        dialog->FormShow(ladex::PrintSetupMode::Email);
         dialog->show();
         ASSERT_TRUE(inSendMode());
         way.leave(*dialog);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_FALSE(state.EmailBillMode);
+        EXPECT_EQ(dialog->mode(), ladex::PrintSetupMode::Single);
         // The next Print opens in print mode.
         dialog->FormShow();
         EXPECT_TRUE(shown("btnPrintBOL"));
@@ -419,8 +417,7 @@ TEST_F(BillEmailTest, SmtpWithoutServerGivesTheErrorBoxAndStaysInPrintMode) {
     setAccount({{"Esmtp", ""}});
     for (bool emailMode : {true, false}) {
         messages = ui::ScriptedMessageService();
-        state.EmailBillMode = emailMode;
-        dialog->FormShow();
+        dialog->FormShow(emailMode ? ladex::PrintSetupMode::Email : ladex::PrintSetupMode::Single);
         if (!emailMode) dialog->btnemail1Click();
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.shown()[0].type, ui::MessageType::Error);

@@ -388,8 +388,7 @@ TEST_F(Printing, TheDialogsModes) {
         SCOPED_TRACE(c.name);
         setSystem({{"qflag4", c.qflag4}});
         setShipper({{"CShowPDF", c.showPdf}});
-        state.BatchPrintMode = c.batch;
-        dialog->FormShow();
+        dialog->FormShow(c.batch ? ladex::PrintSetupMode::Batch : ladex::PrintSetupMode::Single);
         dialog->show();
         for (const QString& n : c.shown) EXPECT_TRUE(dialog->control(n)->isVisible()) << n.toStdString();
         for (const QString& n : c.hidden) EXPECT_FALSE(dialog->control(n)->isVisible()) << n.toStdString();
@@ -397,7 +396,6 @@ TEST_F(Printing, TheDialogsModes) {
         EXPECT_EQ(dialog->menuItem(QStringLiteral("PrintTermsConditions1"))->text(),
                   "Print Terms && Conditions Document");
         dialog->close();
-        state.BatchPrintMode = false;
     }
 }
 

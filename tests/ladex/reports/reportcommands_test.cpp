@@ -162,8 +162,8 @@ TEST_F(ReportCommands, EachMenuItemOpensItsFormWithCodeOutputAndTitle) {
         QPointer<ladex::Tfmseldate> form(opened);
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->isModal());
-        EXPECT_EQ(form->lblReportNo()->text(), c.code);
-        EXPECT_EQ(form->lblprint()->text(), c.print);
+        EXPECT_EQ(form->code(), c.code);
+        EXPECT_EQ(form->preview(), QLatin1String(c.print) == "preview");
         EXPECT_EQ(form->lblReport()->text(), c.title);
         const auto arrangement = ladex::reports::arrange(c.code, QLatin1String(c.print) == "print", false);
         for (const QString& n : ladex::reports::arrangedNames())

@@ -2,8 +2,8 @@
 // seeded folder.
 #include "common/codes.h"
 #include "ladex/printing/ppbol.h"
+#include "ladex/printing/reporthooks.h"
 #include "ladex/setup/legalrules.h"
-#include "ladex/setup/reporthooks.h"
 #include "ladex/setup/shipperrules.h"
 #include "ladex/setup/tfmctrlsetup.h"
 #include "ladex/setup/tfmdft3rd.h"

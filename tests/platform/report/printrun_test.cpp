@@ -85,6 +85,37 @@ TEST_F(PrintRuns, AFileChosenInTheFirstDialogGathersEveryJobInOrder) {
     EXPECT_FALSE(run.print(*report).pages) << "a finished run prints nothing";
 }
 
+TEST_F(PrintRuns, OptionsOfOneRunLeaveTheReportsOwn) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    auto report = captioned(QStringLiteral("STRAIGHT TO FILE"));
+    report->printOptions().printToFileAllowed = false;
+    int dialogs = 0;
+    report->setPrintDialogRunner([&](QPrintDialog&) {
+        ++dialogs;
+        return false;
+    });
+    const QString file = dir.filePath(QStringLiteral("bol1001.pdf"));
+    PrintOptions options = report->printOptions();
+    options.showDialog = false;
+    options.outputFile = file;
+    {
+        PrintRun run;
+        ASSERT_FALSE(run.print(*report, options).cancelled);
+        run.finish();
+        EXPECT_EQ(run.fileName(), file);
+    }
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(pageTexts(file).size(), 1);
+    EXPECT_TRUE(pageTexts(file)[0].contains(QStringLiteral("STRAIGHT TO FILE")));
+    // The report's own options are as they were: the next run asks, with no file.
+    EXPECT_TRUE(report->printOptions().showDialog);
+    EXPECT_TRUE(report->printOptions().outputFile.isEmpty());
+    EXPECT_FALSE(report->printOptions().printToFileAllowed);
+    PrintRun next;
+    EXPECT_TRUE(next.print(*report).cancelled);
+    EXPECT_EQ(dialogs, 1);
+}
+
 TEST_F(PrintRuns, TheTestPrinterTakesPrinterJobsAndLeavesAFileChoiceToItsFile) {
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
     const QString stand = dir.filePath(QStringLiteral("printer.pdf"));

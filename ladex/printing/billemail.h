@@ -2,7 +2,8 @@
 // the carrier, the dialog's send mode, the PDF (configured as Print 2 PDF is), the message with
 // the customer order line and the carrier's tracking link, and the send by SMTP with the shop's
 // account or through the desktop mail client. The message and the proposal are plain functions;
-// BillEmail runs the dialog's e-mail buttons.
+// BillEmail runs the dialog's e-mail buttons and changes what the dialog shows through its rules
+// (PrintSetupRules), never through its widgets.
 #pragma once
 
 #include "platform/mail/message.h"
@@ -139,7 +140,6 @@ private:
     void refuseAddress(Tfmprintsetup& dialog);
     void status(Tfmprintsetup& dialog, const QString& text);
     bool emailNotSetUp();
-    QString producePdf(Tfmprintsetup& dialog, const QString& folder);
     mail::Message message(Tfmprintsetup& dialog, const QString& to, const QString& pdf);
     void startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send);
     void sendDone(Tfmprintsetup& dialog, std::shared_ptr<Send> send, const mail::SendResult& result);

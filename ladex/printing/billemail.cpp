@@ -1,9 +1,7 @@
-#include "ladex/setup/billemail.h"
+#include "ladex/printing/billemail.h"
 
 #include "common/codes.h"
-#include "ladex/printing/bolconfig.h"
 #include "ladex/printing/bolprinting.h"
-#include "ladex/printing/pronumbers.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/setup/emailaccount.h"
 #include "ladex/setup/trackinglink.h"
@@ -12,18 +10,13 @@
 #include "platform/mail/desktopmailer.h"
 #include "platform/mail/smtpmailer.h"
 #include "platform/mail/transfer.h"
-#include "platform/report/printrun.h"
-#include "platform/report/report.h"
 #include "platform/report/reporterror.h"
 #include "platform/tables/dataset.h"
 #include "platform/ui/messageservice.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -137,18 +130,6 @@ bool sysSwitch(TDM& dm, QLatin1StringView field) {
     return hasRecord(dm.dbsys) && dm.dbsys.asBool(QString(field));
 }
 
-QComboBox* addressBox(Tfmprintsetup& dialog) {
-    return qobject_cast<QComboBox*>(dialog.control(QStringLiteral("eemailaddress")));
-}
-
-QPushButton* pushButton(Tfmprintsetup& dialog, const char* name) {
-    return qobject_cast<QPushButton*>(dialog.control(QString::fromLatin1(name)));
-}
-
-void setAddressError(QComboBox* box, bool on) {
-    box->setStyleSheet(on ? QStringLiteral("QComboBox { background: #ff8080; color: black; }") : QString());
-}
-
 }  // namespace
 
 // One send in flight: the recipient, the method, the private folder of an SMTP attachment and,
@@ -246,68 +227,59 @@ bool BillEmail::emailNotSetUp() {
 }
 
 void BillEmail::status(Tfmprintsetup& dialog, const QString& text) {
-    QWidget* line = dialog.control(QStringLiteral("lblprintmsg"));
-    if (auto* label = qobject_cast<QLabel*>(line)) label->setText(text);
-    line->setVisible(true);
+    dialog.rules().setStatus(text);
 }
 
 void BillEmail::btnemail1Click(Tfmprintsetup& dialog) {
-    QComboBox* box = addressBox(dialog);
-    setAddressError(box, false);
+    PrintSetupRules& rules = dialog.rules();
+    rules.setAddressError(false);
     const AddressProposal p =
         proposeAddresses(sysText(dm_, common::sysflag::kOutlookMail), consigneeEmail(), carrierEmail());
-    const QString before = box->currentText();
-    box->clear();
-    box->addItems(p.list);
-    box->setEditText(p.text.value_or(before));
+    rules.proposeAddresses(p.list, p.text.value_or(rules.view().addressText));
     if (emailNotSetUp()) return;
     const bool desktop = sysSwitch(dm_, common::sysflag::kMapiMail);
-    box->setVisible(true);
-    dialog.control(QStringLiteral("lblemail"))->setVisible(!desktop);
-    dialog.sendMode();
-    if (desktop) pushButton(dialog, "btnCancel")->setText(QStringLiteral("Close"));
-    box->setFocus();
+    rules.showAddress(!desktop);
+    rules.sendMode();
+    if (desktop) rules.setCancelCaption(QStringLiteral("Close"));
+    rules.setFocus(PrintSetupFocus::Address);
 }
 
 void BillEmail::emailModeSetup(Tfmprintsetup& dialog) {
-    QComboBox* box = addressBox(dialog);
-    setAddressError(box, false);
+    PrintSetupRules& rules = dialog.rules();
+    rules.setAddressError(false);
     // The list is refilled for this bill; the text is the consignee's address alone.
     const AddressProposal p =
         proposeAddresses(sysText(dm_, common::sysflag::kOutlookMail), consigneeEmail(), carrierEmail());
-    box->clear();
-    box->addItems(p.list);
-    box->setEditText(p.consignee);
+    rules.proposeAddresses(p.list, p.consignee);
     if (emailNotSetUp()) return;
     const bool desktop = sysSwitch(dm_, common::sysflag::kMapiMail);
-    dialog.sendMode();
+    rules.sendMode();
     if (desktop) {
-        pushButton(dialog, "btnCancel")->setText(QStringLiteral("Close"));
-        dialog.control(QStringLiteral("btnemail2"))->setFocus();
+        rules.setCancelCaption(QStringLiteral("Close"));
+        rules.setFocus(PrintSetupFocus::Send);
     } else {
-        box->setVisible(true);
-        dialog.control(QStringLiteral("lblemail"))->setVisible(true);
-        box->setFocus();
+        rules.showAddress(true);
+        rules.setFocus(PrintSetupFocus::Address);
     }
 }
 
 void BillEmail::refuseAddress(Tfmprintsetup& dialog) {
-    QComboBox* box = addressBox(dialog);
-    box->setVisible(true);
-    setAddressError(box, true);
-    box->setFocus();
+    PrintSetupRules& rules = dialog.rules();
+    rules.showAddress(rules.view().addressLabel);
+    rules.setAddressError(true);
+    rules.setFocus(PrintSetupFocus::Address);
     status(dialog, QString::fromLatin1(kBadAddress));
 }
 
 void BillEmail::btnemail2Click(Tfmprintsetup& dialog) {
     if (busy_) return;
     const bool desktop = sysSwitch(dm_, common::sysflag::kMapiMail);
-    const QString to = recipient(addressBox(dialog)->currentText());
+    const QString to = recipient(dialog.rules().view().addressText);
     if (!acceptableRecipient(to, desktop)) {
         refuseAddress(dialog);
         return;
     }
-    setAddressError(addressBox(dialog), false);
+    dialog.rules().setAddressError(false);
     status(dialog, QString::fromLatin1(kSending));
 
     auto send = std::make_shared<Send>();
@@ -344,34 +316,6 @@ void BillEmail::btnemail2Click(Tfmprintsetup& dialog) {
     startSend(dialog, send);
 }
 
-QString BillEmail::producePdf(Tfmprintsetup& dialog, const QString& folder) {
-    BolPrinting& printing = dialog.printing();
-    report::Report& r = dialog.ppbol();
-    applyChanges(r, bolconfig::resetprintform(printing.inputs()));
-    ProNumbers(dm_, messages_).proloadForCurrentBill();
-    const BolInputs in = printing.inputs();
-    applyChanges(r, bolconfig::emailRules(in));
-    const QString file = BolPrinting::pdfFileName(folder, in.bill, in.ctrl);
-    report::PrintOptions& options = r.printOptions();
-    const report::PrintOptions before = options;
-    options.showDialog = false;
-    options.printToFileAllowed = true;
-    options.outputFile = file;
-    options.copies = 1;
-    try {
-        report::PrintRun run;
-        run.print(r, &dialog);
-        run.finish();
-    } catch (...) {
-        options = before;
-        throw;
-    }
-    options = before;
-    options.outputFile.clear();
-    options.showDialog = true;
-    return file;
-}
-
 mail::Message BillEmail::message(Tfmprintsetup& dialog, const QString& to, const QString& pdf) {
     Q_UNUSED(dialog);
     const MessageSettings s = settings();
@@ -396,7 +340,7 @@ mail::Message BillEmail::message(Tfmprintsetup& dialog, const QString& to, const
 void BillEmail::startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send) {
     QString pdf;
     try {
-        pdf = producePdf(dialog, send->folder);
+        pdf = dialog.printing().producePdf(send->folder, BolPrinting::PdfUse::Email, &dialog);
     } catch (const report::ReportError& e) {
         sendDone(dialog, send, mail::SendResult::failed(mail::Failure::Local, e.message()));
         return;
@@ -414,7 +358,7 @@ void BillEmail::startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send) {
             mailer = std::make_shared<mail::SmtpMailer>(send->account->smtp);
     }
     busy_ = true;
-    dialog.control(QStringLiteral("btnemail2"))->setEnabled(false);
+    dialog.rules().setSending(true);
     QPointer<Tfmprintsetup> target(&dialog);
     mail::Transfer::start(mailer, last_, this, [this, target, send](const mail::SendResult& result) {
         busy_ = false;
@@ -422,7 +366,7 @@ void BillEmail::startSend(Tfmprintsetup& dialog, std::shared_ptr<Send> send) {
             emit finished(result.sent());
             return;
         }
-        target->control(QStringLiteral("btnemail2"))->setEnabled(true);
+        target->rules().setSending(false);
         sendDone(*target, send, result);
     });
 }
@@ -440,7 +384,7 @@ void BillEmail::sendDone(Tfmprintsetup& dialog, std::shared_ptr<Send> send, cons
         else
             messages_.error(QString::fromLatin1(kSendFailed) + QStringLiteral("\n\n") + result.reason);
         status(dialog, QString::fromLatin1(kSendErrorStatus));
-        if (QWidget* cancel = dialog.control(QStringLiteral("btnCancel"))) cancel->setFocus();
+        dialog.rules().setFocus(PrintSetupFocus::Cancel);
         emit finished(false);
         return;
     }
@@ -457,12 +401,8 @@ void BillEmail::sendDone(Tfmprintsetup& dialog, std::shared_ptr<Send> send, cons
 }
 
 void BillEmail::printMode(Tfmprintsetup& dialog) {
-    for (const char* n : {"eemailaddress", "btnemail2", "lblemail", "lblprintmsg"})
-        dialog.control(QString::fromLatin1(n))->setVisible(false);
-    for (const char* n : {"btnemail1", "btnPrintBOL"}) dialog.control(QString::fromLatin1(n))->setVisible(true);
     const bool pdf = hasRecord(dm_.dbctrl) && common::isYes(dm_.dbctrl.asString(QString(common::shipflag::kShowPdf)));
-    dialog.control(QStringLiteral("btnPrint2File"))->setVisible(pdf);
-    pushButton(dialog, "btnCancel")->setText(QStringLiteral("Cancel"));
+    dialog.rules().printMode(pdf);
 }
 
 }  // namespace ladex

@@ -1,4 +1,4 @@
-#include "ladex/setup/reporthooks.h"
+#include "ladex/printing/reporthooks.h"
 
 #include "common/codes.h"
 #include "ladex/printing/bolconfig.h"
