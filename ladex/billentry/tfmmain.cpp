@@ -1418,7 +1418,7 @@ bool Tfmmain::postAndTotal() {
             dm_->dbbolh.postPending();
             dm_->dbbold.postPending();
             if (totals_) totals_->calctotals();
-            postIf(dm_->dbbolh);
+            dm_->dbbolh.postPending();
             ok = true;
         },
         true);
