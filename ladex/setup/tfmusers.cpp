@@ -5,6 +5,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/formbehaviour.h"
@@ -34,24 +35,21 @@ const QString Tfmusers::kShipperQueryError = QStringLiteral("Error opening Shipp
 
 namespace {
 
-// The screen's entry controls, declared once: name, caption and kind.
-enum class Kind { Edit, Password, Level, Shipper, UpperEdit };
-struct EntryControl {
-    const char* name;
-    const char* caption;
-    const char* field;
-    Kind kind;
-};
-constexpr EntryControl kEntries[] = {
-    {.name = "eUserName", .caption = "User Name:", .field = "uname", .kind = Kind::Edit},
-    {.name = "epassword", .caption = "Password:", .field = "", .kind = Kind::Password},
-    {.name = "eaccesslevel",
-     .caption = "Access Level: (A=Admin, U=User, L=Limited,  V=View Only)",
-     .field = "ulvl",
-     .kind = Kind::Level},
-    {.name = "edftShipper", .caption = "Default Shipper Selection:", .field = "udftshipper", .kind = Kind::Shipper},
-    {.name = "edftshipperper", .caption = "Dft Shipper Per  Name:", .field = "USHIPPERPER", .kind = Kind::UpperEdit},
-};
+// The screen's entry controls, declared once. The level and the default shipper are lists whose
+// choice the screen writes; the password box is write-only.
+const QVector<ui::ControlDecl>& entries() {
+    using K = ui::ControlKind;
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "eUserName", .field = "uname", .caption = "User Name:"},
+        {.name = "epassword", .kind = K::Password, .caption = "Password:"},
+        {.name = "eaccesslevel",
+         .kind = K::Choice,
+         .caption = "Access Level: (A=Admin, U=User, L=Limited,  V=View Only)"},
+        {.name = "edftShipper", .kind = K::Choice, .caption = "Default Shipper Selection:"},
+        {.name = "edftshipperper", .field = "USHIPPERPER", .caption = "Dft Shipper Per  Name:", .upperCase = true},
+    };
+    return list;
+}
 
 // The shipper look-up's columns over the shipper query: the key first.
 struct ShipperColumn {
@@ -94,83 +92,61 @@ Tfmusers::Tfmusers(const UsersContext& context, QWidget* parent)
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     body->addLayout(form, 3);
-    for (const EntryControl& c : kEntries) {
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case Kind::Edit:
-            case Kind::UpperEdit: {
-                auto* e = new ui::DbEdit(this);
-                e->setDataField(&users, QString::fromLatin1(c.field));
-                e->setUpperCase(c.kind == Kind::UpperEdit);
-                if (c.kind == Kind::Edit) eUserName_ = e;
-                w = e;
-                break;
-            }
-            case Kind::Password:
-                // Write-only: starts empty, never shows or reads back the stored hash.
-                epassword_ = new QLineEdit(this);
-                epassword_->setEchoMode(QLineEdit::Password);
-                connect(epassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
-                    if (loading_) return;
-                    try {
-                        rules_.setTypedPassword(text);
-                    } catch (const std::exception& e) {
-                        // The record could not be edited: nothing typed is kept, and the edit
-                        // shows so.
-                        epassword_->clear();
-                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                    }
-                });
-                w = epassword_;
-                break;
-            case Kind::Level:
-                eaccesslevel_ = new QComboBox(this);
-                eaccesslevel_->addItems(UserRules::levelEntries());
-                connect(eaccesslevel_, &QComboBox::activated, this, [this](int index) {
-                    if (loading_) return;
-                    tables::Dataset& ds = dm_.dbflpw;
-                    try {
-                        if (!ds.isEditing()) ds.edit();
-                        ds.setValue(QStringLiteral("ulvl"), UserRules::levelCode(eaccesslevel_->itemText(index)));
-                    } catch (const std::exception& e) {
-                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                        loadRecord();
-                    }
-                });
-                w = eaccesslevel_;
-                break;
-            case Kind::Shipper: {
-                edftShipper_ = new QComboBox(this);
-                shippers_ = new QStandardItemModel(0, int(std::size(kShipperColumns)), this);
-                for (int i = 0; i < int(std::size(kShipperColumns)); ++i)
-                    shippers_->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kShipperColumns[i].title));
-                auto* view = new QTreeView(edftShipper_);
-                view->setRootIsDecorated(false);
-                view->setItemsExpandable(false);
-                view->setAllColumnsShowFocus(true);
-                view->header()->setStretchLastSection(true);
-                edftShipper_->setModel(shippers_);
-                edftShipper_->setView(view);
-                view->setMinimumWidth(420);
-                connect(edftShipper_, &QComboBox::activated, this, [this](int index) {
-                    if (loading_) return;
-                    tables::Dataset& ds = dm_.dbflpw;
-                    try {
-                        if (!ds.isEditing()) ds.edit();
-                        ds.setValue(QStringLiteral("udftshipper"), shippers_->item(index, 0)->text());
-                    } catch (const std::exception& e) {
-                        context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-                        loadRecord();
-                    }
-                });
-                w = edftShipper_;
-                break;
-            }
+    ui::FormBuilder builder(this, &users);
+    builder.addRows(form, entries());
+    controls_ = builder.controls();
+    eUserName_ = static_cast<ui::DbEdit*>(controls_.value(QStringLiteral("eUserName")));
+
+    // Write-only: starts empty, never shows or reads back the stored hash.
+    epassword_ = static_cast<QLineEdit*>(controls_.value(QStringLiteral("epassword")));
+    connect(epassword_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (loading_) return;
+        try {
+            rules_.setTypedPassword(text);
+        } catch (const std::exception& e) {
+            // The record could not be edited: nothing typed is kept, and the edit shows so.
+            epassword_->clear();
+            context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
         }
-        w->setObjectName(QString::fromLatin1(c.name));
-        controls_.insert(w->objectName(), w);
-        form->addRow(QString::fromLatin1(c.caption), w);
-    }
+    });
+
+    eaccesslevel_ = static_cast<QComboBox*>(controls_.value(QStringLiteral("eaccesslevel")));
+    eaccesslevel_->addItems(UserRules::levelEntries());
+    connect(eaccesslevel_, &QComboBox::activated, this, [this](int index) {
+        if (loading_) return;
+        tables::Dataset& ds = dm_.dbflpw;
+        try {
+            if (!ds.isEditing()) ds.edit();
+            ds.setValue(QStringLiteral("ulvl"), UserRules::levelCode(eaccesslevel_->itemText(index)));
+        } catch (const std::exception& e) {
+            context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+            loadRecord();
+        }
+    });
+
+    edftShipper_ = static_cast<QComboBox*>(controls_.value(QStringLiteral("edftShipper")));
+    shippers_ = new QStandardItemModel(0, int(std::size(kShipperColumns)), this);
+    for (int i = 0; i < int(std::size(kShipperColumns)); ++i)
+        shippers_->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kShipperColumns[i].title));
+    auto* view = new QTreeView(edftShipper_);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->header()->setStretchLastSection(true);
+    edftShipper_->setModel(shippers_);
+    edftShipper_->setView(view);
+    view->setMinimumWidth(420);
+    connect(edftShipper_, &QComboBox::activated, this, [this](int index) {
+        if (loading_) return;
+        tables::Dataset& ds = dm_.dbflpw;
+        try {
+            if (!ds.isEditing()) ds.edit();
+            ds.setValue(QStringLiteral("udftshipper"), shippers_->item(index, 0)->text());
+        } catch (const std::exception& e) {
+            context_.messages->show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+            loadRecord();
+        }
+    });
 
     grid_ = new ui::DbGrid(this);
     grid_->setObjectName(QStringLiteral("cxgrdUsers"));

@@ -11,6 +11,7 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,14 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             b->setDataField(ds, field);
             if (c.maxLength > 0) b->setMaxLength(c.maxLength);
             b->setHint(hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Choice: {
+            auto* b = new QComboBox(form_);
+            for (const char* entry : c.entries) b->addItem(text(entry));
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
             w = b;
             break;
         }

@@ -34,6 +34,7 @@ enum class ControlKind {
     Memo,         // a text of several lines
     Check,        // a check box with its own checked and unchecked values
     Combo,        // a drop-down list of entries that also takes typed text
+    Choice,       // a drop-down list of entries, not bound: the screen stores the choice
     Date,         // a date edit
     Lookup,       // a look-up combo on another dataset, with its list dialog
     Button,       // a push button (no field): the screen connects its command

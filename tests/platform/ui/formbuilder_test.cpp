@@ -75,6 +75,7 @@ const QVector<ControlDecl>& billControls() {
          .caption = "Terms:",
          .entries = {"PREPAID", "COLLECT"}},
         {.name = "eDate", .kind = ControlKind::Date, .field = "HDate", .caption = "Date:"},
+        {.name = "eLevel", .kind = ControlKind::Choice, .caption = "Level:", .entries = {"A - Admin", "U - User"}},
         {.name = "eCarrier",
          .kind = ControlKind::Lookup,
          .field = "HCarrierName",
@@ -106,10 +107,15 @@ TEST_F(FormBuilding, EachKindMakesItsWidgetBoundToItsField) {
         QString shows;  // what the widget shows of the bill
     };
     const std::vector<Row> rows = {
-        {"ePRO", "ui::DbEdit", "PRO-77"},    {"eShown", "ui::DbEdit", ""},
-        {"eBOL", "ui::DbEdit", "1"},         {"ePassword", "QLineEdit", ""},
-        {"eNotes", "ui::DbMemo", "FRAGILE"}, {"eTerms", "ui::DbComboBox", "COLLECT"},
-        {"eDate", "ui::DbDateEdit", ""},     {"eCarrier", "ui::LookupCombo", "BLUE LINE"},
+        {"ePRO", "ui::DbEdit", "PRO-77"},
+        {"eShown", "ui::DbEdit", ""},
+        {"eBOL", "ui::DbEdit", "1"},
+        {"ePassword", "QLineEdit", ""},
+        {"eNotes", "ui::DbMemo", "FRAGILE"},
+        {"eTerms", "ui::DbComboBox", "COLLECT"},
+        {"eDate", "ui::DbDateEdit", ""},
+        {"eLevel", "QComboBox", "A - Admin"},
+        {"eCarrier", "ui::LookupCombo", "BLUE LINE"},
         {"btnGo", "QPushButton", "Go"},
     };
     for (const Row& row : rows) {
