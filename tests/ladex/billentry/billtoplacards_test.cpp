@@ -1,6 +1,7 @@
 // The bill-to block copied from the third party file and the placards picked for a bill, over a
 // seeded data folder: by name, by ID, a typed ID on file and not; a placard chosen, cleared, one
 // placard in two rows, two placards of one name, a text that is no placard.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/placardselection.h"
 #include "ladex/billentry/thirdpartyfill.h"
@@ -10,12 +11,6 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -2,6 +2,7 @@
 // its default terms against the bill-to block, the default carrier's SCAC and carrier number,
 // the carrier list by the shipper's switches, the add-new consignee question, the deliver-to
 // list with and without its link, the terms box, the C.O.D. flags and the special instructions.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/headerfills.h"
 #include "ladex/startup/tdm.h"
@@ -10,12 +11,6 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -3,6 +3,7 @@
 // unit by qflag13, the product ID by how the item was chosen and qflag34, the second description
 // line (once, and twice on the same line), a product ID keyed into a described line, and the
 // header totals after each fill.
+#include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "ladex/billentry/billtotals.h"
 #include "ladex/billentry/itemfill.h"
@@ -14,10 +15,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

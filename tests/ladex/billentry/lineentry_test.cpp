@@ -5,6 +5,7 @@
 // limited user; and the ten pick-list fields as a table: switched off (no dialog, no button), on
 // (the dialog from the list's first value whatever the field holds), switched on while the window
 // is open, a value typed that is not in the list, and the field's width.
+#include "tests/support/qtprinters.h"
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
@@ -29,10 +30,6 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
-
-static void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
