@@ -1,6 +1,7 @@
 // The label form over a seeded folder: F9 and its caption show it beside the main window, it
 // shows the shipper's stock and default count, Print runs the labels of the current bill
 // (addressed as the main window's address controls stand) and closes the form.
+#include "tests/support/pdftext.h"
 #include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/labels/tfmnolabels.h"
@@ -90,13 +91,6 @@ protected:
     ladex::TDM dm{state, messages};
     std::unique_ptr<ladex::Tfmmain> window;
 };
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace
 
@@ -208,7 +202,7 @@ TEST_F(LabelForm, PrintRunsTheLabelsOfTheCurrentBillAndClosesTheForm) {
     form->btnPrint()->click();
     EXPECT_FALSE(form->isVisible()) << "the run ends by closing the form";
     EXPECT_EQ(dialogs, 1);
-    const QString text = pdfText(file);
+    const QString text = testsupport::pdfText(file);
     EXPECT_EQ(text.count("BETA WAREHOUSE"), 5);
     EXPECT_EQ(text.count("9 DOCK LANE"), 5);
     EXPECT_FALSE(text.contains("BETA STORES"));

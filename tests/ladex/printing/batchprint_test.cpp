@@ -3,6 +3,7 @@
 // page after the copies, one label per piece into the labels' file, the printed status; the cases
 // of one bill; and the ways a run ends early (cancel, a failure while marking, a bill unmarked by
 // another connection), each putting the shipper, its filter and the caption back.
+#include "tests/support/pdftext.h"
 #include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
@@ -43,28 +44,6 @@ const QString kStatus = QString(common::field::kBillStatus);
 const char kFirstShipper[] = "NORTHWIND GOODS INC";
 const char kSecondShipper[] = "SOUTHWIND TRADING LLC";
 
-bool havePoppler() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pageTexts(const QString& file) {
-    if (!QFileInfo::exists(file)) return {};
-    const QString info = run(QStringLiteral("pdfinfo"), {file});
-    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-    QStringList out;
-    for (int p = 1; p <= pages; ++p)
-        out << run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p),
-                                                 QStringLiteral("-l"), QString::number(p), file, QStringLiteral("-")});
-    return out;
-}
-
 bool haveZbar() {
     return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() &&
            !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
@@ -73,11 +52,13 @@ bool haveZbar() {
 // The Code 39 symbols on the first page of a file, decoded from a rendering of it.
 QStringList barCodesOn(const QString& pdf) {
     const QString png = pdf + QStringLiteral(".png");
-    run(QStringLiteral("pdftoppm"),
+    testsupport::toolOutput(
+        QStringLiteral("pdftoppm"),
         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, pdf});
     QStringList out;
-    for (const QString& line : run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n')))
+    for (const QString& line :
+         testsupport::toolOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("CODE-39:"))) out << line.mid(8);
     return out;
 }
@@ -239,7 +220,7 @@ public:
 };
 
 TEST_F(Batch, ThreeBillsOfTwoShippersWithCopiesTermsAndLabelsInOneRun) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     addBills({{"1", 1001, kBatched, 3, 2},
               {"1", 1002, kNew, 1, 1},
               {"2", 2001, kBatched, 2, 1},
@@ -257,7 +238,7 @@ TEST_F(Batch, ThreeBillsOfTwoShippersWithCopiesTermsAndLabelsInOneRun) {
     EXPECT_EQ(statusOf(1002), kNew) << "an unmarked bill is not printed";
 
     // Index order: 1001, 1003, 2001; each bill its two copies, then the terms page.
-    const QStringList pages = pageTexts(billFile);
+    const QStringList pages = testsupport::pdfPageTexts(billFile);
     ASSERT_EQ(pages.size(), 9);
     const struct {
         int no;
@@ -280,7 +261,7 @@ TEST_F(Batch, ThreeBillsOfTwoShippersWithCopiesTermsAndLabelsInOneRun) {
         EXPECT_TRUE(pages[b * 3 + 2].contains(QLatin1String("Terms & Conditions")));
     }
 
-    const QStringList labels = pageTexts(labelFile);
+    const QStringList labels = testsupport::pdfPageTexts(labelFile);
     EXPECT_EQ(r.labels, 6);
     EXPECT_EQ(piecesOf(labels), (QStringList{"Piece 1 of 3", "Piece 2 of 3", "Piece 3 of 3", "Piece 1 of 1",
                                              "Piece 1 of 2", "Piece 2 of 2"}));
@@ -296,7 +277,7 @@ TEST_F(Batch, ThreeBillsOfTwoShippersWithCopiesTermsAndLabelsInOneRun) {
 // A shipper printing another reference as the bill number, then one printing the bill number, in
 // one run: each bill carries its own number after "BOL#:" (and the second its carrier number).
 TEST_F(Batch, EachShippersBillPrintsItsOwnNumberAfterTheOthers) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     setSystem({{"qflag8", "N"}});
     setShipper({{"CFlag01", "N"}});
     ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
@@ -327,7 +308,7 @@ TEST_F(Batch, EachShippersBillPrintsItsOwnNumberAfterTheOthers) {
         billFile = dir.filePath(QStringLiteral("bills%1.pdf").arg(c.show));
         const BatchPrint::Result r = batch->run(1);
         ASSERT_EQ(r.printed, 2);
-        const QStringList pages = pageTexts(billFile);
+        const QStringList pages = testsupport::pdfPageTexts(billFile);
         ASSERT_EQ(pages.size(), 2);
         const QString printed = QString::fromLatin1(c.printed).arg(first);
         EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("BOL#:\\s+") + printed)))
@@ -364,7 +345,7 @@ TEST_F(Batch, FromThePrintDialogTheStatusLineOrTheDialogClosing) {
 
 // One marked bill under a switch: the pages of the bill, the labels and their piece texts.
 TEST_F(Batch, OneBillUnderEachSwitch) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const struct Case {
         const char* name;
         double pieces;
@@ -449,17 +430,17 @@ TEST_F(Batch, OneBillUnderEachSwitch) {
         EXPECT_EQ(r.printed, 1);
         EXPECT_EQ(r.closeDialog, c.closes);
         EXPECT_EQ(statusOf(no), kPrinted);
-        EXPECT_EQ(pageTexts(billFile).size(), c.billPages);
+        EXPECT_EQ(testsupport::pdfPageTexts(billFile).size(), c.billPages);
         EXPECT_EQ(r.labels, c.pieceTexts.size());
         EXPECT_EQ(labelDialogsHere, c.pieceTexts.isEmpty() ? 0 : 1);
         if (!c.pieceTexts.isEmpty()) {
-            EXPECT_EQ(piecesOf(pageTexts(labelFile)), c.pieceTexts);
+            EXPECT_EQ(piecesOf(testsupport::pdfPageTexts(labelFile)), c.pieceTexts);
         }
     }
 }
 
 TEST_F(Batch, TheProNumberOnTheLabelsFollowsTheSwitchesAndTheStock) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const struct {
         const char* stock;
         const char* pro;
@@ -483,7 +464,7 @@ TEST_F(Batch, TheProNumberOnTheLabelsFollowsTheSwitchesAndTheStock) {
             return true;
         });
         ASSERT_EQ(one.run(1).labels, 1);
-        const QStringList labels = pageTexts(labelFile);
+        const QStringList labels = testsupport::pdfPageTexts(labelFile);
         ASSERT_EQ(labels.size(), 1);
         const bool pro = QLatin1String(c.pro) == QLatin1String("Y");
         const bool barCode =
@@ -605,7 +586,7 @@ TEST_F(Batch, AFailureWhileMarkingBillTwoStopsTheRunWithAMessage) {
 }
 
 TEST_F(Batch, ABillUnmarkedByAnotherConnectionDuringTheRunIsSkipped) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     addBills({{"1", 1001, kBatched, 1, 1}, {"1", 1003, kBatched, 1, 1}, {"2", 2001, kBatched, 1, 1}});
     ladex::ProgramState otherState;
     ui::ScriptedMessageService otherMessages;
@@ -628,7 +609,7 @@ TEST_F(Batch, ABillUnmarkedByAnotherConnectionDuringTheRunIsSkipped) {
     EXPECT_EQ(statusOf(1001), kPrinted);
     EXPECT_EQ(statusOf(1003), kNew);
     EXPECT_EQ(statusOf(2001), kPrinted);
-    const QStringList pages = pageTexts(billFile);
+    const QStringList pages = testsupport::pdfPageTexts(billFile);
     ASSERT_EQ(pages.size(), 4);
     EXPECT_FALSE(pages.join(QString()).contains(QLatin1String("1003")));
     expectPutBack();

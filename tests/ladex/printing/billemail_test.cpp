@@ -2,6 +2,7 @@
 // dialog's e-mail mode, a send through a real SMTP server on 127.0.0.1 (read back by the server's
 // own parser), with a tracking link set up on the carriers screen, and the hand-over to the
 // desktop mail client through the real xdg-email with a recording hook.
+#include "tests/support/pdftext.h"
 #include "tests/platform/mail/otheraddress.h"
 #include "tests/platform/mail/smtpserver.h"
 #include "tests/support/seededfolder.h"
@@ -208,17 +209,6 @@ TEST(Recipient, PrefixRemovedAndUnsafeTextsRefused) {
 }
 
 // ---------------------------------------------------------------- the dialog over a data folder
-
-bool havePoppler() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QString pdfText(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class BillEmailTest : public ::testing::Test {
 protected:
@@ -475,7 +465,7 @@ protected:
 };
 
 TEST_F(SmtpBillEmail, SendsThePdfWithTheMessageAndRemovesItsFolder) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     startServer();
     dialog->FormShow();
     dialog->btnemail1Click();
@@ -526,11 +516,11 @@ TEST_F(SmtpBillEmail, SendsThePdfWithTheMessageAndRemovesItsFolder) {
     dialog->FormShow();
     ASSERT_EQ(dialog->printing().printToPdf(), ladex::BolPrinting::Outcome::Done);
     const QString printed = dialog->printing().lastPdf();
-    const QString text = pdfText(received);
+    const QString text = testsupport::pdfText(received);
     EXPECT_TRUE(text.contains("PO-4471"));
     EXPECT_TRUE(text.contains(pro));
     EXPECT_TRUE(text.contains("SEND FREIGHT BILL TO: (if different than shipper above)"));
-    QString printedText = pdfText(printed);
+    QString printedText = testsupport::pdfText(printed);
     printedText.replace("(if different than SHIPPER above)", "(if different than shipper above)");
     EXPECT_EQ(text.toStdString(), printedText.toStdString());
 }

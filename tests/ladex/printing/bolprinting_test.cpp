@@ -2,6 +2,7 @@
 // their captions and numbers into one file chosen in the first dialog, the terms page after them,
 // the status, the cancel rules, pre-printed forms, the PDF file names, the blank form, and the
 // dialog's modes.
+#include "tests/support/pdftext.h"
 #include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
 #include "common/codes.h"
@@ -35,27 +36,6 @@ namespace {
 
 using ladex::BolPrinting;
 using tables::Dataset;
-
-bool havePoppler() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pageTexts(const QString& file) {
-    const QString info = run(QStringLiteral("pdfinfo"), {file});
-    const int pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-    QStringList out;
-    for (int p = 1; p <= pages; ++p)
-        out << run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p),
-                                                 QStringLiteral("-l"), QString::number(p), file, QStringLiteral("-")});
-    return out;
-}
 
 class Printing : public ::testing::Test {
 protected:
@@ -131,7 +111,7 @@ protected:
 };
 
 TEST_F(Printing, ThreeCopiesWithTheirCaptionsThenTheTermsPageAndThePrintedStatus) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const QString file = dir.filePath(QStringLiteral("printed.pdf"));
     answerDialogs(file);
     dialog->FormShow();
@@ -141,7 +121,7 @@ TEST_F(Printing, ThreeCopiesWithTheirCaptionsThenTheTermsPageAndThePrintedStatus
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(captions.value(0), "Bill of Lading Printer Dialog - Select Printer to Print BOL's to");
     EXPECT_EQ(status(), "P");
-    const QStringList pages = pageTexts(file);
+    const QStringList pages = testsupport::pdfPageTexts(file);
     ASSERT_EQ(pages.size(), 4);
     const char* names[] = {"SHIPPER COPY", "CARRIER COPY", "CONSIGNEE COPY"};
     for (int n = 0; n < 3; ++n) {
@@ -170,7 +150,7 @@ TEST_F(Printing, CancellingTheFirstDialogLeavesTheStatus) {
 }
 
 TEST_F(Printing, CancellingCopyTwoKeepsThePrintedStatusAndPrintsNoTermsPage) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const QString file = dir.filePath(QStringLiteral("part.pdf"));
     answerDialogs(file);
     dialog->printing().setBeforeJob([](int job) {
@@ -185,14 +165,14 @@ TEST_F(Printing, CancellingCopyTwoKeepsThePrintedStatusAndPrintsNoTermsPage) {
     EXPECT_TRUE(state.PrintCancelled);
     EXPECT_EQ(status(), "P");
     EXPECT_TRUE(dialog->isVisible());
-    const QStringList pages = pageTexts(file);
+    const QStringList pages = testsupport::pdfPageTexts(file);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QLatin1String("SHIPPER COPY")));
     dialog->close();
 }
 
 TEST_F(Printing, PrePrintedAndBlankFormsPrintOneCopy) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     for (const auto& [dot, blank] : {std::pair{"Y", "N"}, std::pair{"N", "Y"}}) {
         SCOPED_TRACE(std::string(dot) + blank);
         setSystem({{"qprtondot", dot}, {"qflag1", blank}});
@@ -204,23 +184,24 @@ TEST_F(Printing, PrePrintedAndBlankFormsPrintOneCopy) {
         EXPECT_FALSE(dialog->SpinEdit1()->isEnabled());
         EXPECT_EQ(dialog->printing().print(dialog->SpinEdit1()->value()), BolPrinting::Outcome::Done);
         EXPECT_EQ(status(), "P");
-        EXPECT_EQ(pageTexts(file).size(), common::isYes(QString::fromLatin1(blank)) ? 2 : 1)
+        EXPECT_EQ(testsupport::pdfPageTexts(file).size(), common::isYes(QString::fromLatin1(blank)) ? 2 : 1)
             << "a blank form prints the terms page after its one copy";
     }
 }
 
 TEST_F(Printing, APdfAfterAPrePrintedPrintShowsTheWholeForm) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     setSystem({{"qprtondot", "Y"}});
     answerDialogs(dir.filePath(QStringLiteral("dot.pdf")));
     dialog->FormShow();
     ASSERT_EQ(dialog->printing().print(1), BolPrinting::Outcome::Done);
-    EXPECT_FALSE(pageTexts(dir.filePath(QStringLiteral("dot.pdf"))).value(0).contains("STRAIGHT BILL OF LADING"))
+    EXPECT_FALSE(
+        testsupport::pdfPageTexts(dir.filePath(QStringLiteral("dot.pdf"))).value(0).contains("STRAIGHT BILL OF LADING"))
         << "the pre-printed form carries its own captions";
     setBill({{"HFlag01", "A"}});
     ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
     const QString file = dir.filePath(QStringLiteral("Documents/bol4711.pdf"));
-    const QString text = pageTexts(file).value(0);
+    const QString text = testsupport::pdfPageTexts(file).value(0);
     for (const char* caption : {"STRAIGHT BILL OF LADING", "SHIPPER (FROM)", "CONSIGNEE", "TOTALS"})
         EXPECT_TRUE(text.contains(QLatin1String(caption))) << caption;
     EXPECT_EQ(status(), "A") << "a PDF leaves the status";
@@ -230,7 +211,7 @@ TEST_F(Printing, APdfAfterAPrePrintedPrintShowsTheWholeForm) {
 // shipper printing the bill number; each file carries its own number after "BOL#:" (and the second
 // its carrier number).
 TEST_F(Printing, TwoPdfsInARowEachCarryTheirOwnShippersNumber) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     setBill({{"HCustOrderNo", "CO-31337"}, {"HCarrierNo", "CN5521"}});
     dm.dbctrl.append();
     dm.dbctrl.setValue("Cshpno", "2");
@@ -259,14 +240,15 @@ TEST_F(Printing, TwoPdfsInARowEachCarryTheirOwnShippersNumber) {
         answerDialogs(QString());
         dialog->FormShow();
         ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
-        const QString first = pageTexts(dir.filePath(QStringLiteral("Documents/") + c.file)).value(0);
+        const QString first = testsupport::pdfPageTexts(dir.filePath(QStringLiteral("Documents/") + c.file)).value(0);
         EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("BOL#:\\s+") + c.printed))) << first.toStdString();
 
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"2"}));
         ASSERT_TRUE(h.locate({"HBOLNO"}, {5002}));
         dialog->FormShow();
         ASSERT_EQ(dialog->printing().printToPdf(), BolPrinting::Outcome::Done);
-        const QString second = pageTexts(dir.filePath(QStringLiteral("Documents/bol5002.pdf"))).value(0);
+        const QString second =
+            testsupport::pdfPageTexts(dir.filePath(QStringLiteral("Documents/bol5002.pdf"))).value(0);
         EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("BOL#:\\s+5002")))) << second.toStdString();
         EXPECT_TRUE(second.contains(QLatin1String("CN5002"))) << "the carrier number prints too";
     }
@@ -323,7 +305,7 @@ TEST_F(Printing, APrinterFailureShowsAMessageAndLeavesTheStatus) {
 }
 
 TEST_F(Printing, TheBlankFormPrintsTheDefaultsAndPutsEverythingBack) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     setShipper({{"cdftCarrier", "DEFAULT HAULERS"}});
     report::Report& r = dialog->ppbol();
     const report::Report::Snapshot before = r.snapshot();
@@ -334,7 +316,7 @@ TEST_F(Printing, TheBlankFormPrintsTheDefaultsAndPutsEverythingBack) {
     r.setOnPreviewCreate({});
     EXPECT_EQ(dialog->printing().printBlankForm(), BolPrinting::Outcome::Done);
     EXPECT_EQ(messages.texts().value(0), QString::fromLatin1(BolPrinting::kBlankDefaultsQuestion));
-    const QString text = pageTexts(file).value(0);
+    const QString text = testsupport::pdfPageTexts(file).value(0);
     EXPECT_TRUE(text.contains(QLatin1String("DEFAULT HAULERS")));
     EXPECT_FALSE(text.contains(QLatin1String("HARBOR SUPPLY CO"))) << "no bill data on a blank form";
     const report::Report::Snapshot after = r.snapshot();
@@ -426,14 +408,14 @@ TEST_F(Printing, CopiesOutsideOneToSixShowAsTheNearestBound) {
 // ---- where Print and Print 2 PDF go ----
 
 TEST_F(Printing, PrintOffersPrintersOnlyAndAFileIsNotPaper) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const QString printed = dir.filePath(QStringLiteral("printer.pdf"));
     answerDialogs(printed);
     dialog->FormShow();
     ASSERT_EQ(dialog->printing().print(1), BolPrinting::Outcome::Done);
     EXPECT_FALSE(fileOffered) << "printing to a file not allowed";
     EXPECT_EQ(status(), "P");
-    EXPECT_EQ(pageTexts(printed).size(), 2) << "the copy and the terms page on the printer";
+    EXPECT_EQ(testsupport::pdfPageTexts(printed).size(), 2) << "the copy and the terms page on the printer";
 
     // A dialog that still hands back a file: the bill went nowhere on paper.
     setBill({{"HFlag01", "A"}});
@@ -449,7 +431,7 @@ TEST_F(Printing, PrintOffersPrintersOnlyAndAFileIsNotPaper) {
 }
 
 TEST_F(Printing, Print2PdfWritesTheFileWhateverPrinterIsRememberedOrDefault) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-utils missing";
+    if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     const QString remembered[] = {QString(), installed.value(0, QStringLiteral("Office Laser")),
                                   QStringLiteral("Gone Since")};
@@ -466,7 +448,7 @@ TEST_F(Printing, Print2PdfWritesTheFileWhateverPrinterIsRememberedOrDefault) {
         const QString file = dir.filePath(QStringLiteral("Documents/bolOO-%1.pdf").arg(round));
         EXPECT_EQ(dialog->printing().lastPdf(), file);
         EXPECT_EQ(dialogs, 0) << "no printer dialog to send it elsewhere";
-        EXPECT_TRUE(pageTexts(file).value(0).contains(QStringLiteral("OO-%1").arg(round)));
+        EXPECT_TRUE(testsupport::pdfPageTexts(file).value(0).contains(QStringLiteral("OO-%1").arg(round)));
         EXPECT_EQ(status(), "A");
     }
 }
