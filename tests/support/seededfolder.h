@@ -5,6 +5,10 @@
 #include "ladex/startup/seeding.h"
 #include "ladex/startup/tdm.h"
 
+#include <QVariant>
+#include <initializer_list>
+#include <utility>
+
 namespace testsupport {
 
 // Creates every table in the folder, connects the data module and seeds the default records.
@@ -21,6 +25,14 @@ inline void openBillEntryDatasets(ladex::TDM& dm) {
                                 &dm.dbConsbyID, &dm.dbDelto, &dm.dbDesc, &dm.dbUM, &dm.dbClass, &dm.dbSI})
         ds->open();
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) dm.userDataset(n)->open();
+}
+
+// Appends a record with the given field values, in order, and posts it: a bill, a line, a second
+// shipper.
+inline void appendRecord(tables::Dataset& ds, std::initializer_list<std::pair<const char*, QVariant>> values) {
+    ds.append();
+    for (const auto& [field, value] : values) ds.setValue(QString::fromLatin1(field), value);
+    ds.post();
 }
 
 }  // namespace testsupport

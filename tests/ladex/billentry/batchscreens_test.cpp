@@ -1,6 +1,7 @@
 // The batch selection and shipper change screens as the main window opens them, over a seeded
 // folder of two shippers: the batch screen's list, marks, Select All, Clear and Close; the shipper
 // change by its Close button and by its close box; the refusal under keyed numbering.
+#include "tests/support/mainwindow.h"
 #include "platform/system/settings.h"
 #include "tests/support/qtprinters.h"
 #include "tests/support/seededfolder.h"
@@ -39,12 +40,8 @@ protected:
         sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", kSecondShipper);
-        dm.dbctrl.setValue("CDftShipper", "");
-        dm.dbctrl.setValue("CNxtBolNo", 2002);
-        dm.dbctrl.post();
+        testsupport::appendRecord(
+            dm.dbctrl, {{"Cshpno", "2"}, {"CoName", kSecondShipper}, {"CDftShipper", ""}, {"CNxtBolNo", 2002}});
         const struct {
             const char* shipper;
             int bill;
@@ -52,15 +49,13 @@ protected:
         } bills[] = {{"1", 1001, "A"}, {"1", 1002, "B"}, {"1", 1003, "N"}, {"1", 1004, "P"},
                      {"1", 1005, "A"}, {"2", 2001, "A"}, {"2", 2002, "B"}};
         for (const auto& b : bills) {
-            dm.dbbolh.append();
-            dm.dbbolh.setValue("HShipperNo", b.shipper);
-            dm.dbbolh.setValue("HBOLNO", b.bill);
-            dm.dbbolh.setValue("HDate", QDate(2026, 2, 1));
-            dm.dbbolh.setValue("HConsignedto", QStringLiteral("CONSIGNEE %1").arg(b.bill));
-            dm.dbbolh.setValue("HCarrierName", "ROADWAY");
-            dm.dbbolh.setValue("HCustOrderNo", QStringLiteral("ORD-%1").arg(b.bill));
-            dm.dbbolh.setValue("HFlag01", b.status);
-            dm.dbbolh.post();
+            testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", b.shipper},
+                                                  {"HBOLNO", b.bill},
+                                                  {"HDate", QDate(2026, 2, 1)},
+                                                  {"HConsignedto", QStringLiteral("CONSIGNEE %1").arg(b.bill)},
+                                                  {"HCarrierName", "ROADWAY"},
+                                                  {"HCustOrderNo", QStringLiteral("ORD-%1").arg(b.bill)},
+                                                  {"HFlag01", b.status}});
         }
     }
 
@@ -70,14 +65,7 @@ protected:
     }
 
     ladex::Tfmmain& open() {
-        state.UserLevel = "A";
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->show();
-        QApplication::processEvents();
+        window = testsupport::openMainWindow(state, dm, messages);
         return *window;
     }
 

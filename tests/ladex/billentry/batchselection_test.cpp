@@ -34,11 +34,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh}) ds->open();
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-        dm.dbctrl.setValue("CDftShipper", "");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}, {"CDftShipper", ""}});
         const struct {
             const char* shipper;
             int bill;
@@ -46,11 +42,8 @@ protected:
         } bills[] = {{"1", 1005, "A"}, {"1", 1002, "B"}, {"1", 1003, "N"}, {"1", 1004, "P"},
                      {"1", 1001, "A"}, {"2", 2001, "A"}, {"2", 2002, "B"}};
         for (const auto& b : bills) {
-            dm.dbbolh.append();
-            dm.dbbolh.setValue("HShipperNo", b.shipper);
-            dm.dbbolh.setValue("HBOLNO", b.bill);
-            dm.dbbolh.setValue("HFlag01", b.status);
-            dm.dbbolh.post();
+            testsupport::appendRecord(dm.dbbolh,
+                                      {{"HShipperNo", b.shipper}, {"HBOLNO", b.bill}, {"HFlag01", b.status}});
         }
         dm.dbbolh.setFilter(ladex::DisplayModel::kShipperFilterCondition, {"1"});
         ASSERT_TRUE(dm.dbbolh.findKey({1001, "1"}));

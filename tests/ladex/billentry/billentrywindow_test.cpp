@@ -1,6 +1,7 @@
 // The bill commands as the main window runs them over a seeded folder: New from the button and the
 // menu, the first bill of a shipper without bills, the "Enter BOL #" form, Copy/New, Delete with
 // its confirmation, Batch and the status reset, the status lock and the line grid's footer.
+#include "tests/support/mainwindow.h"
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
@@ -56,22 +57,18 @@ protected:
 
     // A bill of the seeded shipper, written past the counter's back.
     void addBill(int number, const char* status = "A", std::initializer_list<Line> lines = {}) {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.setValue("HBOLNO", number);
-        dm.dbbolh.setValue("HDate", QDate(2024, 3, 1));
-        dm.dbbolh.setValue("HCarrierName", "FIRST CARRIER");
-        dm.dbbolh.setValue("HFlag01", status);
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", "1"},
+                                              {"HBOLNO", number},
+                                              {"HDate", QDate(2024, 3, 1)},
+                                              {"HCarrierName", "FIRST CARRIER"},
+                                              {"HFlag01", status}});
         for (const Line& l : lines) {
-            dm.dbbold.append();
-            dm.dbbold.setValue("DBolNo", number);
-            dm.dbbold.setValue("DShipperNo", "1");
-            dm.dbbold.setValue("DQty", l.qty);
-            dm.dbbold.setValue("DUM", l.um);
-            dm.dbbold.setValue("DQty2", l.qty2);
-            dm.dbbold.setValue("DWeight", l.weight);
-            dm.dbbold.post();
+            testsupport::appendRecord(dm.dbbold, {{"DBolNo", number},
+                                                  {"DShipperNo", "1"},
+                                                  {"DQty", l.qty},
+                                                  {"DUM", l.um},
+                                                  {"DQty2", l.qty2},
+                                                  {"DWeight", l.weight}});
         }
     }
 
@@ -82,14 +79,7 @@ protected:
     }
 
     ladex::Tfmmain& open() {
-        state.UserLevel = "A";
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->show();
-        QApplication::processEvents();
+        window = testsupport::openMainWindow(state, dm, messages);
         return *window;
     }
 
@@ -307,12 +297,7 @@ TEST_F(BillEntryWindow, TheFooterShowsTheSumsOfTheLinesAndFollowsThem) {
     EXPECT_EQ(dm.dbbolh.asDouble("HTotalWeight"), 1950);
 
     // A line posted on the bill moves the footer and the header totals.
-    dm.dbbold.append();
-    dm.dbbold.setValue("DBolNo", 800);
-    dm.dbbold.setValue("DShipperNo", "1");
-    dm.dbbold.setValue("DQty", 5);
-    dm.dbbold.setValue("DWeight", 50.5);
-    dm.dbbold.post();
+    testsupport::appendRecord(dm.dbbold, {{"DBolNo", 800}, {"DShipperNo", "1"}, {"DQty", 5}, {"DWeight", 50.5}});
     EXPECT_EQ(w.grdDetail()->footerText("DQty"), "17");
     EXPECT_EQ(w.grdDetail()->footerText("DWeight"), "2000.5");
     EXPECT_EQ(dm.dbbolh.asDouble("HTotalWeight"), 2000.5);

@@ -64,12 +64,8 @@ protected:
         // Shipper 1 numbers up to 1010; shipper 2's counter stands at 2000.
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
         set(dm.dbctrl, {{"CNxtBolNo", 1010}});
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", kTarget);
-        dm.dbctrl.setValue("CDftShipper", "");
-        dm.dbctrl.setValue("CNxtBolNo", 2000);
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl,
+                                  {{"Cshpno", "2"}, {"CoName", kTarget}, {"CDftShipper", ""}, {"CNxtBolNo", 2000}});
         addBill("1", 1004, 1);
         addBill("1", 1005, 3);
         addBill("1", 1006, 0);

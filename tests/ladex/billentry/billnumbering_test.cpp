@@ -57,9 +57,7 @@ protected:
         testsupport::seedFolder(dm, dir.path());
         for (Dataset* ds : {&dm.dbctrl, &dm.dbbolh, &dm.dbbold, &dm.dbflpw}) ds->open();
         // A second shipper; its new-record defaults give it number "2" and counter 1000.
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"CoName", "SECOND SHIPPER"}});
         ASSERT_EQ(dm.dbctrl.asString("Cshpno"), "2");
         selectShipper("1");
         commands.setView(&view);
@@ -73,11 +71,7 @@ protected:
         ds.post();
     }
     void addBill(qint64 no, const QString& shipper) {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", no);
-        dm.dbbolh.setValue("HShipperNo", shipper);
-        dm.dbbolh.setValue("HDate", QDate(2026, 1, 5));
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", no}, {"HShipperNo", shipper}, {"HDate", QDate(2026, 1, 5)}});
     }
 
     // As another program reads the files.

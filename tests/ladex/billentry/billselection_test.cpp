@@ -24,15 +24,9 @@ protected:
         sys::Settings::useFolder(dir.filePath("settings"));
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}});
         for (const auto& [shipper, bill] : {std::pair{"1", 1001}, {"2", 2001}, {"1", 1002}, {"1", 1003}}) {
-            dm.dbbolh.append();
-            dm.dbbolh.setValue("HShipperNo", shipper);
-            dm.dbbolh.setValue("HBOLNO", bill);
-            dm.dbbolh.post();
+            testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", shipper}, {"HBOLNO", bill}});
         }
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
     }
@@ -66,10 +60,7 @@ TEST_F(BillSelection, ShowsOnlyTheShippersBillsStandingOnTheLast) {
 }
 
 TEST_F(BillSelection, AShipperWithoutBillsIsToldAndGetsItsFirstBill) {
-    dm.dbctrl.append();
-    dm.dbctrl.setValue("Cshpno", "3");
-    dm.dbctrl.setValue("CoName", "THIRD SHIPPER");
-    dm.dbctrl.post();
+    testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "3"}, {"CoName", "THIRD SHIPPER"}});
     ASSERT_TRUE(selection.makeShipperCurrent("3"));
     EXPECT_EQ(selection.selectBills("3"), ladex::BillSelection::Selection::FirstBillCreated);
     EXPECT_EQ(messages.texts(), QStringList{ladex::DisplayModel::kNoBillsMessage});

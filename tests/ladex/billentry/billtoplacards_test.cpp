@@ -39,10 +39,7 @@ protected:
         add(dm.dbplac, {{"pPlacard", "FLAMMABLE"}, {"pPlacardUM", "UN1203"}});
         add(dm.dbplac, {{"pPlacard", "FLAMMABLE"}, {"pPlacardUM", "UN1993"}});
         add(dm.dbplac, {{"pPlacard", "CORROSIVE"}, {"pPlacardUM", "UN1760"}});
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", 7001);
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", 7001}, {"HShipperNo", "1"}});
     }
     void add(Dataset& ds, const Values& values) {
         ds.append();

@@ -44,23 +44,16 @@ protected:
 
     // A posted bill of the current shipper with its posted lines; it stays the current bill.
     void newBill(int no, const QVector<Line>& lines, const QString& status = "A") {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", no);
-        dm.dbbolh.setValue("HShipperNo", dm.dbctrl.asString("Cshpno"));
-        dm.dbbolh.setValue("HDate", QDate(2026, 3, 2));
-        dm.dbbolh.setValue("HFlag01", status);
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", no},
+                                              {"HShipperNo", dm.dbctrl.asString("Cshpno")},
+                                              {"HDate", QDate(2026, 3, 2)},
+                                              {"HFlag01", status}});
         for (const Line& l : lines) addLine(l);
     }
 
     void addLine(const Line& l) {
-        dm.dbbold.append();
-        dm.dbbold.setValue("DQty", l.qty);
-        dm.dbbold.setValue("DUM", l.um);
-        dm.dbbold.setValue("DQty2", l.qty2);
-        dm.dbbold.setValue("DUM2", l.um2);
-        dm.dbbold.setValue("DWeight", l.weight);
-        dm.dbbold.post();
+        testsupport::appendRecord(
+            dm.dbbold, {{"DQty", l.qty}, {"DUM", l.um}, {"DQty2", l.qty2}, {"DUM2", l.um2}, {"DWeight", l.weight}});
     }
 
     void goToBill(int no) { ASSERT_TRUE(dm.dbbolh.findKey({no, dm.dbctrl.asString("Cshpno")})); }

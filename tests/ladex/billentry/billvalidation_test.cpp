@@ -40,12 +40,10 @@ protected:
         dm.dbctrl.findKey({"D"});
         dm.dbman.first();
         // A bill whose checked fields are all empty, with a seeded carrier that draws no PROs.
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", 1001);
-        dm.dbbolh.setValue("HShipperNo", dm.dbctrl.asString("Cshpno"));
-        dm.dbbolh.setValue("HDate", QDate(2026, 3, 2));
-        dm.dbbolh.setValue("HCarrierName", "ACE MOTOR FREIGHT");
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", 1001},
+                                              {"HShipperNo", dm.dbctrl.asString("Cshpno")},
+                                              {"HDate", QDate(2026, 3, 2)},
+                                              {"HCarrierName", "ACE MOTOR FREIGHT"}});
     }
 
     void setMan(const char* field, bool on) {

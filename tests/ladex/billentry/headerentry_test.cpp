@@ -2,6 +2,7 @@
 // focused entry boxes turn silver, a consignee ID keyed and left fills the bill, the bill-to
 // form opened by F12 on a printed bill only shows the block, and the carriers screen opened from
 // the window reaches the tracking-link setup.
+#include "tests/support/mainwindow.h"
 #include "platform/system/settings.h"
 #include "tests/support/listopening.h"
 #include "tests/support/seededfolder.h"
@@ -123,13 +124,7 @@ protected:
     }
 
     ladex::Tfmmain& open() {
-        state.UserLevel = "A";
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->show();
+        window = testsupport::openMainWindow(state, dm, messages);
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         QApplication::processEvents();

@@ -53,10 +53,7 @@ protected:
         add(dm.dbCarrier,
             {{"ACarrier", "BLUE LINE"}, {"AAddress1", "1 BLUE ST"}, {"ASCAC", "BLUL"}, {"ACarrierNo", "B-1"}});
         // A bill of shipper 1, current.
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", 5001);
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", 5001}, {"HShipperNo", "1"}});
     }
 
     void add(Dataset& ds, const Values& values) {

@@ -39,11 +39,8 @@ protected:
     }
 
     void newBill(int no) {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", no);
-        dm.dbbolh.setValue("HShipperNo", dm.dbctrl.asString("Cshpno"));
-        dm.dbbolh.setValue("HDate", QDate(2026, 3, 2));
-        dm.dbbolh.post();
+        testsupport::appendRecord(
+            dm.dbbolh, {{"HBOLNO", no}, {"HShipperNo", dm.dbctrl.asString("Cshpno")}, {"HDate", QDate(2026, 3, 2)}});
     }
 
     struct Item {

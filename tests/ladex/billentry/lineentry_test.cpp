@@ -5,6 +5,7 @@
 // limited user; and the ten pick-list fields as a table: switched off (no dialog, no button), on
 // (the dialog from the list's first value whatever the field holds), switched on while the window
 // is open, a value typed that is not in the list, and the field's width.
+#include "tests/support/mainwindow.h"
 #include "tests/support/qtprinters.h"
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
@@ -44,12 +45,9 @@ protected:
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.setValue("HBOLNO", 1500);
-        dm.dbbolh.setValue("HDate", QDate(2024, 3, 1));
-        dm.dbbolh.setValue("HFlag01", common::status::kNew);
-        dm.dbbolh.post();
+        testsupport::appendRecord(
+            dm.dbbolh,
+            {{"HShipperNo", "1"}, {"HBOLNO", 1500}, {"HDate", QDate(2024, 3, 1)}, {"HFlag01", common::status::kNew}});
     }
     void TearDown() override {
         window.reset();
@@ -58,14 +56,7 @@ protected:
     }
 
     ladex::Tfmmain& open(const QString& level = common::level::kAdministrator) {
-        state.UserLevel = level;
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->applyUserLevel(level);
-        window->show();
+        window = testsupport::openMainWindow(state, dm, messages, {.level = level, .applyLevel = true});
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;
@@ -138,9 +129,7 @@ protected:
 // ---- the line grid ----
 
 TEST_F(LineEntryWindow, LeavingACellStoresIt) {
-    dm.dbbold.append();
-    dm.dbbold.setValue("DQty", 1.0);
-    dm.dbbold.post();
+    testsupport::appendRecord(dm.dbbold, {{"DQty", 1.0}});
     open();
     QLineEdit* qty = typeIntoCell("DQty", "5");
     ASSERT_NE(qty, nullptr);
@@ -193,12 +182,9 @@ TEST_F(LineEntryWindow, AnItemFillsTheLineOnlyWhenChosenOrKeyedByProductIdIntoAn
         SCOPED_TRACE(c.name);
         while (dm.dbbold.first()) dm.dbbold.deleteRecord();
         // The line as the clerk typed it: quantity, own weight and class, no unit.
-        dm.dbbold.append();
-        dm.dbbold.setValue("DQty", 3.0);
-        dm.dbbold.setValue("DWeight", 55.0);
-        dm.dbbold.setValue("DClass", "85");
-        dm.dbbold.setValue("DDesc", QString::fromLatin1(c.description));
-        dm.dbbold.post();
+        testsupport::appendRecord(
+            dm.dbbold,
+            {{"DQty", 3.0}, {"DWeight", 55.0}, {"DClass", "85"}, {"DDesc", QString::fromLatin1(c.description)}});
         open();
         ui::DbGrid* grid = window->grdDetail();
         if (c.how == How::Chosen) {
@@ -409,9 +395,7 @@ TEST_P(PickListWindow, SwitchedOnOpensOnTheFirstValueWhateverTheFieldHolds) {
         dm.dbbolh.setValue(f->field, "ZULU");
         dm.dbbolh.post();
     } else {
-        dm.dbbold.append();
-        dm.dbbold.setValue("DTQty", "ZULU");
-        dm.dbbold.post();
+        testsupport::appendRecord(dm.dbbold, {{"DTQty", "ZULU"}});
     }
     open();
     EXPECT_TRUE(buttonShown());

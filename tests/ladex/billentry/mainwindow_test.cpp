@@ -1,6 +1,7 @@
 // The main window over a seeded folder of two shippers with bills: which bills it shows, how the
 // toolbar's shipper choice switches them, the status lock of a printed bill, the view-only level,
 // entry posted on moving, and the lines of the bill.
+#include "tests/support/mainwindow.h"
 #include "platform/system/settings.h"
 #include "tests/support/seededfolder.h"
 #include "common/tablecreators.h"
@@ -48,11 +49,7 @@ protected:
         testsupport::openBillEntryDatasets(dm);
 
         // A second shipper, not the default.
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", kSecondShipper);
-        dm.dbctrl.setValue("CDftShipper", "");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", kSecondShipper}, {"CDftShipper", ""}});
 
         // Bills: 1001 to 1003 of shipper 1, 2001 and 2002 of shipper 2; 1002 has three lines.
         addBill("1", 1001, "FIRST CARRIER");
@@ -71,15 +68,13 @@ protected:
                      {10, "CTN", "BOLTS AND FASTENERS", 350},
                      {2, "DRM", "LUBRICATING OIL", 400}};
         for (const auto& l : lines) {
-            dm.dbbold.append();
-            dm.dbbold.setValue("DBolNo", 1002);
-            dm.dbbold.setValue("DShipperNo", "1");
-            dm.dbbold.setValue("DQty", l.qty);
-            dm.dbbold.setValue("DUM", l.um);
-            dm.dbbold.setValue("DDesc", l.desc);
-            dm.dbbold.setValue("DWeight", l.weight);
-            dm.dbbold.setValue("DClass", "70");
-            dm.dbbold.post();
+            testsupport::appendRecord(dm.dbbold, {{"DBolNo", 1002},
+                                                  {"DShipperNo", "1"},
+                                                  {"DQty", l.qty},
+                                                  {"DUM", l.um},
+                                                  {"DDesc", l.desc},
+                                                  {"DWeight", l.weight},
+                                                  {"DClass", "70"}});
         }
     }
 
@@ -89,15 +84,13 @@ protected:
     }
 
     void addBill(const char* shipper, int number, const char* carrier, const char* status = "A") {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HShipperNo", shipper);
-        dm.dbbolh.setValue("HBOLNO", number);
-        dm.dbbolh.setValue("HDate", QDate(2024, 3, 1).addDays(number % 100));
-        dm.dbbolh.setValue("HCarrierName", carrier);
-        dm.dbbolh.setValue("HConsignedto", QStringLiteral("CONSIGNEE OF %1").arg(number));
-        dm.dbbolh.setValue("HConsAddress1", "12 HARBOUR ROAD");
-        dm.dbbolh.setValue("HFlag01", status);
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", shipper},
+                                              {"HBOLNO", number},
+                                              {"HDate", QDate(2024, 3, 1).addDays(number % 100)},
+                                              {"HCarrierName", carrier},
+                                              {"HConsignedto", QStringLiteral("CONSIGNEE OF %1").arg(number)},
+                                              {"HConsAddress1", "12 HARBOUR ROAD"},
+                                              {"HFlag01", status}});
     }
 
     void setStatus(int bill, const char* status) {
@@ -110,15 +103,7 @@ protected:
 
     // The window as start-up makes it: created, bound, initialised, configured, shown.
     ladex::Tfmmain& open(const QString& level = "A") {
-        state.UserLevel = level;
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->applyUserLevel(level);
-        window->show();
-        QApplication::processEvents();
+        window = testsupport::openMainWindow(state, dm, messages, {.level = level, .applyLevel = true});
         return *window;
     }
 
@@ -206,10 +191,7 @@ TEST_F(MainWindow, ChoosingAShipperInTheToolbarSwitchesTheBills) {
 }
 
 TEST_F(MainWindow, AShipperWithoutBillsIsToldSo) {
-    dm.dbctrl.append();
-    dm.dbctrl.setValue("Cshpno", "3");
-    dm.dbctrl.setValue("CoName", "THIRD SHIPPER");
-    dm.dbctrl.post();
+    testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "3"}, {"CoName", "THIRD SHIPPER"}});
     ladex::Tfmmain& w = open();
     ASSERT_TRUE(w.chooseShipper("THIRD SHIPPER"));
     EXPECT_EQ(messages.texts(), QStringList{ladex::DisplayModel::kNoBillsMessage});
@@ -667,12 +649,7 @@ void changeElsewhere(const QString& folder, int bill, const char* field, const c
 // edit, so a bill another workstation holds gives no message. Moving onto a held bill later says
 // nothing either (that workstation writes its totals), while an unheld bill gets its totals written.
 TEST_F(MainWindow, StartingUpTakesNoRecordIntoEditAndAHeldBillIsShownWithoutAWord) {
-    dm.dbbold.append();
-    dm.dbbold.setValue("DBolNo", 1003);
-    dm.dbbold.setValue("DShipperNo", "1");
-    dm.dbbold.setValue("DQty", 7);
-    dm.dbbold.setValue("DWeight", 70);
-    dm.dbbold.post();
+    testsupport::appendRecord(dm.dbbold, {{"DBolNo", 1003}, {"DShipperNo", "1"}, {"DQty", 7}, {"DWeight", 70}});
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "held elsewhere" : "held nowhere");
         BillHolder holder;

@@ -1,6 +1,7 @@
 // The label form over a seeded folder: F9 and its caption show it beside the main window, it
 // shows the shipper's stock and default count, Print runs the labels of the current bill
 // (addressed as the main window's address controls stand) and closes the form.
+#include "tests/support/mainwindow.h"
 #include "tests/support/pdftext.h"
 #include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
@@ -37,18 +38,16 @@ protected:
         testsupport::seedFolder(dm, dir.path());
         testsupport::openBillEntryDatasets(dm);
         ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.setValue("HBOLNO", 1001);
-        dm.dbbolh.setValue("HDate", QDate(2024, 3, 1));
-        dm.dbbolh.setValue("HCarrierName", "FAST FREIGHT");
-        dm.dbbolh.setValue("HConsignedto", "BETA STORES");
-        dm.dbbolh.setValue("HConsAddress1", "200 MAIN ST");
-        dm.dbbolh.setValue("HConsAddress2", "DAYTON OH 45402");
-        dm.dbbolh.setValue("HCustOrderNo", "CUST-77");
-        dm.dbbolh.setValue("HPRO", "PRO123456");
-        dm.dbbolh.setValue("HFlag01", "A");
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", "1"},
+                                              {"HBOLNO", 1001},
+                                              {"HDate", QDate(2024, 3, 1)},
+                                              {"HCarrierName", "FAST FREIGHT"},
+                                              {"HConsignedto", "BETA STORES"},
+                                              {"HConsAddress1", "200 MAIN ST"},
+                                              {"HConsAddress2", "DAYTON OH 45402"},
+                                              {"HCustOrderNo", "CUST-77"},
+                                              {"HPRO", "PRO123456"},
+                                              {"HFlag01", "A"}});
     }
     void TearDown() override {
         window.reset();
@@ -63,14 +62,7 @@ protected:
     }
 
     ladex::Tfmmain& open() {
-        state.UserLevel = "A";
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->initmain();
-        window->prcSetDisplay();
-        window->show();
-        QApplication::processEvents();
+        window = testsupport::openMainWindow(state, dm, messages);
         return *window;
     }
 

@@ -97,10 +97,7 @@ public:
                     {"CShipLabelType", "B"},
                     {"cShowLblPieces", "Y"},
                     {"cShowLblCarrier", "Y"}});
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CDftShipper", "");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CDftShipper", ""}});
         setShipper({{"CoName", kSecondShipper},
                     {"CoAdd1", "9 SOUTH PIER"},
                     {"Copy1Name", "ORIGINAL TWO"},

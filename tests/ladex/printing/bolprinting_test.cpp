@@ -213,10 +213,7 @@ TEST_F(Printing, APdfAfterAPrePrintedPrintShowsTheWholeForm) {
 TEST_F(Printing, TwoPdfsInARowEachCarryTheirOwnShippersNumber) {
     if (!testsupport::havePdftotext()) GTEST_SKIP() << "poppler-utils missing";
     setBill({{"HCustOrderNo", "CO-31337"}, {"HCarrierNo", "CN5521"}});
-    dm.dbctrl.append();
-    dm.dbctrl.setValue("Cshpno", "2");
-    dm.dbctrl.setValue("CDftShipper", "");
-    dm.dbctrl.post();
+    testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CDftShipper", ""}});
     setShipper({{"CoName", "SOUTHWIND TRADING LLC"}, {"CShowBOLNo", "1"}});
     Dataset& h = dm.dbbolh;
     h.append();

@@ -1,6 +1,7 @@
 // The report commands of the main window: the report form per command and its arrangement, the
 // main window's bills after a run (also a cancelled one), the listings' orders, and the custom
 // report program started with the shipper number.
+#include "tests/support/mainwindow.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/reports/listings.h"
 #include "ladex/reports/tfmseldate.h"
@@ -36,15 +37,9 @@ protected:
     }
 
     ladex::Tfmmain& open() {
-        state.UserLevel = "A";
-        window = std::make_unique<ladex::Tfmmain>(state);
-        window->setDataModule(&dm);
-        window->setMessageService(&messages);
-        window->reportCommands().setCustomReportFolder(dir.filePath("bin"));
-        window->initmain();
-        window->prcSetDisplay();
-        window->show();
-        QApplication::processEvents();
+        window = testsupport::openMainWindow(state, dm, messages, {.beforeInit = [this](ladex::Tfmmain& w) {
+                                                 w.reportCommands().setCustomReportFolder(dir.filePath("bin"));
+                                             }});
         return *window;
     }
 

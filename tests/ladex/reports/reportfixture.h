@@ -77,10 +77,7 @@ protected:
         dm.dbctrl.edit();
         dm.dbctrl.setValue("CoName", "FIRST SHIPPER");
         dm.dbctrl.post();
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}});
         tables::Dataset h(dm.AdsConnection1, "BOLH");
         h.open();
         for (const Bill& b : bills()) {

@@ -169,12 +169,9 @@ TEST(Shutdown, endsAnUnattendedProgramBehindAMessageBoxAndKeepsItsPendingEdit) {
         dm.dbsys.setValue(common::sysflag::kInactivityShutdown, QString(common::kYes));
         dm.dbsys.post();
         dm.dbbolh.open();
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HShipperNo", "1");
-        dm.dbbolh.setValue("HBOLNO", 1001);
-        dm.dbbolh.setValue("HDate", QDate(2024, 3, 1));
-        dm.dbbolh.setValue("HConsignedto", "BEFORE");
-        dm.dbbolh.post();
+        testsupport::appendRecord(
+            dm.dbbolh,
+            {{"HShipperNo", "1"}, {"HBOLNO", 1001}, {"HDate", QDate(2024, 3, 1)}, {"HConsignedto", "BEFORE"}});
         dm.disconnect();
     }
     QProcess probe;

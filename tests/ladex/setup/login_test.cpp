@@ -58,11 +58,9 @@ protected:
         testsupport::seedFolder(dm, dir.path());
         dm.dbctrl.open();
         for (const char* no : {"2", "3", "4"}) {
-            dm.dbctrl.append();
-            dm.dbctrl.setValue("Cshpno", no);
-            dm.dbctrl.setValue("CoName", QStringLiteral("SHIPPER ") + no);
-            dm.dbctrl.setValue("CDftShipper", QString(common::kNo));
-            dm.dbctrl.post();
+            testsupport::appendRecord(
+                dm.dbctrl,
+                {{"Cshpno", no}, {"CoName", QStringLiteral("SHIPPER ") + no}, {"CDftShipper", QString(common::kNo)}});
         }
         dm.dbflpw.setIndexName("UNAME");
         dm.dbflpw.open();

@@ -40,21 +40,12 @@ protected:
     // A second shipper, "2", and bills: shipper 1 gets `ofOne` bills, shipper 2 three bills with
     // seven lines (3 + 2 + 2). Bill numbers overlap between the shippers on purpose.
     void addSecondShipperAndBills(int ofOne) {
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", "SECOND SHIPPER");
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", "SECOND SHIPPER"}});
         auto bill = [&](int no, const char* shipper, int lines) {
-            dm.dbbolh.append();
-            dm.dbbolh.setValue("HBOLNO", no);
-            dm.dbbolh.setValue("HShipperNo", shipper);
-            dm.dbbolh.post();
+            testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", no}, {"HShipperNo", shipper}});
             for (int i = 0; i < lines; ++i) {
-                dm.dbbold.append();
-                dm.dbbold.setValue("DBolNo", no);
-                dm.dbbold.setValue("DShipperNo", shipper);
-                dm.dbbold.setValue("DDesc", QStringLiteral("LINE %1").arg(i));
-                dm.dbbold.post();
+                testsupport::appendRecord(
+                    dm.dbbold, {{"DBolNo", no}, {"DShipperNo", shipper}, {"DDesc", QStringLiteral("LINE %1").arg(i)}});
             }
         };
         for (int i = 0; i < ofOne; ++i) bill(1001 + i, "1", 2);

@@ -85,12 +85,7 @@ protected:
     }
     QString folder() { return dir.filePath("data"); }
     // A second shipper, number "2", stored.
-    void addShipper(const char* name) {
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", "2");
-        dm.dbctrl.setValue("CoName", name);
-        dm.dbctrl.post();
-    }
+    void addShipper(const char* name) { testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", name}}); }
 
     QTemporaryDir dir;
     ladex::ProgramState state;
@@ -559,10 +554,7 @@ TEST_F(LegalScreen, AChosenFontReachesTheStatementOfThePrintedBill) {
     EXPECT_EQ(ladex::statementFont().family(), "Courier New");
     EXPECT_EQ(ladex::statementFont().pointSizeF(), 9);
 
-    dm.dbbolh.append();
-    dm.dbbolh.setValue("HBOLNO", 5001);
-    dm.dbbolh.setValue("HShipperNo", dm.dbctrl.asString("Cshpno"));
-    dm.dbbolh.post();
+    testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", 5001}, {"HShipperNo", dm.dbctrl.asString("Cshpno")}});
     const report::PageList pages = report.layout();
     const report::PageItem* statement = pages.first("ppMemo1");
     ASSERT_NE(statement, nullptr);

@@ -60,14 +60,12 @@ protected:
 
     // A new bill of the current shipper with the given status.
     void newBill(int no, const QString& status, const QString& codName = {}, const QString& placard = {}) {
-        dm.dbbolh.append();
-        dm.dbbolh.setValue("HBOLNO", no);
-        dm.dbbolh.setValue("HShipperNo", dm.dbctrl.asString("Cshpno"));
-        dm.dbbolh.setValue("HDate", QDate(2026, 12, 1));
-        dm.dbbolh.setValue("HFlag01", status);
-        dm.dbbolh.setValue("HCODName", codName);
-        dm.dbbolh.setValue("HPlacardsReg1", placard);
-        dm.dbbolh.post();
+        testsupport::appendRecord(dm.dbbolh, {{"HBOLNO", no},
+                                              {"HShipperNo", dm.dbctrl.asString("Cshpno")},
+                                              {"HDate", QDate(2026, 12, 1)},
+                                              {"HFlag01", status},
+                                              {"HCODName", codName},
+                                              {"HPlacardsReg1", placard}});
     }
 
     QTemporaryDir dir;
@@ -153,9 +151,7 @@ TEST_F(DataModuleEvents, AViewOnlyUserSeesNoChangeOnTheWindow) {
 
 TEST_F(DataModuleEvents, NewShipperIsProposedTheNextNumberWithItsDefaults) {
     for (int i = 0; i < 3; ++i) {
-        dm.dbctrl.append();
-        dm.dbctrl.setValue("Cshpno", QString("S%1").arg(i));
-        dm.dbctrl.post();
+        testsupport::appendRecord(dm.dbctrl, {{"Cshpno", QString("S%1").arg(i)}});
     }
     ASSERT_EQ(dm.dbctrl.recordCount(), 4);
     dm.dbctrl.append();
