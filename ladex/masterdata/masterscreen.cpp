@@ -12,6 +12,7 @@
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/fieldtext.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
@@ -55,14 +56,6 @@ constexpr RecordName kRecordNames[] = {
     {"TfmClass", "Class", "LClass"},
     {"TfmPlacards", "Placard", "pPlacard"},
 };
-
-// The most characters an edit takes: the smaller of a declared limit and the control's own (the
-// field's width), either of which is 0 when there is none. With neither (a number field), the
-// edit's own maximum: a limit of 0 would take nothing at all.
-int typedLimit(int declared, int own) {
-    constexpr int kNoLimit = 32767;  // QLineEdit's own maximum
-    return std::min(declared > 0 ? declared : kNoLimit, own > 0 ? own : kNoLimit);
-}
 
 // A key event of Esc without modifiers.
 bool isEscape(QEvent* event) {
@@ -256,7 +249,7 @@ QWidget* MasterScreen::buildField(const MasterField& f) {
             auto* e = new ui::DbEdit;
             e->setUpperCase(f.upperCase);
             e->setDataField(ds, field);
-            e->setMaxLength(typedLimit(f.maxLength, e->link()->maxLength()));
+            e->setMaxLength(ui::FormBuilder::typedLimit(f.maxLength, e->link()->maxLength()));
             e->setHint(hint);
             if (f.kind == K::Display) {
                 e->setReadOnly(true);
@@ -307,8 +300,8 @@ QWidget* MasterScreen::buildField(const MasterField& f) {
             l->setLookup(setup);
             l->setUpperCase(f.upperCase);
             if (f.maxLength > 0)
-                l->setMaxLength(
-                    typedLimit(f.maxLength, ds->isOpen() ? ui::FieldText::maxLength(l->link()->fieldDef()) : 0));
+                l->setMaxLength(ui::FormBuilder::typedLimit(
+                    f.maxLength, ds->isOpen() ? ui::FieldText::maxLength(l->link()->fieldDef()) : 0));
             l->setHint(hint);
             w = l;
             break;
@@ -447,9 +440,9 @@ void MasterScreen::adaptDescriptions() {
     auto* prodId = static_cast<ui::DbEdit*>(controls_.value(QStringLiteral("eProdID")));
     desc->setUpperCase(l.descriptionsUpperCase);
     desc2->setUpperCase(l.descriptionsUpperCase);
-    desc->setMaxLength(typedLimit(l.descriptionLength, desc->link()->maxLength()));
-    desc2->setMaxLength(typedLimit(l.description2Length, desc2->link()->maxLength()));
-    prodId->setMaxLength(typedLimit(l.productIdLength, prodId->link()->maxLength()));
+    desc->setMaxLength(ui::FormBuilder::typedLimit(l.descriptionLength, desc->link()->maxLength()));
+    desc2->setMaxLength(ui::FormBuilder::typedLimit(l.description2Length, desc2->link()->maxLength()));
+    prodId->setMaxLength(ui::FormBuilder::typedLimit(l.productIdLength, prodId->link()->maxLength()));
     // The hazardous-material box follows the NMFC fields in their row; with those hidden its
     // label takes the NMFC label's place and the box stands first in the row.
     if (l.hazmatInNmfcPlace) {

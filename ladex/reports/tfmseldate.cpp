@@ -1,9 +1,9 @@
 #include "ladex/reports/tfmseldate.h"
 
 #include "common/codes.h"
-#include "ladex/reports/typeddateedit.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
+#include "platform/ui/dbdateedit.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
@@ -95,8 +95,8 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool p
     auto* period = add(new QLabel(QStringLiteral("Please select valid date range for report.")), "lblPeriod");
     auto* lblFrom = add(new QLabel(QStringLiteral("From")), "lblFrom");
     auto* lblTo = add(new QLabel(QStringLiteral("To")), "lblTo");
-    eDateFrom_ = add(new reports::TypedDateEdit, "eDateFrom");
-    eDateTo_ = add(new reports::TypedDateEdit, "eDateTo");
+    eDateFrom_ = add(new ui::DbDateEdit, "eDateFrom");
+    eDateTo_ = add(new ui::DbDateEdit, "eDateTo");
     auto* lblFor = add(new QLabel(QStringLiteral("For")), "lblFor");
     eShipperName_ =
         add(lookup(dm.dbCarrier, QStringLiteral("ACarrier"), QStringLiteral("Carrier's Name"), true), "eShipperName");
@@ -189,8 +189,8 @@ void Tfmseldate::FormShow() {
     if (!a.productLabel.isEmpty())
         static_cast<QLabel*>(controls_.value(QStringLiteral("lblProductID")))->setText(a.productLabel);
     if (code != reports::code::kLots) {
-        eDateFrom_->setDate(QDate::currentDate());
-        eDateTo_->setDate(QDate::currentDate());
+        eDateFrom_->chooseDate(QDate::currentDate());
+        eDateTo_->chooseDate(QDate::currentDate());
     }
     if (QWidget* f = controls_.value(a.focus)) f->setFocus();
 }
@@ -225,7 +225,7 @@ void Tfmseldate::runOnce(reports::Output output) {
     const reports::PeriodCheck check = reports::checkPeriod(code_, eDateFrom_->text(), eDateTo_->text());
     if (!check.message.isEmpty()) {
         messages.show(ui::MessageType::Warning, check.message, ui::Button::Ok);
-        reports::TypedDateEdit* wrong = check.field == reports::PeriodCheck::Field::To ? eDateTo_ : eDateFrom_;
+        ui::DbDateEdit* wrong = check.field == reports::PeriodCheck::Field::To ? eDateTo_ : eDateFrom_;
         wrong->setFocus();
         wrong->selectAll();
         return;

@@ -19,15 +19,12 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
+class DbDateEdit;
 class LookupCombo;
 class MessageService;
 }  // namespace ui
 
 namespace ladex {
-
-namespace reports {
-class TypedDateEdit;
-}
 
 struct ProgramState;
 class TDM;
@@ -44,8 +41,8 @@ public:
     QWidget* control(const QString& name) const { return controls_.value(name); }
     QAction* menuItem(const QString& name) const;
 
-    reports::TypedDateEdit* eDateFrom() const { return eDateFrom_; }
-    reports::TypedDateEdit* eDateTo() const { return eDateTo_; }
+    ui::DbDateEdit* eDateFrom() const { return eDateFrom_; }
+    ui::DbDateEdit* eDateTo() const { return eDateTo_; }
     ui::LookupCombo* eShipperName() const { return eShipperName_; }
     QLineEdit* elotno() const { return elotno_; }
     ui::LookupCombo* eproductcode() const { return eproductcode_; }
@@ -86,8 +83,8 @@ private:
     QHash<QString, QWidget*> controls_;
     QList<QAction*> actions_;
     QLabel* lblReport_;
-    reports::TypedDateEdit* eDateFrom_;
-    reports::TypedDateEdit* eDateTo_;
+    ui::DbDateEdit* eDateFrom_;
+    ui::DbDateEdit* eDateTo_;
     ui::LookupCombo* eShipperName_;
     QLineEdit* elotno_;
     ui::LookupCombo* eproductcode_;

@@ -99,7 +99,11 @@ void DbDateEdit::keyPressEvent(QKeyEvent* event) {
 void DbDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
-    load();
+    if (link_->dataset()) {
+        load();
+    } else if (const QDate d = date(); d.isValid()) {
+        setText(d.toString(QStringLiteral("MM/dd/yyyy")));
+    }
     TextStart::show(this);
 }
 

@@ -1,6 +1,8 @@
 // Data-aware date entry: typed as MM/DD/YYYY (M/D/YY, MMDDYYYY accepted), empty for no date;
 // F2 or the button in the edit drops a calendar down. A partly typed date writes nothing; leaving
-// the edit shows the field's date again.
+// the edit shows the field's date again. Without a data field the edit keeps its own text (a date of
+// a form that stores none): leaving it writes a date typed short in full and leaves a text that is no
+// date as typed.
 #pragma once
 
 #include <QDate>
@@ -27,7 +29,7 @@ public:
     void setHint(const QString& hint);
 
     QDate date() const;  // invalid when empty or not a date
-    // The user's choice of a date: shown and written into the field.
+    // The user's choice of a date: shown and written into the field, when there is one.
     void chooseDate(const QDate& date);
 
     void openCalendar();

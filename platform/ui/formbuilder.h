@@ -100,8 +100,9 @@ public:
     // The controls declared `locked`, in the order built.
     const QList<QWidget*>& locked() const { return locked_; }
 
-    // The typed limit of a declaration against a field's own width: the smaller of the two, 0
-    // counting as none.
+    // The most characters an edit takes: the smaller of a declared limit and the control's own
+    // (the field's width), either 0 when there is none. With neither (a number field), the edit's
+    // own maximum: a limit of 0 would take nothing at all.
     static int typedLimit(int declared, int own);
 
 private:

@@ -5,7 +5,7 @@
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/reports/listings.h"
 #include "ladex/reports/tfmseldate.h"
-#include "ladex/reports/typeddateedit.h"
+#include "platform/ui/dbdateedit.h"
 #include "platform/report/pdfoutput.h"
 #include "platform/ui/lookupcombo.h"
 #include "tests/ladex/reports/reportfixture.h"
@@ -221,8 +221,8 @@ TEST_F(ReportCommands, AfterTheMainBillReportsTheWindowShowsTheShippersBillsOnTh
             QList<ladex::Tfmseldate*> forms = w.findChildren<ladex::Tfmseldate*>();
             ASSERT_FALSE(forms.isEmpty());
             ladex::Tfmseldate* f = forms.last();
-            f->eDateFrom()->setDate(QDate(2024, 12, 30));
-            f->eDateTo()->setDate(QDate(2025, 1, 15));
+            f->eDateFrom()->chooseDate(QDate(2024, 12, 30));
+            f->eDateTo()->chooseDate(QDate(2025, 1, 15));
             if (way == 2)
                 f->btnexcelClick();
             else
@@ -320,7 +320,7 @@ TEST_F(ReportCommands, TheReportFormTakesTypedDatesAndRefusesAReversedPeriod) {
                  {"1/2/26", QDate(2026, 1, 2)},
                  {"02282025", QDate(2025, 2, 28)},
                  {"12/01/2024", QDate(2024, 12, 1)}};
-    for (ladex::reports::TypedDateEdit* edit : {form->eDateFrom(), form->eDateTo()})
+    for (ui::DbDateEdit* edit : {form->eDateFrom(), form->eDateTo()})
         for (const auto& t : typed) {
             SCOPED_TRACE(std::string(t.typed) + (edit == form->eDateFrom() ? " from" : " to"));
             edit->selectAll();
@@ -332,8 +332,8 @@ TEST_F(ReportCommands, TheReportFormTakesTypedDatesAndRefusesAReversedPeriod) {
             EXPECT_EQ(edit->text(), t.date.toString("MM/dd/yyyy")) << "written in full once left";
         }
     // Reversed: a message, no run, and the form stays open on its From date.
-    form->eDateFrom()->setDate(QDate(2025, 1, 15));
-    form->eDateTo()->setDate(QDate(2024, 12, 30));
+    form->eDateFrom()->chooseDate(QDate(2025, 1, 15));
+    form->eDateTo()->chooseDate(QDate(2024, 12, 30));
     form->btnPrintClick();
     EXPECT_EQ(messages.texts(), QStringList{"The From date is after the To date."});
     EXPECT_EQ(runs, 0);
@@ -343,7 +343,7 @@ TEST_F(ReportCommands, TheReportFormTakesTypedDatesAndRefusesAReversedPeriod) {
     EXPECT_EQ(messages.texts().size(), 2) << "Excel refuses it too";
     EXPECT_EQ(runs, 0);
     // Put right, it runs once and the form closes.
-    form->eDateTo()->setDate(QDate(2025, 1, 15));
+    form->eDateTo()->chooseDate(QDate(2025, 1, 15));
     form->btnPrintClick();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(messages.texts().size(), 2);
