@@ -11,11 +11,13 @@
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,6 +28,11 @@ namespace {
 
 QString text(const char* s) {
     return QString::fromLatin1(s);
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    w->setToolTip(hint);
+    w->setStatusTip(hint);
 }
 
 }  // namespace
@@ -138,6 +145,7 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             setup.autoDropDown = c.lookup.autoDropDown;
             setup.dialogFromFirst = c.lookup.dialogFromFirst;
             setup.caseSensitive = c.lookup.caseSensitive;
+            setup.title = text(c.lookup.title);
             l->setLookup(setup);
             l->setUpperCase(c.upperCase);
             if (c.maxLength > 0)
@@ -149,9 +157,42 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
         }
         case ControlKind::Button: {
             auto* b = new QPushButton(text(c.caption), form_);
-            b->setAutoDefault(false);
-            b->setToolTip(hint);
-            b->setStatusTip(hint);
+            b->setAutoDefault(c.autoDefault);
+            setHint(b, hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Spin: {
+            auto* s = new QSpinBox(form_);
+            s->setRange(c.minimum, c.maximum);
+            setHint(s, hint);
+            w = s;
+            break;
+        }
+        case ControlKind::Text: {
+            auto* l = new QLabel(text(c.caption), form_);
+            if (!hint.isEmpty()) setHint(l, hint);
+            w = l;
+            break;
+        }
+        case ControlKind::Option: {
+            auto* b = new QCheckBox(text(c.caption), form_);
+            setHint(b, hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Entry: {
+            auto* e = new QLineEdit(form_);
+            if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+            setHint(e, hint);
+            w = e;
+            break;
+        }
+        case ControlKind::TypedChoice: {
+            auto* b = new QComboBox(form_);
+            b->setEditable(true);
+            for (const char* entry : c.entries) b->addItem(text(entry));
+            setHint(b, hint);
             w = b;
             break;
         }
@@ -177,7 +218,7 @@ QWidget* FormBuilder::addRows(QFormLayout* layout, const QVector<ControlDecl>& c
     QWidget* previous = nullptr;
     for (const ControlDecl& c : controls) {
         QWidget* w = build(c);
-        if (c.kind == ControlKind::Button)
+        if (c.kind == ControlKind::Button || c.kind == ControlKind::Text || c.kind == ControlKind::Option)
             layout->addRow(w);
         else
             layout->addRow(label(c, w), w);

@@ -38,6 +38,11 @@ enum class ControlKind {
     Date,         // a date edit
     Lookup,       // a look-up combo on another dataset, with its list dialog
     Button,       // a push button (no field): the screen connects its command
+    Spin,         // a spin box of whole numbers from `minimum` to `maximum`, not bound: the screen reads it
+    Text,         // a label that shows the caption (no field)
+    Option,       // a check box with the caption as its own text, not bound: the screen reads it
+    Entry,        // a line edit, not bound: the screen reads it
+    TypedChoice,  // a drop-down list of entries that also takes typed text, not bound
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.
@@ -56,6 +61,7 @@ struct LookupDecl {
     bool autoDropDown = false;     // the list drops down as the user types
     bool dialogFromFirst = false;  // F2 opens the list on its first record, whatever the box holds
     bool caseSensitive = false;    // the search counts letter case
+    const char* title = "";        // the look-up field's column title where no column gives one
 };
 
 struct ControlDecl {
@@ -75,6 +81,9 @@ struct ControlDecl {
     bool visible = true;
     bool locked = false;       // one of the controls the screen's lock disables
     bool focusColour = false;  // turns silver while focused (where the form does not colour every control)
+    int minimum = 0;           // spin boxes: the range
+    int maximum = 0;
+    bool autoDefault = false;  // buttons: Enter presses the button while it has the focus
 };
 
 class FormBuilder {
@@ -90,7 +99,8 @@ public:
     // Makes the control, binds it and keeps it under its name; parented to the form.
     QWidget* build(const ControlDecl& control);
     // Builds each control with its caption as a row of the layout, in order; the tab order
-    // follows. Returns the last control built (nullptr for none).
+    // follows. A button, a text or an option shows its own caption and takes the whole row. Returns the last control
+    // built (nullptr for none).
     QWidget* addRows(QFormLayout* layout, const QVector<ControlDecl>& controls);
     // The caption label of a control ("lbl_<name>", its buddy the control).
     QLabel* label(const ControlDecl& control, QWidget* widget);

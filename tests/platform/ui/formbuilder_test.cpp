@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -197,6 +198,73 @@ TEST_F(FormBuilding, ALookupListsTheDatasetItNamesAndItsButtonRunsTheScreensComm
     QTest::keyClick(carrier, Qt::Key_F2);
     EXPECT_EQ(caption, "Lookup Carriers");
     EXPECT_EQ(ran, "eCarrier");
+}
+
+// Controls the screen reads itself: nothing of the bill shows in them and typing in them leaves the
+// bill as it was.
+const QVector<ControlDecl>& unboundControls() {
+    static const QVector<ControlDecl> controls = {
+        {.name = "lblHeading", .kind = ControlKind::Text, .caption = "Pick the copies."},
+        {.name = "eCopies",
+         .kind = ControlKind::Spin,
+         .caption = "Copies:",
+         .hint = "How many",
+         .minimum = 1,
+         .maximum = 6},
+        {.name = "chkOnly", .kind = ControlKind::Option, .caption = "This shipper only."},
+        {.name = "eLot", .kind = ControlKind::Entry, .caption = "LOT#", .maxLength = 5},
+        {.name = "eAddress", .kind = ControlKind::TypedChoice, .caption = "To:", .entries = {"a@b.c", "d@e.f"}},
+        {.name = "eOwner",
+         .kind = ControlKind::Lookup,
+         .caption = "For",
+         .lookup = {.dataset = "carriers", .field = "ACarrier", .title = "Carrier's Name"}},
+        {.name = "btnOk", .kind = ControlKind::Button, .caption = "OK", .autoDefault = true},
+    };
+    return controls;
+}
+
+TEST_F(FormBuilding, UnboundKindsShowTheirDeclarationAndWriteNoField) {
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    b.addRows(layout, unboundControls());
+    ASSERT_TRUE(activate(form));
+
+    auto* heading = qobject_cast<QLabel*>(b.control("lblHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), "Pick the copies.");
+    auto* copies = qobject_cast<QSpinBox*>(b.control("eCopies"));
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->minimum(), 1);
+    EXPECT_EQ(copies->maximum(), 6);
+    EXPECT_EQ(copies->toolTip(), "How many");
+    EXPECT_EQ(qobject_cast<QLabel*>(layout->labelForField(copies))->text(), "Copies:");
+    auto* only = qobject_cast<QCheckBox*>(b.control("chkOnly"));
+    ASSERT_NE(only, nullptr);
+    EXPECT_STREQ(only->metaObject()->className(), "QCheckBox");
+    EXPECT_EQ(only->text(), "This shipper only.");
+    auto* lot = qobject_cast<QLineEdit*>(b.control("eLot"));
+    ASSERT_NE(lot, nullptr);
+    EXPECT_STREQ(lot->metaObject()->className(), "QLineEdit");
+    EXPECT_EQ(lot->maxLength(), 5);
+    auto* address = qobject_cast<QComboBox*>(b.control("eAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->isEditable());
+    EXPECT_EQ(address->count(), 2);
+    auto* owner = static_cast<ui::LookupCombo*>(b.control("eOwner"));
+    EXPECT_EQ(owner->lookup().title, "Carrier's Name");
+    EXPECT_EQ(owner->currentText(), "") << "bound to no field of the bill";
+    EXPECT_TRUE(static_cast<QPushButton*>(b.control("btnOk"))->autoDefault());
+
+    // A click ticks the option and keeps it ticked; typing stays in the box.
+    only->click();
+    EXPECT_TRUE(only->isChecked());
+    lot->setFocus();
+    QTest::keyClicks(lot, "lot-1234");
+    EXPECT_EQ(lot->text(), "lot-1");
+    copies->setValue(3);
+    EXPECT_EQ(copies->value(), 3);
+    EXPECT_FALSE(heads->isEditing()) << "no control of these is bound to the bill";
 }
 
 TEST_F(FormBuilding, TheTypedLimitIsTheSmallerOfDeclarationAndField) {
