@@ -5,6 +5,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 #include "platform/ui/menu.h"
@@ -40,6 +41,21 @@ void storeStatementFont(const QFont& font) {
     kStatementFont.set(font.toString());
 }
 
+namespace {
+
+// The screen's controls, in focus order; the caution's text is the screen's own (kCaution).
+const QVector<ui::ControlDecl>& controls() {
+    using K = ui::ControlKind;
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "lblCaution", .kind = K::Text},
+        {.name = "erecmemo", .kind = K::Memo, .field = "lrecmemo"},
+        {.name = "btnClose", .kind = K::Button, .caption = "Close", .autoDefault = true},
+    };
+    return list;
+}
+
+}  // namespace
+
 Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
     : QDialog(parent), context_(context), dm_(*context.dm), rules_(*context.dm, *context.messages) {
     setObjectName(QStringLiteral("fmlegal"));
@@ -62,19 +78,18 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
                                  .withCheck()}),
                 ui::helpMenu(context_.help, context_.about)});
 
-    auto* caution = new QLabel(kCaution, this);
-    caution->setObjectName(QStringLiteral("lblCaution"));
+    ui::FormBuilder builder(this, &dm_.dblegl);
+    for (const ui::ControlDecl& c : controls()) builder.build(c);
+    auto* caution = static_cast<QLabel*>(builder.control(QStringLiteral("lblCaution")));
+    caution->setText(kCaution);
     caution->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     caution->setWordWrap(true);
     outer->addWidget(caution);
-    memo_ = new ui::DbMemo(this);
-    memo_->setObjectName(QStringLiteral("erecmemo"));
+    memo_ = static_cast<ui::DbMemo*>(builder.control(QStringLiteral("erecmemo")));
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setDataField(&dm_.dblegl, QStringLiteral("lrecmemo"));
     outer->addWidget(memo_, 1);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    QWidget* close = builder.control(QStringLiteral("btnClose"));
+    connect(static_cast<QPushButton*>(close), &QPushButton::clicked, this, &QDialog::accept);
     outer->addWidget(close, 0, Qt::AlignRight);
 
     ui::FormBehaviour::setMessageService(this, context_.messages);
