@@ -2,11 +2,11 @@
 
 #include "ladex/setup/trackinglink.h"
 #include "ladex/startup/tdm.h"
-#include "platform/ui/dbcheckbox.h"
-#include "platform/ui/dbedit.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,6 +24,60 @@ namespace {
 
 const QString kPosition = QStringLiteral("ATrackProPosition");
 
+using K = ui::ControlKind;
+
+const QVector<ui::ControlDecl>& heading() {
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "lblTitle", .kind = K::Text, .caption = "Email Tracking Link Setup:"},
+        {.name = "lblExplain",
+         .kind = K::Text,
+         .caption = "Use the different parts below to create the Carriers Tracking link formula to be included in "
+                    "the email to Consignee:"},
+    };
+    return list;
+}
+
+// The formula's rows; the position is kept by the screen (the spin box writes the carrier itself).
+const QVector<ui::ControlDecl>& rows() {
+    auto part = [](const char* name, const char* field, const char* caption, const char* hint) {
+        return ui::ControlDecl{.name = name, .field = field, .caption = caption, .hint = hint, .focusColour = true};
+    };
+    static const QVector<ui::ControlDecl> list = {
+        part("eTrackingPart1", "ATrackA1",
+             "Tracking Link Part 1:", "Part 1 of tracking link - see help for more information."),
+        part("eTrackingPart2", "ATrackA2", "Tracking Link Part 2:", "Part 2 of tracking link."),
+        part("eTrackingPart3", "ATrackA3", "Tracking Link Part 3:", "Part 3 of tracking link."),
+        part("eTrackingPart4", "ATrackA4", "Tracking Link Part 4:", "Part 4 of tracking link."),
+        part("eTrackingPart5", "ATrackA5", "Tracking Link Part 5:", "Part 5 of tracking link."),
+        {.name = "eProPosition",
+         .kind = K::Spin,
+         .caption = "Position Pro# After Part#:",
+         .hint = "Position to place Pro#",
+         .focusColour = true,
+         .minimum = 1,
+         .maximum = 5},
+        {.name = "eStripDashes",
+         .kind = K::Check,
+         .field = "ATrackStripDash",
+         .caption = "Strip Dashes from Pro#:",
+         .hint = "Strip the Dashes from the Pro# if there are any while creating the Tracking Link.",
+         .focusColour = true},
+    };
+    return list;
+}
+
+const QVector<ui::ControlDecl>& bottom() {
+    static const QVector<ui::ControlDecl> list = {
+        {.name = "lbllink", .kind = K::Text},
+        {.name = "btnClose", .kind = K::Button, .caption = "Close"},
+        {.name = "btnRefresh",
+         .kind = K::Button,
+         .caption = "Refresh",
+         .hint = "Refresh the link with any new values entered."},
+    };
+    return list;
+}
+
 }  // namespace
 
 QStringList TfmEmailTrackingLink::focusOrder() {
@@ -38,46 +92,28 @@ TfmEmailTrackingLink::TfmEmailTrackingLink(TDM& dm, ui::MessageService& messages
     tables::Dataset& carriers = dm_.dbCarrier;
 
     auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Email Tracking Link Setup:"), this);
+    ui::FormBuilder builder(this, &carriers);
+    for (const ui::ControlDecl& c : heading()) builder.build(c);
+    auto* title = static_cast<QLabel*>(builder.control(QStringLiteral("lblTitle")));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     outer->addWidget(title);
-    auto* explain = new QLabel(QStringLiteral("Use the different parts below to create the Carriers Tracking link "
-                                              "formula to be included in the email to Consignee:"),
-                               this);
+    auto* explain = static_cast<QLabel*>(builder.control(QStringLiteral("lblExplain")));
     explain->setWordWrap(true);
     outer->addWidget(explain);
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     outer->addLayout(form);
-    for (int n = 1; n <= 5; ++n) {
-        auto* e = new ui::DbEdit(this);
-        e->setUpperCase(false);
-        e->setDataField(&carriers, QStringLiteral("ATrackA%1").arg(n));
-        e->setObjectName(QStringLiteral("eTrackingPart%1").arg(n));
-        e->setToolTip(n == 1 ? QStringLiteral("Part 1 of tracking link - see help for more information.")
-                             : QStringLiteral("Part %1 of tracking link.").arg(n));
-        form->addRow(QStringLiteral("Tracking Link Part %1:").arg(n), e);
-        parts_ << e;
-    }
-    position_ = new QSpinBox(this);
-    position_->setObjectName(QStringLiteral("eProPosition"));
-    position_->setRange(1, 5);
+    builder.addRows(form, rows());
+    for (int n = 1; n <= 5; ++n) parts_ << builder.control(QStringLiteral("eTrackingPart%1").arg(n));
+    position_ = static_cast<QSpinBox*>(builder.control(QStringLiteral("eProPosition")));
     position_->setMaximumWidth(position_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6);
-    position_->setToolTip(QStringLiteral("Position to place Pro#"));
-    form->addRow(QStringLiteral("Position Pro# After Part#:"), position_);
-    auto* strip = new ui::DbCheckBox(this);
-    strip->setDataField(&carriers, QStringLiteral("ATrackStripDash"));
-    strip->setObjectName(QStringLiteral("eStripDashes"));
-    strip->setToolTip(
-        QStringLiteral("Strip the Dashes from the Pro# if there are any while creating the Tracking Link."));
-    strip_ = strip;
-    form->addRow(QStringLiteral("Strip Dashes from Pro#:"), strip_);
+    strip_ = static_cast<QCheckBox*>(builder.control(QStringLiteral("eStripDashes")));
 
-    link_ = new QLabel(this);
-    link_->setObjectName(QStringLiteral("lbllink"));
+    for (const ui::ControlDecl& c : bottom()) builder.build(c);
+    link_ = static_cast<QLabel*>(builder.control(QStringLiteral("lbllink")));
     link_->setAutoFillBackground(true);
     QPalette yellow = link_->palette();
     yellow.setColor(QPalette::Window, Qt::yellow);
@@ -91,20 +127,14 @@ TfmEmailTrackingLink::TfmEmailTrackingLink(TDM& dm, ui::MessageService& messages
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
     buttons->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    close->setAutoDefault(false);
+    auto* close = static_cast<QPushButton*>(builder.control(QStringLiteral("btnClose")));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("btnRefresh"));
-    refresh->setToolTip(QStringLiteral("Refresh the link with any new values entered."));
-    refresh->setAutoDefault(false);
+    auto* refresh = static_cast<QPushButton*>(builder.control(QStringLiteral("btnRefresh")));
     connect(refresh, &QPushButton::clicked, this, &TfmEmailTrackingLink::prccreatelinklabel);
     buttons->addWidget(refresh);
     buttons->addWidget(close);
 
-    for (QWidget* w : QList<QWidget*>{close, refresh, position_, strip_, link_}) controls_.insert(w->objectName(), w);
-    for (QWidget* w : parts_) controls_.insert(w->objectName(), w);
+    controls_ = builder.controls();
     const QStringList order = focusOrder();
     for (int i = 1; i < order.size(); ++i) setTabOrder(controls_.value(order[i - 1]), controls_.value(order[i]));
 
@@ -130,9 +160,6 @@ TfmEmailTrackingLink::TfmEmailTrackingLink(TDM& dm, ui::MessageService& messages
         if (field.isEmpty() || field.compare(kPosition, Qt::CaseInsensitive) == 0) loadPosition();
     });
 
-    for (QWidget* w : parts_) ui::FormBehaviour::focusColourIn(w);
-    ui::FormBehaviour::focusColourIn(position_);
-    ui::FormBehaviour::focusColourIn(strip_);
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::setMessageService(this, &messages_);
     resize(620, 420);
