@@ -3,6 +3,7 @@
 #include "common/labelstocks.h"
 #include "ladex/labels/labelinputs.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 #include "platform/ui/menu.h"
@@ -22,14 +23,32 @@ namespace ladex::labels {
 
 namespace {
 
-QSpinBox* spin(const char* name, int maximum, int minimum) {
-    auto* s = new QSpinBox;
-    s->setObjectName(QString::fromLatin1(name));
-    s->setRange(minimum, maximum);
-    s->setSingleStep(1);
-    // An emptied box takes the nearest bound.
-    s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    return s;
+// The form's controls; the captions of the carton row stand beside its boxes.
+const QVector<ui::ControlDecl>& controls() {
+    using K = ui::ControlKind;
+    auto text = [](const char* name, const char* caption) {
+        return ui::ControlDecl{.name = name, .kind = K::Text, .caption = caption};
+    };
+    auto spin = [](const char* name, int minimum, int maximum) {
+        return ui::ControlDecl{.name = name, .kind = K::Spin, .minimum = minimum, .maximum = maximum};
+    };
+    static const QVector<ui::ControlDecl> list = {
+        text("lblHeading", "Please select the number of labels to print."),
+        text("lblPrinterTypeCaption", "Printer type:"),
+        text("lblPrinterType", ""),
+        spin("eNoLabels", 1, 99),
+        text("lblNoLabels", "Enter the number of labels to print."),
+        text("lblPrintedOn", "Printed on labels"),
+        text("lblTotalCtns", "Total Ctns:"),
+        spin("e5165totalctns", 0, 999),
+        text("lblSkid", "Skid:"),
+        spin("e5165skid1", 0, 999),
+        text("lblSkidOf", "of"),
+        spin("e5165skid2", 0, 999),
+        {.name = "btnPrint", .kind = K::Button, .caption = "Print", .autoDefault = true},
+        {.name = "btnClose", .kind = K::Button, .caption = "Close", .autoDefault = true},
+    };
+    return list;
 }
 
 }  // namespace
@@ -55,25 +74,28 @@ TfmNoLabels::TfmNoLabels(TDM& dm, std::function<QStringList()> toBlock, QWidget*
                                               [this] { emit aboutRequested(); })})});
     for (const char* name : {"Print1", "Exit1", "Help2", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
-    auto* heading = new QLabel(QStringLiteral("Please select the number of labels to print."));
+    ui::FormBuilder builder(this, nullptr);
+    for (const ui::ControlDecl& c : controls()) builder.build(c);
+    auto text = [&builder](const char* name) { return static_cast<QLabel*>(builder.control(QLatin1String(name))); };
+    auto spin = [&builder](const char* name) {
+        auto* s = static_cast<QSpinBox*>(builder.control(QLatin1String(name)));
+        // An emptied box takes the nearest bound.
+        s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        return s;
+    };
+    QLabel* heading = text("lblHeading");
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    lblPrinterType_ = new QLabel;
-    lblPrinterType_->setObjectName(QStringLiteral("lblPrinterType"));
+    lblPrinterType_ = text("lblPrinterType");
     lblPrinterType_->setFont(bold);
     lblPrinterType_->setStyleSheet(QStringLiteral("color: yellow; background-color: navy; padding: 2px;"));
-    eNoLabels_ = spin("eNoLabels", 99, 1);
-    totalCtns_ = spin("e5165totalctns", 999, 0);
-    skid1_ = spin("e5165skid1", 999, 0);
-    skid2_ = spin("e5165skid2", 999, 0);
-
-    btnPrint_ = new QPushButton(QStringLiteral("Print"));
-    btnPrint_->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint_->setAutoDefault(true);
-    btnClose_ = new QPushButton(QStringLiteral("Close"));
-    btnClose_->setObjectName(QStringLiteral("btnClose"));
-    btnClose_->setAutoDefault(true);
+    eNoLabels_ = spin("eNoLabels");
+    totalCtns_ = spin("e5165totalctns");
+    skid1_ = spin("e5165skid1");
+    skid2_ = spin("e5165skid2");
+    btnPrint_ = static_cast<QPushButton*>(builder.control(QStringLiteral("btnPrint")));
+    btnClose_ = static_cast<QPushButton*>(builder.control(QStringLiteral("btnClose")));
     connect(btnPrint_, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -81,13 +103,13 @@ TfmNoLabels::TfmNoLabels(TDM& dm, std::function<QStringList()> toBlock, QWidget*
     layout->setMenuBar(bar);
     layout->addWidget(heading);
     auto* type = new QHBoxLayout;
-    type->addWidget(new QLabel(QStringLiteral("Printer type:")));
+    type->addWidget(text("lblPrinterTypeCaption"));
     type->addWidget(lblPrinterType_);
     type->addStretch(1);
     layout->addLayout(type);
     auto* count = new QHBoxLayout;
     count->addWidget(eNoLabels_);
-    count->addWidget(new QLabel(QStringLiteral("Enter the number of labels to print.")));
+    count->addWidget(text("lblNoLabels"));
     count->addStretch(1);
     layout->addLayout(count);
 
@@ -95,12 +117,12 @@ TfmNoLabels::TfmNoLabels(TDM& dm, std::function<QStringList()> toBlock, QWidget*
     cartonRow_->setObjectName(QStringLiteral("pnlCartons"));
     auto* cartons = new QHBoxLayout(cartonRow_);
     cartons->setContentsMargins(0, 0, 0, 0);
-    cartons->addWidget(new QLabel(QStringLiteral("Printed on labels")));
-    cartons->addWidget(new QLabel(QStringLiteral("Total Ctns:")));
+    cartons->addWidget(text("lblPrintedOn"));
+    cartons->addWidget(text("lblTotalCtns"));
     cartons->addWidget(totalCtns_);
-    cartons->addWidget(new QLabel(QStringLiteral("Skid:")));
+    cartons->addWidget(text("lblSkid"));
     cartons->addWidget(skid1_);
-    cartons->addWidget(new QLabel(QStringLiteral("of")));
+    cartons->addWidget(text("lblSkidOf"));
     cartons->addWidget(skid2_);
     cartons->addStretch(1);
     layout->addWidget(cartonRow_);
