@@ -5,8 +5,10 @@
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/placementstore.h"
 
 #include <QAction>
@@ -36,25 +38,50 @@ ui::PlacementKeys selDateKeys() {
     return keys;
 }
 
-ui::LookupCombo* lookup(tables::Dataset& ds, const QString& field, const QString& title, bool upper) {
-    auto* combo = new ui::LookupCombo;
-    ui::LookupSetup setup;
-    setup.dataset = &ds;
-    setup.field = field;
-    setup.title = title;
-    combo->setLookup(setup);
-    combo->setUpperCase(upper);
-    return combo;
+// The form's inputs, labels and buttons; which of them show is arranged for the report on show.
+// The look-ups only offer their lists: none is bound to a field.
+const QVector<ui::ControlDecl>& controls() {
+    using K = ui::ControlKind;
+    auto text = [](const char* name, const char* caption) {
+        return ui::ControlDecl{.name = name, .kind = K::Text, .caption = caption};
+    };
+    auto lookup = [](const char* name, const char* dataset, const char* field, const char* title, bool upper) {
+        return ui::ControlDecl{.name = name,
+                               .kind = K::Lookup,
+                               .upperCase = upper,
+                               .lookup = {.dataset = dataset, .field = field, .title = title}};
+    };
+    auto button = [](const char* name, const char* caption) {
+        return ui::ControlDecl{.name = name, .kind = K::Button, .caption = caption, .autoDefault = true};
+    };
+    static const QVector<ui::ControlDecl> list = {
+        text("lblReport", ""),
+        text("lblPeriod", "Please select valid date range for report."),
+        text("lblFrom", "From"),
+        text("lblTo", "To"),
+        {.name = "eDateFrom", .kind = K::Date},
+        {.name = "eDateTo", .kind = K::Date},
+        text("lblFor", "For"),
+        lookup("eShipperName", "carriers", "ACarrier", "Carrier's Name", true),
+        text("lblLot", "LOT#"),
+        {.name = "elotno", .kind = K::Entry},
+        text("lblProductID", ""),
+        lookup("eproductcode", "products", "DProdId", "Product ID", false),
+        lookup("eproductdesc", "products", "DDesc", "Description", false),
+        text("lblConsignee", " Consignee:"),
+        lookup("eConsignedto", "consignees", "BConsigned", "Consignee", true),
+        {.name = "chkselectedshipperonly",
+         .kind = K::Option,
+         .caption = "Report for Selected Shipper Only.",
+         .hint = "When checked, will process the current selected shipper only."},
+        button("btnPrint", "Print"),
+        button("btnexcel", "Excel"),
+        button("btnClose", "Close"),
+    };
+    return list;
 }
 
 }  // namespace
-
-template <typename W>
-W* Tfmseldate::add(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    controls_.insert(widget->objectName(), widget);
-    return widget;
-}
 
 Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool preview, QWidget* parent)
     : QDialog(parent), dm_(dm), state_(state), code_(code), preview_(preview), runner_(dm, state) {
@@ -64,24 +91,32 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool p
     setWindowTitle(QStringLiteral("Select a Valid Date Range"));
 
     auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QAction* close = file->addAction(QStringLiteral("&Close"));
-    close->setObjectName(QStringLiteral("Exit1"));
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = help->addAction(QStringLiteral("&Help"));
-    helpItem->setObjectName(QStringLiteral("Help1"));
-    QAction* about = help->addAction(QStringLiteral("&About..."));
-    about->setObjectName(QStringLiteral("About1"));
+    QHash<QString, QAction*> items;
     // No help viewer and no about box of this form exist: both items, and so their menu, stay hidden.
-    for (QAction* a : {helpItem, about}) {
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
-    help->menuAction()->setVisible(false);
-    actions_ << close << helpItem << about;
+    ui::MenuBuilder(*this, items, ui::MenuBuilder::Keys::MenuBar)
+        .build(bar,
+               {ui::submenu({}, QStringLiteral("&File"),
+                            {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
+                ui::submenu({}, QStringLiteral("&Help"),
+                            {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                             ui::command(QStringLiteral("About1"), QStringLiteral("&About...")).hiddenAndDisabled()})
+                    .hidden()});
+    for (const char* name : {"Exit1", "Help1", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
-    lblReport_ = add(new QLabel(reports::reportTitle(code_, preview_)), "lblReport");
+    ui::FormBuilder builder(this, nullptr, [&dm](QLatin1StringView name) -> tables::Dataset* {
+        if (name == QLatin1StringView("carriers")) return &dm.dbCarrier;
+        if (name == QLatin1StringView("products")) return &dm.dbDesc;
+        if (name == QLatin1StringView("consignees")) return &dm.dbConsigned;
+        return nullptr;
+    });
+    for (const ui::ControlDecl& c : controls()) builder.build(c);
+    controls_ = builder.controls();
+    auto text = [this](const char* name) { return static_cast<QLabel*>(control(QLatin1String(name))); };
+    auto lookup = [this](const char* name) { return static_cast<ui::LookupCombo*>(control(QLatin1String(name))); };
+    auto button = [this](const char* name) { return static_cast<QPushButton*>(control(QLatin1String(name))); };
+
+    lblReport_ = text("lblReport");
+    lblReport_->setText(reports::reportTitle(code_, preview_));
     lblReport_->setAlignment(Qt::AlignCenter);
     lblReport_->setAutoFillBackground(true);
     QPalette yellow = lblReport_->palette();
@@ -92,32 +127,25 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool p
     big.setPointSizeF(big.pointSizeF() + 2);
     lblReport_->setFont(big);
 
-    auto* period = add(new QLabel(QStringLiteral("Please select valid date range for report.")), "lblPeriod");
-    auto* lblFrom = add(new QLabel(QStringLiteral("From")), "lblFrom");
-    auto* lblTo = add(new QLabel(QStringLiteral("To")), "lblTo");
-    eDateFrom_ = add(new ui::DbDateEdit, "eDateFrom");
-    eDateTo_ = add(new ui::DbDateEdit, "eDateTo");
-    auto* lblFor = add(new QLabel(QStringLiteral("For")), "lblFor");
-    eShipperName_ =
-        add(lookup(dm.dbCarrier, QStringLiteral("ACarrier"), QStringLiteral("Carrier's Name"), true), "eShipperName");
-    auto* lblLot = add(new QLabel(QStringLiteral("LOT#")), "lblLot");
-    elotno_ = add(new QLineEdit, "elotno");
-    auto* lblProductID = add(new QLabel, "lblProductID");
-    eproductcode_ =
-        add(lookup(dm.dbDesc, QStringLiteral("DProdId"), QStringLiteral("Product ID"), false), "eproductcode");
-    eproductdesc_ =
-        add(lookup(dm.dbDesc, QStringLiteral("DDesc"), QStringLiteral("Description"), false), "eproductdesc");
-    auto* lblConsignee = add(new QLabel(QStringLiteral(" Consignee:")), "lblConsignee");
-    eConsignedto_ =
-        add(lookup(dm.dbConsigned, QStringLiteral("BConsigned"), QStringLiteral("Consignee"), true), "eConsignedto");
-    chkselectedshipperonly_ =
-        add(new QCheckBox(QStringLiteral("Report for Selected Shipper Only.")), "chkselectedshipperonly");
-    chkselectedshipperonly_->setToolTip(
-        QStringLiteral("When checked, will process the current selected shipper only."));
+    eDateFrom_ = static_cast<ui::DbDateEdit*>(control(QStringLiteral("eDateFrom")));
+    eDateTo_ = static_cast<ui::DbDateEdit*>(control(QStringLiteral("eDateTo")));
+    eShipperName_ = lookup("eShipperName");
+    elotno_ = static_cast<QLineEdit*>(control(QStringLiteral("elotno")));
+    eproductcode_ = lookup("eproductcode");
+    eproductdesc_ = lookup("eproductdesc");
+    eConsignedto_ = lookup("eConsignedto");
+    chkselectedshipperonly_ = static_cast<QCheckBox*>(control(QStringLiteral("chkselectedshipperonly")));
     chkselectedshipperonly_->setChecked(true);
-    btnPrint_ = add(new QPushButton(QStringLiteral("Print")), "btnPrint");
-    btnexcel_ = add(new QPushButton(QStringLiteral("Excel")), "btnexcel");
-    btnClose_ = add(new QPushButton(QStringLiteral("Close")), "btnClose");
+    btnPrint_ = button("btnPrint");
+    btnexcel_ = button("btnexcel");
+    btnClose_ = button("btnClose");
+    QLabel* period = text("lblPeriod");
+    QLabel* lblFrom = text("lblFrom");
+    QLabel* lblTo = text("lblTo");
+    QLabel* lblFor = text("lblFor");
+    QLabel* lblLot = text("lblLot");
+    QLabel* lblProductID = text("lblProductID");
+    QLabel* lblConsignee = text("lblConsignee");
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
@@ -143,10 +171,7 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool p
     layout->addWidget(chkselectedshipperonly_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {btnPrint_, btnexcel_, btnClose_}) {
-        b->setAutoDefault(true);
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {btnPrint_, btnexcel_, btnClose_}) buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(btnPrint_, &QPushButton::clicked, this, &Tfmseldate::btnPrintClick);

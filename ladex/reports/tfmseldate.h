@@ -71,8 +71,6 @@ protected:
 private:
     void runOnce(reports::Output output);
     bool productIds() const;
-    template <typename W>
-    W* add(W* widget, const char* name);
 
     TDM& dm_;
     ProgramState& state_;
