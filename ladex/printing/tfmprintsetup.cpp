@@ -3,6 +3,8 @@
 #include "common/codes.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
+#include "platform/ui/formbuilder.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 
@@ -28,6 +30,34 @@ QString fieldOf(tables::Dataset& ds, QLatin1StringView field) {
     return ds.isOpen() ? ds.asString(QString(field)) : QString();
 }
 
+// The dialog's controls, in focus order; the mode of each showing decides which buttons show.
+const QVector<ui::ControlDecl>& controls() {
+    using K = ui::ControlKind;
+    auto text = [](const char* name, const char* caption, bool visible) {
+        return ui::ControlDecl{.name = name, .kind = K::Text, .caption = caption, .visible = visible};
+    };
+    auto button = [](const char* name, const char* caption, const char* hint, bool visible) {
+        return ui::ControlDecl{.name = name, .kind = K::Button, .caption = caption, .hint = hint, .visible = visible};
+    };
+    static const QVector<ui::ControlDecl> list = {
+        text("Label2", "Select the Number of BOL Sheets Needed.", true),
+        text("Label1", "Number of BOL Sheets to  Print:", true),
+        {.name = "SpinEdit1", .kind = K::Spin, .minimum = 1, .maximum = 6},
+        button("btnPrintBOL", "Print", "Print Bill", true),
+        button("btnemail1", "E-Mail Bill", "Email Bill", true),
+        button("btnPrint2File", "Print 2 PDF", "Create PDF of Bill", true),
+        button("btnBatchPrint", "Batch Print", "This button will print all the BOL's marked for Batch Printing.",
+               false),
+        button("btnemail2", "Send Email", "Send Email", false),
+        button("btnCancel", "Cancel", "Cancel and Close screen.", true),
+        text("lblemail", "Enter E-mail address to send this Bill to::", false),
+        {.name = "eemailaddress", .kind = K::TypedChoice, .visible = false},
+        text("lblprintmsg", "Sending Email - Please wait....", false),
+        text("lblBlindShipment", "Blind Shipment Bill of Lading is about to print !", false),
+    };
+    return list;
+}
+
 }  // namespace
 
 Tfmprintsetup::Tfmprintsetup(TDM& dm, ProgramState& state, ui::MessageService& messages, QWidget* parent)
@@ -43,113 +73,77 @@ Tfmprintsetup::Tfmprintsetup(TDM& dm, ProgramState& state, ui::MessageService& m
 
 Tfmprintsetup::~Tfmprintsetup() = default;
 
-QPushButton* Tfmprintsetup::button(const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    controls_.insert(b->objectName(), b);
-    return b;
-}
-
-QLabel* Tfmprintsetup::label(const char* name, const QString& caption) {
-    auto* l = new QLabel(caption, this);
-    l->setObjectName(QString::fromLatin1(name));
-    controls_.insert(l->objectName(), l);
-    return l;
-}
-
-QAction* Tfmprintsetup::item(QMenu* menu, const char* name, const QString& caption) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    actions_.insert(a->objectName(), a);
-    return a;
-}
-
 void Tfmprintsetup::build() {
     auto* menuBar = new QMenuBar(this);
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    // "&&" shows one "&".
-    connect(item(file, "PrintTermsConditions1", QStringLiteral("Print Terms && Conditions Document")),
-            &QAction::triggered, this, [this] { PrintTermsConditions1Click(); });
-    QAction* blind =
-        item(file, "SelectBlindShipmentBOL1", QStringLiteral("Select a Blind Shipment Bill of Lading to print."));
-    blind->setCheckable(true);
-    connect(blind, &QAction::triggered, this, [this] { SelectBlindShipmentBOL1Click(); });
-    connect(item(file, "PrintBOL1", QStringLiteral("Print Bill of Lading")), &QAction::triggered, this,
-            [this] { BitBtn1Click(); });
-    connect(item(file, "SendBillofLadingviaEmail1", QStringLiteral("Send Bill of Lading via Email")),
-            &QAction::triggered, this, [this] { btnemail1Click(); });
-    connect(item(file, "PrintBOL2PDFFile1", QStringLiteral("Print BOL 2 PDF File")), &QAction::triggered, this,
-            [this] { btnPrint2FileClick(); });
-    file->addSeparator();
-    connect(item(file, "Close1", QStringLiteral("&Close")), &QAction::triggered, this, [this] { Close1Click(); });
-    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
-    // Help has no pages here; the item stays hidden.
-    item(help, "Help1", QStringLiteral("Help"))->setVisible(false);
-    connect(item(help, "About1", QStringLiteral("About...")), &QAction::triggered, this, [this] {
-        if (about_) about_();
-    });
+    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar)
+        .build(
+            menuBar,
+            {ui::submenu({}, QStringLiteral("&File"),
+                         // "&&" shows one "&".
+                         {ui::command(QStringLiteral("PrintTermsConditions1"),
+                                      QStringLiteral("Print Terms && Conditions Document"),
+                                      [this] { PrintTermsConditions1Click(); }),
+                          ui::command(QStringLiteral("SelectBlindShipmentBOL1"),
+                                      QStringLiteral("Select a Blind Shipment Bill of Lading to print."),
+                                      [this] { SelectBlindShipmentBOL1Click(); })
+                              .withCheck(),
+                          ui::command(QStringLiteral("PrintBOL1"), QStringLiteral("Print Bill of Lading"),
+                                      [this] { BitBtn1Click(); }),
+                          ui::command(QStringLiteral("SendBillofLadingviaEmail1"),
+                                      QStringLiteral("Send Bill of Lading via Email"), [this] { btnemail1Click(); }),
+                          ui::command(QStringLiteral("PrintBOL2PDFFile1"), QStringLiteral("Print BOL 2 PDF File"),
+                                      [this] { btnPrint2FileClick(); }),
+                          ui::separator(),
+                          ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { Close1Click(); })}),
+             // Help has no pages here; the item stays hidden.
+             ui::submenu({}, QStringLiteral("&Help"),
+                         {ui::command(QStringLiteral("Help1"), QStringLiteral("Help")).hidden(),
+                          ui::command(QStringLiteral("About1"), QStringLiteral("About..."), [this] {
+                              if (about_) about_();
+                          })})});
+
+    ui::FormBuilder builder(this, nullptr);
+    for (const ui::ControlDecl& c : controls()) builder.build(c);
+    controls_ = builder.controls();
+    auto button = [this](const char* name, void (Tfmprintsetup::*handler)()) {
+        auto* b = static_cast<QPushButton*>(control(QString::fromLatin1(name)));
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
 
     auto* top = new QVBoxLayout(this);
     top->setMenuBar(menuBar);
-    top->addWidget(label("Label2", QStringLiteral("Select the Number of BOL Sheets Needed.")));
+    top->addWidget(control(QStringLiteral("Label2")));
     auto* copies = new QHBoxLayout;
-    copies->addWidget(label("Label1", QStringLiteral("Number of BOL Sheets to  Print:")));
-    spin_ = new QSpinBox(this);
-    spin_->setObjectName(QStringLiteral("SpinEdit1"));
-    spin_->setRange(1, 6);
+    copies->addWidget(control(QStringLiteral("Label1")));
+    spin_ = static_cast<QSpinBox*>(control(QStringLiteral("SpinEdit1")));
     spin_->setValue(4);
     spin_->installEventFilter(this);
     connect(spin_, &QSpinBox::valueChanged, this, [this](int value) { rules_.typeCopies(value); });
-    controls_.insert(spin_->objectName(), spin_);
     copies->addWidget(spin_);
     copies->addStretch();
     top->addLayout(copies);
 
     auto* buttons = new QGridLayout;
-    QPushButton* print = button("btnPrintBOL", QStringLiteral("Print"), QStringLiteral("Print Bill"));
-    connect(print, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    QPushButton* email = button("btnemail1", QStringLiteral("E-Mail Bill"), QStringLiteral("Email Bill"));
-    connect(email, &QPushButton::clicked, this, [this] { btnemail1Click(); });
-    QPushButton* pdf = button("btnPrint2File", QStringLiteral("Print 2 PDF"), QStringLiteral("Create PDF of Bill"));
-    connect(pdf, &QPushButton::clicked, this, [this] { btnPrint2FileClick(); });
-    QPushButton* batch = button("btnBatchPrint", QStringLiteral("Batch Print"),
-                                QStringLiteral("This button will print all the BOL's marked for Batch Printing."));
-    batch->setVisible(false);
-    connect(batch, &QPushButton::clicked, this, [this] { btnBatchPrintClick(); });
-    QPushButton* send = button("btnemail2", QStringLiteral("Send Email"), QStringLiteral("Send Email"));
-    send->setVisible(false);
-    connect(send, &QPushButton::clicked, this, [this] { btnemail2Click(); });
-    QPushButton* cancel = button("btnCancel", QStringLiteral("Cancel"), QStringLiteral("Cancel and Close screen."));
-    connect(cancel, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    buttons->addWidget(print, 0, 0);
-    buttons->addWidget(batch, 0, 0);
-    buttons->addWidget(email, 0, 1);
-    buttons->addWidget(send, 0, 1);
-    buttons->addWidget(pdf, 0, 2);
-    buttons->addWidget(cancel, 0, 3);
+    // Batch Print shares its place with Print, Send Email with E-Mail Bill: one of each pair shows.
+    buttons->addWidget(button("btnPrintBOL", &Tfmprintsetup::BitBtn1Click), 0, 0);
+    buttons->addWidget(button("btnBatchPrint", &Tfmprintsetup::btnBatchPrintClick), 0, 0);
+    buttons->addWidget(button("btnemail1", &Tfmprintsetup::btnemail1Click), 0, 1);
+    buttons->addWidget(button("btnemail2", &Tfmprintsetup::btnemail2Click), 0, 1);
+    buttons->addWidget(button("btnPrint2File", &Tfmprintsetup::btnPrint2FileClick), 0, 2);
+    buttons->addWidget(button("btnCancel", &Tfmprintsetup::BitBtn2Click), 0, 3);
     top->addLayout(buttons);
 
-    QLabel* emailLabel = label("lblemail", QStringLiteral("Enter E-mail address to send this Bill to::"));
-    emailLabel->setVisible(false);
-    top->addWidget(emailLabel);
-    address_ = new QComboBox(this);
-    address_->setObjectName(QStringLiteral("eemailaddress"));
-    address_->setEditable(true);
-    address_->setVisible(false);
+    top->addWidget(control(QStringLiteral("lblemail")));
+    address_ = static_cast<QComboBox*>(control(QStringLiteral("eemailaddress")));
     connect(address_, &QComboBox::editTextChanged, this, [this](const QString& text) { rules_.typeAddress(text); });
-    controls_.insert(address_->objectName(), address_);
     top->addWidget(address_);
     const QString yellow = QStringLiteral("QLabel { color: #806000; background: #ffff80; font-weight: bold; }");
-    QLabel* status = label("lblprintmsg", QStringLiteral("Sending Email - Please wait...."));
-    status->setStyleSheet(yellow);
-    status->setVisible(false);
-    top->addWidget(status);
-    QLabel* warning = label("lblBlindShipment", QStringLiteral("Blind Shipment Bill of Lading is about to print !"));
-    warning->setStyleSheet(yellow);
-    warning->setVisible(false);
-    top->addWidget(warning);
+    for (const char* name : {"lblprintmsg", "lblBlindShipment"}) {
+        QWidget* notice = control(QString::fromLatin1(name));
+        notice->setStyleSheet(yellow);
+        top->addWidget(notice);
+    }
 }
 
 void Tfmprintsetup::FormShow(PrintSetupMode mode) {

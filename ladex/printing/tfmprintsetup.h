@@ -89,9 +89,6 @@ private:
     void build();
     // Draws the rules' view on the controls.
     void draw(PrintSetupView view);
-    QPushButton* button(const char* name, const QString& caption, const QString& hint);
-    QLabel* label(const char* name, const QString& caption);
-    QAction* item(QMenu* menu, const char* name, const QString& caption);
 
     TDM& dm_;
     ProgramState& state_;
