@@ -1,4 +1,5 @@
 // ladex: the daily work of the bill-of-lading system.
+#include "ladex/about/tfmaboutbox.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/printing/tfmprintsetup.h"
 #include "ladex/masterdata/masterscreen.h"
@@ -11,6 +12,8 @@
 #include "ladex/setup/tfmshutdown.h"
 #include "ladex/startup/startup.h"
 #include "ladex/startup/tdm.h"
+#include "common/codes.h"
+#include "common/tablecreators.h"
 #include "ladex/startup/tfmlogin.h"
 #include "platform/system/idletime.h"
 #include "platform/system/launcher.h"
@@ -81,6 +84,28 @@ int main(int argc, char** argv) {
                                      .help = help,
                                      .about = about},
                                     &fmmain);
+    // The about box, shown without blocking from every screen's Help menu.
+    ui::QtFolderDialog aboutFolderDialog(&fmmain);
+    ladex::TfmAboutBox fmAboutBox({.dm = &DM,
+                                   .state = &state,
+                                   .messages = &messages,
+                                   .folderDialog = &aboutFolderDialog,
+                                   .createAllTables =
+                                       [&](const QString& folder) {
+                                           common::TableCreators([&](const QString& caption, const QString& text) {
+                                               messages.show(ui::MessageType::Error, text, ui::Button::Ok, caption);
+                                           }).CreateAllTables(folder, state.OverwriteTables);
+                                       },
+                                   .endProgram = [&] { ladex::ProgramShutdown::endProgram(&DM); },
+                                   .mayChangeFolder =
+                                       [&] {
+                                           return !DM.dbsys.isOpen() ||
+                                                  !DM.dbsys.asBool(common::sysflag::kPasswordSecurity) ||
+                                                  state.UserLevel == common::level::kAdministrator;
+                                       }},
+                                  &fmmain);
+    QObject::connect(fmmain.menuItem(QStringLiteral("About2")), &QAction::triggered, &fmAboutBox,
+                     &ladex::TfmAboutBox::showAbout);
     ladex::TfmDspSel fmDspSel({.dm = &DM,
                                .messages = &messages,
                                .showLegal =

@@ -111,7 +111,7 @@ const QStringList& commandsNotBuilt() {
                                    // Setup
                                    "TBItem2",
                                    // Help and the update item
-                                   "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1", "About2",
+                                   "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1",
                                    "mnuupdateavailable"};
     return names;
 }

@@ -29,12 +29,6 @@ namespace {
 const sys::Setting<QString> kDefaultAdminPassword{common::kDefaultAdminPasswordKey,
                                                   QString::fromLatin1(common::kDefaultAdminPassword)};
 
-// A folder holds data files when it has the shippers' table, in whatever letter case another
-// program wrote its name (the table layer opens it so).
-bool holdsDataFiles(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(folder).isDir() && tables::tableExists(folder, QStringLiteral("ctrl"));
-}
-
 // The folder itself when it exists, else its nearest existing parent, else the home folder: a
 // folder dialog opened on a missing folder shows nothing to choose.
 QString existingFolder(const QString& folder) {
@@ -81,6 +75,10 @@ Startup::Startup(ProgramState& state, TDM& dm, StartupServices services)
 }
 
 Startup::~Startup() = default;
+
+bool holdsDataFiles(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir() && tables::tableExists(folder, QStringLiteral("ctrl"));
+}
 
 QString Startup::defaultDataFolder() {
     return QDir(sys::commonDocumentsFolder()).filePath(QStringLiteral("Halvex/Varnel Bill of Lading/data"));

@@ -46,6 +46,10 @@ struct StartupServices {
     std::function<void()> closeLoginForm;
 };
 
+// A folder holds data files when it has the shippers' table, in whatever letter case another
+// program wrote its name (the table layer opens it so).
+bool holdsDataFiles(const QString& folder);
+
 class Startup {
 public:
     enum class Outcome { MainWindow, Login };
