@@ -11,13 +11,13 @@
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmbatchselect.h"
-#include "ladex/printing/batchprint.h"
 #include "ladex/billentry/tfmebolno.h"
-#include "ladex/labels/tfmnolabels.h"
+#include "ladex/labels/labelcommands.h"
+#include "ladex/labels/labelplan.h"
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
-#include "ladex/printing/billemail.h"
+#include "ladex/printing/printcommands.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
 #include "ladex/masterdata/picklistscreens.h"
@@ -82,10 +82,25 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     auto error = [this](const QString& text) { showError(text); };
     reports_ = std::make_unique<ReportCommands>(*this, state_, forwardMessages_, error);
     reports_->setTermsPrinter([this] {
-        if (!printSetup_) return false;
-        printSetup_->printing().printTerms(this);
+        if (!print_->printSetup()) return false;
+        print_->printSetup()->printing().printTerms(this);
         return true;
     });
+    PrintCommands::Window bill;
+    bill.postAndTotal = [this] { return postAndTotal(); };
+    bill.validate = [this] {
+        if (validation_) validation_->prcvaldbolentry();
+        return !state_.EntryInvalid;
+    };
+    bill.setCaption = [this](const QString& caption) { setShipperCaption(caption); };
+    bill.redisplay = [this] { prcSetDisplay(); };
+    print_ = std::make_unique<PrintCommands>(*this, state_, forwardMessages_, std::move(bill));
+    labels_ = std::make_unique<labels::LabelCommands>(
+        *this, forwardMessages_,
+        [this] {
+            return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
+        },
+        [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
     setup_ = std::make_unique<SetupCommands>(
         *this, state_, forwardMessages_, error, [this] { actions_.value(QStringLiteral("Help4"))->trigger(); },
         [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
@@ -94,7 +109,8 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     buildGrid();
     buildButtons();
     connectCommandsNotBuilt(*this, actions_, [this](const QString& caption) { notAvailable(caption); });
-    connectPrintCommands();
+    if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(QStringLiteral("btnPrint"))))
+        connect(b, &QAbstractButton::clicked, this, [this] { print_->PrintButtonClick(); });
     connectBatchAndShipperChange();
     connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
@@ -136,6 +152,12 @@ void Tfmmain::buildMenus() {
     parts.deleteBill = [this] { deleteBill(); };
     parts.batchBill = [this] { batchBill(); };
     parts.statusReset = [this] { resetBillStatus(); };
+    parts.preview = print_->previewItem();
+    parts.emailBill = print_->emailBillItem();
+    parts.printBatched = print_->printBatchedItem();
+    parts.print = print_->printItem();
+    parts.blankForm = print_->blankFormItem();
+    parts.printLabels = labels_->printLabelsItem();
     parts.reports = reports_->menuItems();
     parts.billExport = reports_->exportItem();
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
@@ -432,9 +454,10 @@ void Tfmmain::setDataModule(TDM* dm) {
     dm_->setStatusView(this);
     reports_->setDataModule(dm_);
     setup_->setDataModule(dm_);
+    print_->setDataModule(dm_);
     bindData();
     createBillLogic();
-    createLabelForm();
+    labels_->setDataModule(dm_);
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, billMessages_);
     if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
@@ -1337,67 +1360,15 @@ void Tfmmain::connectLineEntry() {
     lineEntry_ = std::make_unique<LineEntry>(*dm_, state_, *totals_, window);
 }
 
-// ---------------------------------------------------------------- shipping labels
-
-void Tfmmain::createLabelForm() {
-    if (fmNoLabels_ || !dm_) return;
-    fmNoLabels_ = new labels::TfmNoLabels(
-        *dm_,
-        [this] {
-            return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
-        },
-        this);
-    fmNoLabels_->setMessageService(&forwardMessages_);
-    connect(fmNoLabels_, &labels::TfmNoLabels::aboutRequested, this,
-            [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
-    connect(actions_.value(QStringLiteral("PrintLabels1")), &QAction::triggered, this, &Tfmmain::PrintLabels1Click);
-}
-
-void Tfmmain::PrintLabels1Click() {
-    if (fmNoLabels_) fmNoLabels_->showOrRaise();
-}
-
-}  // namespace ladex
-
 // ---------------------------------------------------------------- printing the bill
 
-namespace ladex {
-
-void Tfmmain::connectPrintCommands() {
-    auto on = [this](const char* name, void (Tfmmain::*handler)()) {
-        QAction* a = actions_.value(QString::fromLatin1(name));
-        if (!a) throw std::logic_error(std::string("a print command names no item of the window: ") + name);
-        connect(a, &QAction::triggered, this, handler);
-    };
-    on("Print1", &Tfmmain::PrintButtonClick);
-    on("PrintBatchedBOLs1", &Tfmmain::mnuBatchPrintClick);
-    on("mnuEmailBill", &Tfmmain::mnuEmailBillClick);
-    on("Preview1", &Tfmmain::Preview1Click);
-    on("PrintBlankBOL1", &Tfmmain::PrintBlankBOL1Click);
-    if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(QStringLiteral("btnPrint"))))
-        connect(b, &QAbstractButton::clicked, this, &Tfmmain::PrintButtonClick);
-}
-
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
-    printSetup_ = dialog;
-    if (dialog && dm_) {
-        if (!billEmail_) billEmail_ = std::make_unique<BillEmail>(*dm_, state_, forwardMessages_);
-        billEmail_->attach(*dialog);
-    }
+    print_->setPrintSetup(dialog);
     applyReportElements(display_);
-    // Batch Print of the dialog: the marked bills, then this window back on its shipper.
-    if (dialog)
-        dialog->setBatchPrintHandler([this](Tfmprintsetup& d) {
-            if (!dm_) return;
-            BatchPrint batch(*dm_, state_, messages(), d.printing(), d.bolReport(), d.ppTermsReport());
-            batch.setCaption([this](const QString& caption) { setShipperCaption(caption); });
-            batch.setRedisplay([this] { prcSetDisplay(); });
-            batch.runIn(d);
-        });
 }
 
 void Tfmmain::applyReportElements(const DisplayState& s) {
-    if (!printSetup_) return;
+    if (!print_->printSetup()) return;
     BolChanges changes;
     for (auto it = s.reportElements.cbegin(); it != s.reportElements.cend(); ++it) {
         ElementChange& c = changes[it.key()];
@@ -1406,7 +1377,7 @@ void Tfmmain::applyReportElements(const DisplayState& s) {
         c.left = it.value().left;
         c.top = it.value().top;
     }
-    applyChanges(printSetup_->ppbol(), changes);
+    applyChanges(print_->printSetup()->ppbol(), changes);
 }
 
 bool Tfmmain::postAndTotal() {
@@ -1423,35 +1394,6 @@ bool Tfmmain::postAndTotal() {
         },
         true);
     return ok;
-}
-
-void Tfmmain::PrintButtonClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    if (validation_) validation_->prcvaldbolentry();
-    if (state_.EntryInvalid) return;
-    printSetup_->showModal(PrintSetupMode::Single);
-}
-
-void Tfmmain::mnuBatchPrintClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    printSetup_->showModal(PrintSetupMode::Batch);
-}
-
-void Tfmmain::mnuEmailBillClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    printSetup_->showModal(PrintSetupMode::Email);
-}
-
-void Tfmmain::Preview1Click() {
-    if (!printSetup_ || !postAndTotal()) return;
-    if (validation_) validation_->prcvaldbolentry();
-    if (state_.EntryInvalid) return;
-    printSetup_->printing().preview(this, true);
-}
-
-void Tfmmain::PrintBlankBOL1Click() {
-    if (!printSetup_) return;
-    printSetup_->printing().printBlankForm(this);
 }
 
 }  // namespace ladex

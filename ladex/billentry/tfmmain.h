@@ -46,13 +46,13 @@ class MessageService;
 }  // namespace ui
 
 namespace ladex::labels {
-class TfmNoLabels;
+class LabelCommands;
 }
 
 namespace ladex {
 
 class TfmEmailTrackingLink;
-class BillEmail;
+class PrintCommands;
 
 class BillTotals;
 class HeaderEntry;
@@ -209,17 +209,9 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
     // ---- printing the bill (the print dialog is created at start-up after the data module) ----
+    // The dialog goes to the print commands and takes the display rows of the bill report.
     void setPrintSetup(Tfmprintsetup* dialog);
-    Tfmprintsetup* printSetup() const { return printSetup_; }
-    // The print dialog's e-mail of the bill (made with the dialog).
-    BillEmail* billEmail() const { return billEmail_.get(); }
-    // Print, Print Batched BOL's and Email Bill post the bill, total it and show the print dialog
-    // in its mode (Print validates first); Preview validates and previews; the blank form prints.
-    void PrintButtonClick();
-    void mnuBatchPrintClick();
-    void mnuEmailBillClick();
-    void Preview1Click();
-    void PrintBlankBOL1Click();
+    PrintCommands& printCommands() { return *print_; }
     // ---- the report commands (the Reports menu and the bill export) ----
     ReportCommands& reportCommands() { return *reports_; }
     // ---- the shipper setup and the options screen (created by the program after the data module) ----
@@ -227,11 +219,8 @@ public:
     // `showOptions` answers Setup > "Displayed/Options Fields", after which the display runs again.
     void setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions);
 
-    // ---- shipping labels ----
-    // "Print Shipping Labels" (F9) and its caption "F9 - Print labels": the label form, shown
-    // beside the window or brought to the front. The form exists once the data module is set.
-    void PrintLabels1Click();
-    labels::TfmNoLabels* fmNoLabels() const { return fmNoLabels_; }
+    // ---- shipping labels ("Print Shipping Labels", F9, and the caption "F9 - Print labels") ----
+    labels::LabelCommands& labelCommands() { return *labels_; }
 
 signals:
     // The shipper look-up of the toolbar made another shipper current.
@@ -266,7 +255,6 @@ private:
     void noteUnknown(const QString& name);
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
-    void connectPrintCommands();
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
     // The display rows of the bill report, applied to the print dialog's report.
@@ -345,11 +333,9 @@ private:
     std::unique_ptr<BillSelection> selection_;
     std::unique_ptr<LineEntry> lineEntry_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
-    Tfmprintsetup* printSetup_ = nullptr;
-    labels::TfmNoLabels* fmNoLabels_ = nullptr;
-    void createLabelForm();
+    std::unique_ptr<PrintCommands> print_;
+    std::unique_ptr<labels::LabelCommands> labels_;
     TfmEmailTrackingLink* fmEmailTrackingLink_ = nullptr;
-    std::unique_ptr<BillEmail> billEmail_;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;
