@@ -62,10 +62,8 @@ ui::Menu mainMenu(const MainMenuParts& p) {
                           separator(s("Purge1")), command(s("Purge1"), s("Purge/Restore Old BOL's from/to System"))}),
                  p.preview, separator(s("mnuEmailBill")), p.emailBill,
                  submenu(s("BatchProcessing1"), s("Batch Processing"),
-                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections")),
-                          p.printBatched}),
-                 p.print, separator(),
-                 command(s("Exit1"), s("E&xit"), p.exit)}),
+                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections")), p.printBatched}),
+                 p.print, separator(), command(s("Exit1"), s("E&xit"), p.exit)}),
         submenu(
             s("Edit1"), s("&Edit"),
             {command(s("NewBOL1"), s("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N), p.newBill),

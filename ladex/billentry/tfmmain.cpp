@@ -100,16 +100,17 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
         [this] {
             return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
         },
-        [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
+        [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
+    displayApp_ = std::make_unique<DisplayApplication>(*this, parts_, *print_);
     setup_ = std::make_unique<SetupCommands>(
-        *this, state_, forwardMessages_, error, [this] { actions_.value(QStringLiteral("Help4"))->trigger(); },
-        [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
+        *this, state_, forwardMessages_, error, [this] { parts_.actions.value(QStringLiteral("Help4"))->trigger(); },
+        [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
     buildMenus();
     buildControls();
     buildGrid();
     buildButtons();
-    connectCommandsNotBuilt(*this, actions_, [this](const QString& caption) { notAvailable(caption); });
-    if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(QStringLiteral("btnPrint"))))
+    connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
+    if (auto* b = qobject_cast<QAbstractButton*>(parts_.widgets.value(QStringLiteral("btnPrint"))))
         connect(b, &QAbstractButton::clicked, this, [this] { print_->PrintButtonClick(); });
     connectBatchAndShipperChange();
     connectInactivityWatch();
@@ -120,7 +121,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
 
 Tfmmain::~Tfmmain() {
     // A cell editor still open stores nothing and signals no part of the window that is going.
-    grdDetail_->detach();
+    parts_.grid->detach();
     // The data module no longer reports to a window that is gone.
     if (dmAlive_) {
         closeShipperCursor();
@@ -131,8 +132,7 @@ Tfmmain::~Tfmmain() {
 // ---------------------------------------------------------------- building
 
 void Tfmmain::register_(QWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widgets_.insert(widget->objectName(), widget);
+    parts_.add(widget, QString::fromLatin1(name));
 }
 
 QLabel* Tfmmain::addLabel(const char* name, const QString& caption) {
@@ -168,7 +168,7 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
-    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
+    ui::MenuBuilder(*this, parts_.actions, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
     QToolBar* toolbar = addToolBar(QStringLiteral("Shipper"));
@@ -213,11 +213,11 @@ void Tfmmain::buildControls() {
     // The carrier row and the placard row close up when the switches hide their fields.
     auto* carrierRow = new QWidget;
     carrierRow->setObjectName(QStringLiteral("pnlCarrierRow"));
-    carrierRow_ = new PackedRowLayout(carrierRow);
+    parts_.carrierRow = new PackedRowLayout(carrierRow);
     grid->addWidget(carrierRow, 1, 0, 1, 9);
     auto* placardRow = new QWidget;
     placardRow->setObjectName(QStringLiteral("pnlPlacardRow"));
-    placardRow_ = new PackedRowLayout(placardRow);
+    parts_.placardRow = new PackedRowLayout(placardRow);
     grid->addWidget(placardRow, 9, 0, 1, 9);
 
     for (const HeaderControl& c : headerControls()) {
@@ -243,7 +243,7 @@ void Tfmmain::buildControls() {
                 auto* l = new ui::LookupCombo;
                 l->setUpperCase(c.upperCase);
                 if (c.maxLength > 0) l->setMaxLength(c.maxLength);
-                lookups_.insert(QString::fromLatin1(c.name), l);
+                parts_.lookups.insert(QString::fromLatin1(c.name), l);
                 w = l;
                 break;
             }
@@ -290,16 +290,16 @@ void Tfmmain::buildControls() {
                 break;
             case A::CarrierRow:
                 // The caption above its field.
-                carrierRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
+                parts_.carrierRow->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
                 break;
             case A::PlacardRow:
                 if (c.kind == K::Check) {
                     // A placard box stands right of its two-line caption.
-                    if (label) placardRow_->addColumn({label});
-                    placardRow_->addColumn({w});
+                    if (label) parts_.placardRow->addColumn({label});
+                    parts_.placardRow->addColumn({w});
                     break;
                 }
-                placardRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
+                parts_.placardRow->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
                 if (c.kind == K::Button) {
                     // The chosen placards and their UN codes follow the button that picks them.
                     QList<QWidget*> names, codes;
@@ -311,19 +311,19 @@ void Tfmmain::buildControls() {
                         register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
                         codes << un;
                     }
-                    placardRow_->addColumn(names);
-                    placardRow_->addColumn(codes);
+                    parts_.placardRow->addColumn(names);
+                    parts_.placardRow->addColumn(codes);
                 }
                 break;
         }
     }
 
     // The shipper's logo beside the header.
-    eCoLogo_ = new ui::DbImage;
-    register_(eCoLogo_, "eCoLogo");
-    eCoLogo_->setEnabled(false);
-    eCoLogo_->setFixedSize(160, 90);
-    grid->addWidget(eCoLogo_, 0, 9, 3, 1, Qt::AlignRight | Qt::AlignTop);
+    parts_.coLogo = new ui::DbImage;
+    register_(parts_.coLogo, "eCoLogo");
+    parts_.coLogo->setEnabled(false);
+    parts_.coLogo->setFixedSize(160, 90);
+    grid->addWidget(parts_.coLogo, 0, 9, 3, 1, Qt::AlignRight | Qt::AlignTop);
 
     outer->addWidget(header);
 
@@ -364,12 +364,12 @@ void Tfmmain::buildControls() {
 }
 
 void Tfmmain::buildGrid() {
-    grdDetail_ = new ui::DbGrid;
-    register_(grdDetail_, "grdDetail");
-    setHint(grdDetail_, QStringLiteral("Press Ctrl-Delete to Delete line item."));
-    grdDetail_->setDeleteQuestion(QStringLiteral("Are you sure you want to delete this record?"));
-    grdDetail_->setFooterVisible(true);
-    grdDetail_->setAllowInsert(true);
+    parts_.grid = new ui::DbGrid;
+    register_(parts_.grid, "grdDetail");
+    setHint(parts_.grid, QStringLiteral("Press Ctrl-Delete to Delete line item."));
+    parts_.grid->setDeleteQuestion(QStringLiteral("Are you sure you want to delete this record?"));
+    parts_.grid->setFooterVisible(true);
+    parts_.grid->setAllowInsert(true);
     using E = LineColumn::Editor;
     for (const LineColumn& lc : lineColumns()) {
         ui::GridColumn c;
@@ -412,11 +412,11 @@ void Tfmmain::buildGrid() {
                 c.lookup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
             }
         }
-        gridColumns_ << c;
+        parts_.gridColumns << c;
     }
-    grdDetail_->setColumns(gridColumns_);
+    parts_.grid->setColumns(parts_.gridColumns);
     auto* outer = static_cast<QVBoxLayout*>(centralWidget()->layout());
-    outer->insertWidget(1, grdDetail_, 1);
+    outer->insertWidget(1, parts_.grid, 1);
 }
 
 void Tfmmain::buildButtons() {
@@ -458,6 +458,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     bindData();
     createBillLogic();
     labels_->setDataModule(dm_);
+    displayApp_->setDataModule(dm_, selection_.get());
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, billMessages_);
     if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
@@ -510,7 +511,7 @@ void Tfmmain::bindData() {
         return ds;
     };
     for (const HeaderControl& c : headerControls()) {
-        QWidget* w = widgets_.value(QString::fromLatin1(c.name));
+        QWidget* w = parts_.widgets.value(QString::fromLatin1(c.name));
         const QString field = QString::fromLatin1(c.field);
         if (auto* e = qobject_cast<ui::DbEdit*>(w))
             e->setDataField(&dm.dbbolh, field);
@@ -535,25 +536,25 @@ void Tfmmain::bindData() {
             l->setLookup(setup);
         }
         if (*c.captionField)
-            static_cast<ui::DbCaptionLabel*>(widgets_.value(QString::fromLatin1(c.label)))
+            static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QString::fromLatin1(c.label)))
                 ->setDataField(&dm.dblbls, QString::fromLatin1(c.captionField));
     }
     for (int i = 1; i <= 3; ++i) {
-        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblPlacards%1").arg(i)))
+        static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QStringLiteral("lblPlacards%1").arg(i)))
             ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1").arg(i));
-        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblUN%1").arg(i)))
+        static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QStringLiteral("lblUN%1").arg(i)))
             ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1UM").arg(i));
     }
-    eCoLogo_->setDataField(&dm.dbctrl, QStringLiteral("CoLogo"));
+    parts_.coLogo->setDataField(&dm.dbctrl, QStringLiteral("CoLogo"));
 
     // The line editors' look-ups.
-    for (ui::GridColumn& c : gridColumns_) {
+    for (ui::GridColumn& c : parts_.gridColumns) {
         if (c.editor != ui::GridColumn::Editor::Lookup) continue;
         for (const LineColumn& lc : lineColumns())
             if (c.field == QLatin1String(lc.field)) c.lookup.dataset = lookupDataset(lc.lookup);
     }
-    grdDetail_->setDataset(&dm.dbbold);
-    grdDetail_->setColumns(gridColumns_);
+    parts_.grid->setDataset(&dm.dbbold);
+    parts_.grid->setColumns(parts_.gridColumns);
     navigator_->setDataset(&dm.dbbolh);
     // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
     // be stored because another workstation changed the bill meanwhile.
@@ -580,9 +581,9 @@ void Tfmmain::bindData() {
     // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
     statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
     for (const QString& name : BillCommands::lockedControls()) {
-        if (QWidget* w = widgets_.value(name))
+        if (QWidget* w = parts_.widgets.value(name))
             statusLock_.add(w);
-        else if (QAction* a = actions_.value(name))
+        else if (QAction* a = parts_.actions.value(name))
             statusLock_.add(a);
         else
             throw std::logic_error("status lock names an unknown control: " + name.toStdString());
@@ -590,7 +591,7 @@ void Tfmmain::bindData() {
     placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
     for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
                              "lblShipperSuppliedPlacards"})
-        placardChecks_.add(widgets_.value(QString::fromLatin1(name)));
+        placardChecks_.add(parts_.widgets.value(QString::fromLatin1(name)));
 }
 
 // The toolbar look-up's cursor on the shippers is open only while the look-up is in use, so that
@@ -609,10 +610,10 @@ void Tfmmain::closeShipperCursor() {
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
     // The caption "F9 - Print labels" is a command of its own, as its key is. Taking the press keeps
     // the release on the caption (a label would pass the press on to its parent).
-    if (watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
+    if (watched == parts_.widgets.value(QStringLiteral("lblPrintLabels"))) {
         if (event->type() == QEvent::MouseButtonPress) return true;
         if (event->type() == QEvent::MouseButtonRelease) {
-            if (QAction* a = actions_.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
+            if (QAction* a = parts_.actions.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
             return true;
         }
     }
@@ -645,14 +646,14 @@ void Tfmmain::initmain() {
     dm_->dbctrl.findKey({QStringLiteral("D")});
     loadSalesOrders_ = dm_->dbsys.asBool(common::sysflag::kOrderImport);
     for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
-        actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
-    widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
+        parts_.actions.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
+    parts_.widgets.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
     // The custom report program is looked for beside the running program and started from there,
     // never from the current directory or the search path.
     customReports_ = BillSelection::customReportsAvailable(reports_->customReportFolder());
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
-        actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
+        parts_.actions.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
 
 // ---------------------------------------------------------------- display configuration
@@ -670,7 +671,7 @@ DisplayInputs Tfmmain::displayInputs() const {
 void Tfmmain::prcSetDisplay() {
     if (!dm_ || !dm_->dbctrl.isOpen()) return;
     display_ = DisplayModel::prcSetDisplay(displayInputs(), display_);
-    applyDisplay(display_);
+    displayApp_->applyDisplay(display_);
     loadShipperName();
     selectShipperBills();
 }
@@ -678,7 +679,7 @@ void Tfmmain::prcSetDisplay() {
 void Tfmmain::prcSetGridDisplay() {
     if (!dm_ || !dm_->dbctrl.isOpen()) return;
     display_ = DisplayModel::prcSetGridDisplay(displayInputs(), display_);
-    applyDisplay(display_);
+    displayApp_->applyDisplay(display_);
     // The display rows show the C.O.D. mark and the placard boxes with their group; whether the
     // current bill shows them is the bill's status display, which has the last word.
     dm_->dsbolhDataChange(QString());
@@ -691,8 +692,8 @@ void Tfmmain::selectShipperBills() {
         runSelection([&] { result = selection_->selectBills(display_.shipperFilterValue.value_or(QString())); });
     if (done && result == BillSelection::Selection::FirstBillCreated) {
         // The first bill of the shipper: the footer reads zero.
-        grdDetail_->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
-        grdDetail_->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
+        parts_.grid->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
+        parts_.grid->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
     } else {
         prcupdatefooter();
     }
@@ -728,219 +729,13 @@ void Tfmmain::chooseShipperNo(const QString& shipperNo) {
     emit shipperChanged();
 }
 
-void Tfmmain::applyDisplay(const DisplayState& s) {
-    applyReportElements(s);
-    for (auto it = s.controls.cbegin(); it != s.controls.cend(); ++it) applyControl(it.key(), it.value());
-    for (auto it = s.menuItems.cbegin(); it != s.menuItems.cend(); ++it) applyMenuItem(it.key(), it.value());
-    applyGridColumns(s);
-    if (selection_)
-        for (const QString& name : selection_->chooseDatasets(s.datasets)) noteUnknown(name);
-    if (s.windowCaption) setWindowTitle(*s.windowCaption);
-    // The level's restrictions hold for the whole run, whatever the display configuration shows.
-    if (!level_.isEmpty()) applyUserLevel(level_);
-}
-
-bool Tfmmain::applyControl(const QString& name, const ControlState& c) {
-    if (const LineColumn* line = findLineEditor(name)) {
-        // An editor of the line grid.
-        for (ui::GridColumn& col : gridColumns_) {
-            if (col.field != QLatin1String(line->field)) continue;
-            if (c.maxLength) col.maxLength = *c.maxLength;
-            if (c.userButtonCaption) col.lookup.userButtonCaption = *c.userButtonCaption;
-            if (c.upperCase) setGridEditorUpperCase(col, *c.upperCase);
-            if (c.dropDownVisible && dm_)
-                col.lookup.dataset = *c.dropDownVisible
-                                         ? BillSelection::dataset(*dm_, QString::fromLatin1(line->lookup.dataset))
-                                         : nullptr;
-        }
-        return true;
-    }
-    QWidget* w = widgets_.value(name);
-    if (!w) {
-        noteUnknown(name);
-        return false;
-    }
-    if (c.visible) w->setVisible(*c.visible);
-    if (c.enabled) w->setEnabled(*c.enabled);
-    if (c.readOnly) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setReadOnly(*c.readOnly);
-        else if (w->metaObject()->indexOfProperty("readOnly") >= 0)
-            w->setProperty("readOnly", *c.readOnly);
-        else
-            w->setEnabled(!*c.readOnly);
-    }
-    if (c.caption) {
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(*c.caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(*c.caption);
-    }
-    if (c.hint) setHint(w, *c.hint);
-    // The packed rows place a control where the display configuration says; elsewhere the
-    // header grid places it and a width is the least the control takes.
-    for (PackedRowLayout* row : {carrierRow_, placardRow_})
-        if (row->hasWidget(w)) row->setLeft(w, c.left);
-    if (c.width) w->setMinimumWidth(*c.width);
-    if (c.maxLength) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setMaxLength(*c.maxLength);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
-            l->setMaxLength(*c.maxLength);
-    }
-    if (c.upperCase) {
-        if (auto* e = qobject_cast<ui::DbEdit*>(w))
-            e->setUpperCase(*c.upperCase);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
-            l->setUpperCase(*c.upperCase);
-    }
-    if (c.dropDownVisible) setPickListOn(name, *c.dropDownVisible);
-    if (c.userButtonCaption)
-        if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUserButtonCaption(*c.userButtonCaption);
-    return true;
-}
-
-// The one place where the description column's case setting reaches the grid: its editor and
-// its look-up keep the typed case when the shipper's switch says so.
-void Tfmmain::setGridEditorUpperCase(ui::GridColumn& column, bool upperCase) {
-    column.upperCase = upperCase;
-}
-
-bool Tfmmain::hasControl(const QString& name) const {
-    return widgets_.contains(name) || findLineEditor(name) != nullptr;
-}
-
-void Tfmmain::noteUnknown(const QString& name) {
-    if (appliedUnknownNames_.contains(name)) return;
-    appliedUnknownNames_ << name;
-    qWarning("main window: no control, editor, menu item or dataset named \"%s\"", qPrintable(name));
-}
-
-QStringList Tfmmain::unknownNames(const DisplayState& state) const {
-    QStringList unknown;
-    for (auto it = state.controls.cbegin(); it != state.controls.cend(); ++it)
-        if (!hasControl(it.key())) unknown << it.key();
-    for (auto it = state.menuItems.cbegin(); it != state.menuItems.cend(); ++it)
-        if (!actions_.contains(it.key())) unknown << it.key();
-    const QStringList datasets = BillSelection::datasetNames();
-    for (auto it = state.datasets.cbegin(); it != state.datasets.cend(); ++it)
-        if (!datasets.contains(it.key())) unknown << it.key();
-    for (auto it = state.columns.cbegin(); it != state.columns.cend(); ++it) {
-        bool found = false;
-        for (const LineColumn& c : lineColumns()) found = found || it.key() == QLatin1String(c.field);
-        if (!found) unknown << it.key();
-    }
-    return unknown;
-}
-
-QStringList Tfmmain::unknownNames(const LevelRestrictions& restrictions) const {
-    QStringList unknown;
-    for (auto it = restrictions.controls.cbegin(); it != restrictions.controls.cend(); ++it)
-        if (!hasControl(it.key())) unknown << it.key();
-    for (auto it = restrictions.menuItems.cbegin(); it != restrictions.menuItems.cend(); ++it)
-        if (!actions_.contains(it.key())) unknown << it.key();
-    return unknown;
-}
-
-// A pick-list field offers its list only while the pick list is switched on; otherwise it is a
-// plain entry.
-void Tfmmain::setPickListOn(const QString& control, bool on) {
-    ui::LookupCombo* l = lookups_.value(control);
-    const HeaderControl* c = findHeaderControl(control);
-    if (!l || !c || !dm_) return;
-    ui::LookupSetup setup = l->lookup();
-    tables::Dataset* list = on ? BillSelection::dataset(*dm_, QString::fromLatin1(c->lookup.dataset)) : nullptr;
-    if (setup.dataset == list) return;
-    setup.dataset = list;
-    l->setLookup(setup);
-}
-
-bool Tfmmain::applyMenuItem(const QString& name, const ControlState& c) {
-    QAction* a = actions_.value(name);
-    if (!a) {
-        noteUnknown(name);
-        return false;
-    }
-    if (c.visible) a->setVisible(*c.visible);
-    if (c.enabled) a->setEnabled(*c.enabled);
-    if (c.caption) a->setText(*c.caption);
-    if (c.hint) a->setStatusTip(*c.hint);
-    return true;
-}
-
-void Tfmmain::applyGridColumns(const DisplayState& s) {
-    if (!dm_) return;
-    tables::Dataset& bold = dm_->dbbold;
-    for (auto it = s.columns.cbegin(); it != s.columns.cend(); ++it) {
-        const ColumnState& c = it.value();
-        if (c.visible) bold.setFieldVisible(it.key(), *c.visible);
-        if (c.title) bold.setDisplayLabel(it.key(), *c.title);
-        if (c.displayWidth)
-            for (ui::GridColumn& col : gridColumns_)
-                if (col.field.compare(it.key(), Qt::CaseInsensitive) == 0) col.width = *c.displayWidth;
-    }
-    grdDetail_->setColumns(gridColumns_);
-}
-
-// ---------------------------------------------------------------- user levels
-
-void Tfmmain::applyLevel(const LevelRestrictions& r) {
-    for (auto it = r.controls.cbegin(); it != r.controls.cend(); ++it) applyControl(it.key(), it.value());
-    grdDetail_->setColumns(gridColumns_);
-    for (auto it = r.menuItems.cbegin(); it != r.menuItems.cend(); ++it) {
-        applyMenuItem(it.key(), it.value());
-        // A hidden item, and every item of a hidden menu, is out of reach of its shortcut too.
-        if (it.value().visible.value_or(true)) continue;
-        QList<QAction*> pending{actions_.value(it.key())};
-        while (!pending.isEmpty()) {
-            QAction* a = pending.takeLast();
-            if (!a) continue;
-            a->setEnabled(false);
-            if (QMenu* menu = a->menu()) pending << menu->actions();
-        }
-    }
-}
-
-void Tfmmain::prcUser() {
-    level_ = common::level::kUser;
-    applyLevel(UserLevels::prcUser(userResetsPrinted()));
-}
-void Tfmmain::prcLimited() {
-    level_ = common::level::kLimited;
-    applyLevel(UserLevels::prcLimited(userResetsPrinted()));
-}
-void Tfmmain::prcView() {
-    level_ = common::level::kViewOnly;
-    applyLevel(UserLevels::prcView());
-    // Nothing under a hidden menu answers its key either: the bill commands of the button panel
-    // and the menus are all out of reach.
-    for (const char* name : {"Print1", "NewBOL1", "CopyNew1", "DeleteRecord1", "btnbatchmenuop", "BOLBatchSelections1",
-                             "mnuPrintStatusReset", "TBEditLoad", "ThirdPartyBilling1", "PrintLabels1"})
-        if (QAction* a = actions_.value(QString::fromLatin1(name))) a->setEnabled(false);
-}
-
-void Tfmmain::applyUserLevel(const QString& level) {
-    level_ = level;
-    if (level == common::level::kAdministrator) return;
-    if (level == common::level::kUser)
-        prcUser();
-    else if (level == common::level::kLimited)
-        prcLimited();
-    else
-        prcView();
-}
-
-bool Tfmmain::userResetsPrinted() const {
-    return dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool(common::sysflag::kUserResetsPrinted);
-}
-
 // ---------------------------------------------------------------- status display
 
 void Tfmmain::bolstatusok() {
     status_.entryEnabled = true;
     statusLock_.setEnabled(true);
     // A printed bill that the system leaves open still cannot be batched.
-    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
+    parts_.widgets.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
 }
 void Tfmmain::bolstatusdisable() {
     status_.entryEnabled = false;
@@ -948,17 +743,17 @@ void Tfmmain::bolstatusdisable() {
 }
 void Tfmmain::setBatchEnabled(bool enabled) {
     status_.batchEnabled = enabled;
-    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(enabled);
-    actions_.value(QStringLiteral("btnbatchmenuop"))->setEnabled(enabled);
+    parts_.widgets.value(QStringLiteral("btnBatch"))->setEnabled(enabled);
+    parts_.actions.value(QStringLiteral("btnbatchmenuop"))->setEnabled(enabled);
 }
 void Tfmmain::setCodMarkVisible(bool visible) {
     status_.codVisible = visible;
-    widgets_.value(QStringLiteral("lblCOD"))->setVisible(visible);
+    parts_.widgets.value(QStringLiteral("lblCOD"))->setVisible(visible);
 }
 void Tfmmain::setPrintedStatus(const QString& text, bool visible) {
     if (visible) status_.printedText = text;
     status_.printedVisible = visible;
-    auto* label = static_cast<QLabel*>(widgets_.value(QStringLiteral("lblprintedbol")));
+    auto* label = static_cast<QLabel*>(parts_.widgets.value(QStringLiteral("lblprintedbol")));
     if (visible) label->setText(text);
     label->setVisible(visible);
 }
@@ -994,9 +789,9 @@ void Tfmmain::createBillLogic() {
     // every move to another bill.
     connect(&dm.dbbold, &tables::Dataset::afterPost, this, &Tfmmain::prcupdatefooter);
     connect(&dm.dbbolh, &tables::Dataset::afterScroll, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::recordDeleted, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
+    connect(parts_.grid, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
+    connect(parts_.grid, &ui::DbGrid::recordDeleted, this, &Tfmmain::prcupdatefooter);
+    connect(parts_.grid, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
         static const QStringList footerFields{"DDesc", "DQty", "DWeight", "DQty2", "DMCFC", "DTQty", "DCharge"};
         if (footerFields.contains(field, Qt::CaseInsensitive)) prcupdatefooter();
     });
@@ -1047,9 +842,9 @@ void Tfmmain::prcupdatefooter() {
         // Start-up only shows the bill: it takes no record into edit, so the totals are written
         // from the first step after the window has been shown.
         const FooterValues f = totals_->prcupdatefooter(startedUp_);
-        grdDetail_->setFooterText(QStringLiteral("DQty"), f.DQty);
-        grdDetail_->setFooterText(QStringLiteral("DQty2"), f.DQty2);
-        grdDetail_->setFooterText(QStringLiteral("DWeight"), f.DWeight);
+        parts_.grid->setFooterText(QStringLiteral("DQty"), f.DQty);
+        parts_.grid->setFooterText(QStringLiteral("DQty2"), f.DQty2);
+        parts_.grid->setFooterText(QStringLiteral("DWeight"), f.DWeight);
     } catch (const std::exception& e) {
         updatingFooter_ = false;
         showError(QString::fromUtf8(e.what()));
@@ -1059,7 +854,7 @@ void Tfmmain::prcupdatefooter() {
 }
 
 void Tfmmain::focusDate() {
-    if (QWidget* w = widgets_.value(QStringLiteral("eDate"))) w->setFocus();
+    if (QWidget* w = parts_.widgets.value(QStringLiteral("eDate"))) w->setFocus();
 }
 
 void Tfmmain::showBolNoForm() {
@@ -1072,15 +867,15 @@ void Tfmmain::showBolNoForm() {
 void Tfmmain::showBillNumber() {
     // The number display is bound to HBOLNO; the new bill is current, so it shows it. The lines
     // and their footer follow the new bill.
-    grdDetail_->sync();
+    parts_.grid->sync();
 }
 
 void Tfmmain::focusControl(const QString& name) {
-    if (QWidget* w = widgets_.value(name)) w->setFocus();
+    if (QWidget* w = parts_.widgets.value(name)) w->setFocus();
 }
 
 bool Tfmmain::controlVisible(const QString& name) const {
-    QWidget* w = widgets_.value(name);
+    QWidget* w = parts_.widgets.value(name);
     return w && w->isVisibleTo(this);
 }
 
@@ -1095,7 +890,7 @@ void Tfmmain::leaveDeletedBill() {
     }
     leavingDeletedBill_ = false;
     if (!moved) return;
-    grdDetail_->sync();
+    parts_.grid->sync();
     prcupdatefooter();
 }
 
@@ -1123,7 +918,7 @@ private:
 
 void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions) {
     setup_->setScreens(std::move(showShipperSetup), std::move(showOptions), [this] { prcSetDisplay(); });
-    if (QWidget* f4 = widgets_.value(QStringLiteral("lblChangeShipper"))) {
+    if (QWidget* f4 = parts_.widgets.value(QStringLiteral("lblChangeShipper"))) {
         f4->setCursor(Qt::PointingHandCursor);
         f4->installEventFilter(new ClickFilter(f4, [this] { setup_->showShipperSetup(); }));
     }
@@ -1145,7 +940,7 @@ void Tfmmain::connectBatchAndShipperChange() {
         {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click, ""},
     };
     for (const auto& c : commands) {
-        QAction* a = actions_.value(QString::fromLatin1(c.item));
+        QAction* a = parts_.actions.value(QString::fromLatin1(c.item));
         if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + c.item);
         if (*c.hint) a->setStatusTip(QString::fromLatin1(c.hint));
         connect(a, &QAction::triggered, this, c.handler);
@@ -1159,13 +954,13 @@ void Tfmmain::TBItem24Click() {
         for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh}) ds->postPending();
         {
             Tfmbatchselect screen(*dm_, messages(), this);
-            connect(&screen, &Tfmbatchselect::aboutRequested, actions_.value(QStringLiteral("About2")),
+            connect(&screen, &Tfmbatchselect::aboutRequested, parts_.actions.value(QStringLiteral("About2")),
                     &QAction::trigger);
             screen.exec();
         }
         // The window stands on the last bill, whose mark may have changed.
         dm_->dsbolhDataChange(QString());
-        grdDetail_->sync();
+        parts_.grid->sync();
     });
 }
 
@@ -1178,10 +973,11 @@ void Tfmmain::TBItem25Click() {
         const QString before = state_.CurrentShipperNo;
         {
             Tfmshpchg screen(*dm_, rules, messages(), this);
-            connect(&screen, &Tfmshpchg::aboutRequested, actions_.value(QStringLiteral("About2")), &QAction::trigger);
+            connect(&screen, &Tfmshpchg::aboutRequested, parts_.actions.value(QStringLiteral("About2")),
+                    &QAction::trigger);
             screen.exec();
         }
-        grdDetail_->sync();
+        parts_.grid->sync();
         if (state_.CurrentShipperNo != before) emit shipperChanged();
     });
 }
@@ -1193,7 +989,7 @@ void Tfmmain::setShipperCaption(const QString& caption) {
 // ---------------------------------------------------------------- accessors
 
 QString Tfmmain::textOf(const char* name) const {
-    QWidget* w = widgets_.value(QString::fromLatin1(name));
+    QWidget* w = parts_.widgets.value(QString::fromLatin1(name));
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     return {};
@@ -1225,13 +1021,13 @@ QString Tfmmain::specialInstructions() const {
 }
 
 QWidget* Tfmmain::control(const QString& name) const {
-    return widgets_.value(name);
+    return parts_.widgets.value(name);
 }
 QAction* Tfmmain::menuItem(const QString& name) const {
-    return actions_.value(name);
+    return parts_.actions.value(name);
 }
 ui::LookupCombo* Tfmmain::lookupCombo(const QString& name) const {
-    return lookups_.value(name);
+    return parts_.lookups.value(name);
 }
 
 // ---------------------------------------------------------------- events
@@ -1247,12 +1043,12 @@ void Tfmmain::showEvent(QShowEvent* event) {
         const QString status = bolh.asString(common::field::kBillStatus);
         if (!common::isStatus(status, common::BillStatus::Printed) &&
             !common::isStatus(status, common::BillStatus::Batched) && state_.UserLevel != common::level::kViewOnly)
-            widgets_.value(QStringLiteral("eShipperName"))->setFocus();
+            parts_.widgets.value(QStringLiteral("eShipperName"))->setFocus();
     }
     prcSetGridDisplay();
     // The lines of the bill shown are read now rather than after the event: their row change
     // belongs to the start-up, which only shows the bill.
-    grdDetail_->sync();
+    parts_.grid->sync();
     startedUp_ = true;
 }
 
@@ -1260,7 +1056,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
     // Every way out (close box, Alt+F4, File > Exit, the Exit button) comes here. The text of an
     // open cell goes into its line first; a text the line cannot hold keeps the window open with
     // the text on screen and the reason shown.
-    if (!grdDetail_->commitEdit()) {
+    if (!parts_.grid->commitEdit()) {
         event->ignore();
         return;
     }
@@ -1302,7 +1098,7 @@ bool Tfmmain::cancelBillEdit() {
         cancelled = true;
     }
     if (!cancelled) return false;
-    grdDetail_->sync();
+    parts_.grid->sync();
     prcupdatefooter();
     return true;
 }
@@ -1349,14 +1145,14 @@ MasterContext Tfmmain::masterContext() {
 
 void Tfmmain::connectLineEntry() {
     LineEntryWindow window{this,
-                           grdDetail_,
-                           gridColumns_,
-                           lookups_,
+                           parts_.grid,
+                           parts_.gridColumns,
+                           parts_.lookups,
                            controlMessages_,
                            [this](const QString& text) { showError(text); },
                            [this] { leaveDeletedBill(); },
                            [this] { return masterContext(); },
-                           [this](const QString& control, bool on) { setPickListOn(control, on); }};
+                           [this](const QString& control, bool on) { displayApp_->setPickListOn(control, on); }};
     lineEntry_ = std::make_unique<LineEntry>(*dm_, state_, *totals_, window);
 }
 
@@ -1364,20 +1160,7 @@ void Tfmmain::connectLineEntry() {
 
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
     print_->setPrintSetup(dialog);
-    applyReportElements(display_);
-}
-
-void Tfmmain::applyReportElements(const DisplayState& s) {
-    if (!print_->printSetup()) return;
-    BolChanges changes;
-    for (auto it = s.reportElements.cbegin(); it != s.reportElements.cend(); ++it) {
-        ElementChange& c = changes[it.key()];
-        c.visible = it.value().visible;
-        c.caption = it.value().caption;
-        c.left = it.value().left;
-        c.top = it.value().top;
-    }
-    applyChanges(print_->printSetup()->ppbol(), changes);
+    displayApp_->applyReportElements(display_);
 }
 
 bool Tfmmain::postAndTotal() {

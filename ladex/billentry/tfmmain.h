@@ -7,8 +7,10 @@
 #pragma once
 
 #include "ladex/billentry/billcommands.h"
+#include "ladex/billentry/billform.h"
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
+#include "ladex/billentry/displayapplication.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/shipperchange.h"
@@ -92,12 +94,11 @@ public:
     void hideAlert() override;
     ui::AlertWindow* AlertWindow() const { return alert_; }
 
-    // ---- user levels (called by the login after prcSetDisplay; "A" calls none) ----
-    void prcUser();
-    void prcLimited();
-    void prcView();
+    // ---- user levels (called by the login after prcSetDisplay) ----
     // The procedure of a level: "U", "L" or "V"; "A" keeps everything.
-    void applyUserLevel(const QString& level);
+    void applyUserLevel(const QString& level) { displayApp_->applyUserLevel(level); }
+    // The display configuration and the levels as applied to the window's parts.
+    DisplayApplication& displayApplication() { return *displayApp_; }
 
     // ---- the toolbar shipper look-up ----
     // The shipper with this name becomes current and the display configuration runs again:
@@ -184,7 +185,7 @@ public:
     QWidget* control(const QString& name) const override;
     // A menu item by its object name (separators: the item's name + "Sep").
     QAction* menuItem(const QString& name) const override;
-    ui::DbGrid* grdDetail() const { return grdDetail_; }
+    ui::DbGrid* grdDetail() const { return parts_.grid; }
     ui::DbNavigator* navigator() const { return navigator_; }
     ui::LookupCombo* shipperLookup() const override { return eshipperlookup_; }
     // The look-up combos whose matched() the entry handlers follow, by control name.
@@ -196,12 +197,6 @@ public:
     const DisplayState& displayState() const { return display_; }
     // The status lock's 40 controls.
     const ui::WidgetGroup& statusLockGroup() const { return statusLock_; }
-    // The names of a display state or of a level's restrictions that the window has no part for
-    // (a control, an in-grid editor or a menu item). Applying such a name is a fault: the names
-    // met while applying are kept in appliedUnknownNames().
-    QStringList unknownNames(const DisplayState& state) const;
-    QStringList unknownNames(const LevelRestrictions& restrictions) const;
-    const QStringList& appliedUnknownNames() const { return appliedUnknownNames_; }
 
     // ---- the inactivity watch ----
     // Timer1 runs `tick` once a second from the window's show on, when the inactivity switch is "Y".
@@ -248,29 +243,16 @@ private:
     void register_(QWidget* widget, const char* name);
     void bindData();
     DisplayInputs displayInputs() const;
-    void applyDisplay(const DisplayState& state);
-    bool applyControl(const QString& name, const ControlState& c);
-    bool applyMenuItem(const QString& name, const ControlState& c);
-    bool hasControl(const QString& name) const;
-    void noteUnknown(const QString& name);
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
-    // The display rows of the bill report, applied to the print dialog's report.
-    void applyReportElements(const DisplayState& state);
     void connectBatchAndShipperChange();
     void connectInactivityWatch();
     void startInactivityWatch();
-    // The in-grid description editor keeps or converts the typed case.
-    void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
     // After a refused post or edit: when another workstation deleted the current bill, the
     // window moves to the nearest bill of the shipper.
     void leaveDeletedBill();
-    void applyLevel(const LevelRestrictions& r);
-    bool userResetsPrinted() const;
-    void applyGridColumns(const DisplayState& state);
-    void setPickListOn(const QString& control, bool on);
     void loadShipperName();
     void chooseShipperNo(const QString& shipperNo);
     // Runs a step of the bill selection; an error is shown and false returned.
@@ -341,28 +323,20 @@ private:
     bool updatingFooter_ = false;
     StatusDisplay status_;
     DisplayState display_;
-    QString level_;  // the user level whose restrictions are in force
     bool loadSalesOrders_ = false;
     bool customReports_ = false;
     bool shown_ = false;
     bool startedUp_ = false;  // the window has been shown: from now on the footer writes the totals
     bool leavingDeletedBill_ = false;
-    QStringList appliedUnknownNames_;
-    PackedRowLayout* carrierRow_ = nullptr;
-    PackedRowLayout* placardRow_ = nullptr;
     QTimer* timer1_ = nullptr;
     std::function<void()> inactivityTick_;
     std::unique_ptr<ReportCommands> reports_;
     std::unique_ptr<SetupCommands> setup_;
 
-    QHash<QString, QWidget*> widgets_;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, ui::LookupCombo*> lookups_;
-    QVector<ui::GridColumn> gridColumns_;
-    ui::DbGrid* grdDetail_ = nullptr;
     ui::DbNavigator* navigator_ = nullptr;
+    BillFormParts parts_;
+    std::unique_ptr<DisplayApplication> displayApp_;
     ui::LookupCombo* eshipperlookup_ = nullptr;
-    ui::DbImage* eCoLogo_ = nullptr;
     std::unique_ptr<tables::Dataset> shipperCursor_;
     ui::WidgetGroup statusLock_{QStringLiteral("status lock")};
     ui::WidgetGroup placardChecks_{QStringLiteral("placard checks")};

@@ -390,15 +390,16 @@ TEST_F(MainWindow, EveryNameTheDisplayConfigurationTheLevelsAndTheLockUseExistsO
     base.sys = recordOf(dm.dbsys);
     base.lbls = recordOf(dm.dblbls);
     for (const ladex::DisplayState& s : everyDisplayState(base))
-        EXPECT_EQ(w.unknownNames(s), QStringList()) << s.controls.size();
+        EXPECT_EQ(w.displayApplication().unknownNames(s), QStringList()) << s.controls.size();
     for (const char* level : {"A", "U", "L", "V"})
         for (bool qflag36 : {false, true})
-            EXPECT_EQ(w.unknownNames(ladex::UserLevels::forLevel(level, qflag36)), QStringList()) << level;
+            EXPECT_EQ(w.displayApplication().unknownNames(ladex::UserLevels::forLevel(level, qflag36)), QStringList())
+                << level;
     for (const QString& name : ladex::BillCommands::lockedControls())
         EXPECT_TRUE(w.control(name) || w.menuItem(name)) << name.toStdString();
     for (const char* level : {"U", "L", "V"}) w.applyUserLevel(level);
     w.prcSetDisplay();
-    EXPECT_EQ(w.appliedUnknownNames(), QStringList());
+    EXPECT_EQ(w.displayApplication().appliedUnknownNames(), QStringList());
 }
 
 TEST_F(MainWindow, AMadeUpNameIsAFault) {
@@ -408,13 +409,13 @@ TEST_F(MainWindow, AMadeUpNameIsAFault) {
     s.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
     s.datasets[QStringLiteral("dbMadeUp")].indexName = QStringLiteral("X");
     s.columns[QStringLiteral("DMadeUp")].visible = false;
-    QStringList unknown = w.unknownNames(s);
+    QStringList unknown = w.displayApplication().unknownNames(s);
     unknown.sort();
     EXPECT_EQ(unknown, (QStringList{"DMadeUp", "dbMadeUp", "eMadeUp", "mnuMadeUp"}));
     ladex::LevelRestrictions r = ladex::UserLevels::forLevel("V", false);
     r.controls[QStringLiteral("eMadeUp")].enabled = false;
     r.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
-    unknown = w.unknownNames(r);
+    unknown = w.displayApplication().unknownNames(r);
     unknown.sort();
     EXPECT_EQ(unknown, (QStringList{"eMadeUp", "mnuMadeUp"}));
 }
