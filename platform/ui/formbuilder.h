@@ -38,6 +38,9 @@ enum class ControlKind {
     Date,         // a date edit
     Lookup,       // a look-up combo on another dataset, with its list dialog
     Button,       // a push button (no field): the screen connects its command
+    ReadOnly,     // a line edit that shows the field and takes focus but no typing
+    Carried,      // a line edit never shown and out of use: it only carries its field
+    PickList,     // a look-up built without its list: the screen offers the list while it is switched on
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.
