@@ -150,7 +150,7 @@ QStringList DisplayApplication::unknownNames(const LevelRestrictions& restrictio
 // plain entry.
 void DisplayApplication::setPickListOn(const QString& control, bool on) {
     ui::LookupCombo* l = parts_.lookups.value(control);
-    const HeaderControl* c = findHeaderControl(control);
+    const ui::ControlDecl* c = findHeaderControl(control);
     if (!l || !c || !dm_) return;
     ui::LookupSetup setup = l->lookup();
     tables::Dataset* list = on ? BillSelection::dataset(*dm_, QString::fromLatin1(c->lookup.dataset)) : nullptr;

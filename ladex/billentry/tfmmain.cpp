@@ -63,10 +63,6 @@ namespace ladex {
 
 namespace {
 
-using K = HeaderControl::Kind;
-
-using A = HeaderPlace::Area;
-
 void setHint(QWidget* w, const QString& hint) {
     w->setToolTip(hint);
     w->setStatusTip(hint);
@@ -106,8 +102,10 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
         *this, state_, forwardMessages_, error, [this] { parts_.actions.value(QStringLiteral("Help4"))->trigger(); },
         [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
     buildMenus();
-    buildControls();
-    buildGrid();
+    auto addModify = [this] { notAvailable(QStringLiteral("Add/Modify")); };
+    billform::buildHeader(*this, parts_, addModify);
+    billform::buildGrid(*this, parts_, addModify);
+    parts_.widgets.value(QStringLiteral("lblPrintLabels"))->installEventFilter(this);
     buildButtons();
     connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
     if (auto* b = qobject_cast<QAbstractButton*>(parts_.widgets.value(QStringLiteral("btnPrint"))))
@@ -197,228 +195,6 @@ void Tfmmain::buildMenus() {
     });
 }
 
-void Tfmmain::buildControls() {
-    auto* central = new QWidget;
-    central->setObjectName(QStringLiteral("pnlMain"));
-    auto* outer = new QVBoxLayout(central);
-    outer->setContentsMargins(6, 4, 6, 4);
-
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("pnlHeader"));
-    auto* grid = new QGridLayout(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-
-    // The carrier row and the placard row close up when the switches hide their fields.
-    auto* carrierRow = new QWidget;
-    carrierRow->setObjectName(QStringLiteral("pnlCarrierRow"));
-    parts_.carrierRow = new PackedRowLayout(carrierRow);
-    grid->addWidget(carrierRow, 1, 0, 1, 9);
-    auto* placardRow = new QWidget;
-    placardRow->setObjectName(QStringLiteral("pnlPlacardRow"));
-    parts_.placardRow = new PackedRowLayout(placardRow);
-    grid->addWidget(placardRow, 9, 0, 1, 9);
-
-    for (const HeaderControl& c : headerControls()) {
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case K::Edit:
-            case K::ReadOnlyEdit:
-            case K::HiddenEdit: {
-                auto* e = new ui::DbEdit;
-                e->setUpperCase(c.upperCase);
-                if (c.maxLength > 0) e->setMaxLength(c.maxLength);
-                if (c.kind == K::ReadOnlyEdit) e->setReadOnly(true);
-                if (c.kind == K::HiddenEdit) e->setEnabled(false);
-                w = e;
-                break;
-            }
-            case K::Date:
-                w = new ui::DbDateEdit;
-                w->setMinimumWidth(120);
-                break;
-            case K::LookupCombo:
-            case K::PickList: {
-                auto* l = new ui::LookupCombo;
-                l->setUpperCase(c.upperCase);
-                if (c.maxLength > 0) l->setMaxLength(c.maxLength);
-                parts_.lookups.insert(QString::fromLatin1(c.name), l);
-                w = l;
-                break;
-            }
-            case K::Combo: {
-                auto* combo = new ui::DbComboBox;
-                combo->setItems(prepaidItems());
-                w = combo;
-                break;
-            }
-            case K::Check: {
-                auto* check = new ui::DbCheckBox;
-                check->setValues(QString::fromLatin1(c.checked), QString::fromLatin1(c.unchecked));
-                w = check;
-                break;
-            }
-            case K::Button:
-                w = new QPushButton(QString::fromLatin1(c.buttonText));
-                break;
-        }
-        register_(w, c.name);
-        if (*c.hint) setHint(w, QString::fromLatin1(c.hint));
-        if (!c.visible) w->setVisible(false);
-
-        QWidget* label = nullptr;
-        if (*c.label) {
-            if (*c.captionField) {
-                auto* caption = new ui::DbCaptionLabel;
-                register_(caption, c.label);
-                label = caption;
-            } else {
-                label = addLabel(c.label, QString::fromUtf8(c.caption));
-            }
-            if (!c.visible) label->setVisible(false);
-        }
-
-        switch (c.place.area) {
-            case A::None:
-                w->setParent(header);
-                w->setVisible(false);
-                break;
-            case A::Grid:
-                if (label) grid->addWidget(label, c.place.row, c.place.column, Qt::AlignRight | Qt::AlignVCenter);
-                grid->addWidget(w, c.place.row, c.place.column + 1, 1, c.place.span);
-                break;
-            case A::CarrierRow:
-                // The caption above its field.
-                parts_.carrierRow->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
-                break;
-            case A::PlacardRow:
-                if (c.kind == K::Check) {
-                    // A placard box stands right of its two-line caption.
-                    if (label) parts_.placardRow->addColumn({label});
-                    parts_.placardRow->addColumn({w});
-                    break;
-                }
-                parts_.placardRow->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
-                if (c.kind == K::Button) {
-                    // The chosen placards and their UN codes follow the button that picks them.
-                    QList<QWidget*> names, codes;
-                    for (int i = 1; i <= 3; ++i) {
-                        auto* name = new ui::DbCaptionLabel;
-                        register_(name, QStringLiteral("lblPlacards%1").arg(i).toLatin1().constData());
-                        names << name;
-                        auto* un = new ui::DbCaptionLabel;
-                        register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
-                        codes << un;
-                    }
-                    parts_.placardRow->addColumn(names);
-                    parts_.placardRow->addColumn(codes);
-                }
-                break;
-        }
-    }
-
-    // The shipper's logo beside the header.
-    parts_.coLogo = new ui::DbImage;
-    register_(parts_.coLogo, "eCoLogo");
-    parts_.coLogo->setEnabled(false);
-    parts_.coLogo->setFixedSize(160, 90);
-    grid->addWidget(parts_.coLogo, 0, 9, 3, 1, Qt::AlignRight | Qt::AlignTop);
-
-    outer->addWidget(header);
-
-    // Status and function-key labels.
-    auto* status = new QWidget;
-    status->setObjectName(QStringLiteral("pnlStatus"));
-    auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(0, 0, 0, 0);
-    QLabel* printed = addLabel("lblprintedbol", QString());
-    QFont bold = printed->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    printed->setFont(bold);
-    printed->setStyleSheet(QStringLiteral("color: red;"));
-    printed->setVisible(false);
-    QLabel* cod = addLabel("lblCOD", QStringLiteral("COD"));
-    cod->setFont(bold);
-    cod->setStyleSheet(QStringLiteral("color: red;"));
-    cod->setVisible(false);
-    QLabel* edition = addLabel("lblmainedition", QString());
-    QLabel* f2 = addLabel("lblLookupFields", QStringLiteral("F2 - Lookup Fields"));
-    QLabel* f4 = addLabel("lblChangeShipper", QStringLiteral("F4 - Change Shipper"));
-    QLabel* f9 = addLabel("lblPrintLabels", QStringLiteral("F9 - Print labels"));
-    f9->setCursor(Qt::PointingHandCursor);
-    f9->installEventFilter(this);
-    QLabel* f12 = addLabel("lblSendFrtBillto3rdParty", QStringLiteral("F12 - Send Frt Bill to/3rd Party"));
-    QLabel* f6 = addLabel("lblLaunchLoadBill", QStringLiteral("F6 - Load Bill"));
-    f6->setVisible(false);
-    for (QLabel* l : {printed, cod, edition}) statusRow->addWidget(l);
-    statusRow->addStretch(1);
-    for (QLabel* l : {f2, f4, f9, f12, f6}) {
-        l->setStyleSheet(QStringLiteral("color: navy;"));
-        statusRow->addWidget(l);
-    }
-    outer->addWidget(status);
-
-    setCentralWidget(central);
-}
-
-void Tfmmain::buildGrid() {
-    parts_.grid = new ui::DbGrid;
-    register_(parts_.grid, "grdDetail");
-    setHint(parts_.grid, QStringLiteral("Press Ctrl-Delete to Delete line item."));
-    parts_.grid->setDeleteQuestion(QStringLiteral("Are you sure you want to delete this record?"));
-    parts_.grid->setFooterVisible(true);
-    parts_.grid->setAllowInsert(true);
-    using E = LineColumn::Editor;
-    for (const LineColumn& lc : lineColumns()) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(lc.field);
-        c.width = lc.width;  // the title is the field's display label
-        if (c.field == QLatin1String("DCharge")) c.displayFormat = QStringLiteral(".00");
-        switch (lc.editor) {
-            case E::Number:
-                c.editor = ui::GridColumn::Editor::Text;
-                break;
-            case E::Text:
-                c.editor = ui::GridColumn::Editor::UpperCase;
-                break;
-            case E::HazmatCheck:
-                c.editor = ui::GridColumn::Editor::Check;
-                c.checkedValue = QStringLiteral("X");
-                c.uncheckedValue = QStringLiteral(" ");
-                break;
-            case E::DescLookup:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                c.maxLength = DisplayModel::kDescDesignMaxLength;
-                c.lookup.dropDownOpensDialog = true;
-                break;
-            case E::ItemLookup:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                c.lookup.dropDownOpensDialog = true;
-                break;
-            case E::UnitLookup:
-            case E::ClassLookup:
-            case E::TotalQtyPickList:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                break;
-        }
-        if (c.editor == ui::GridColumn::Editor::Lookup) {
-            c.lookup.field = QString::fromLatin1(lc.lookup.field);
-            for (const LookupColumnDecl& col : lc.lookup.columns)
-                c.lookup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
-            if (lc.editor == E::DescLookup || lc.editor == E::ItemLookup) {
-                c.lookup.userButtonCaption = QStringLiteral("Add/Modify");
-                c.lookup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
-            }
-        }
-        parts_.gridColumns << c;
-    }
-    parts_.grid->setColumns(parts_.gridColumns);
-    auto* outer = static_cast<QVBoxLayout*>(centralWidget()->layout());
-    outer->insertWidget(1, parts_.grid, 1);
-}
-
 void Tfmmain::buildButtons() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlButtons"));
@@ -504,57 +280,7 @@ ui::MessageService& Tfmmain::messages() {
 
 void Tfmmain::bindData() {
     TDM& dm = *dm_;
-    auto lookupDataset = [&dm](const LookupDecl& lookup) -> tables::Dataset* {
-        if (!*lookup.dataset) return nullptr;
-        tables::Dataset* ds = BillSelection::dataset(dm, QString::fromLatin1(lookup.dataset));
-        if (!ds) throw std::logic_error(std::string("a look-up names an unknown dataset: ") + lookup.dataset);
-        return ds;
-    };
-    for (const HeaderControl& c : headerControls()) {
-        QWidget* w = parts_.widgets.value(QString::fromLatin1(c.name));
-        const QString field = QString::fromLatin1(c.field);
-        if (auto* e = qobject_cast<ui::DbEdit*>(w))
-            e->setDataField(&dm.dbbolh, field);
-        else if (auto* d = qobject_cast<ui::DbDateEdit*>(w))
-            d->setDataField(&dm.dbbolh, field);
-        else if (auto* combo = qobject_cast<ui::DbComboBox*>(w))
-            combo->setDataField(&dm.dbbolh, field);
-        else if (auto* check = qobject_cast<ui::DbCheckBox*>(w))
-            check->setDataField(&dm.dbbolh, field);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) {
-            l->setDataField(&dm.dbbolh, field);
-            ui::LookupSetup setup;
-            // A pick list is offered only while it is switched on (setPickListOn).
-            if (!c.lookup.pickList) setup.dataset = lookupDataset(c.lookup);
-            setup.field = QString::fromLatin1(c.lookup.field);
-            for (const LookupColumnDecl& col : c.lookup.columns)
-                setup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
-            setup.dialogCaption = QString::fromLatin1(c.lookup.dialogCaption);
-            setup.dialogFromFirst = c.lookup.dialogFromFirst;
-            setup.userButtonCaption = QStringLiteral("Add/Modify");
-            setup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
-            l->setLookup(setup);
-        }
-        if (*c.captionField)
-            static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QString::fromLatin1(c.label)))
-                ->setDataField(&dm.dblbls, QString::fromLatin1(c.captionField));
-    }
-    for (int i = 1; i <= 3; ++i) {
-        static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QStringLiteral("lblPlacards%1").arg(i)))
-            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1").arg(i));
-        static_cast<ui::DbCaptionLabel*>(parts_.widgets.value(QStringLiteral("lblUN%1").arg(i)))
-            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1UM").arg(i));
-    }
-    parts_.coLogo->setDataField(&dm.dbctrl, QStringLiteral("CoLogo"));
-
-    // The line editors' look-ups.
-    for (ui::GridColumn& c : parts_.gridColumns) {
-        if (c.editor != ui::GridColumn::Editor::Lookup) continue;
-        for (const LineColumn& lc : lineColumns())
-            if (c.field == QLatin1String(lc.field)) c.lookup.dataset = lookupDataset(lc.lookup);
-    }
-    parts_.grid->setDataset(&dm.dbbold);
-    parts_.grid->setColumns(parts_.gridColumns);
+    billform::bind(dm, parts_);
     navigator_->setDataset(&dm.dbbolh);
     // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
     // be stored because another workstation changed the bill meanwhile.

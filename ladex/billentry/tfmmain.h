@@ -235,8 +235,6 @@ private:
     // Esc: the pending edit of the bill (header and line) is given up and the bill shown as it is
     // stored now. False when nothing was being edited.
     bool cancelBillEdit();
-    void buildControls();
-    void buildGrid();
     void buildButtons();
     void buildMenus();
     QLabel* addLabel(const char* name, const QString& caption);

@@ -430,7 +430,7 @@ TEST_F(MainWindow, EveryLookupColumnHasATitleOfItsOwn) {
         }
     };
     int lookups = 0;
-    for (const ladex::HeaderControl& c : ladex::headerControls()) {
+    for (const ui::ControlDecl& c : ladex::headerControls()) {
         if (ui::LookupCombo* l = w.lookupCombo(c.name)) {
             check(l->lookup(), c.name);
             ++lookups;
