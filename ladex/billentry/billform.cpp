@@ -1,5 +1,6 @@
 #include "ladex/billentry/billform.h"
 
+#include "ladex/billentry/billcommands.h"
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/mainwindowcontrols.h"
@@ -12,13 +13,18 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbimage.h"
+#include "platform/ui/dbnavigator.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupcombo.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -29,6 +35,13 @@ namespace ladex {
 void BillFormParts::add(QWidget* widget, const QString& name) {
     widget->setObjectName(name);
     widgets.insert(name, widget);
+}
+
+QString BillFormParts::text(const char* name) const {
+    QWidget* w = widgets.value(QString::fromLatin1(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    return {};
 }
 
 namespace billform {
@@ -243,6 +256,27 @@ void buildGrid(QMainWindow& window, BillFormParts& parts, const std::function<vo
     outer->insertWidget(1, parts.grid, 1);
 }
 
+void buildButtons(QMainWindow& window, BillFormParts& parts) {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlButtons"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, caption] : {std::pair{"btnBatch", "Batch"}, std::pair{"btnPrint", "Print"},
+                                        std::pair{"btnNew", "New"}, std::pair{"btnClose", "Exit"}}) {
+        auto* b = new QPushButton(text(caption));
+        parts.add(b, text(name));
+        row->addWidget(b);
+    }
+    QWidget* batch = parts.widgets.value(QStringLiteral("btnBatch"));
+    batch->setToolTip(QStringLiteral("Click on to add this Bill to be Batch Printed."));
+    batch->setStatusTip(batch->toolTip());
+    row->addStretch(1);
+    parts.navigator = new ui::DbNavigator;
+    parts.add(parts.navigator, QStringLiteral("wwDBNavigator1"));
+    row->addWidget(parts.navigator);
+    static_cast<QVBoxLayout*>(window.centralWidget()->layout())->addWidget(panel);
+}
+
 void bind(TDM& dm, BillFormParts& parts) {
     auto lookupDataset = [&dm](const ui::LookupDecl& lookup) -> tables::Dataset* {
         if (!*lookup.dataset) return nullptr;
@@ -291,6 +325,28 @@ void bind(TDM& dm, BillFormParts& parts) {
     }
     parts.grid->setDataset(&dm.dbbold);
     parts.grid->setColumns(parts.gridColumns);
+    parts.navigator->setDataset(&dm.dbbolh);
+    // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
+    // be stored because another workstation changed the bill meanwhile.
+    parts.navigator->setVisibleButtons({ui::DbNavigator::Button::First, ui::DbNavigator::Button::Back10,
+                                        ui::DbNavigator::Button::Prior, ui::DbNavigator::Button::Next,
+                                        ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last,
+                                        ui::DbNavigator::Button::Cancel});
+
+    // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
+    parts.statusLock = ui::WidgetGroup(QStringLiteral("status lock"));
+    for (const QString& name : BillCommands::lockedControls()) {
+        if (QWidget* w = parts.widgets.value(name))
+            parts.statusLock.add(w);
+        else if (QAction* a = parts.actions.value(name))
+            parts.statusLock.add(a);
+        else
+            throw std::logic_error("status lock names an unknown control: " + name.toStdString());
+    }
+    parts.placardChecks = ui::WidgetGroup(QStringLiteral("placard checks"));
+    for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
+                             "lblShipperSuppliedPlacards"})
+        parts.placardChecks.add(parts.widgets.value(text(name)));
 }
 
 }  // namespace billform

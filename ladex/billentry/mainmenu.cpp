@@ -62,7 +62,9 @@ ui::Menu mainMenu(const MainMenuParts& p) {
                           separator(s("Purge1")), command(s("Purge1"), s("Purge/Restore Old BOL's from/to System"))}),
                  p.preview, separator(s("mnuEmailBill")), p.emailBill,
                  submenu(s("BatchProcessing1"), s("Batch Processing"),
-                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections")), p.printBatched}),
+                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections"), p.batchSelections)
+                              .withHint(s("Select the Unprinted BOL Records for Batch Processing")),
+                          p.printBatched}),
                  p.print, separator(), command(s("Exit1"), s("E&xit"), p.exit)}),
         submenu(
             s("Edit1"), s("&Edit"),
@@ -71,7 +73,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("DeleteRecord1"), s("&Delete BOL Record"), p.deleteBill),
              command(s("ModifyBOLDeclaredValues1"), s("Modify BOL Declared Values")),
              command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
-             command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill")),
+             command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill"), p.changeShipper),
              separator(s("TBEditLoad")).hidden(),
              command(s("TBEditLoad"), s("Load Sales Orders"), QKeySequence(Qt::Key_F6)).hidden(),
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),

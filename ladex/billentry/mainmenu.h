@@ -22,6 +22,8 @@ struct MainMenuParts {
     std::function<void()> deleteBill;
     std::function<void()> batchBill;
     std::function<void()> statusReset;
+    std::function<void()> batchSelections;  // File > Batch Processing
+    std::function<void()> changeShipper;    // Edit: the displayed bill's shipper
     // The areas' items.
     ui::MenuItem preview;        // File: the print commands
     ui::MenuItem emailBill;      // File, after its separator

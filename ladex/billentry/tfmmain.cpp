@@ -7,9 +7,6 @@
 #include "ladex/billentry/itemfill.h"
 #include "ladex/billentry/lineentry.h"
 #include "ladex/billentry/mainmenu.h"
-#include "ladex/billentry/mainwindowcontrols.h"
-#include "ladex/billentry/packedrowlayout.h"
-#include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmbatchselect.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/labelcommands.h"
@@ -20,55 +17,30 @@
 #include "ladex/printing/printcommands.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
-#include "ladex/masterdata/picklistscreens.h"
 #include "ladex/reports/reportcommands.h"
 #include "ladex/startup/notbuilt.h"
-#include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
-#include "platform/ui/dbcaptionlabel.h"
-#include "platform/ui/dbcheckbox.h"
-#include "platform/ui/dbcombobox.h"
-#include "platform/ui/dbdateedit.h"
-#include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/dbimage.h"
 #include "platform/ui/dbnavigator.h"
-#include "platform/ui/fieldlink.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
-#include "platform/ui/lookupdialog.h"
 #include "platform/ui/lookuplink.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace ladex {
-
-namespace {
-
-void setHint(QWidget* w, const QString& hint) {
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
-
-}  // namespace
 
 Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     : QMainWindow(parent), state_(state), alert_(new ui::AlertWindow(this)) {
@@ -94,7 +66,10 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     labels_ = std::make_unique<labels::LabelCommands>(
         *this, forwardMessages_,
         [this] {
-            return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
+            auto text = [this](const char* name) { return parts_.text(name); };
+            return labels::chooseToBlock(text("eConsignedto"),
+                                         {text("eaddress1"), text("eaddress2"), text("eaddress3")}, text("edaddress"),
+                                         {text("eDaddress2"), text("eDaddress3"), text("eDaddress4")});
         },
         [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
     displayApp_ = std::make_unique<DisplayApplication>(*this, parts_, *print_);
@@ -106,11 +81,16 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     billform::buildHeader(*this, parts_, addModify);
     billform::buildGrid(*this, parts_, addModify);
     parts_.widgets.value(QStringLiteral("lblPrintLabels"))->installEventFilter(this);
-    buildButtons();
+    billform::buildButtons(*this, parts_);
+    auto clicked = [this](const char* name, auto handler) {
+        connect(static_cast<QAbstractButton*>(parts_.widgets.value(QString::fromLatin1(name))),
+                &QAbstractButton::clicked, this, handler);
+    };
+    clicked("btnBatch", [this] { batchBill(); });
+    clicked("btnPrint", [this] { print_->PrintButtonClick(); });
+    clicked("btnNew", [this] { newBill(); });
+    clicked("btnClose", [this] { close(); });
     connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
-    if (auto* b = qobject_cast<QAbstractButton*>(parts_.widgets.value(QStringLiteral("btnPrint"))))
-        connect(b, &QAbstractButton::clicked, this, [this] { print_->PrintButtonClick(); });
-    connectBatchAndShipperChange();
     connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
@@ -129,16 +109,6 @@ Tfmmain::~Tfmmain() {
 
 // ---------------------------------------------------------------- building
 
-void Tfmmain::register_(QWidget* widget, const char* name) {
-    parts_.add(widget, QString::fromLatin1(name));
-}
-
-QLabel* Tfmmain::addLabel(const char* name, const QString& caption) {
-    auto* label = new QLabel(caption);
-    register_(label, name);
-    return label;
-}
-
 void Tfmmain::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("TBToolbar1"));
@@ -150,6 +120,8 @@ void Tfmmain::buildMenus() {
     parts.deleteBill = [this] { deleteBill(); };
     parts.batchBill = [this] { batchBill(); };
     parts.statusReset = [this] { resetBillStatus(); };
+    parts.batchSelections = [this] { TBItem24Click(); };
+    parts.changeShipper = [this] { TBItem25Click(); };
     parts.preview = print_->previewItem();
     parts.emailBill = print_->emailBillItem();
     parts.printBatched = print_->printBatchedItem();
@@ -172,9 +144,11 @@ void Tfmmain::buildMenus() {
     QToolBar* toolbar = addToolBar(QStringLiteral("Shipper"));
     toolbar->setObjectName(QStringLiteral("TBToolbarShipper"));
     toolbar->setMovable(false);
-    toolbar->addWidget(addLabel("lblShipperName", QStringLiteral("Shipper name:")));
+    auto* name = new QLabel(QStringLiteral("Shipper name:"));
+    parts_.add(name, QStringLiteral("lblShipperName"));
+    toolbar->addWidget(name);
     eshipperlookup_ = new ui::LookupCombo;
-    register_(eshipperlookup_, "eshipperlookup");
+    parts_.add(eshipperlookup_, QStringLiteral("eshipperlookup"));
     eshipperlookup_->setMinimumWidth(340);
     toolbar->addWidget(eshipperlookup_);
     eshipperlookup_->installEventFilter(this);
@@ -193,32 +167,6 @@ void Tfmmain::buildMenus() {
         closeShipperCursor();
         loadShipperName();
     });
-}
-
-void Tfmmain::buildButtons() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, row](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        register_(b, name);
-        row->addWidget(b);
-        return b;
-    };
-    QPushButton* batch = button("btnBatch", QStringLiteral("Batch"));
-    setHint(batch, QStringLiteral("Click on to add this Bill to be Batch Printed."));
-    connect(batch, &QPushButton::clicked, this, &Tfmmain::batchBill);
-    button("btnPrint", QStringLiteral("Print"));
-    QPushButton* newBill = button("btnNew", QStringLiteral("New"));
-    connect(newBill, &QPushButton::clicked, this, &Tfmmain::newBill);
-    QPushButton* close = button("btnClose", QStringLiteral("Exit"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    row->addStretch(1);
-    navigator_ = new ui::DbNavigator;
-    register_(navigator_, "wwDBNavigator1");
-    row->addWidget(navigator_);
-    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(panel);
 }
 
 // ---------------------------------------------------------------- binding
@@ -281,14 +229,6 @@ ui::MessageService& Tfmmain::messages() {
 void Tfmmain::bindData() {
     TDM& dm = *dm_;
     billform::bind(dm, parts_);
-    navigator_->setDataset(&dm.dbbolh);
-    // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
-    // be stored because another workstation changed the bill meanwhile.
-    navigator_->setVisibleButtons({ui::DbNavigator::Button::First, ui::DbNavigator::Button::Back10,
-                                   ui::DbNavigator::Button::Prior, ui::DbNavigator::Button::Next,
-                                   ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last,
-                                   ui::DbNavigator::Button::Cancel});
-
     // The toolbar look-up searches a cursor of its own, so typing never moves the current shipper:
     // only a shipper chosen makes dbctrl move.
     shipperCursor_ = std::make_unique<tables::Dataset>(dm.AdsConnection1, QStringLiteral("ctrl"));
@@ -304,20 +244,6 @@ void Tfmmain::bindData() {
     });
 
     ui::FormBehaviour::setMessageService(this, &controlMessages_);
-    // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
-    statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
-    for (const QString& name : BillCommands::lockedControls()) {
-        if (QWidget* w = parts_.widgets.value(name))
-            statusLock_.add(w);
-        else if (QAction* a = parts_.actions.value(name))
-            statusLock_.add(a);
-        else
-            throw std::logic_error("status lock names an unknown control: " + name.toStdString());
-    }
-    placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
-    for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
-                             "lblShipperSuppliedPlacards"})
-        placardChecks_.add(parts_.widgets.value(QString::fromLatin1(name)));
 }
 
 // The toolbar look-up's cursor on the shippers is open only while the look-up is in use, so that
@@ -459,13 +385,13 @@ void Tfmmain::chooseShipperNo(const QString& shipperNo) {
 
 void Tfmmain::bolstatusok() {
     status_.entryEnabled = true;
-    statusLock_.setEnabled(true);
+    parts_.statusLock.setEnabled(true);
     // A printed bill that the system leaves open still cannot be batched.
     parts_.widgets.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
 }
 void Tfmmain::bolstatusdisable() {
     status_.entryEnabled = false;
-    statusLock_.setEnabled(false);
+    parts_.statusLock.setEnabled(false);
 }
 void Tfmmain::setBatchEnabled(bool enabled) {
     status_.batchEnabled = enabled;
@@ -485,10 +411,10 @@ void Tfmmain::setPrintedStatus(const QString& text, bool visible) {
 }
 void Tfmmain::setPlacardChecksShown(bool shown) {
     status_.placardChecksShown = shown;
-    placardChecks_.setVisible(shown);
+    parts_.placardChecks.setVisible(shown);
     // The driver-supplied box belongs to the status lock too: a locked bill keeps it disabled.
-    for (QWidget* w : placardChecks_.widgets())
-        w->setEnabled(shown && (status_.entryEnabled || !statusLock_.contains(w)));
+    for (QWidget* w : parts_.placardChecks.widgets())
+        w->setEnabled(shown && (status_.entryEnabled || !parts_.statusLock.contains(w)));
 }
 
 // ---------------------------------------------------------------- bill commands
@@ -620,7 +546,7 @@ void Tfmmain::leaveDeletedBill() {
     prcupdatefooter();
 }
 
-// ---------------------------------------------------------------- maintenance screens
+// ---------------------------------------------------------------- the setup screens and commands not built yet
 
 namespace {
 
@@ -640,8 +566,6 @@ private:
 
 }  // namespace
 
-// ---------------------------------------------------------------- commands not built yet
-
 void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions) {
     setup_->setScreens(std::move(showShipperSetup), std::move(showOptions), [this] { prcSetDisplay(); });
     if (QWidget* f4 = parts_.widgets.value(QStringLiteral("lblChangeShipper"))) {
@@ -655,23 +579,6 @@ void Tfmmain::notAvailable(const QString& caption) {
 }
 
 // ---------------------------------------------------------------- batch selection and shipper change
-
-void Tfmmain::connectBatchAndShipperChange() {
-    const struct {
-        const char* item;
-        void (Tfmmain::*handler)();
-        const char* hint;
-    } commands[] = {
-        {"BOLBatchSelections1", &Tfmmain::TBItem24Click, "Select the Unprinted BOL Records for Batch Processing"},
-        {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click, ""},
-    };
-    for (const auto& c : commands) {
-        QAction* a = parts_.actions.value(QString::fromLatin1(c.item));
-        if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + c.item);
-        if (*c.hint) a->setStatusTip(QString::fromLatin1(c.hint));
-        connect(a, &QAction::triggered, this, c.handler);
-    }
-}
 
 void Tfmmain::TBItem24Click() {
     if (!dm_ || !commands_) return;
@@ -713,38 +620,6 @@ void Tfmmain::setShipperCaption(const QString& caption) {
 }
 
 // ---------------------------------------------------------------- accessors
-
-QString Tfmmain::textOf(const char* name) const {
-    QWidget* w = parts_.widgets.value(QString::fromLatin1(name));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
-QString Tfmmain::consigneeName() const {
-    return textOf("eConsignedto");
-}
-QStringList Tfmmain::consigneeAddress() const {
-    return {textOf("eaddress1"), textOf("eaddress2"), textOf("eaddress3")};
-}
-QString Tfmmain::deliverToName() const {
-    return textOf("edaddress");
-}
-QStringList Tfmmain::deliverToAddress() const {
-    return {textOf("eDaddress2"), textOf("eDaddress3"), textOf("eDaddress4")};
-}
-QString Tfmmain::carrierName() const {
-    return textOf("eShipperName");
-}
-QString Tfmmain::route() const {
-    return textOf("eroute");
-}
-QString Tfmmain::bolMessage() const {
-    return textOf("ebolmessage");
-}
-QString Tfmmain::specialInstructions() const {
-    return textOf("eSpecInst");
-}
 
 QWidget* Tfmmain::control(const QString& name) const {
     return parts_.widgets.value(name);

@@ -1,9 +1,11 @@
 // The main window of ladex. It runs modally on top of the login form; when it closes, the program
-// ends. It shows one bill of the current shipper at a time: the header controls bound to dbbolh,
-// the line grid grdDetail bound to dbbold, the button panel with its navigator, the toolbar menu
-// and the shipper look-up. The switches of the shipper, the system and the captions record decide
-// what shows (prcSetDisplay, prcSetGridDisplay); the user levels take away what a user may not do
-// (prcUser, prcLimited, prcView); the data module drives the status display of the current bill.
+// ends. It shows one bill of the current shipper at a time: the bill's form (billform: the header
+// controls bound to dbbolh, the line grid grdDetail bound to dbbold, the button panel with its
+// navigator), the toolbar menu and the shipper look-up. The switches of the shipper, the system
+// and the captions record decide what shows (prcSetDisplay, prcSetGridDisplay) and the user levels
+// take away what a user may not do; DisplayApplication applies both. Each area gives the menu its
+// own items and runs its own commands: printing and e-mail, labels, reports, master data, setup.
+// The data module drives the status display of the current bill.
 #pragma once
 
 #include "ladex/billentry/billcommands.h"
@@ -126,16 +128,6 @@ public:
     bool loadSalesOrdersShown() const { return loadSalesOrders_; }
     bool customReportsShown() const { return customReports_; }
 
-    // ---- what other forms read (the label form, the print dialog) ----
-    QString consigneeName() const;
-    QStringList consigneeAddress() const;  // eaddress1 to eaddress3
-    QString deliverToName() const;
-    QStringList deliverToAddress() const;  // eDaddress2 to eDaddress4
-    QString carrierName() const;
-    QString route() const;
-    QString bolMessage() const;
-    QString specialInstructions() const;
-
     // ---- the bill commands (the button panel and the Edit menu run them) ----
     // New: pending edits are posted, then the bill is created (or the "Enter BOL #" form shown).
     void newBill();
@@ -185,8 +177,10 @@ public:
     QWidget* control(const QString& name) const override;
     // A menu item by its object name (separators: the item's name + "Sep").
     QAction* menuItem(const QString& name) const override;
+    // The bill's form: its parts by name and the text each control shows.
+    const BillFormParts& billForm() const { return parts_; }
     ui::DbGrid* grdDetail() const { return parts_.grid; }
-    ui::DbNavigator* navigator() const { return navigator_; }
+    ui::DbNavigator* navigator() const { return parts_.navigator; }
     ui::LookupCombo* shipperLookup() const override { return eshipperlookup_; }
     // The look-up combos whose matched() the entry handlers follow, by control name.
     ui::LookupCombo* lookupCombo(const QString& name) const override;
@@ -196,7 +190,7 @@ public:
     // The state the display configuration left, passed back on its next run.
     const DisplayState& displayState() const { return display_; }
     // The status lock's 40 controls.
-    const ui::WidgetGroup& statusLockGroup() const { return statusLock_; }
+    const ui::WidgetGroup& statusLockGroup() const { return parts_.statusLock; }
 
     // ---- the inactivity watch ----
     // Timer1 runs `tick` once a second from the window's show on, when the inactivity switch is "Y".
@@ -235,17 +229,13 @@ private:
     // Esc: the pending edit of the bill (header and line) is given up and the bill shown as it is
     // stored now. False when nothing was being edited.
     bool cancelBillEdit();
-    void buildButtons();
     void buildMenus();
-    QLabel* addLabel(const char* name, const QString& caption);
-    void register_(QWidget* widget, const char* name);
     void bindData();
     DisplayInputs displayInputs() const;
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
-    void connectBatchAndShipperChange();
     void connectInactivityWatch();
     void startInactivityWatch();
     // After a refused post or edit: when another workstation deleted the current bill, the
@@ -259,7 +249,6 @@ private:
     void closeShipperCursor();
     void selectShipperBills();
     ui::MessageService& messages();
-    QString textOf(const char* name) const;
     void createBillLogic();
     // Runs a bill command: footer updates wait until it ends, an error of the table layer is shown.
     void runCommand(const std::function<void()>& command, bool updateFooter = true);
@@ -331,13 +320,10 @@ private:
     std::unique_ptr<ReportCommands> reports_;
     std::unique_ptr<SetupCommands> setup_;
 
-    ui::DbNavigator* navigator_ = nullptr;
     BillFormParts parts_;
     std::unique_ptr<DisplayApplication> displayApp_;
     ui::LookupCombo* eshipperlookup_ = nullptr;
     std::unique_ptr<tables::Dataset> shipperCursor_;
-    ui::WidgetGroup statusLock_{QStringLiteral("status lock")};
-    ui::WidgetGroup placardChecks_{QStringLiteral("placard checks")};
 };
 
 }  // namespace ladex

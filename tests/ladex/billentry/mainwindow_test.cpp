@@ -152,7 +152,7 @@ TEST_F(MainWindow, ShowsTheDefaultShippersLastBill) {
     ladex::Tfmmain& w = open();
     EXPECT_EQ(text("eshipper"), "1003");
     EXPECT_EQ(text("eShipperName"), "LAST CARRIER");
-    EXPECT_EQ(w.carrierName(), "LAST CARRIER");
+    EXPECT_EQ(w.billForm().text("eShipperName"), "LAST CARRIER");
     EXPECT_EQ(w.shipperLookup()->currentText(), "CHANGE THIS INFORMATION IN THE SETUP");
     EXPECT_EQ(w.windowTitle(), "Bill of Lading Program - Shipper: CHANGE THIS INFORMATION IN THE SETUP");
     EXPECT_TRUE(messages.texts().isEmpty());
