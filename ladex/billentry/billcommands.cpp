@@ -298,7 +298,7 @@ const QStringList& BillCommands::lockedControls() {
     // The header controls declared as locked, in tab order, then the grid and the output commands.
     static const QStringList controls = [] {
         QStringList names;
-        for (const HeaderControl& c : headerControls())
+        for (const ui::ControlDecl& c : headerControls())
             if (c.locked) names << QString::fromLatin1(c.name);
         return names + lockedOutsideHeader();
     }();
@@ -309,8 +309,8 @@ const QStringList& BillCommands::controlsLeftEnabled() {
     // The entry controls outside the lock: what a locked bill still lets the user key.
     static const QStringList controls = [] {
         QStringList names;
-        for (const HeaderControl& c : headerControls())
-            if (!c.locked && c.kind != HeaderControl::Kind::ReadOnlyEdit && c.kind != HeaderControl::Kind::HiddenEdit)
+        for (const ui::ControlDecl& c : headerControls())
+            if (!c.locked && c.kind != ui::ControlKind::ReadOnly && c.kind != ui::ControlKind::Carried)
                 names << QString::fromLatin1(c.name);
         return names;
     }();

@@ -1,6 +1,6 @@
 // The main window's menu bar ("Varnel Bill of Lading Menu"): the tree of File, Edit, Search,
 // Maintenance, Reports, Setup and Help and the bar item "New Version". The window gives its own
-// commands; each area gives the items it owns (reports, master files, setup).
+// commands; each area gives the items it owns (printing, labels, reports, master files, setup).
 #pragma once
 
 #include "platform/ui/menu.h"
@@ -22,7 +22,15 @@ struct MainMenuParts {
     std::function<void()> deleteBill;
     std::function<void()> batchBill;
     std::function<void()> statusReset;
+    std::function<void()> batchSelections;  // File > Batch Processing
+    std::function<void()> changeShipper;    // Edit: the displayed bill's shipper
     // The areas' items.
+    ui::MenuItem preview;        // File: the print commands
+    ui::MenuItem emailBill;      // File, after its separator
+    ui::MenuItem printBatched;   // File > Batch Processing
+    ui::MenuItem print;          // File
+    ui::MenuItem printLabels;    // Reports, first
+    ui::MenuItem blankForm;      // Reports, last
     ui::Menu reports;            // the report catalogue, between the labels and the blank form
     ui::MenuItem billExport;     // File > Import/Export > Export
     ui::Menu masterFiles;        // Maintenance: Carriers to Special Instructions

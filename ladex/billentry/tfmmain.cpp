@@ -7,72 +7,40 @@
 #include "ladex/billentry/itemfill.h"
 #include "ladex/billentry/lineentry.h"
 #include "ladex/billentry/mainmenu.h"
-#include "ladex/billentry/mainwindowcontrols.h"
-#include "ladex/billentry/packedrowlayout.h"
-#include "ladex/billentry/picklistfields.h"
 #include "ladex/billentry/tfmbatchselect.h"
-#include "ladex/printing/batchprint.h"
 #include "ladex/billentry/tfmebolno.h"
-#include "ladex/labels/tfmnolabels.h"
+#include "ladex/labels/labelcommands.h"
+#include "ladex/labels/labelplan.h"
 #include "ladex/billentry/tfmshpchg.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
-#include "ladex/printing/billemail.h"
+#include "ladex/printing/printcommands.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
-#include "ladex/masterdata/picklistscreens.h"
 #include "ladex/reports/reportcommands.h"
 #include "ladex/startup/notbuilt.h"
-#include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
-#include "platform/ui/dbcaptionlabel.h"
-#include "platform/ui/dbcheckbox.h"
-#include "platform/ui/dbcombobox.h"
-#include "platform/ui/dbdateedit.h"
-#include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/dbimage.h"
 #include "platform/ui/dbnavigator.h"
-#include "platform/ui/fieldlink.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
-#include "platform/ui/lookupdialog.h"
 #include "platform/ui/lookuplink.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace ladex {
-
-namespace {
-
-using K = HeaderControl::Kind;
-
-using A = HeaderPlace::Area;
-
-void setHint(QWidget* w, const QString& hint) {
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
-
-}  // namespace
 
 Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     : QMainWindow(parent), state_(state), alert_(new ui::AlertWindow(this)) {
@@ -82,20 +50,47 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     auto error = [this](const QString& text) { showError(text); };
     reports_ = std::make_unique<ReportCommands>(*this, state_, forwardMessages_, error);
     reports_->setTermsPrinter([this] {
-        if (!printSetup_) return false;
-        printSetup_->printing().printTerms(this);
+        if (!print_->printSetup()) return false;
+        print_->printSetup()->printing().printTerms(this);
         return true;
     });
+    PrintCommands::Window bill;
+    bill.postAndTotal = [this] { return postAndTotal(); };
+    bill.validate = [this] {
+        if (validation_) validation_->prcvaldbolentry();
+        return !state_.EntryInvalid;
+    };
+    bill.setCaption = [this](const QString& caption) { setShipperCaption(caption); };
+    bill.redisplay = [this] { prcSetDisplay(); };
+    print_ = std::make_unique<PrintCommands>(*this, state_, forwardMessages_, std::move(bill));
+    labels_ = std::make_unique<labels::LabelCommands>(
+        *this, forwardMessages_,
+        [this] {
+            auto text = [this](const char* name) { return parts_.text(name); };
+            return labels::chooseToBlock(text("eConsignedto"),
+                                         {text("eaddress1"), text("eaddress2"), text("eaddress3")}, text("edaddress"),
+                                         {text("eDaddress2"), text("eDaddress3"), text("eDaddress4")});
+        },
+        [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
+    displayApp_ = std::make_unique<DisplayApplication>(*this, parts_, *print_);
     setup_ = std::make_unique<SetupCommands>(
-        *this, state_, forwardMessages_, error, [this] { actions_.value(QStringLiteral("Help4"))->trigger(); },
-        [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
+        *this, state_, forwardMessages_, error, [this] { parts_.actions.value(QStringLiteral("Help4"))->trigger(); },
+        [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
     buildMenus();
-    buildControls();
-    buildGrid();
-    buildButtons();
-    connectCommandsNotBuilt(*this, actions_, [this](const QString& caption) { notAvailable(caption); });
-    connectPrintCommands();
-    connectBatchAndShipperChange();
+    auto addModify = [this] { notAvailable(QStringLiteral("Add/Modify")); };
+    billform::buildHeader(*this, parts_, addModify);
+    billform::buildGrid(*this, parts_, addModify);
+    parts_.widgets.value(QStringLiteral("lblPrintLabels"))->installEventFilter(this);
+    billform::buildButtons(*this, parts_);
+    auto clicked = [this](const char* name, auto handler) {
+        connect(static_cast<QAbstractButton*>(parts_.widgets.value(QString::fromLatin1(name))),
+                &QAbstractButton::clicked, this, handler);
+    };
+    clicked("btnBatch", [this] { batchBill(); });
+    clicked("btnPrint", [this] { print_->PrintButtonClick(); });
+    clicked("btnNew", [this] { newBill(); });
+    clicked("btnClose", [this] { close(); });
+    connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
     connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
@@ -104,7 +99,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
 
 Tfmmain::~Tfmmain() {
     // A cell editor still open stores nothing and signals no part of the window that is going.
-    grdDetail_->detach();
+    parts_.grid->detach();
     // The data module no longer reports to a window that is gone.
     if (dmAlive_) {
         closeShipperCursor();
@@ -113,17 +108,6 @@ Tfmmain::~Tfmmain() {
 }
 
 // ---------------------------------------------------------------- building
-
-void Tfmmain::register_(QWidget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widgets_.insert(widget->objectName(), widget);
-}
-
-QLabel* Tfmmain::addLabel(const char* name, const QString& caption) {
-    auto* label = new QLabel(caption);
-    register_(label, name);
-    return label;
-}
 
 void Tfmmain::buildMenus() {
     QMenuBar* bar = menuBar();
@@ -136,6 +120,14 @@ void Tfmmain::buildMenus() {
     parts.deleteBill = [this] { deleteBill(); };
     parts.batchBill = [this] { batchBill(); };
     parts.statusReset = [this] { resetBillStatus(); };
+    parts.batchSelections = [this] { TBItem24Click(); };
+    parts.changeShipper = [this] { TBItem25Click(); };
+    parts.preview = print_->previewItem();
+    parts.emailBill = print_->emailBillItem();
+    parts.printBatched = print_->printBatchedItem();
+    parts.print = print_->printItem();
+    parts.blankForm = print_->blankFormItem();
+    parts.printLabels = labels_->printLabelsItem();
     parts.reports = reports_->menuItems();
     parts.billExport = reports_->exportItem();
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
@@ -146,15 +138,17 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
-    ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
+    ui::MenuBuilder(*this, parts_.actions, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
     QToolBar* toolbar = addToolBar(QStringLiteral("Shipper"));
     toolbar->setObjectName(QStringLiteral("TBToolbarShipper"));
     toolbar->setMovable(false);
-    toolbar->addWidget(addLabel("lblShipperName", QStringLiteral("Shipper name:")));
+    auto* name = new QLabel(QStringLiteral("Shipper name:"));
+    parts_.add(name, QStringLiteral("lblShipperName"));
+    toolbar->addWidget(name);
     eshipperlookup_ = new ui::LookupCombo;
-    register_(eshipperlookup_, "eshipperlookup");
+    parts_.add(eshipperlookup_, QStringLiteral("eshipperlookup"));
     eshipperlookup_->setMinimumWidth(340);
     toolbar->addWidget(eshipperlookup_);
     eshipperlookup_->installEventFilter(this);
@@ -175,254 +169,6 @@ void Tfmmain::buildMenus() {
     });
 }
 
-void Tfmmain::buildControls() {
-    auto* central = new QWidget;
-    central->setObjectName(QStringLiteral("pnlMain"));
-    auto* outer = new QVBoxLayout(central);
-    outer->setContentsMargins(6, 4, 6, 4);
-
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("pnlHeader"));
-    auto* grid = new QGridLayout(header);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-
-    // The carrier row and the placard row close up when the switches hide their fields.
-    auto* carrierRow = new QWidget;
-    carrierRow->setObjectName(QStringLiteral("pnlCarrierRow"));
-    carrierRow_ = new PackedRowLayout(carrierRow);
-    grid->addWidget(carrierRow, 1, 0, 1, 9);
-    auto* placardRow = new QWidget;
-    placardRow->setObjectName(QStringLiteral("pnlPlacardRow"));
-    placardRow_ = new PackedRowLayout(placardRow);
-    grid->addWidget(placardRow, 9, 0, 1, 9);
-
-    for (const HeaderControl& c : headerControls()) {
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case K::Edit:
-            case K::ReadOnlyEdit:
-            case K::HiddenEdit: {
-                auto* e = new ui::DbEdit;
-                e->setUpperCase(c.upperCase);
-                if (c.maxLength > 0) e->setMaxLength(c.maxLength);
-                if (c.kind == K::ReadOnlyEdit) e->setReadOnly(true);
-                if (c.kind == K::HiddenEdit) e->setEnabled(false);
-                w = e;
-                break;
-            }
-            case K::Date:
-                w = new ui::DbDateEdit;
-                w->setMinimumWidth(120);
-                break;
-            case K::LookupCombo:
-            case K::PickList: {
-                auto* l = new ui::LookupCombo;
-                l->setUpperCase(c.upperCase);
-                if (c.maxLength > 0) l->setMaxLength(c.maxLength);
-                lookups_.insert(QString::fromLatin1(c.name), l);
-                w = l;
-                break;
-            }
-            case K::Combo: {
-                auto* combo = new ui::DbComboBox;
-                combo->setItems(prepaidItems());
-                w = combo;
-                break;
-            }
-            case K::Check: {
-                auto* check = new ui::DbCheckBox;
-                check->setValues(QString::fromLatin1(c.checked), QString::fromLatin1(c.unchecked));
-                w = check;
-                break;
-            }
-            case K::Button:
-                w = new QPushButton(QString::fromLatin1(c.buttonText));
-                break;
-        }
-        register_(w, c.name);
-        if (*c.hint) setHint(w, QString::fromLatin1(c.hint));
-        if (!c.visible) w->setVisible(false);
-
-        QWidget* label = nullptr;
-        if (*c.label) {
-            if (*c.captionField) {
-                auto* caption = new ui::DbCaptionLabel;
-                register_(caption, c.label);
-                label = caption;
-            } else {
-                label = addLabel(c.label, QString::fromUtf8(c.caption));
-            }
-            if (!c.visible) label->setVisible(false);
-        }
-
-        switch (c.place.area) {
-            case A::None:
-                w->setParent(header);
-                w->setVisible(false);
-                break;
-            case A::Grid:
-                if (label) grid->addWidget(label, c.place.row, c.place.column, Qt::AlignRight | Qt::AlignVCenter);
-                grid->addWidget(w, c.place.row, c.place.column + 1, 1, c.place.span);
-                break;
-            case A::CarrierRow:
-                // The caption above its field.
-                carrierRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
-                break;
-            case A::PlacardRow:
-                if (c.kind == K::Check) {
-                    // A placard box stands right of its two-line caption.
-                    if (label) placardRow_->addColumn({label});
-                    placardRow_->addColumn({w});
-                    break;
-                }
-                placardRow_->addColumn(label ? QList<QWidget*>{label, w} : QList<QWidget*>{w});
-                if (c.kind == K::Button) {
-                    // The chosen placards and their UN codes follow the button that picks them.
-                    QList<QWidget*> names, codes;
-                    for (int i = 1; i <= 3; ++i) {
-                        auto* name = new ui::DbCaptionLabel;
-                        register_(name, QStringLiteral("lblPlacards%1").arg(i).toLatin1().constData());
-                        names << name;
-                        auto* un = new ui::DbCaptionLabel;
-                        register_(un, QStringLiteral("lblUN%1").arg(i).toLatin1().constData());
-                        codes << un;
-                    }
-                    placardRow_->addColumn(names);
-                    placardRow_->addColumn(codes);
-                }
-                break;
-        }
-    }
-
-    // The shipper's logo beside the header.
-    eCoLogo_ = new ui::DbImage;
-    register_(eCoLogo_, "eCoLogo");
-    eCoLogo_->setEnabled(false);
-    eCoLogo_->setFixedSize(160, 90);
-    grid->addWidget(eCoLogo_, 0, 9, 3, 1, Qt::AlignRight | Qt::AlignTop);
-
-    outer->addWidget(header);
-
-    // Status and function-key labels.
-    auto* status = new QWidget;
-    status->setObjectName(QStringLiteral("pnlStatus"));
-    auto* statusRow = new QHBoxLayout(status);
-    statusRow->setContentsMargins(0, 0, 0, 0);
-    QLabel* printed = addLabel("lblprintedbol", QString());
-    QFont bold = printed->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    printed->setFont(bold);
-    printed->setStyleSheet(QStringLiteral("color: red;"));
-    printed->setVisible(false);
-    QLabel* cod = addLabel("lblCOD", QStringLiteral("COD"));
-    cod->setFont(bold);
-    cod->setStyleSheet(QStringLiteral("color: red;"));
-    cod->setVisible(false);
-    QLabel* edition = addLabel("lblmainedition", QString());
-    QLabel* f2 = addLabel("lblLookupFields", QStringLiteral("F2 - Lookup Fields"));
-    QLabel* f4 = addLabel("lblChangeShipper", QStringLiteral("F4 - Change Shipper"));
-    QLabel* f9 = addLabel("lblPrintLabels", QStringLiteral("F9 - Print labels"));
-    f9->setCursor(Qt::PointingHandCursor);
-    f9->installEventFilter(this);
-    QLabel* f12 = addLabel("lblSendFrtBillto3rdParty", QStringLiteral("F12 - Send Frt Bill to/3rd Party"));
-    QLabel* f6 = addLabel("lblLaunchLoadBill", QStringLiteral("F6 - Load Bill"));
-    f6->setVisible(false);
-    for (QLabel* l : {printed, cod, edition}) statusRow->addWidget(l);
-    statusRow->addStretch(1);
-    for (QLabel* l : {f2, f4, f9, f12, f6}) {
-        l->setStyleSheet(QStringLiteral("color: navy;"));
-        statusRow->addWidget(l);
-    }
-    outer->addWidget(status);
-
-    setCentralWidget(central);
-}
-
-void Tfmmain::buildGrid() {
-    grdDetail_ = new ui::DbGrid;
-    register_(grdDetail_, "grdDetail");
-    setHint(grdDetail_, QStringLiteral("Press Ctrl-Delete to Delete line item."));
-    grdDetail_->setDeleteQuestion(QStringLiteral("Are you sure you want to delete this record?"));
-    grdDetail_->setFooterVisible(true);
-    grdDetail_->setAllowInsert(true);
-    using E = LineColumn::Editor;
-    for (const LineColumn& lc : lineColumns()) {
-        ui::GridColumn c;
-        c.field = QString::fromLatin1(lc.field);
-        c.width = lc.width;  // the title is the field's display label
-        if (c.field == QLatin1String("DCharge")) c.displayFormat = QStringLiteral(".00");
-        switch (lc.editor) {
-            case E::Number:
-                c.editor = ui::GridColumn::Editor::Text;
-                break;
-            case E::Text:
-                c.editor = ui::GridColumn::Editor::UpperCase;
-                break;
-            case E::HazmatCheck:
-                c.editor = ui::GridColumn::Editor::Check;
-                c.checkedValue = QStringLiteral("X");
-                c.uncheckedValue = QStringLiteral(" ");
-                break;
-            case E::DescLookup:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                c.maxLength = DisplayModel::kDescDesignMaxLength;
-                c.lookup.dropDownOpensDialog = true;
-                break;
-            case E::ItemLookup:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                c.lookup.dropDownOpensDialog = true;
-                break;
-            case E::UnitLookup:
-            case E::ClassLookup:
-            case E::TotalQtyPickList:
-                c.editor = ui::GridColumn::Editor::Lookup;
-                break;
-        }
-        if (c.editor == ui::GridColumn::Editor::Lookup) {
-            c.lookup.field = QString::fromLatin1(lc.lookup.field);
-            for (const LookupColumnDecl& col : lc.lookup.columns)
-                c.lookup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
-            if (lc.editor == E::DescLookup || lc.editor == E::ItemLookup) {
-                c.lookup.userButtonCaption = QStringLiteral("Add/Modify");
-                c.lookup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
-            }
-        }
-        gridColumns_ << c;
-    }
-    grdDetail_->setColumns(gridColumns_);
-    auto* outer = static_cast<QVBoxLayout*>(centralWidget()->layout());
-    outer->insertWidget(1, grdDetail_, 1);
-}
-
-void Tfmmain::buildButtons() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlButtons"));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, row](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        register_(b, name);
-        row->addWidget(b);
-        return b;
-    };
-    QPushButton* batch = button("btnBatch", QStringLiteral("Batch"));
-    setHint(batch, QStringLiteral("Click on to add this Bill to be Batch Printed."));
-    connect(batch, &QPushButton::clicked, this, &Tfmmain::batchBill);
-    button("btnPrint", QStringLiteral("Print"));
-    QPushButton* newBill = button("btnNew", QStringLiteral("New"));
-    connect(newBill, &QPushButton::clicked, this, &Tfmmain::newBill);
-    QPushButton* close = button("btnClose", QStringLiteral("Exit"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    row->addStretch(1);
-    navigator_ = new ui::DbNavigator;
-    register_(navigator_, "wwDBNavigator1");
-    row->addWidget(navigator_);
-    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(panel);
-}
-
 // ---------------------------------------------------------------- binding
 
 void Tfmmain::setDataModule(TDM* dm) {
@@ -432,9 +178,11 @@ void Tfmmain::setDataModule(TDM* dm) {
     dm_->setStatusView(this);
     reports_->setDataModule(dm_);
     setup_->setDataModule(dm_);
+    print_->setDataModule(dm_);
     bindData();
     createBillLogic();
-    createLabelForm();
+    labels_->setDataModule(dm_);
+    displayApp_->setDataModule(dm_, selection_.get());
     if (!headerEntry_) headerEntry_ = new HeaderEntry(*this, *dm_, state_, billMessages_);
     if (!fmEmailTrackingLink_) fmEmailTrackingLink_ = new TfmEmailTrackingLink(*dm_, forwardMessages_, this);
     connectLineEntry();
@@ -480,65 +228,7 @@ ui::MessageService& Tfmmain::messages() {
 
 void Tfmmain::bindData() {
     TDM& dm = *dm_;
-    auto lookupDataset = [&dm](const LookupDecl& lookup) -> tables::Dataset* {
-        if (!*lookup.dataset) return nullptr;
-        tables::Dataset* ds = BillSelection::dataset(dm, QString::fromLatin1(lookup.dataset));
-        if (!ds) throw std::logic_error(std::string("a look-up names an unknown dataset: ") + lookup.dataset);
-        return ds;
-    };
-    for (const HeaderControl& c : headerControls()) {
-        QWidget* w = widgets_.value(QString::fromLatin1(c.name));
-        const QString field = QString::fromLatin1(c.field);
-        if (auto* e = qobject_cast<ui::DbEdit*>(w))
-            e->setDataField(&dm.dbbolh, field);
-        else if (auto* d = qobject_cast<ui::DbDateEdit*>(w))
-            d->setDataField(&dm.dbbolh, field);
-        else if (auto* combo = qobject_cast<ui::DbComboBox*>(w))
-            combo->setDataField(&dm.dbbolh, field);
-        else if (auto* check = qobject_cast<ui::DbCheckBox*>(w))
-            check->setDataField(&dm.dbbolh, field);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w)) {
-            l->setDataField(&dm.dbbolh, field);
-            ui::LookupSetup setup;
-            // A pick list is offered only while it is switched on (setPickListOn).
-            if (!c.lookup.pickList) setup.dataset = lookupDataset(c.lookup);
-            setup.field = QString::fromLatin1(c.lookup.field);
-            for (const LookupColumnDecl& col : c.lookup.columns)
-                setup.columns.append({QString::fromLatin1(col.field), col.width, QString::fromLatin1(col.title)});
-            setup.dialogCaption = QString::fromLatin1(c.lookup.dialogCaption);
-            setup.dialogFromFirst = c.lookup.dialogFromFirst;
-            setup.userButtonCaption = QStringLiteral("Add/Modify");
-            setup.userButton = [this] { notAvailable(QStringLiteral("Add/Modify")); };
-            l->setLookup(setup);
-        }
-        if (*c.captionField)
-            static_cast<ui::DbCaptionLabel*>(widgets_.value(QString::fromLatin1(c.label)))
-                ->setDataField(&dm.dblbls, QString::fromLatin1(c.captionField));
-    }
-    for (int i = 1; i <= 3; ++i) {
-        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblPlacards%1").arg(i)))
-            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1").arg(i));
-        static_cast<ui::DbCaptionLabel*>(widgets_.value(QStringLiteral("lblUN%1").arg(i)))
-            ->setDataField(&dm.dbbolh, QStringLiteral("HPlacardsReg%1UM").arg(i));
-    }
-    eCoLogo_->setDataField(&dm.dbctrl, QStringLiteral("CoLogo"));
-
-    // The line editors' look-ups.
-    for (ui::GridColumn& c : gridColumns_) {
-        if (c.editor != ui::GridColumn::Editor::Lookup) continue;
-        for (const LineColumn& lc : lineColumns())
-            if (c.field == QLatin1String(lc.field)) c.lookup.dataset = lookupDataset(lc.lookup);
-    }
-    grdDetail_->setDataset(&dm.dbbold);
-    grdDetail_->setColumns(gridColumns_);
-    navigator_->setDataset(&dm.dbbolh);
-    // Cancel gives up a pending edit of the bill, as Esc does: the way out of an edit that cannot
-    // be stored because another workstation changed the bill meanwhile.
-    navigator_->setVisibleButtons({ui::DbNavigator::Button::First, ui::DbNavigator::Button::Back10,
-                                   ui::DbNavigator::Button::Prior, ui::DbNavigator::Button::Next,
-                                   ui::DbNavigator::Button::Forward10, ui::DbNavigator::Button::Last,
-                                   ui::DbNavigator::Button::Cancel});
-
+    billform::bind(dm, parts_);
     // The toolbar look-up searches a cursor of its own, so typing never moves the current shipper:
     // only a shipper chosen makes dbctrl move.
     shipperCursor_ = std::make_unique<tables::Dataset>(dm.AdsConnection1, QStringLiteral("ctrl"));
@@ -554,20 +244,6 @@ void Tfmmain::bindData() {
     });
 
     ui::FormBehaviour::setMessageService(this, &controlMessages_);
-    // The status lock holds exactly the bill commands' list: controls by name, menu items by name.
-    statusLock_ = ui::WidgetGroup(QStringLiteral("status lock"));
-    for (const QString& name : BillCommands::lockedControls()) {
-        if (QWidget* w = widgets_.value(name))
-            statusLock_.add(w);
-        else if (QAction* a = actions_.value(name))
-            statusLock_.add(a);
-        else
-            throw std::logic_error("status lock names an unknown control: " + name.toStdString());
-    }
-    placardChecks_ = ui::WidgetGroup(QStringLiteral("placard checks"));
-    for (const char* name : {"eDriverSuppliedPlacards", "lblDriverSuppliedPlacards", "eShipperSuppliedPlacards",
-                             "lblShipperSuppliedPlacards"})
-        placardChecks_.add(widgets_.value(QString::fromLatin1(name)));
 }
 
 // The toolbar look-up's cursor on the shippers is open only while the look-up is in use, so that
@@ -586,10 +262,10 @@ void Tfmmain::closeShipperCursor() {
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
     // The caption "F9 - Print labels" is a command of its own, as its key is. Taking the press keeps
     // the release on the caption (a label would pass the press on to its parent).
-    if (watched == widgets_.value(QStringLiteral("lblPrintLabels"))) {
+    if (watched == parts_.widgets.value(QStringLiteral("lblPrintLabels"))) {
         if (event->type() == QEvent::MouseButtonPress) return true;
         if (event->type() == QEvent::MouseButtonRelease) {
-            if (QAction* a = actions_.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
+            if (QAction* a = parts_.actions.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
             return true;
         }
     }
@@ -622,14 +298,14 @@ void Tfmmain::initmain() {
     dm_->dbctrl.findKey({QStringLiteral("D")});
     loadSalesOrders_ = dm_->dbsys.asBool(common::sysflag::kOrderImport);
     for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
-        actions_.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
-    widgets_.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
+        parts_.actions.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);
+    parts_.widgets.value(QStringLiteral("lblLaunchLoadBill"))->setVisible(loadSalesOrders_);
     hideAlert();
     // The custom report program is looked for beside the running program and started from there,
     // never from the current directory or the search path.
     customReports_ = BillSelection::customReportsAvailable(reports_->customReportFolder());
     for (const char* name : {"mnuCustomReports", "mnuCustomReportsSep"})
-        actions_.value(QString::fromLatin1(name))->setVisible(customReports_);
+        parts_.actions.value(QString::fromLatin1(name))->setVisible(customReports_);
 }
 
 // ---------------------------------------------------------------- display configuration
@@ -647,7 +323,7 @@ DisplayInputs Tfmmain::displayInputs() const {
 void Tfmmain::prcSetDisplay() {
     if (!dm_ || !dm_->dbctrl.isOpen()) return;
     display_ = DisplayModel::prcSetDisplay(displayInputs(), display_);
-    applyDisplay(display_);
+    displayApp_->applyDisplay(display_);
     loadShipperName();
     selectShipperBills();
 }
@@ -655,7 +331,7 @@ void Tfmmain::prcSetDisplay() {
 void Tfmmain::prcSetGridDisplay() {
     if (!dm_ || !dm_->dbctrl.isOpen()) return;
     display_ = DisplayModel::prcSetGridDisplay(displayInputs(), display_);
-    applyDisplay(display_);
+    displayApp_->applyDisplay(display_);
     // The display rows show the C.O.D. mark and the placard boxes with their group; whether the
     // current bill shows them is the bill's status display, which has the last word.
     dm_->dsbolhDataChange(QString());
@@ -668,8 +344,8 @@ void Tfmmain::selectShipperBills() {
         runSelection([&] { result = selection_->selectBills(display_.shipperFilterValue.value_or(QString())); });
     if (done && result == BillSelection::Selection::FirstBillCreated) {
         // The first bill of the shipper: the footer reads zero.
-        grdDetail_->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
-        grdDetail_->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
+        parts_.grid->setFooterText(QStringLiteral("DQty"), QStringLiteral("0"));
+        parts_.grid->setFooterText(QStringLiteral("DWeight"), QStringLiteral("0"));
     } else {
         prcupdatefooter();
     }
@@ -705,246 +381,40 @@ void Tfmmain::chooseShipperNo(const QString& shipperNo) {
     emit shipperChanged();
 }
 
-void Tfmmain::applyDisplay(const DisplayState& s) {
-    applyReportElements(s);
-    for (auto it = s.controls.cbegin(); it != s.controls.cend(); ++it) applyControl(it.key(), it.value());
-    for (auto it = s.menuItems.cbegin(); it != s.menuItems.cend(); ++it) applyMenuItem(it.key(), it.value());
-    applyGridColumns(s);
-    if (selection_)
-        for (const QString& name : selection_->chooseDatasets(s.datasets)) noteUnknown(name);
-    if (s.windowCaption) setWindowTitle(*s.windowCaption);
-    // The level's restrictions hold for the whole run, whatever the display configuration shows.
-    if (!level_.isEmpty()) applyUserLevel(level_);
-}
-
-bool Tfmmain::applyControl(const QString& name, const ControlState& c) {
-    if (const LineColumn* line = findLineEditor(name)) {
-        // An editor of the line grid.
-        for (ui::GridColumn& col : gridColumns_) {
-            if (col.field != QLatin1String(line->field)) continue;
-            if (c.maxLength) col.maxLength = *c.maxLength;
-            if (c.userButtonCaption) col.lookup.userButtonCaption = *c.userButtonCaption;
-            if (c.upperCase) setGridEditorUpperCase(col, *c.upperCase);
-            if (c.dropDownVisible && dm_)
-                col.lookup.dataset = *c.dropDownVisible
-                                         ? BillSelection::dataset(*dm_, QString::fromLatin1(line->lookup.dataset))
-                                         : nullptr;
-        }
-        return true;
-    }
-    QWidget* w = widgets_.value(name);
-    if (!w) {
-        noteUnknown(name);
-        return false;
-    }
-    if (c.visible) w->setVisible(*c.visible);
-    if (c.enabled) w->setEnabled(*c.enabled);
-    if (c.readOnly) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setReadOnly(*c.readOnly);
-        else if (w->metaObject()->indexOfProperty("readOnly") >= 0)
-            w->setProperty("readOnly", *c.readOnly);
-        else
-            w->setEnabled(!*c.readOnly);
-    }
-    if (c.caption) {
-        if (auto* label = qobject_cast<QLabel*>(w))
-            label->setText(*c.caption);
-        else if (auto* button = qobject_cast<QAbstractButton*>(w))
-            button->setText(*c.caption);
-    }
-    if (c.hint) setHint(w, *c.hint);
-    // The packed rows place a control where the display configuration says; elsewhere the
-    // header grid places it and a width is the least the control takes.
-    for (PackedRowLayout* row : {carrierRow_, placardRow_})
-        if (row->hasWidget(w)) row->setLeft(w, c.left);
-    if (c.width) w->setMinimumWidth(*c.width);
-    if (c.maxLength) {
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setMaxLength(*c.maxLength);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
-            l->setMaxLength(*c.maxLength);
-    }
-    if (c.upperCase) {
-        if (auto* e = qobject_cast<ui::DbEdit*>(w))
-            e->setUpperCase(*c.upperCase);
-        else if (auto* l = qobject_cast<ui::LookupCombo*>(w))
-            l->setUpperCase(*c.upperCase);
-    }
-    if (c.dropDownVisible) setPickListOn(name, *c.dropDownVisible);
-    if (c.userButtonCaption)
-        if (auto* l = qobject_cast<ui::LookupCombo*>(w)) l->setUserButtonCaption(*c.userButtonCaption);
-    return true;
-}
-
-// The one place where the description column's case setting reaches the grid: its editor and
-// its look-up keep the typed case when the shipper's switch says so.
-void Tfmmain::setGridEditorUpperCase(ui::GridColumn& column, bool upperCase) {
-    column.upperCase = upperCase;
-}
-
-bool Tfmmain::hasControl(const QString& name) const {
-    return widgets_.contains(name) || findLineEditor(name) != nullptr;
-}
-
-void Tfmmain::noteUnknown(const QString& name) {
-    if (appliedUnknownNames_.contains(name)) return;
-    appliedUnknownNames_ << name;
-    qWarning("main window: no control, editor, menu item or dataset named \"%s\"", qPrintable(name));
-}
-
-QStringList Tfmmain::unknownNames(const DisplayState& state) const {
-    QStringList unknown;
-    for (auto it = state.controls.cbegin(); it != state.controls.cend(); ++it)
-        if (!hasControl(it.key())) unknown << it.key();
-    for (auto it = state.menuItems.cbegin(); it != state.menuItems.cend(); ++it)
-        if (!actions_.contains(it.key())) unknown << it.key();
-    const QStringList datasets = BillSelection::datasetNames();
-    for (auto it = state.datasets.cbegin(); it != state.datasets.cend(); ++it)
-        if (!datasets.contains(it.key())) unknown << it.key();
-    for (auto it = state.columns.cbegin(); it != state.columns.cend(); ++it) {
-        bool found = false;
-        for (const LineColumn& c : lineColumns()) found = found || it.key() == QLatin1String(c.field);
-        if (!found) unknown << it.key();
-    }
-    return unknown;
-}
-
-QStringList Tfmmain::unknownNames(const LevelRestrictions& restrictions) const {
-    QStringList unknown;
-    for (auto it = restrictions.controls.cbegin(); it != restrictions.controls.cend(); ++it)
-        if (!hasControl(it.key())) unknown << it.key();
-    for (auto it = restrictions.menuItems.cbegin(); it != restrictions.menuItems.cend(); ++it)
-        if (!actions_.contains(it.key())) unknown << it.key();
-    return unknown;
-}
-
-// A pick-list field offers its list only while the pick list is switched on; otherwise it is a
-// plain entry.
-void Tfmmain::setPickListOn(const QString& control, bool on) {
-    ui::LookupCombo* l = lookups_.value(control);
-    const HeaderControl* c = findHeaderControl(control);
-    if (!l || !c || !dm_) return;
-    ui::LookupSetup setup = l->lookup();
-    tables::Dataset* list = on ? BillSelection::dataset(*dm_, QString::fromLatin1(c->lookup.dataset)) : nullptr;
-    if (setup.dataset == list) return;
-    setup.dataset = list;
-    l->setLookup(setup);
-}
-
-bool Tfmmain::applyMenuItem(const QString& name, const ControlState& c) {
-    QAction* a = actions_.value(name);
-    if (!a) {
-        noteUnknown(name);
-        return false;
-    }
-    if (c.visible) a->setVisible(*c.visible);
-    if (c.enabled) a->setEnabled(*c.enabled);
-    if (c.caption) a->setText(*c.caption);
-    if (c.hint) a->setStatusTip(*c.hint);
-    return true;
-}
-
-void Tfmmain::applyGridColumns(const DisplayState& s) {
-    if (!dm_) return;
-    tables::Dataset& bold = dm_->dbbold;
-    for (auto it = s.columns.cbegin(); it != s.columns.cend(); ++it) {
-        const ColumnState& c = it.value();
-        if (c.visible) bold.setFieldVisible(it.key(), *c.visible);
-        if (c.title) bold.setDisplayLabel(it.key(), *c.title);
-        if (c.displayWidth)
-            for (ui::GridColumn& col : gridColumns_)
-                if (col.field.compare(it.key(), Qt::CaseInsensitive) == 0) col.width = *c.displayWidth;
-    }
-    grdDetail_->setColumns(gridColumns_);
-}
-
-// ---------------------------------------------------------------- user levels
-
-void Tfmmain::applyLevel(const LevelRestrictions& r) {
-    for (auto it = r.controls.cbegin(); it != r.controls.cend(); ++it) applyControl(it.key(), it.value());
-    grdDetail_->setColumns(gridColumns_);
-    for (auto it = r.menuItems.cbegin(); it != r.menuItems.cend(); ++it) {
-        applyMenuItem(it.key(), it.value());
-        // A hidden item, and every item of a hidden menu, is out of reach of its shortcut too.
-        if (it.value().visible.value_or(true)) continue;
-        QList<QAction*> pending{actions_.value(it.key())};
-        while (!pending.isEmpty()) {
-            QAction* a = pending.takeLast();
-            if (!a) continue;
-            a->setEnabled(false);
-            if (QMenu* menu = a->menu()) pending << menu->actions();
-        }
-    }
-}
-
-void Tfmmain::prcUser() {
-    level_ = common::level::kUser;
-    applyLevel(UserLevels::prcUser(userResetsPrinted()));
-}
-void Tfmmain::prcLimited() {
-    level_ = common::level::kLimited;
-    applyLevel(UserLevels::prcLimited(userResetsPrinted()));
-}
-void Tfmmain::prcView() {
-    level_ = common::level::kViewOnly;
-    applyLevel(UserLevels::prcView());
-    // Nothing under a hidden menu answers its key either: the bill commands of the button panel
-    // and the menus are all out of reach.
-    for (const char* name : {"Print1", "NewBOL1", "CopyNew1", "DeleteRecord1", "btnbatchmenuop", "BOLBatchSelections1",
-                             "mnuPrintStatusReset", "TBEditLoad", "ThirdPartyBilling1", "PrintLabels1"})
-        if (QAction* a = actions_.value(QString::fromLatin1(name))) a->setEnabled(false);
-}
-
-void Tfmmain::applyUserLevel(const QString& level) {
-    level_ = level;
-    if (level == common::level::kAdministrator) return;
-    if (level == common::level::kUser)
-        prcUser();
-    else if (level == common::level::kLimited)
-        prcLimited();
-    else
-        prcView();
-}
-
-bool Tfmmain::userResetsPrinted() const {
-    return dm_ && dm_->dbsys.isOpen() && dm_->dbsys.asBool(common::sysflag::kUserResetsPrinted);
-}
-
 // ---------------------------------------------------------------- status display
 
 void Tfmmain::bolstatusok() {
     status_.entryEnabled = true;
-    statusLock_.setEnabled(true);
+    parts_.statusLock.setEnabled(true);
     // A printed bill that the system leaves open still cannot be batched.
-    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
+    parts_.widgets.value(QStringLiteral("btnBatch"))->setEnabled(status_.batchEnabled);
 }
 void Tfmmain::bolstatusdisable() {
     status_.entryEnabled = false;
-    statusLock_.setEnabled(false);
+    parts_.statusLock.setEnabled(false);
 }
 void Tfmmain::setBatchEnabled(bool enabled) {
     status_.batchEnabled = enabled;
-    widgets_.value(QStringLiteral("btnBatch"))->setEnabled(enabled);
-    actions_.value(QStringLiteral("btnbatchmenuop"))->setEnabled(enabled);
+    parts_.widgets.value(QStringLiteral("btnBatch"))->setEnabled(enabled);
+    parts_.actions.value(QStringLiteral("btnbatchmenuop"))->setEnabled(enabled);
 }
 void Tfmmain::setCodMarkVisible(bool visible) {
     status_.codVisible = visible;
-    widgets_.value(QStringLiteral("lblCOD"))->setVisible(visible);
+    parts_.widgets.value(QStringLiteral("lblCOD"))->setVisible(visible);
 }
 void Tfmmain::setPrintedStatus(const QString& text, bool visible) {
     if (visible) status_.printedText = text;
     status_.printedVisible = visible;
-    auto* label = static_cast<QLabel*>(widgets_.value(QStringLiteral("lblprintedbol")));
+    auto* label = static_cast<QLabel*>(parts_.widgets.value(QStringLiteral("lblprintedbol")));
     if (visible) label->setText(text);
     label->setVisible(visible);
 }
 void Tfmmain::setPlacardChecksShown(bool shown) {
     status_.placardChecksShown = shown;
-    placardChecks_.setVisible(shown);
+    parts_.placardChecks.setVisible(shown);
     // The driver-supplied box belongs to the status lock too: a locked bill keeps it disabled.
-    for (QWidget* w : placardChecks_.widgets())
-        w->setEnabled(shown && (status_.entryEnabled || !statusLock_.contains(w)));
+    for (QWidget* w : parts_.placardChecks.widgets())
+        w->setEnabled(shown && (status_.entryEnabled || !parts_.statusLock.contains(w)));
 }
 
 // ---------------------------------------------------------------- bill commands
@@ -971,9 +441,9 @@ void Tfmmain::createBillLogic() {
     // every move to another bill.
     connect(&dm.dbbold, &tables::Dataset::afterPost, this, &Tfmmain::prcupdatefooter);
     connect(&dm.dbbolh, &tables::Dataset::afterScroll, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::recordDeleted, this, &Tfmmain::prcupdatefooter);
-    connect(grdDetail_, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
+    connect(parts_.grid, &ui::DbGrid::rowChanged, this, &Tfmmain::prcupdatefooter);
+    connect(parts_.grid, &ui::DbGrid::recordDeleted, this, &Tfmmain::prcupdatefooter);
+    connect(parts_.grid, &ui::DbGrid::editorClosed, this, [this](const QString& field) {
         static const QStringList footerFields{"DDesc", "DQty", "DWeight", "DQty2", "DMCFC", "DTQty", "DCharge"};
         if (footerFields.contains(field, Qt::CaseInsensitive)) prcupdatefooter();
     });
@@ -1024,9 +494,9 @@ void Tfmmain::prcupdatefooter() {
         // Start-up only shows the bill: it takes no record into edit, so the totals are written
         // from the first step after the window has been shown.
         const FooterValues f = totals_->prcupdatefooter(startedUp_);
-        grdDetail_->setFooterText(QStringLiteral("DQty"), f.DQty);
-        grdDetail_->setFooterText(QStringLiteral("DQty2"), f.DQty2);
-        grdDetail_->setFooterText(QStringLiteral("DWeight"), f.DWeight);
+        parts_.grid->setFooterText(QStringLiteral("DQty"), f.DQty);
+        parts_.grid->setFooterText(QStringLiteral("DQty2"), f.DQty2);
+        parts_.grid->setFooterText(QStringLiteral("DWeight"), f.DWeight);
     } catch (const std::exception& e) {
         updatingFooter_ = false;
         showError(QString::fromUtf8(e.what()));
@@ -1036,7 +506,7 @@ void Tfmmain::prcupdatefooter() {
 }
 
 void Tfmmain::focusDate() {
-    if (QWidget* w = widgets_.value(QStringLiteral("eDate"))) w->setFocus();
+    if (QWidget* w = parts_.widgets.value(QStringLiteral("eDate"))) w->setFocus();
 }
 
 void Tfmmain::showBolNoForm() {
@@ -1049,15 +519,15 @@ void Tfmmain::showBolNoForm() {
 void Tfmmain::showBillNumber() {
     // The number display is bound to HBOLNO; the new bill is current, so it shows it. The lines
     // and their footer follow the new bill.
-    grdDetail_->sync();
+    parts_.grid->sync();
 }
 
 void Tfmmain::focusControl(const QString& name) {
-    if (QWidget* w = widgets_.value(name)) w->setFocus();
+    if (QWidget* w = parts_.widgets.value(name)) w->setFocus();
 }
 
 bool Tfmmain::controlVisible(const QString& name) const {
-    QWidget* w = widgets_.value(name);
+    QWidget* w = parts_.widgets.value(name);
     return w && w->isVisibleTo(this);
 }
 
@@ -1072,11 +542,11 @@ void Tfmmain::leaveDeletedBill() {
     }
     leavingDeletedBill_ = false;
     if (!moved) return;
-    grdDetail_->sync();
+    parts_.grid->sync();
     prcupdatefooter();
 }
 
-// ---------------------------------------------------------------- maintenance screens
+// ---------------------------------------------------------------- the setup screens and commands not built yet
 
 namespace {
 
@@ -1096,11 +566,9 @@ private:
 
 }  // namespace
 
-// ---------------------------------------------------------------- commands not built yet
-
 void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions) {
     setup_->setScreens(std::move(showShipperSetup), std::move(showOptions), [this] { prcSetDisplay(); });
-    if (QWidget* f4 = widgets_.value(QStringLiteral("lblChangeShipper"))) {
+    if (QWidget* f4 = parts_.widgets.value(QStringLiteral("lblChangeShipper"))) {
         f4->setCursor(Qt::PointingHandCursor);
         f4->installEventFilter(new ClickFilter(f4, [this] { setup_->showShipperSetup(); }));
     }
@@ -1112,23 +580,6 @@ void Tfmmain::notAvailable(const QString& caption) {
 
 // ---------------------------------------------------------------- batch selection and shipper change
 
-void Tfmmain::connectBatchAndShipperChange() {
-    const struct {
-        const char* item;
-        void (Tfmmain::*handler)();
-        const char* hint;
-    } commands[] = {
-        {"BOLBatchSelections1", &Tfmmain::TBItem24Click, "Select the Unprinted BOL Records for Batch Processing"},
-        {"ChangeShipperAssignment1", &Tfmmain::TBItem25Click, ""},
-    };
-    for (const auto& c : commands) {
-        QAction* a = actions_.value(QString::fromLatin1(c.item));
-        if (!a) throw std::logic_error(std::string("a command names no item of the window: ") + c.item);
-        if (*c.hint) a->setStatusTip(QString::fromLatin1(c.hint));
-        connect(a, &QAction::triggered, this, c.handler);
-    }
-}
-
 void Tfmmain::TBItem24Click() {
     if (!dm_ || !commands_) return;
     runCommand([this] {
@@ -1136,13 +587,13 @@ void Tfmmain::TBItem24Click() {
         for (tables::Dataset* ds : {&dm_->dbbold, &dm_->dbbolh}) ds->postPending();
         {
             Tfmbatchselect screen(*dm_, messages(), this);
-            connect(&screen, &Tfmbatchselect::aboutRequested, actions_.value(QStringLiteral("About2")),
+            connect(&screen, &Tfmbatchselect::aboutRequested, parts_.actions.value(QStringLiteral("About2")),
                     &QAction::trigger);
             screen.exec();
         }
         // The window stands on the last bill, whose mark may have changed.
         dm_->dsbolhDataChange(QString());
-        grdDetail_->sync();
+        parts_.grid->sync();
     });
 }
 
@@ -1155,10 +606,11 @@ void Tfmmain::TBItem25Click() {
         const QString before = state_.CurrentShipperNo;
         {
             Tfmshpchg screen(*dm_, rules, messages(), this);
-            connect(&screen, &Tfmshpchg::aboutRequested, actions_.value(QStringLiteral("About2")), &QAction::trigger);
+            connect(&screen, &Tfmshpchg::aboutRequested, parts_.actions.value(QStringLiteral("About2")),
+                    &QAction::trigger);
             screen.exec();
         }
-        grdDetail_->sync();
+        parts_.grid->sync();
         if (state_.CurrentShipperNo != before) emit shipperChanged();
     });
 }
@@ -1169,46 +621,14 @@ void Tfmmain::setShipperCaption(const QString& caption) {
 
 // ---------------------------------------------------------------- accessors
 
-QString Tfmmain::textOf(const char* name) const {
-    QWidget* w = widgets_.value(QString::fromLatin1(name));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
-QString Tfmmain::consigneeName() const {
-    return textOf("eConsignedto");
-}
-QStringList Tfmmain::consigneeAddress() const {
-    return {textOf("eaddress1"), textOf("eaddress2"), textOf("eaddress3")};
-}
-QString Tfmmain::deliverToName() const {
-    return textOf("edaddress");
-}
-QStringList Tfmmain::deliverToAddress() const {
-    return {textOf("eDaddress2"), textOf("eDaddress3"), textOf("eDaddress4")};
-}
-QString Tfmmain::carrierName() const {
-    return textOf("eShipperName");
-}
-QString Tfmmain::route() const {
-    return textOf("eroute");
-}
-QString Tfmmain::bolMessage() const {
-    return textOf("ebolmessage");
-}
-QString Tfmmain::specialInstructions() const {
-    return textOf("eSpecInst");
-}
-
 QWidget* Tfmmain::control(const QString& name) const {
-    return widgets_.value(name);
+    return parts_.widgets.value(name);
 }
 QAction* Tfmmain::menuItem(const QString& name) const {
-    return actions_.value(name);
+    return parts_.actions.value(name);
 }
 ui::LookupCombo* Tfmmain::lookupCombo(const QString& name) const {
-    return lookups_.value(name);
+    return parts_.lookups.value(name);
 }
 
 // ---------------------------------------------------------------- events
@@ -1224,12 +644,12 @@ void Tfmmain::showEvent(QShowEvent* event) {
         const QString status = bolh.asString(common::field::kBillStatus);
         if (!common::isStatus(status, common::BillStatus::Printed) &&
             !common::isStatus(status, common::BillStatus::Batched) && state_.UserLevel != common::level::kViewOnly)
-            widgets_.value(QStringLiteral("eShipperName"))->setFocus();
+            parts_.widgets.value(QStringLiteral("eShipperName"))->setFocus();
     }
     prcSetGridDisplay();
     // The lines of the bill shown are read now rather than after the event: their row change
     // belongs to the start-up, which only shows the bill.
-    grdDetail_->sync();
+    parts_.grid->sync();
     startedUp_ = true;
 }
 
@@ -1237,7 +657,7 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
     // Every way out (close box, Alt+F4, File > Exit, the Exit button) comes here. The text of an
     // open cell goes into its line first; a text the line cannot hold keeps the window open with
     // the text on screen and the reason shown.
-    if (!grdDetail_->commitEdit()) {
+    if (!parts_.grid->commitEdit()) {
         event->ignore();
         return;
     }
@@ -1279,7 +699,7 @@ bool Tfmmain::cancelBillEdit() {
         cancelled = true;
     }
     if (!cancelled) return false;
-    grdDetail_->sync();
+    parts_.grid->sync();
     prcupdatefooter();
     return true;
 }
@@ -1326,87 +746,22 @@ MasterContext Tfmmain::masterContext() {
 
 void Tfmmain::connectLineEntry() {
     LineEntryWindow window{this,
-                           grdDetail_,
-                           gridColumns_,
-                           lookups_,
+                           parts_.grid,
+                           parts_.gridColumns,
+                           parts_.lookups,
                            controlMessages_,
                            [this](const QString& text) { showError(text); },
                            [this] { leaveDeletedBill(); },
                            [this] { return masterContext(); },
-                           [this](const QString& control, bool on) { setPickListOn(control, on); }};
+                           [this](const QString& control, bool on) { displayApp_->setPickListOn(control, on); }};
     lineEntry_ = std::make_unique<LineEntry>(*dm_, state_, *totals_, window);
 }
 
-// ---------------------------------------------------------------- shipping labels
-
-void Tfmmain::createLabelForm() {
-    if (fmNoLabels_ || !dm_) return;
-    fmNoLabels_ = new labels::TfmNoLabels(
-        *dm_,
-        [this] {
-            return labels::chooseToBlock(consigneeName(), consigneeAddress(), deliverToName(), deliverToAddress());
-        },
-        this);
-    fmNoLabels_->setMessageService(&forwardMessages_);
-    connect(fmNoLabels_, &labels::TfmNoLabels::aboutRequested, this,
-            [this] { actions_.value(QStringLiteral("About2"))->trigger(); });
-    connect(actions_.value(QStringLiteral("PrintLabels1")), &QAction::triggered, this, &Tfmmain::PrintLabels1Click);
-}
-
-void Tfmmain::PrintLabels1Click() {
-    if (fmNoLabels_) fmNoLabels_->showOrRaise();
-}
-
-}  // namespace ladex
-
 // ---------------------------------------------------------------- printing the bill
 
-namespace ladex {
-
-void Tfmmain::connectPrintCommands() {
-    auto on = [this](const char* name, void (Tfmmain::*handler)()) {
-        QAction* a = actions_.value(QString::fromLatin1(name));
-        if (!a) throw std::logic_error(std::string("a print command names no item of the window: ") + name);
-        connect(a, &QAction::triggered, this, handler);
-    };
-    on("Print1", &Tfmmain::PrintButtonClick);
-    on("PrintBatchedBOLs1", &Tfmmain::mnuBatchPrintClick);
-    on("mnuEmailBill", &Tfmmain::mnuEmailBillClick);
-    on("Preview1", &Tfmmain::Preview1Click);
-    on("PrintBlankBOL1", &Tfmmain::PrintBlankBOL1Click);
-    if (auto* b = qobject_cast<QAbstractButton*>(widgets_.value(QStringLiteral("btnPrint"))))
-        connect(b, &QAbstractButton::clicked, this, &Tfmmain::PrintButtonClick);
-}
-
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
-    printSetup_ = dialog;
-    if (dialog && dm_) {
-        if (!billEmail_) billEmail_ = std::make_unique<BillEmail>(*dm_, state_, forwardMessages_);
-        billEmail_->attach(*dialog);
-    }
-    applyReportElements(display_);
-    // Batch Print of the dialog: the marked bills, then this window back on its shipper.
-    if (dialog)
-        dialog->setBatchPrintHandler([this](Tfmprintsetup& d) {
-            if (!dm_) return;
-            BatchPrint batch(*dm_, state_, messages(), d.printing(), d.bolReport(), d.ppTermsReport());
-            batch.setCaption([this](const QString& caption) { setShipperCaption(caption); });
-            batch.setRedisplay([this] { prcSetDisplay(); });
-            batch.runIn(d);
-        });
-}
-
-void Tfmmain::applyReportElements(const DisplayState& s) {
-    if (!printSetup_) return;
-    BolChanges changes;
-    for (auto it = s.reportElements.cbegin(); it != s.reportElements.cend(); ++it) {
-        ElementChange& c = changes[it.key()];
-        c.visible = it.value().visible;
-        c.caption = it.value().caption;
-        c.left = it.value().left;
-        c.top = it.value().top;
-    }
-    applyChanges(printSetup_->ppbol(), changes);
+    print_->setPrintSetup(dialog);
+    displayApp_->applyReportElements(display_);
 }
 
 bool Tfmmain::postAndTotal() {
@@ -1423,35 +778,6 @@ bool Tfmmain::postAndTotal() {
         },
         true);
     return ok;
-}
-
-void Tfmmain::PrintButtonClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    if (validation_) validation_->prcvaldbolentry();
-    if (state_.EntryInvalid) return;
-    printSetup_->showModal(PrintSetupMode::Single);
-}
-
-void Tfmmain::mnuBatchPrintClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    printSetup_->showModal(PrintSetupMode::Batch);
-}
-
-void Tfmmain::mnuEmailBillClick() {
-    if (!printSetup_ || !postAndTotal()) return;
-    printSetup_->showModal(PrintSetupMode::Email);
-}
-
-void Tfmmain::Preview1Click() {
-    if (!printSetup_ || !postAndTotal()) return;
-    if (validation_) validation_->prcvaldbolentry();
-    if (state_.EntryInvalid) return;
-    printSetup_->printing().preview(this, true);
-}
-
-void Tfmmain::PrintBlankBOL1Click() {
-    if (!printSetup_) return;
-    printSetup_->printing().printBlankForm(this);
 }
 
 }  // namespace ladex

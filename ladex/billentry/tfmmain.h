@@ -1,14 +1,18 @@
 // The main window of ladex. It runs modally on top of the login form; when it closes, the program
-// ends. It shows one bill of the current shipper at a time: the header controls bound to dbbolh,
-// the line grid grdDetail bound to dbbold, the button panel with its navigator, the toolbar menu
-// and the shipper look-up. The switches of the shipper, the system and the captions record decide
-// what shows (prcSetDisplay, prcSetGridDisplay); the user levels take away what a user may not do
-// (prcUser, prcLimited, prcView); the data module drives the status display of the current bill.
+// ends. It shows one bill of the current shipper at a time: the bill's form (billform: the header
+// controls bound to dbbolh, the line grid grdDetail bound to dbbold, the button panel with its
+// navigator), the toolbar menu and the shipper look-up. The switches of the shipper, the system
+// and the captions record decide what shows (prcSetDisplay, prcSetGridDisplay) and the user levels
+// take away what a user may not do; DisplayApplication applies both. Each area gives the menu its
+// own items and runs its own commands: printing and e-mail, labels, reports, master data, setup.
+// The data module drives the status display of the current bill.
 #pragma once
 
 #include "ladex/billentry/billcommands.h"
+#include "ladex/billentry/billform.h"
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/billvalidation.h"
+#include "ladex/billentry/displayapplication.h"
 #include "ladex/billentry/displaymodel.h"
 #include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/shipperchange.h"
@@ -46,13 +50,13 @@ class MessageService;
 }  // namespace ui
 
 namespace ladex::labels {
-class TfmNoLabels;
+class LabelCommands;
 }
 
 namespace ladex {
 
 class TfmEmailTrackingLink;
-class BillEmail;
+class PrintCommands;
 
 class BillTotals;
 class HeaderEntry;
@@ -92,12 +96,11 @@ public:
     void hideAlert() override;
     ui::AlertWindow* AlertWindow() const { return alert_; }
 
-    // ---- user levels (called by the login after prcSetDisplay; "A" calls none) ----
-    void prcUser();
-    void prcLimited();
-    void prcView();
+    // ---- user levels (called by the login after prcSetDisplay) ----
     // The procedure of a level: "U", "L" or "V"; "A" keeps everything.
-    void applyUserLevel(const QString& level);
+    void applyUserLevel(const QString& level) { displayApp_->applyUserLevel(level); }
+    // The display configuration and the levels as applied to the window's parts.
+    DisplayApplication& displayApplication() { return *displayApp_; }
 
     // ---- the toolbar shipper look-up ----
     // The shipper with this name becomes current and the display configuration runs again:
@@ -124,16 +127,6 @@ public:
     // Menu items that initmain shows: "Load Sales Orders" and "Custom Reports".
     bool loadSalesOrdersShown() const { return loadSalesOrders_; }
     bool customReportsShown() const { return customReports_; }
-
-    // ---- what other forms read (the label form, the print dialog) ----
-    QString consigneeName() const;
-    QStringList consigneeAddress() const;  // eaddress1 to eaddress3
-    QString deliverToName() const;
-    QStringList deliverToAddress() const;  // eDaddress2 to eDaddress4
-    QString carrierName() const;
-    QString route() const;
-    QString bolMessage() const;
-    QString specialInstructions() const;
 
     // ---- the bill commands (the button panel and the Edit menu run them) ----
     // New: pending edits are posted, then the bill is created (or the "Enter BOL #" form shown).
@@ -184,8 +177,10 @@ public:
     QWidget* control(const QString& name) const override;
     // A menu item by its object name (separators: the item's name + "Sep").
     QAction* menuItem(const QString& name) const override;
-    ui::DbGrid* grdDetail() const { return grdDetail_; }
-    ui::DbNavigator* navigator() const { return navigator_; }
+    // The bill's form: its parts by name and the text each control shows.
+    const BillFormParts& billForm() const { return parts_; }
+    ui::DbGrid* grdDetail() const { return parts_.grid; }
+    ui::DbNavigator* navigator() const { return parts_.navigator; }
     ui::LookupCombo* shipperLookup() const override { return eshipperlookup_; }
     // The look-up combos whose matched() the entry handlers follow, by control name.
     ui::LookupCombo* lookupCombo(const QString& name) const override;
@@ -195,13 +190,7 @@ public:
     // The state the display configuration left, passed back on its next run.
     const DisplayState& displayState() const { return display_; }
     // The status lock's 40 controls.
-    const ui::WidgetGroup& statusLockGroup() const { return statusLock_; }
-    // The names of a display state or of a level's restrictions that the window has no part for
-    // (a control, an in-grid editor or a menu item). Applying such a name is a fault: the names
-    // met while applying are kept in appliedUnknownNames().
-    QStringList unknownNames(const DisplayState& state) const;
-    QStringList unknownNames(const LevelRestrictions& restrictions) const;
-    const QStringList& appliedUnknownNames() const { return appliedUnknownNames_; }
+    const ui::WidgetGroup& statusLockGroup() const { return parts_.statusLock; }
 
     // ---- the inactivity watch ----
     // Timer1 runs `tick` once a second from the window's show on, when the inactivity switch is "Y".
@@ -209,17 +198,9 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
     // ---- printing the bill (the print dialog is created at start-up after the data module) ----
+    // The dialog goes to the print commands and takes the display rows of the bill report.
     void setPrintSetup(Tfmprintsetup* dialog);
-    Tfmprintsetup* printSetup() const { return printSetup_; }
-    // The print dialog's e-mail of the bill (made with the dialog).
-    BillEmail* billEmail() const { return billEmail_.get(); }
-    // Print, Print Batched BOL's and Email Bill post the bill, total it and show the print dialog
-    // in its mode (Print validates first); Preview validates and previews; the blank form prints.
-    void PrintButtonClick();
-    void mnuBatchPrintClick();
-    void mnuEmailBillClick();
-    void Preview1Click();
-    void PrintBlankBOL1Click();
+    PrintCommands& printCommands() { return *print_; }
     // ---- the report commands (the Reports menu and the bill export) ----
     ReportCommands& reportCommands() { return *reports_; }
     // ---- the shipper setup and the options screen (created by the program after the data module) ----
@@ -227,11 +208,8 @@ public:
     // `showOptions` answers Setup > "Displayed/Options Fields", after which the display runs again.
     void setSetupScreens(std::function<void()> showShipperSetup, std::function<void()> showOptions);
 
-    // ---- shipping labels ----
-    // "Print Shipping Labels" (F9) and its caption "F9 - Print labels": the label form, shown
-    // beside the window or brought to the front. The form exists once the data module is set.
-    void PrintLabels1Click();
-    labels::TfmNoLabels* fmNoLabels() const { return fmNoLabels_; }
+    // ---- shipping labels ("Print Shipping Labels", F9, and the caption "F9 - Print labels") ----
+    labels::LabelCommands& labelCommands() { return *labels_; }
 
 signals:
     // The shipper look-up of the toolbar made another shipper current.
@@ -251,38 +229,18 @@ private:
     // Esc: the pending edit of the bill (header and line) is given up and the bill shown as it is
     // stored now. False when nothing was being edited.
     bool cancelBillEdit();
-    void buildControls();
-    void buildGrid();
-    void buildButtons();
     void buildMenus();
-    QLabel* addLabel(const char* name, const QString& caption);
-    void register_(QWidget* widget, const char* name);
     void bindData();
     DisplayInputs displayInputs() const;
-    void applyDisplay(const DisplayState& state);
-    bool applyControl(const QString& name, const ControlState& c);
-    bool applyMenuItem(const QString& name, const ControlState& c);
-    bool hasControl(const QString& name) const;
-    void noteUnknown(const QString& name);
     // Says that the command with this caption is not available yet.
     void notAvailable(const QString& caption);
-    void connectPrintCommands();
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
-    // The display rows of the bill report, applied to the print dialog's report.
-    void applyReportElements(const DisplayState& state);
-    void connectBatchAndShipperChange();
     void connectInactivityWatch();
     void startInactivityWatch();
-    // The in-grid description editor keeps or converts the typed case.
-    void setGridEditorUpperCase(ui::GridColumn& column, bool upperCase);
     // After a refused post or edit: when another workstation deleted the current bill, the
     // window moves to the nearest bill of the shipper.
     void leaveDeletedBill();
-    void applyLevel(const LevelRestrictions& r);
-    bool userResetsPrinted() const;
-    void applyGridColumns(const DisplayState& state);
-    void setPickListOn(const QString& control, bool on);
     void loadShipperName();
     void chooseShipperNo(const QString& shipperNo);
     // Runs a step of the bill selection; an error is shown and false returned.
@@ -291,7 +249,6 @@ private:
     void closeShipperCursor();
     void selectShipperBills();
     ui::MessageService& messages();
-    QString textOf(const char* name) const;
     void createBillLogic();
     // Runs a bill command: footer updates wait until it ends, an error of the table layer is shown.
     void runCommand(const std::function<void()>& command, bool updateFooter = true);
@@ -345,41 +302,28 @@ private:
     std::unique_ptr<BillSelection> selection_;
     std::unique_ptr<LineEntry> lineEntry_;
     TfmeBOLNo* fmeBOLNo_ = nullptr;
-    Tfmprintsetup* printSetup_ = nullptr;
-    labels::TfmNoLabels* fmNoLabels_ = nullptr;
-    void createLabelForm();
+    std::unique_ptr<PrintCommands> print_;
+    std::unique_ptr<labels::LabelCommands> labels_;
     TfmEmailTrackingLink* fmEmailTrackingLink_ = nullptr;
-    std::unique_ptr<BillEmail> billEmail_;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;
     bool updatingFooter_ = false;
     StatusDisplay status_;
     DisplayState display_;
-    QString level_;  // the user level whose restrictions are in force
     bool loadSalesOrders_ = false;
     bool customReports_ = false;
     bool shown_ = false;
     bool startedUp_ = false;  // the window has been shown: from now on the footer writes the totals
     bool leavingDeletedBill_ = false;
-    QStringList appliedUnknownNames_;
-    PackedRowLayout* carrierRow_ = nullptr;
-    PackedRowLayout* placardRow_ = nullptr;
     QTimer* timer1_ = nullptr;
     std::function<void()> inactivityTick_;
     std::unique_ptr<ReportCommands> reports_;
     std::unique_ptr<SetupCommands> setup_;
 
-    QHash<QString, QWidget*> widgets_;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, ui::LookupCombo*> lookups_;
-    QVector<ui::GridColumn> gridColumns_;
-    ui::DbGrid* grdDetail_ = nullptr;
-    ui::DbNavigator* navigator_ = nullptr;
+    BillFormParts parts_;
+    std::unique_ptr<DisplayApplication> displayApp_;
     ui::LookupCombo* eshipperlookup_ = nullptr;
-    ui::DbImage* eCoLogo_ = nullptr;
     std::unique_ptr<tables::Dataset> shipperCursor_;
-    ui::WidgetGroup statusLock_{QStringLiteral("status lock")};
-    ui::WidgetGroup placardChecks_{QStringLiteral("placard checks")};
 };
 
 }  // namespace ladex

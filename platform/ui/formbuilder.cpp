@@ -58,7 +58,9 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
     switch (c.kind) {
         case ControlKind::Edit:
         case ControlKind::Display:
-        case ControlKind::WholeNumber: {
+        case ControlKind::WholeNumber:
+        case ControlKind::ReadOnly:
+        case ControlKind::Carried: {
             auto* e = new DbEdit(form_);
             e->setUpperCase(c.upperCase);
             e->setDataField(ds, field);
@@ -70,6 +72,8 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
                 e->setEnabled(false);
                 e->setFocusPolicy(Qt::NoFocus);
             }
+            if (c.kind == ControlKind::ReadOnly) e->setReadOnly(true);
+            if (c.kind == ControlKind::Carried) e->setEnabled(false);
             w = e;
             break;
         }
@@ -129,11 +133,12 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             w = d;
             break;
         }
-        case ControlKind::Lookup: {
+        case ControlKind::Lookup:
+        case ControlKind::PickList: {
             auto* l = new LookupCombo(form_);
             l->setDataField(ds, field);
             LookupSetup setup;
-            setup.dataset = datasetOf(c.lookup.dataset);
+            if (c.kind == ControlKind::Lookup) setup.dataset = datasetOf(c.lookup.dataset);
             setup.field = text(c.lookup.field);
             for (const LookupColumnDecl& col : c.lookup.columns)
                 setup.columns << LookupColumn{text(col.field), col.width, text(col.title)};

@@ -43,6 +43,9 @@ enum class ControlKind {
     Option,       // a check box with the caption as its own text, not bound: the screen reads it
     Entry,        // a line edit, not bound: the screen reads it
     TypedChoice,  // a drop-down list of entries that also takes typed text, not bound
+    ReadOnly,     // a line edit that shows the field and takes focus but no typing
+    Carried,      // a line edit never shown and out of use: it only carries its field
+    PickList,     // a look-up built without its list: the screen offers the list while it is switched on
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.

@@ -94,15 +94,15 @@ TEST_F(BillSelection, ChoosesTheLookupDatasetsByName) {
 }
 
 TEST_F(BillSelection, EveryDeclaredLookupNamesADatasetOfTheDataModule) {
-    auto check = [&](const ladex::LookupDecl& lookup, const char* owner) {
+    auto check = [&](const ui::LookupDecl& lookup, const char* owner) {
         if (!*lookup.dataset) return;
         tables::Dataset* ds = ladex::BillSelection::dataset(dm, QString::fromLatin1(lookup.dataset));
         ASSERT_NE(ds, nullptr) << owner << " " << lookup.dataset;
         EXPECT_TRUE(ds->hasField(QString::fromLatin1(lookup.field))) << owner;
-        for (const ladex::LookupColumnDecl& c : lookup.columns)
+        for (const ui::LookupColumnDecl& c : lookup.columns)
             EXPECT_TRUE(ds->hasField(QString::fromLatin1(c.field))) << owner << " " << c.field;
     };
-    for (const ladex::HeaderControl& c : ladex::headerControls()) check(c.lookup, c.name);
+    for (const ui::ControlDecl& c : ladex::headerControls()) check(c.lookup, c.name);
     for (const ladex::LineColumn& c : ladex::lineColumns()) check(c.lookup, c.field);
     EXPECT_EQ(ladex::BillSelection::dataset(dm, "dbMadeUp"), nullptr);
 }

@@ -152,7 +152,7 @@ TEST_F(MainWindow, ShowsTheDefaultShippersLastBill) {
     ladex::Tfmmain& w = open();
     EXPECT_EQ(text("eshipper"), "1003");
     EXPECT_EQ(text("eShipperName"), "LAST CARRIER");
-    EXPECT_EQ(w.carrierName(), "LAST CARRIER");
+    EXPECT_EQ(w.billForm().text("eShipperName"), "LAST CARRIER");
     EXPECT_EQ(w.shipperLookup()->currentText(), "CHANGE THIS INFORMATION IN THE SETUP");
     EXPECT_EQ(w.windowTitle(), "Bill of Lading Program - Shipper: CHANGE THIS INFORMATION IN THE SETUP");
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -390,15 +390,16 @@ TEST_F(MainWindow, EveryNameTheDisplayConfigurationTheLevelsAndTheLockUseExistsO
     base.sys = recordOf(dm.dbsys);
     base.lbls = recordOf(dm.dblbls);
     for (const ladex::DisplayState& s : everyDisplayState(base))
-        EXPECT_EQ(w.unknownNames(s), QStringList()) << s.controls.size();
+        EXPECT_EQ(w.displayApplication().unknownNames(s), QStringList()) << s.controls.size();
     for (const char* level : {"A", "U", "L", "V"})
         for (bool qflag36 : {false, true})
-            EXPECT_EQ(w.unknownNames(ladex::UserLevels::forLevel(level, qflag36)), QStringList()) << level;
+            EXPECT_EQ(w.displayApplication().unknownNames(ladex::UserLevels::forLevel(level, qflag36)), QStringList())
+                << level;
     for (const QString& name : ladex::BillCommands::lockedControls())
         EXPECT_TRUE(w.control(name) || w.menuItem(name)) << name.toStdString();
     for (const char* level : {"U", "L", "V"}) w.applyUserLevel(level);
     w.prcSetDisplay();
-    EXPECT_EQ(w.appliedUnknownNames(), QStringList());
+    EXPECT_EQ(w.displayApplication().appliedUnknownNames(), QStringList());
 }
 
 TEST_F(MainWindow, AMadeUpNameIsAFault) {
@@ -408,13 +409,13 @@ TEST_F(MainWindow, AMadeUpNameIsAFault) {
     s.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
     s.datasets[QStringLiteral("dbMadeUp")].indexName = QStringLiteral("X");
     s.columns[QStringLiteral("DMadeUp")].visible = false;
-    QStringList unknown = w.unknownNames(s);
+    QStringList unknown = w.displayApplication().unknownNames(s);
     unknown.sort();
     EXPECT_EQ(unknown, (QStringList{"DMadeUp", "dbMadeUp", "eMadeUp", "mnuMadeUp"}));
     ladex::LevelRestrictions r = ladex::UserLevels::forLevel("V", false);
     r.controls[QStringLiteral("eMadeUp")].enabled = false;
     r.menuItems[QStringLiteral("mnuMadeUp")].visible = false;
-    unknown = w.unknownNames(r);
+    unknown = w.displayApplication().unknownNames(r);
     unknown.sort();
     EXPECT_EQ(unknown, (QStringList{"eMadeUp", "mnuMadeUp"}));
 }
@@ -429,7 +430,7 @@ TEST_F(MainWindow, EveryLookupColumnHasATitleOfItsOwn) {
         }
     };
     int lookups = 0;
-    for (const ladex::HeaderControl& c : ladex::headerControls()) {
+    for (const ui::ControlDecl& c : ladex::headerControls()) {
         if (ui::LookupCombo* l = w.lookupCombo(c.name)) {
             check(l->lookup(), c.name);
             ++lookups;

@@ -5,6 +5,7 @@
 #include "tests/support/pdftext.h"
 #include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
+#include "ladex/labels/labelcommands.h"
 #include "ladex/labels/tfmnolabels.h"
 #include "platform/system/settings.h"
 #include "platform/ui/messageservice.h"
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(LabelForm, F9AndItsCaptionShowTheFormBesideTheWindow) {
     ladex::Tfmmain& w = open();
-    TfmNoLabels* form = w.fmNoLabels();
+    TfmNoLabels* form = w.labelCommands().fmNoLabels();
     ASSERT_NE(form, nullptr) << "made with the window's data module";
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(ladex::commandsNotBuilt().contains("PrintLabels1"));
@@ -138,14 +139,14 @@ TEST_F(LabelForm, EachShowPreparesTheFormForTheShippersStock) {
         {"D", "N", "N", "3x5 Dot Matrix Feed Style", 1, false},
     };
     ladex::Tfmmain& w = open();
-    TfmNoLabels* form = w.fmNoLabels();
+    TfmNoLabels* form = w.labelCommands().fmNoLabels();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stock) + c.skids + c.pieces);
         shipper("CShipLabelType", c.stock);
         shipper("CFlag07", c.skids);
         shipper("cShowLblPieces", c.pieces);
         form->eNoLabels()->setValue(50);
-        w.PrintLabels1Click();
+        w.labelCommands().PrintLabels1Click();
         EXPECT_EQ(form->lblPrinterType()->text(), c.text);
         EXPECT_EQ(form->eNoLabels()->value(), c.count);
         EXPECT_EQ(form->cartonRowShown(), c.cartonRow);
@@ -166,7 +167,7 @@ TEST_F(LabelForm, EachShowPreparesTheFormForTheShippersStock) {
     // A stock that is none of the nine leaves the previous count and text.
     shipper("CShipLabelType", "X");
     form->eNoLabels()->setValue(12);
-    w.PrintLabels1Click();
+    w.labelCommands().PrintLabels1Click();
     EXPECT_EQ(form->eNoLabels()->value(), 12);
     EXPECT_EQ(form->lblPrinterType()->text(), "3x5 Dot Matrix Feed Style");
     form->btnClose()->click();
@@ -178,7 +179,7 @@ TEST_F(LabelForm, PrintRunsTheLabelsOfTheCurrentBillAndClosesTheForm) {
     shipper("cShowLblPieces", "Y");
     shipper("cShowLblCarrier", "Y");
     ladex::Tfmmain& w = open();
-    TfmNoLabels* form = w.fmNoLabels();
+    TfmNoLabels* form = w.labelCommands().fmNoLabels();
     const QString file = dir.filePath("labels.pdf");
     int dialogs = 0;
     form->labelRun().setDialogRunner([&](QPrintDialog& dialog) {
@@ -189,7 +190,7 @@ TEST_F(LabelForm, PrintRunsTheLabelsOfTheCurrentBillAndClosesTheForm) {
     // The deliver-to address as typed in the window wins over the consignee's.
     setText("edaddress", "BETA WAREHOUSE");
     setText("eDaddress2", "9 DOCK LANE");
-    w.PrintLabels1Click();
+    w.labelCommands().PrintLabels1Click();
     form->eNoLabels()->setValue(5);
     form->btnPrint()->click();
     EXPECT_FALSE(form->isVisible()) << "the run ends by closing the form";
@@ -207,10 +208,10 @@ TEST_F(LabelForm, PrintRunsTheLabelsOfTheCurrentBillAndClosesTheForm) {
 TEST_F(LabelForm, AnUnknownStockSaysSoAndPrintsNothing) {
     shipper("CShipLabelType", "Z");
     ladex::Tfmmain& w = open();
-    TfmNoLabels* form = w.fmNoLabels();
+    TfmNoLabels* form = w.labelCommands().fmNoLabels();
     int dialogs = 0;
     form->labelRun().setDialogRunner([&](QPrintDialog&) { return ++dialogs, true; });
-    w.PrintLabels1Click();
+    w.labelCommands().PrintLabels1Click();
     EXPECT_FALSE(form->btnPrintClick());
     EXPECT_EQ(dialogs, 0);
     ASSERT_EQ(messages.shown().size(), 1);
@@ -221,8 +222,8 @@ TEST_F(LabelForm, AnUnknownStockSaysSoAndPrintsNothing) {
 
 TEST_F(LabelForm, ThePlacementIsKeptUnderItsTag) {
     ladex::Tfmmain& w = open();
-    TfmNoLabels* form = w.fmNoLabels();
-    w.PrintLabels1Click();
+    TfmNoLabels* form = w.labelCommands().fmNoLabels();
+    w.labelCommands().PrintLabels1Click();
     form->btnClose()->click();
     QApplication::processEvents();
     sys::Settings settings;

@@ -267,6 +267,45 @@ TEST_F(FormBuilding, UnboundKindsShowTheirDeclarationAndWriteNoField) {
     EXPECT_FALSE(heads->isEditing()) << "no control of these is bound to the bill";
 }
 
+// A read-only field keeps its focus, a carried field is out of use, a pick list waits for its
+// list: each still shows its field.
+TEST_F(FormBuilding, ReadOnlyCarriedAndPickListFieldsShowTheirFieldAsDeclared) {
+    const QVector<ControlDecl> controls = {
+        {.name = "eNumber", .kind = ControlKind::ReadOnly, .field = "HPRO"},
+        {.name = "eCarried", .kind = ControlKind::Carried, .field = "HPRO", .visible = false},
+        {.name = "ePick",
+         .kind = ControlKind::PickList,
+         .field = "HCarrierName",
+         .lookup = {.dataset = "carriers", .field = "ACarrier", .columns = {{"ACarrier", 40, "Data"}}}},
+    };
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    b.addRows(layout, controls);
+    struct Row {
+        const char* name;
+        QString shows;
+        bool readOnly, enabled, takesFocus;
+    };
+    for (const Row& row : {Row{"eNumber", "PRO-77", true, true, true}, Row{"eCarried", "PRO-77", false, false, true},
+                           Row{"ePick", "BLUE LINE", false, true, true}}) {
+        SCOPED_TRACE(row.name);
+        QWidget* w = b.control(QString::fromLatin1(row.name));
+        ASSERT_NE(w, nullptr);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!e) e = static_cast<QComboBox*>(w)->lineEdit();
+        EXPECT_EQ(e->text(), row.shows);
+        EXPECT_EQ(e->isReadOnly(), row.readOnly);
+        EXPECT_EQ(w->isEnabled(), row.enabled);
+        EXPECT_EQ(w->focusPolicy() != Qt::NoFocus, row.takesFocus);
+    }
+    // The pick list offers no list until the screen switches it on; the rest of its look-up stands ready.
+    auto* pick = static_cast<ui::LookupCombo*>(b.control("ePick"));
+    EXPECT_EQ(pick->lookup().dataset, nullptr);
+    EXPECT_EQ(pick->lookup().field, "ACarrier");
+    EXPECT_EQ(pick->lookup().columns.size(), 1);
+}
+
 TEST_F(FormBuilding, TheTypedLimitIsTheSmallerOfDeclarationAndField) {
     struct Case {
         int declared, own, limit;
