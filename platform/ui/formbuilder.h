@@ -1,6 +1,7 @@
 // A screen's controls as data, and the one builder that makes them. A `ControlDecl` names a
 // control, the field it edits and how (its kind), its caption and hint, its widths and letter case,
-// a check box's values, a list's entries, a look-up and whether the screen's lock takes it. A
+// a check box's values, a list's entries (or coded entries), a spin box's range, a look-up, its place
+// on a screen of several columns and whether the screen's lock takes it. A
 // `FormBuilder` makes the widget of a declaration, binds it to its dataset (the form's own, or one
 // it names), labels it, and keeps every control it made by name. What a control does beyond its
 // binding (a command, a rule run on a typed value) the screen connects to the widget the builder
@@ -38,6 +39,8 @@ enum class ControlKind {
     Date,         // a date edit
     Lookup,       // a look-up combo on another dataset, with its list dialog
     Button,       // a push button (no field): the screen connects its command
+    CodedList,    // a drop-down list of named entries, each storing its code; takes no typed text
+    Spin,         // a spin box of a whole number from its minimum to its maximum
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.
@@ -58,6 +61,12 @@ struct LookupDecl {
     bool caseSensitive = false;    // the search counts letter case
 };
 
+// One entry of a coded list: as the list shows it and as the field stores it.
+struct CodedEntry {
+    const char* shown;
+    const char* stored;
+};
+
 struct ControlDecl {
     const char* name;
     ControlKind kind = ControlKind::Edit;
@@ -73,8 +82,16 @@ struct ControlDecl {
     QVector<const char*> entries = {};  // combos
     LookupDecl lookup = {};
     bool visible = true;
-    bool locked = false;       // one of the controls the screen's lock disables
-    bool focusColour = false;  // turns silver while focused (where the form does not colour every control)
+    bool locked = false;             // one of the controls the screen's lock disables
+    bool focusColour = false;        // turns silver while focused (where the form does not colour every control)
+    QVector<CodedEntry> codes = {};  // coded lists
+    int minimum = 0;                 // spin boxes: the range
+    int maximum = 0;
+    // Where a screen of more than one column of rows, or of several controls in a row, places it.
+    int column = 0;            // the column of rows (0: the first)
+    bool sameRow = false;      // stands right of the control before it
+    const char* heading = "";  // a caption over this control and those after it
+    const char* text = "";     // a button's own text where its caption labels it (empty: the caption)
 };
 
 class FormBuilder {
