@@ -122,9 +122,9 @@ TEST_F(NumberFields, EveryNumberFieldOfTheMaintenanceScreensTakesItsNumbers) {
     QSet<QString> declared;
     for (const ladex::MasterScreenDecl& d : ladex::masterScreens()) {
         SCOPED_TRACE(d.className);
-        for (const ladex::MasterField& f : d.fields) {
-            const Dataset& ds = f.dataset ? dm.*f.dataset : dm.*d.dataset;
-            if (f.kind != ladex::MasterField::Kind::Display && numeric(ds, QString::fromLatin1(f.field)))
+        for (const ui::ControlDecl& f : d.fields) {
+            const Dataset& ds = *f.dataset ? *ladex::masterDataset(dm, QLatin1StringView(f.dataset)) : dm.*d.dataset;
+            if (f.kind != ui::ControlKind::Display && numeric(ds, QString::fromLatin1(f.field)))
                 declared.insert(QStringLiteral("%1.%2").arg(d.className, f.name));
         }
         auto screen = ladex::MasterScreen::create(QString::fromLatin1(d.className), context, nullptr);
