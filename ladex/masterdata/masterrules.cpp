@@ -58,9 +58,9 @@ bool MasterRules::run(const std::function<void()>& step) {
 }
 
 QString MasterRules::captionOf(const QString& field) const {
-    for (const MasterField& f : screen_.fields) {
-        if (f.dataset || !*f.label || field.compare(QLatin1String(f.field), Qt::CaseInsensitive) != 0) continue;
-        QString caption = QString::fromLatin1(f.label).trimmed();
+    for (const ui::ControlDecl& f : screen_.fields) {
+        if (*f.dataset || !*f.caption || field.compare(QLatin1String(f.field), Qt::CaseInsensitive) != 0) continue;
+        QString caption = QString::fromLatin1(f.caption).trimmed();
         if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
         return caption.trimmed();
     }

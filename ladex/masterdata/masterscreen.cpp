@@ -37,8 +37,6 @@ namespace ladex {
 
 namespace {
 
-using K = MasterField::Kind;
-
 // How the clerk knows a record of each screen: what it is and the field that names it.
 struct RecordName {
     const char* screen;
@@ -134,6 +132,12 @@ MasterScreen::MasterScreen(const MasterScreenDecl& screen, const MasterContext& 
     // a move to another record.
     connect(&rules_.dataset(), &tables::Dataset::beforePost, this, [this] { rules_.checkBeforePost(); });
     if (screen.hooks == MasterHooks::Carriers) {
+        // The web address opens from its field.
+        auto* web = static_cast<QLineEdit*>(controls_.value(QStringLiteral("eWeb")));
+        QAction* open = web->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QLineEdit::TrailingPosition);
+        open->setObjectName(QStringLiteral("actOpenWeb"));
+        open->setToolTip(QStringLiteral("Open this web address"));
+        connect(open, &QAction::triggered, this, &MasterScreen::openWebAddress);
         tables::Dataset* carr = &rules_.dataset();
         connect(carr, &tables::Dataset::stateChange, this, [this, carr] {
             if (!carr->isEditing()) rules_.clearPendingNumbers();
@@ -235,123 +239,40 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
     menus_.insert(QStringLiteral("&Help"), help);
 }
 
-QWidget* MasterScreen::buildField(const MasterField& f) {
-    TDM& dm = *context_.dm;
-    tables::Dataset* ds = f.dataset ? &(dm.*f.dataset) : &rules_.dataset();
-    const QString field = QString::fromLatin1(f.field);
-    const QString hint = QString::fromLatin1(f.hint);
-    QWidget* w = nullptr;
-    switch (f.kind) {
-        case K::Edit:
-        case K::WebLink:
-        case K::Number:
-        case K::Display: {
-            auto* e = new ui::DbEdit;
-            e->setUpperCase(f.upperCase);
-            e->setDataField(ds, field);
-            e->setMaxLength(ui::FormBuilder::typedLimit(f.maxLength, e->link()->maxLength()));
-            e->setHint(hint);
-            if (f.kind == K::Display) {
-                e->setReadOnly(true);
-                e->link()->setReadOnly(true);
-                e->setEnabled(false);
-                e->setFocusPolicy(Qt::NoFocus);
-            }
-            if (f.kind == K::WebLink) {
-                QAction* open =
-                    e->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QLineEdit::TrailingPosition);
-                open->setObjectName(QStringLiteral("actOpenWeb"));
-                open->setToolTip(QStringLiteral("Open this web address"));
-                connect(open, &QAction::triggered, this, &MasterScreen::openWebAddress);
-            }
-            if (f.kind == K::Number) {
-                const QString label = QString::fromLatin1(f.label);
-                // After the edit's own write: the value as typed, to every digit.
-                connect(e, &QLineEdit::textEdited, this,
-                        [this, field, label](const QString& text) { rules_.typedWholeNumber(field, label, text); });
-            }
-            w = e;
-            break;
-        }
-        case K::Check: {
-            auto* c = new ui::DbCheckBox;
-            if (*f.checked || *f.unchecked)
-                c->setValues(QString::fromLatin1(f.checked), QString::fromLatin1(f.unchecked));
-            c->setDataField(ds, field);
-            c->setToolTip(hint);
-            c->setStatusTip(hint);
-            w = c;
-            break;
-        }
-        case K::Lookup: {
-            auto* l = new ui::LookupCombo;
-            l->setDataField(ds, field);
-            ui::LookupSetup setup;
-            setup.dataset = &(dm.*f.lookupDataset);
-            setup.field = QString::fromLatin1(f.lookupField);
-            for (const MasterLookupColumn& c : f.lookupColumns)
-                setup.columns << ui::LookupColumn{QString::fromLatin1(c.field), c.width, QString::fromLatin1(c.title)};
-            setup.dialogCaption = QString::fromLatin1(f.dialogCaption);
-            if (f.userButton) {
-                setup.userButtonCaption = QStringLiteral("Add/Modify");
-                setup.userButton = [this] { showModal(QStringLiteral("TfmSIcodes"), context_, this); };
-            }
-            setup.autoDropDown = f.autoDropDown;
-            l->setLookup(setup);
-            l->setUpperCase(f.upperCase);
-            if (f.maxLength > 0)
-                l->setMaxLength(ui::FormBuilder::typedLimit(
-                    f.maxLength, ds->isOpen() ? ui::FieldText::maxLength(l->link()->fieldDef()) : 0));
-            l->setHint(hint);
-            w = l;
-            break;
-        }
-        case K::Button: {
-            auto* b = new QPushButton(QString::fromLatin1(f.caption));
-            b->setAutoDefault(false);
-            // Out of the fields' Tab and Enter order; the keyboard has the command in the menu.
-            b->setFocusPolicy(Qt::ClickFocus);
-            b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            b->setToolTip(hint);
-            b->setStatusTip(hint);
-            w = b;
-            break;
-        }
-        case K::Combo: {
-            auto* c = new ui::DbComboBox;
-            c->setItems(f.items);
-            c->setUpperCase(f.upperCase);
-            c->setDataField(ds, field);
-            c->setHint(hint);
-            w = c;
-            break;
-        }
-    }
-    w->setObjectName(QString::fromLatin1(f.name));
-    w->setVisible(f.visible);
-    return w;
-}
-
 void MasterScreen::buildFields(QWidget* area) {
+    TDM& dm = *context_.dm;
+    ui::FormBuilder builder(area, &rules_.dataset(), [&dm](QLatin1StringView name) { return masterDataset(dm, name); });
+    builder.setUserButton([this](const ui::ControlDecl&) { showModal(QStringLiteral("TfmSIcodes"), context_, this); });
     auto* grid = new QGridLayout(area);
     fieldGrid_ = grid;
     grid->setColumnStretch(1, 1);
     int row = -1;
     QHBoxLayout* line = nullptr;
-    for (const MasterField& f : screen_.fields) {
+    for (const ui::ControlDecl& f : screen_.fields) {
         if (*f.heading) {
             auto* heading = new QLabel(QString::fromLatin1(f.heading));
             heading->setObjectName(QStringLiteral("lblHeading%1").arg(row + 1));
             grid->addWidget(heading, ++row, 1);
         }
-        QWidget* w = buildField(f);
+        QWidget* w = builder.build(f);
+        const QString field = QString::fromLatin1(f.field);
+        if (f.kind == ui::ControlKind::WholeNumber) {
+            const QString caption = QString::fromLatin1(f.caption);
+            // After the edit's own write: the value as typed, to every digit.
+            connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
+                    [this, field, caption](const QString& text) { rules_.typedWholeNumber(field, caption, text); });
+        }
+        if (f.kind == ui::ControlKind::Button) {
+            // Out of the fields' Tab and Enter order; the keyboard has the command in the menu.
+            w->setFocusPolicy(Qt::ClickFocus);
+            w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        }
         // A button keeps its own size at the start of its row.
-        const Qt::Alignment align = f.kind == K::Button ? Qt::AlignLeft : Qt::Alignment();
-        QLabel* label = *f.label ? new QLabel(QString::fromLatin1(f.label)) : nullptr;
+        const Qt::Alignment align = f.kind == ui::ControlKind::Button ? Qt::AlignLeft : Qt::Alignment();
+        QLabel* label = *f.caption ? builder.label(f, w) : nullptr;
         if (label) {
-            label->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(f.name));
-            label->setBuddy(w);
-            label->setVisible(f.labelVisible);
+            // A field designed hidden keeps its label shown.
+            label->setVisible(true);
             labels_.insert(w->objectName(), label);
         }
         if (!f.sameRow || !line) {
@@ -364,13 +285,13 @@ void MasterScreen::buildFields(QWidget* area) {
             if (label) line->addWidget(label);
             line->addWidget(w, 1, align);
         }
-        controls_.insert(w->objectName(), w);
         rowOf_.insert(w->objectName(), row);
         lineOf_.insert(w->objectName(), line);
     }
     if (line) line->addStretch(0);
+    controls_ = builder.controls();
     // Hidden at design time: shown only when the screen's switches say so.
-    for (const MasterField& f : screen_.fields)
+    for (const ui::ControlDecl& f : screen_.fields)
         if (!f.visible) controls_.value(QString::fromLatin1(f.name))->hide();
 }
 

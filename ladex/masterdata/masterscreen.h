@@ -92,7 +92,6 @@ protected:
 
 private:
     void buildMenus(QWidget* bar);
-    QWidget* buildField(const MasterField& field);
     void buildFields(QWidget* area);
     void formShow();
     void adaptDescriptions();

@@ -30,7 +30,7 @@ PickListScreenDecl pickList(int number, TdmDataset dataset, const char* classNam
                        .filterRow = true,
                        .newField = edit,
                        .navigator = {B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post},
-                       .fields = {{.name = edit, .label = " ", .field = field}}}};
+                       .fields = {{.name = edit, .field = field, .caption = " ", .upperCase = true}}}};
 }
 
 }  // namespace

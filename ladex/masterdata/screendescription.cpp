@@ -7,7 +7,8 @@ namespace ladex {
 namespace {
 
 using B = ui::DbNavigator::Button;
-using K = MasterField::Kind;
+using K = ui::ControlKind;
+using ui::ControlDecl;
 
 const QVector<B> kAllButtons{B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post};
 
@@ -23,23 +24,49 @@ MasterMenuItem clearFilter() {
     return {.menu = "Edit", .name = "ClearFilter1", .caption = "Clear Filter", .shortcut = "Esc"};
 }
 
+constexpr const char* kConsigneeTerms[] = {"PREPAID", "COLLECT", "3RD PARTY", "CANCELLED", "VOID", "PRPAID/ADD"};
+
+// An upper-case edit, the screens' usual field.
+ControlDecl edit(const char* name, const char* caption, const char* field, int maxLength = 0, const char* hint = "") {
+    return {.name = name, .field = field, .caption = caption, .hint = hint, .maxLength = maxLength, .upperCase = true};
+}
+
+// A field typed as the user types it, letter case and all.
+ControlDecl mixedCase(const char* name, const char* caption, const char* field, int maxLength = 0) {
+    return {.name = name, .field = field, .caption = caption, .maxLength = maxLength};
+}
+
 // An upper-case edit of the carrier screen: at most 35 characters typed.
-MasterField carrierEdit(const char* name, const char* label, const char* field) {
-    return {.name = name, .label = label, .field = field, .maxLength = 35};
+ControlDecl carrierEdit(const char* name, const char* caption, const char* field) {
+    return edit(name, caption, field, 35);
 }
 
-MasterField proNumber(const char* name, const char* label, const char* field, const char* hint) {
-    return {.name = name, .label = label, .field = field, .kind = K::Number, .maxLength = 35, .hint = hint};
-}
-
-MasterField unitLookup(const char* name, const char* label, const char* field, const char* hint) {
+ControlDecl proNumber(const char* name, const char* caption, const char* field, const char* hint) {
     return {.name = name,
-            .label = label,
+            .kind = K::WholeNumber,
             .field = field,
-            .kind = K::Lookup,
+            .caption = caption,
             .hint = hint,
-            .lookupDataset = &TDM::dbUM,
-            .lookupField = "UUM"};
+            .maxLength = 35,
+            .upperCase = true};
+}
+
+ControlDecl check(const char* name, const char* caption, const char* field, const char* hint) {
+    return {.name = name, .kind = K::Check, .field = field, .caption = caption, .hint = hint, .upperCase = true};
+}
+
+ControlDecl lookup(const char* name, const char* caption, const char* field, const char* hint, ui::LookupDecl list) {
+    return {.name = name,
+            .kind = K::Lookup,
+            .field = field,
+            .caption = caption,
+            .hint = hint,
+            .upperCase = true,
+            .lookup = std::move(list)};
+}
+
+ControlDecl unitLookup(const char* name, const char* caption, const char* field, const char* hint) {
+    return lookup(name, caption, field, hint, {.dataset = "dbUM", .field = "UUM"});
 }
 
 MasterScreenDecl consignees() {
@@ -56,48 +83,44 @@ MasterScreenDecl consignees() {
         .closeButton = "Button1",
         .fields =
             {
-                {.name = "eName", .label = "Name:", .field = "BConsigned"},
-                {.name = "eAdd1", .label = "Address 1", .field = "BConsAdd1"},
-                {.name = "eadd2", .label = "Address 2:", .field = "BConsAdd2"},
-                {.name = "eAdd3", .label = "Address 3:", .field = "BConsAdd3"},
-                {.name = "eConsID", .label = "Consignee ID:", .field = "BConsID", .maxLength = 30},
-                {.name = "eConsContact", .label = "Contact:", .field = "BConsContact", .maxLength = 30},
-                {.name = "eConsPhone", .label = "Phone:", .field = "BConsPhone"},
-                {.name = "especinst",
-                 .label = "Default Special Instructions:",
-                 .field = "BSpecInst",
-                 .kind = K::Lookup,
-                 .maxLength = 100,
-                 .hint = "Press F2 to Lookup - Or, key in SI Code to load.  This will auto load when selecting "
-                         "Consignee on Main screen.",
-                 .lookupDataset = &TDM::dbSI,
-                 .lookupField = "SIDesc",
-                 .lookupColumns = {{"SIDesc", 100, "Description"}, {"SICode", 10, "Code"}},
-                 .userButton = true},
-                {.name = "eroute",
-                 .label = "Default Route:",
-                 .field = "BRoute",
-                 .hint = "This will auto load when selecting Consignee on Main screen."},
-                {.name = "edftShipperName",
-                 .label = "Default Carrier:",
-                 .field = "BDftCarrier",
-                 .kind = K::Lookup,
-                 .hint = "Press F2 to Lookup - Or, key in Carrier to load.  This will auto load when selecting "
-                         "Consignee on Main screen.",
-                 .lookupDataset = &TDM::dbCarrier,
-                 .lookupField = "ACarrier",
-                 .lookupColumns = {{"ACarrier", 40, "Carrier's Name"}},
-                 .autoDropDown = true},
+                edit("eName", "Name:", "BConsigned"),
+                edit("eAdd1", "Address 1", "BConsAdd1"),
+                edit("eadd2", "Address 2:", "BConsAdd2"),
+                edit("eAdd3", "Address 3:", "BConsAdd3"),
+                edit("eConsID", "Consignee ID:", "BConsID", 30),
+                edit("eConsContact", "Contact:", "BConsContact", 30),
+                edit("eConsPhone", "Phone:", "BConsPhone"),
+                [] {
+                    ControlDecl c =
+                        lookup("especinst", "Default Special Instructions:", "BSpecInst",
+                               "Press F2 to Lookup - Or, key in SI Code to load.  This will auto load when selecting "
+                               "Consignee on Main screen.",
+                               {.dataset = "dbSI",
+                                .field = "SIDesc",
+                                .columns = {{"SIDesc", 100, "Description"}, {"SICode", 10, "Code"}},
+                                .userButton = true});
+                    c.maxLength = 100;
+                    return c;
+                }(),
+                edit("eroute", "Default Route:", "BRoute", 0,
+                     "This will auto load when selecting Consignee on Main screen."),
+                lookup("edftShipperName", "Default Carrier:", "BDftCarrier",
+                       "Press F2 to Lookup - Or, key in Carrier to load.  This will auto load when selecting "
+                       "Consignee on Main screen.",
+                       {.dataset = "dbCarrier",
+                        .field = "ACarrier",
+                        .columns = {{"ACarrier", 40, "Carrier's Name"}},
+                        .autoDropDown = true}),
                 {.name = "edftPrepaid",
-                 .label = "Prepaid/Collect/3rd Party:",
-                 .field = "BDftPrepaid",
                  .kind = K::Combo,
+                 .field = "BDftPrepaid",
+                 .caption = "Prepaid/Collect/3rd Party:",
                  .hint = "Press F2 to Lookup - This will auto load when selecting Consignee on Main screen.",
-                 .items = consigneeTermsItems()},
+                 .upperCase = true,
+                 .entries = QVector<const char*>(std::begin(kConsigneeTerms), std::end(kConsigneeTerms))},
                 {.name = "eemail",
-                 .label = "Default Email:",
                  .field = "Bemail",
-                 .upperCase = false,
+                 .caption = "Default Email:",
                  .hint = "If using the email feature, then you can put in a default email address to send the "
                          "Bills to."},
             },
@@ -125,16 +148,17 @@ MasterScreenDecl deliverTos() {
         .fields =
             {
                 {.name = "edconsignedto",
-                 .label = "Consignee:",
-                 .field = "BConsigned",
                  .kind = K::Display,
-                 .dataset = &TDM::dbConsigned},
-                {.name = "eName", .label = "Name:", .field = "mdelname"},
-                {.name = "eAdd1", .label = "Address 1:", .field = "mdeladd1"},
-                {.name = "eadd2", .label = "Address 2:", .field = "mdeladd2"},
-                {.name = "eAdd3", .label = "Address 3:", .field = "mdeladd3"},
-                {.name = "eDelContact", .label = "Contact:", .field = "mContact", .maxLength = 30},
-                {.name = "eDelPhone", .label = "Phone:", .field = "mPhone"},
+                 .field = "BConsigned",
+                 .dataset = "dbConsigned",
+                 .caption = "Consignee:",
+                 .upperCase = true},
+                edit("eName", "Name:", "mdelname"),
+                edit("eAdd1", "Address 1:", "mdeladd1"),
+                edit("eadd2", "Address 2:", "mdeladd2"),
+                edit("eAdd3", "Address 3:", "mdeladd3"),
+                edit("eDelContact", "Contact:", "mContact", 30),
+                edit("eDelPhone", "Phone:", "mPhone"),
             },
         .menus = importExport(kImportExport, "Import"),
         .hooks = MasterHooks::DeliverTos,
@@ -151,8 +175,7 @@ MasterScreenDecl specialInstructions() {
         .columns = {{"SICode"}, {"SIDesc"}},
         .newField = "eSICode",
         .navigator = kAllButtons,
-        .fields = {{.name = "eSICode", .label = "Special Instructions Code:", .field = "SICode"},
-                   {.name = "eSIDesc", .field = "SIDesc"}},
+        .fields = {edit("eSICode", "Special Instructions Code:", "SICode"), edit("eSIDesc", "", "SIDesc")},
     };
 }
 
@@ -179,31 +202,22 @@ MasterScreenDecl carriers() {
                 carrierEdit("efax", "Fax:", "AFax"),
                 carrierEdit("eSCAC", "SCAC:", "ASCAC"),
                 carrierEdit("eCarrierNo", "Carrier #:", "ACarrierNo"),
-                {.name = "eEmail", .label = "Email:", .field = "AEmail", .upperCase = false, .maxLength = 35},
-                {.name = "eWeb", .label = "Web:", .field = "AWeb", .kind = K::WebLink, .upperCase = false},
+                mixedCase("eEmail", "Email:", "AEmail", 35),
+                mixedCase("eWeb", "Web:", "AWeb"),
                 {.name = "btnEmailTrackingSetup",
-                 .label = "E Tracking Link:",
                  .kind = K::Button,
+                 .caption = "E Tracking Link:",
                  .hint = "Click here to set Email Tracking Link Setup",
-                 .caption = "..."},
-                {.name = "chkUseRange",
-                 .label = "Use Pro # Range:",
-                 .field = "AUsePro",
-                 .kind = K::Check,
-                 .hint = "Use the Pro# creation Range"},
+                 .upperCase = true,
+                 .text = "..."},
+                check("chkUseRange", "Use Pro # Range:", "AUsePro", "Use the Pro# creation Range"),
                 proNumber("elastpro", "Last Pro#:", "ALastPro", "Last Pro Number Used"),
                 proNumber("eRangeLow", "Beg Range:", "AProRangeLow", "Begining Range of Pro#'s given by Carrier"),
                 proNumber("eRangeHigh", "End Range:", "AProRangeHigh", "Ending Range of Pro#'s given by Carrier"),
-                {.name = "chkUseMod7",
-                 .label = "Use MOD7 Pro# Check Digit:",
-                 .field = "AUseMod7",
-                 .kind = K::Check,
-                 .hint = "Use Mod7 Check Digit generation with Pro#"},
-                {.name = "chkUseMod11",
-                 .label = "Use YRC Pro# Check Digit:",
-                 .field = "AUseModYRC",
-                 .kind = K::Check,
-                 .hint = "Use YRC Check Digit generation with Pro#"},
+                check("chkUseMod7", "Use MOD7 Pro# Check Digit:", "AUseMod7",
+                      "Use Mod7 Check Digit generation with Pro#"),
+                check("chkUseMod11", "Use YRC Pro# Check Digit:", "AUseModYRC",
+                      "Use YRC Check Digit generation with Pro#"),
             },
         .menus =
             [] {
@@ -231,11 +245,8 @@ MasterScreenDecl thirdParties() {
         .columns = {{"j3id"}, {"j3name"}},
         .newField = "e3ID",
         .navigator = kAllButtons,
-        .fields = {{.name = "e3ID", .label = "ID#:", .field = "j3id"},
-                   {.name = "e3Name", .label = "Third Party Name/Address:", .field = "j3name"},
-                   {.name = "e3Add1", .field = "j3add1"},
-                   {.name = "e3Add2", .field = "j3add2"},
-                   {.name = "e3Add3", .field = "j3add3"}},
+        .fields = {edit("e3ID", "ID#:", "j3id"), edit("e3Name", "Third Party Name/Address:", "j3name"),
+                   edit("e3Add1", "", "j3add1"), edit("e3Add2", "", "j3add2"), edit("e3Add3", "", "j3add3")},
         .menus = {{.menu = "Import Data", .name = "Import1", .caption = "&Import", .visible = false}},
         .hooks = MasterHooks::ThirdParties,
     };
@@ -253,49 +264,46 @@ MasterScreenDecl descriptions() {
         .newField = "eDesc",
         .navigator = kAllButtons,
         .fields = {
-            {.name = "eDesc",
-             .label = "Description:",
-             .field = "DDesc",
-             .hint = "Item or Description of materials to ship."},
-            {.name = "eDesc2",
-             .label = "Description 2 (if needed):",
-             .field = "DDesc2",
-             .hint = "Item or Description of materials to ship. This is a second line for descriptions."},
-            {.name = "eProdID", .label = "Product ID:", .field = "DProdId", .hint = "Product or Description ID code."},
+            edit("eDesc", "Description:", "DDesc", 0, "Item or Description of materials to ship."),
+            edit("eDesc2", "Description 2 (if needed):", "DDesc2", 0,
+                 "Item or Description of materials to ship. This is a second line for descriptions."),
+            edit("eProdID", "Product ID:", "DProdId", 0, "Product or Description ID code."),
             [] {
-                MasterField f = unitLookup("eUM", "UM:", "DUM", "Unit of Measure");
-                f.heading = "Defaults:";
-                return f;
+                ControlDecl c = unitLookup("eUM", "UM:", "DUM", "Unit of Measure");
+                c.heading = "Defaults:";
+                return c;
             }(),
-            {.name = "eWeight", .label = "Weight:", .field = "Dweight", .hint = "Weight", .sameRow = true},
+            [] {
+                ControlDecl c = edit("eWeight", "Weight:", "Dweight", 0, "Weight");
+                c.sameRow = true;
+                return c;
+            }(),
             [] {
                 // Designed hidden with its label shown; the switch decides when the screen shows.
-                MasterField f = unitLookup("eUM2", "UM2:", "DUM2", "Second Unit of Measure code.");
-                f.sameRow = true;
-                f.visible = false;
-                return f;
+                ControlDecl c = unitLookup("eUM2", "UM2:", "DUM2", "Second Unit of Measure code.");
+                c.sameRow = true;
+                c.visible = false;
+                return c;
             }(),
-            {.name = "eClass",
-             .label = "Class:",
-             .field = "DClass",
-             .kind = K::Lookup,
-             .hint = "Class",
-             .sameRow = true,
-             .lookupDataset = &TDM::dbClass,
-             .lookupField = "LClass"},
-            {.name = "eMCFC",
-             .label = "NMFC:",
-             .field = "DCode",
-             .hint = "National Motor Freight Classification Codes"},
-            {.name = "eNMFCSub", .label = "Sub:", .field = "DSub", .hint = "Sub code", .sameRow = true},
-            {.name = "eHM",
-             .label = "HM:",
-             .field = "DHM",
-             .kind = K::Check,
-             .hint = "This specifies that item is Hazardous Material",
-             .sameRow = true,
-             .checked = "X",
-             .unchecked = ""},
+            [] {
+                ControlDecl c =
+                    lookup("eClass", "Class:", "DClass", "Class", {.dataset = "dbClass", .field = "LClass"});
+                c.sameRow = true;
+                return c;
+            }(),
+            edit("eMCFC", "NMFC:", "DCode", 0, "National Motor Freight Classification Codes"),
+            [] {
+                ControlDecl c = edit("eNMFCSub", "Sub:", "DSub", 0, "Sub code");
+                c.sameRow = true;
+                return c;
+            }(),
+            [] {
+                ControlDecl c = check("eHM", "HM:", "DHM", "This specifies that item is Hazardous Material");
+                c.checked = "X";
+                c.unchecked = "";
+                c.sameRow = true;
+                return c;
+            }(),
         },
         .menus = importExport(kImportExport, "&Import"),
         .hooks = MasterHooks::Descriptions,
@@ -311,7 +319,7 @@ MasterScreenDecl units() {
             .columns = {{"UUM"}},
             .newField = "eUM",
             .navigator = kAllButtons,
-            .fields = {{.name = "eUM", .label = "Unit of Measure Code:", .field = "UUM"}}};
+            .fields = {edit("eUM", "Unit of Measure Code:", "UUM")}};
 }
 
 MasterScreenDecl classes() {
@@ -323,7 +331,7 @@ MasterScreenDecl classes() {
             .columns = {{"LClass", "Classes"}},
             .newField = "eClass",
             .navigator = kAllButtons,
-            .fields = {{.name = "eClass", .label = "Class Codes:", .field = "LClass"}},
+            .fields = {edit("eClass", "Class Codes:", "LClass")},
             .navigatorHint = "Scroll records, + to create new record, - to delete, or check mark to post changes."};
 }
 
@@ -337,8 +345,8 @@ MasterScreenDecl placards() {
             .newField = "eplacard",
             .navigator = kAllButtons,
             .insertFocusesNew = false,
-            .fields = {{.name = "eplacard", .label = "Placard Description:", .field = "pPlacard", .upperCase = false},
-                       {.name = "eUMCode", .label = "UN Code:", .field = "pPlacardUM"}}};
+            .fields = {mixedCase("eplacard", "Placard Description:", "pPlacard"),
+                       edit("eUMCode", "UN Code:", "pPlacardUM")}};
 }
 
 }  // namespace
@@ -357,8 +365,23 @@ const MasterScreenDecl* findMasterScreen(const QString& className) {
 }
 
 const QStringList& consigneeTermsItems() {
-    static const QStringList items{"PREPAID", "COLLECT", "3RD PARTY", "CANCELLED", "VOID", "PRPAID/ADD"};
+    static const QStringList items = [] {
+        QStringList terms;
+        for (const char* t : kConsigneeTerms) terms << QString::fromLatin1(t);
+        return terms;
+    }();
     return items;
+}
+
+tables::Dataset* masterDataset(TDM& dm, QLatin1StringView name) {
+    static const std::pair<const char*, TdmDataset> kDatasets[] = {{"dbConsigned", &TDM::dbConsigned},
+                                                                   {"dbSI", &TDM::dbSI},
+                                                                   {"dbCarrier", &TDM::dbCarrier},
+                                                                   {"dbUM", &TDM::dbUM},
+                                                                   {"dbClass", &TDM::dbClass}};
+    for (const auto& [n, dataset] : kDatasets)
+        if (name == QLatin1StringView(n)) return &(dm.*dataset);
+    return nullptr;
 }
 
 }  // namespace ladex

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "platform/ui/dbnavigator.h"
+#include "platform/ui/formbuilder.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -21,48 +23,9 @@ class TDM;
 // A dataset of the data module.
 using TdmDataset = tables::Dataset TDM::*;
 
-// One column of a look-up list: field, width in characters and title.
-struct MasterLookupColumn {
-    const char* field;
-    int width;
-    const char* title;
-};
-
-struct MasterField {
-    enum class Kind {
-        Edit,     // data-aware line edit
-        WebLink,  // line edit whose text opens as a web address
-        Number,   // whole number kept to every digit
-        Check,    // check box with its own checked and unchecked values
-        Lookup,   // look-up combo on another dataset of the data module
-        Combo,    // drop-down list that also takes typed text
-        Display,  // disabled, takes no focus (a field of another dataset)
-        Button    // a push button that runs a command of the screen (no field); taken by the mouse,
-                  // not by Tab or Enter
-    };
-    const char* name;
-    const char* label = "";  // empty: no label of its own
-    const char* field = "";
-    Kind kind = Kind::Edit;
-    bool upperCase = true;
-    int maxLength = 0;  // the most characters typed; 0: the field's width (the smaller of the two applies)
-    const char* hint = "";
-    TdmDataset dataset = nullptr;  // nullptr: the screen's dataset
-    bool sameRow = false;          // stands right of the field before it
-    const char* heading = "";      // a caption over this field and those after it on the screen
-    const char* checked = "";      // check boxes: the value when ticked
-    const char* unchecked = "";
-    TdmDataset lookupDataset = nullptr;  // look-ups: the list's dataset and field, its columns
-    const char* lookupField = "";
-    QVector<MasterLookupColumn> lookupColumns = {};
-    const char* dialogCaption = "";
-    bool userButton = false;    // the list's "Add/Modify" button
-    bool autoDropDown = false;  // the list drops down as the user types
-    QStringList items = {};     // combos
-    bool visible = true;        // at design time (the label follows unless labelVisible says otherwise)
-    bool labelVisible = true;
-    const char* caption = "";  // buttons: the text on the button
-};
+// A dataset of the data module by the name a declaration gives it ("dbSI"); nullptr for a name
+// the maintenance screens do not use.
+tables::Dataset* masterDataset(TDM& dm, QLatin1StringView name);
 
 struct MasterColumn {
     const char* field;
@@ -83,8 +46,8 @@ enum class MasterHooks {
     None,
     Consignees,    // special-instruction field, deliver-to menu by qflag39, clear filter
     DeliverTos,    // consignee shown unless qflag35, the focus to eName after every navigator button
-    Carriers,      // check-digit test on Close, whole-number PRO fields, Remove All, clear filter, web link,
-                   // the tracking-link setup
+    Carriers,      // check-digit test on Close, whole-number PRO fields, Remove All, clear filter, the web
+                   // address of eWeb opened from the field, the tracking-link setup
     Descriptions,  // the switches adapt the screen when shown
     ThirdParties,  // New Record inserts at the current position
 };
@@ -102,7 +65,10 @@ struct MasterScreenDecl {
     bool insertFocusesNew = true;
     const char* editMenu = "Edit";  // the Edit menu's caption
     const char* closeButton = "btnClose";
-    QVector<MasterField> fields = {};  // in tab order
+    // The edit fields in tab order. Upper case unless declared otherwise; a whole number is kept to
+    // every digit; a button runs a command of the screen and is taken by the mouse, not by Tab or
+    // Enter. A control without caption has no label; a control designed hidden keeps its label shown.
+    QVector<ui::ControlDecl> fields = {};
     QVector<MasterMenuItem> menus = {};
     MasterHooks hooks = MasterHooks::None;
     const char* navigatorHint = "";

@@ -16,7 +16,6 @@ namespace sw = common::switches;
 namespace sf = common::sysflag;
 namespace cf = common::shipflag;
 using R = sw::Record;
-using K = OptionRow::Kind;
 
 const QString OptionsRules::kChangesAfterRestart =
     QStringLiteral("All changes will occur after exiting the program and restarting.");
@@ -32,15 +31,68 @@ const char* const kFourBySixHint =
 const char* const kFourByThreeHint =
     "Selecting this option will automatically print the 4x3 labels during a Batch Print.";
 
+const char* datasetOf(R record) {
+    switch (record) {
+        case R::Shipper:
+            return "dbctrl";
+        case R::System:
+            return "dbsys";
+        case R::Captions:
+            return "dblbls";
+        case R::Mandatory:
+            break;
+    }
+    return "dbman";
+}
+
+const QVector<ui::CodedEntry>& noYesCodes() {
+    static const QVector<ui::CodedEntry> codes = [] {
+        QVector<ui::CodedEntry> entries;
+        for (const sw::ListEntry& e : sw::noYesEntries()) entries.push_back({e.shown.data(), e.stored.data()});
+        return entries;
+    }();
+    return codes;
+}
+
+// Where the printed bill number comes from, as shown and stored.
+const QVector<ui::CodedEntry> kPrintedBillNoCodes{
+    {"1 - BOL# (Default)", "1"}, {"2 - Our Order No.", "2"}, {"3 - Cust Order No.", "3"}, {"4 - Carrier No.", "4"}};
+
+// A switch's control: a No/Yes list or a check box storing what the switch's kind stores.
+ui::ControlDecl switchControl(const char* name, const char* caption, const char* field, R record, const char* hint = "",
+                              int column = 0) {
+    ui::ControlDecl c{.name = name,
+                      .kind = ui::ControlKind::Check,
+                      .field = field,
+                      .dataset = datasetOf(record),
+                      .caption = caption,
+                      .hint = hint,
+                      .column = column};
+    const sw::Switch* s = sw::findSwitch(QString::fromLatin1(field));
+    if (s && s->kind == sw::Kind::NoYesList) {
+        c.kind = ui::ControlKind::CodedList;
+        c.codes = noYesCodes();
+    } else if (s && s->kind == sw::Kind::InvertedBox) {
+        c.checked = "N";
+        c.unchecked = "Y";
+    }
+    return c;
+}
+
+// A caption of the captions record, typed in mixed case.
+ui::ControlDecl captionEdit(const char* field, const char* caption, const char* hint, int column) {
+    return {.name = field, .field = field, .dataset = "dblbls", .caption = caption, .hint = hint, .column = column};
+}
+
 QVector<OptionPage> buildPages() {
     QVector<OptionPage> pages;
 
     OptionPage display{"tsDisplay", "Display Settings", "", {}};
     auto shipper = [&display](const char* caption, QLatin1StringView field, const char* name = nullptr) {
-        display.rows.push_back({name ? name : field.data(), caption, field.data(), R::Shipper});
+        display.controls.push_back(switchControl(name ? name : field.data(), caption, field.data(), R::Shipper));
     };
     auto system = [&display](const char* caption, QLatin1StringView field, const char* name = nullptr) {
-        display.rows.push_back({name ? name : field.data(), caption, field.data(), R::System});
+        display.controls.push_back(switchControl(name ? name : field.data(), caption, field.data(), R::System));
     };
     shipper("Display/Print SCAC Code", cf::kShowScac);
     shipper("Display/Print Carrier Number", cf::kShowCarrierNo);
@@ -116,24 +168,29 @@ QVector<OptionPage> buildPages() {
          "barcode print if used."},
     };
     for (const FieldRow& f : fieldRows) {
-        fields.rows.push_back({f.shown, f.caption, f.shown, R::Captions, K::CaptionEdit, f.hint, 0});
-        if (f.printed) fields.rows.push_back({f.printed, f.caption, f.printed, R::Captions, K::CaptionEdit, "", 1});
-        if (f.pick) fields.rows.push_back({f.pick, f.caption, f.pick, R::Captions, K::Switch, "", 2});
+        fields.controls.push_back(captionEdit(f.shown, f.caption, f.hint, 0));
+        if (f.printed) fields.controls.push_back(captionEdit(f.printed, f.caption, "", 1));
+        if (f.pick) fields.controls.push_back(switchControl(f.pick, f.caption, f.pick, R::Captions, "", 2));
     }
     pages.push_back(fields);
 
     OptionPage systemPage{"tsSystem", "System Settings", "", {}};
     auto sysRow = [&systemPage](const char* caption, QLatin1StringView field, R record = R::System,
-                                const char* name = nullptr, K kind = K::Switch, const char* hint = "") {
-        systemPage.rows.push_back({name ? name : field.data(), caption, field.data(), record, kind, hint});
+                                const char* name = nullptr, const char* hint = "") {
+        systemPage.controls.push_back(switchControl(name ? name : field.data(), caption, field.data(), record, hint));
     };
     sysRow("Use Pre-Printed Forms - Dot-Matrix:", sf::kPreprintedForms);
     sysRow("Create BOL# using System Wide #:", sf::kSystemWideNumbers);
     sysRow("Use Blank Forms - Dot-Matrix:", sf::kBlankFormsDotMatrix);
-    sysRow("Adjust Margin to left?", sf::kAdjustMarginLeft, R::System, nullptr, K::Switch,
+    sysRow("Adjust Margin to left?", sf::kAdjustMarginLeft, R::System, nullptr,
            "On certain Dot-Matrix printers it may be necessary to adjust margin to left.");
     sysRow("Remove Box Shading - InkJet:", sf::kRemoveBoxShading);
-    sysRow("Printed BOL# will be from:", cf::kPrintedBillNo, R::Shipper, nullptr, K::PrintedBillNo);
+    systemPage.controls.push_back({.name = cf::kPrintedBillNo.data(),
+                                   .kind = ui::ControlKind::CodedList,
+                                   .field = cf::kPrintedBillNo.data(),
+                                   .dataset = datasetOf(R::Shipper),
+                                   .caption = "Printed BOL# will be from:",
+                                   .codes = kPrintedBillNoCodes});
     sysRow("Print BOL# on the form:", sf::kPrintBolNoOnForm);
     sysRow("Disable BOL Delete function.", cf::kDeleteDisabled, R::Shipper);
     sysRow("Use Product ID on Search instead of Description", cf::kProductIdSearch, R::Shipper, "echkProdIDUse");
@@ -165,7 +222,7 @@ QVector<OptionPage> buildPages() {
                          "Mandatory Fields:  If checked, an entry must exist in the corresponding fields of the Bill.",
                          {}};
     auto man = [&mandatory](const char* caption, const char* field) {
-        mandatory.rows.push_back({field, caption, field, R::Mandatory});
+        mandatory.controls.push_back(switchControl(field, caption, field, R::Mandatory));
     };
     man("Pro Number", "mpro");
     man("SCAC", "mscac");
@@ -179,7 +236,6 @@ QVector<OptionPage> buildPages() {
     return pages;
 }
 
-
 }  // namespace
 
 const QVector<OptionPage>& optionPages() {
@@ -187,19 +243,15 @@ const QVector<OptionPage>& optionPages() {
     return pages;
 }
 
-const OptionRow* findOptionRow(const QString& name) {
+const ui::ControlDecl* findOptionControl(const QString& name) {
     for (const OptionPage& p : optionPages())
-        for (const OptionRow& r : p.rows)
-            if (name.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0) return &r;
+        for (const ui::ControlDecl& c : p.controls)
+            if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
-const QVector<QPair<QString, QString>>& printedBillNoEntries() {
-    static const QVector<QPair<QString, QString>> entries{{QStringLiteral("1 - BOL# (Default)"), QStringLiteral("1")},
-                                                          {QStringLiteral("2 - Our Order No."), QStringLiteral("2")},
-                                                          {QStringLiteral("3 - Cust Order No."), QStringLiteral("3")},
-                                                          {QStringLiteral("4 - Carrier No."), QStringLiteral("4")}};
-    return entries;
+bool isCaptionEdit(const ui::ControlDecl& control) {
+    return control.kind == ui::ControlKind::Edit && QLatin1StringView(control.dataset) == QLatin1StringView("dblbls");
 }
 
 OptionsRules::OptionsRules(TDM& dm, ui::MessageService& messages) : dm_(dm), messages_(messages) {}

@@ -1,10 +1,11 @@
-// The options screen as data and its decisions without a window: the four pages with one row per
-// control (caption, field, record, kind), the rules that show, hide and re-caption rows from the
+// The options screen as data and its decisions without a window: the four pages with their
+// controls, the rules that show, hide and re-caption rows from the
 // switches and the captions record, the clicks that tie switches together, Close and the reset of
 // the custom field names.
 #pragma once
 
 #include "common/switchrules.h"
+#include "platform/ui/formbuilder.h"
 
 #include <QHash>
 #include <QString>
@@ -18,35 +19,22 @@ namespace ladex {
 
 class TDM;
 
-// One control of an options page.
-struct OptionRow {
-    enum class Kind {
-        Switch,         // a check box or a No/Yes list, as the switch table says for its field
-        PrintedBillNo,  // the list of where the printed bill number comes from
-        CaptionEdit,    // a caption of the captions record
-    };
-    const char* name;     // the control's name
-    const char* caption;  // as designed; some rows are re-captioned on show
-    const char* field;
-    common::switches::Record record;
-    Kind kind = Kind::Switch;
-    const char* hint = "";
-    int column = 0;  // Field Settings: 0 displayed, 1 printed, 2 pick list; elsewhere the column shown in
-};
-
+// An options page: its controls, each bound to a field of the shipper, system, captions or
+// mandatory-fields record ("dbctrl", "dbsys", "dblbls", "dbman"). A switch is a check box or a
+// No/Yes list as the switch table says for its field; on Field Settings the column is 0 for the
+// displayed caption, 1 the printed one and 2 the pick-list switch.
 struct OptionPage {
     const char* name;
     const char* caption;
     const char* heading;
-    QVector<OptionRow> rows;
+    QVector<ui::ControlDecl> controls;
 };
 
 const QVector<OptionPage>& optionPages();
-// A row by its control name; nullptr when there is none.
-const OptionRow* findOptionRow(const QString& name);
-
-// The entries of the printed-bill-number list as (shown, stored).
-const QVector<QPair<QString, QString>>& printedBillNoEntries();
+// A control by its name; nullptr when there is none.
+const ui::ControlDecl* findOptionControl(const QString& name);
+// Whether a control edits a caption of the captions record.
+bool isCaptionEdit(const ui::ControlDecl& control);
 
 // The screen's look from the records: which rows show, their captions and hints.
 struct OptionsLook {

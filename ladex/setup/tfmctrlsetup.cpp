@@ -2,7 +2,6 @@
 
 #include "common/codes.h"
 #include "common/labelstocks.h"
-#include "ladex/setup/codedcombo.h"
 #include "ladex/setup/tfmdft3rd.h"
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
@@ -44,9 +43,6 @@ namespace ladex {
 
 namespace {
 
-using K = ShipperControl::Kind;
-using S = ShipperControl::Source;
-
 const sys::Setting<bool> kFilterRowOn{"System/TurnonFilterRowonGrid1_Checked", false};
 const sys::Setting<QByteArray> kShipperGridLayout{"Shipper Grid/Shipper Grid Layout"};
 
@@ -54,85 +50,120 @@ constexpr int kExpandedGridHeight = 600;
 
 }  // namespace
 
-const QVector<ShipperControl>& shipperControls() {
-    static const QVector<ShipperControl> controls{
+const QVector<ui::ControlDecl>& shipperControls() {
+    using K = ui::ControlKind;
+    static const QVector<ui::ControlDecl> controls{
         {.name = "eShipperNo",
          .field = "Cshpno",
          .caption = "Shipper #\nDo Not Change!",
-         .upper = true,
          .hint = "This field contains the shipper number.  Do not Change this unless\nyou are creating a new "
-                 "shipper.  Then enter a unique value here."},
-        {.name = "eshipname", .field = "CoName", .caption = "Shipper:", .upper = true},
-        {.name = "eshipaddress1", .field = "CoAdd1", .caption = "Address:", .upper = true},
-        {.name = "eshipaddress2", .field = "CoAdd2", .caption = "", .upper = true},
-        {.name = "eshipaddress3", .field = "CoAdd3", .caption = "", .upper = true},
-        {.name = "eshipphone", .field = "CoPhone", .caption = "Phone/Fax:", .upper = true},
-        {.name = "eshipfax", .field = "CoFax", .caption = "", .upper = true},
+                 "shipper.  Then enter a unique value here.",
+         .upperCase = true},
+        {.name = "eshipname", .field = "CoName", .caption = "Shipper:", .upperCase = true},
+        {.name = "eshipaddress1", .field = "CoAdd1", .caption = "Address:", .upperCase = true},
+        {.name = "eshipaddress2", .field = "CoAdd2", .upperCase = true},
+        {.name = "eshipaddress3", .field = "CoAdd3", .upperCase = true},
+        {.name = "eshipphone", .field = "CoPhone", .caption = "Phone/Fax:", .upperCase = true},
+        {.name = "eshipfax", .field = "CoFax", .upperCase = true},
         {.name = "eshipemail", .field = "CoEmail", .caption = "E-mail:"},
-        {.name = "eDftShipper", .field = "CDftShipper", .caption = "Default Shipper:", .kind = K::Check},
-        {.name = "eshiplastbol", .field = "CNxtBolNo", .caption = "Last BOL#:", .kind = K::Number},
+        {.name = "eDftShipper",
+         .kind = K::Check,
+         .field = "CDftShipper",
+         .caption = "Default Shipper:",
+         .checked = "D",
+         .unchecked = "X"},
+        {.name = "eshiplastbol", .kind = K::WholeNumber, .field = "CNxtBolNo", .caption = "Last BOL#:"},
         {.name = "echeckModBOLNo",
+         .kind = K::Check,
          .field = common::shipflag::kKeyedNumbers.data(),
-         .caption = "Modifiable BOL#:",
-         .kind = K::Check},
+         .caption = "Modifiable BOL#:"},
         {.name = "esyslastbol",
+         .kind = K::WholeNumber,
          .field = "qsysbolno",
+         .dataset = "dbsys",
          .caption = "Last BOL#:",
-         .kind = K::Number,
-         .source = S::System,
          .hint = "This is the Last BOL number.  This will automatically increment when a new Bill is created."},
         {.name = "echecksysModBOLNo",
-         .field = common::sysflag::kSystemKeyedNumbers.data(),
-         .caption = "Modifiable BOL#:",
          .kind = K::Check,
-         .source = S::System,
+         .field = common::sysflag::kSystemKeyedNumbers.data(),
+         .dataset = "dbsys",
+         .caption = "Modifiable BOL#:",
          .hint = "This option will allow you to enter the BOL number manually."},
-        {.name = "eshipnocopies", .field = "CNoCopies", .caption = "# of Copies:", .kind = K::Spin},
+        {.name = "eshipnocopies",
+         .kind = K::Spin,
+         .field = "CNoCopies",
+         .caption = "# of Copies:",
+         .minimum = 1,
+         .maximum = 6},
         {.name = "ecopycap1", .field = "Copy1Name", .caption = "Copy 1 Caption"},
         {.name = "ecopycap2", .field = "Copy2Name", .caption = "Copy 2 Cap:"},
         {.name = "ecopycap3", .field = "Copy3Name", .caption = "Copy 3 Cap:"},
         {.name = "ecopycap4", .field = "Copy4Name", .caption = "Copy 4 Cap:"},
         {.name = "ecopycap5", .field = "Copy5Name", .caption = "Copy 5 Cap:"},
         {.name = "ecopycap6", .field = "Copy6Name", .caption = "Copy 6 Cap:"},
-        {.name = "eLabelType", .field = "CShipLabelType", .caption = "Label Printer\n& Type:", .kind = K::CodedList},
-        {.name = "edftPrepaid", .field = "CDftPrepaid", .caption = "Dft. Prepaid\n/Coll/3rd:", .kind = K::List},
-        {.name = "edftvalue", .field = "Cdclvalue", .caption = "Dft. Declared Value:", .kind = K::Number},
-        {.name = "edftvper", .field = "CdclPer", .caption = "Per:", .upper = true},
+        {.name = "eLabelType",
+         .kind = K::CodedList,
+         .field = "CShipLabelType",
+         .caption = "Label Printer\n&& Type:",  // "&&": one "&" beside its buddy
+         .codes =
+             [] {
+                 QVector<ui::CodedEntry> stocks;
+                 for (const common::LabelStock& s : common::labelStocks())
+                     stocks.push_back({s.setupName, s.code.data()});
+                 return stocks;
+             }(),
+         .column = 1},
+        {.name = "edftPrepaid",
+         .kind = K::Combo,
+         .field = "CDftPrepaid",
+         .caption = "Dft. Prepaid\n/Coll/3rd:",
+         .entries = {"PREPAID", "COLLECT", "3RD PARTY", "CANCELLED", "VOID", "PRPAID/ADD", "N/A"},
+         .column = 1},
+        {.name = "edftvalue", .field = "Cdclvalue", .caption = "Dft. Declared Value:", .column = 1},
+        {.name = "edftvper", .field = "CdclPer", .caption = "Per:", .upperCase = true, .column = 1},
         {.name = "edftweightdesc",
+         .kind = K::Combo,
          .field = "vweightdesc",
+         .dataset = "dbDft",
          .caption = "Printed Weight Desc:",
-         .kind = K::List,
-         .source = S::Defaults},
-        {.name = "eEmergencyContact", .field = "CEmergencyContact", .caption = "Emer. Contact:"},
-        {.name = "eEmergencyNumber", .field = "CEmergencyPhone", .caption = "Emergency #:"},
-        {.name = "eHAZregNo", .field = "CDOTHazmatRegNo", .caption = "", .upper = true, .maxLength = 35},
-        {.name = "eDftMessage", .field = "CDftMessage", .caption = "Dft. Message:", .maxLength = 75},
-        {.name = "edftBOLMsg", .field = "CdftBOLMessage", .caption = "Dft. BOL Msg:", .upper = true},
-        {.name = "edftRoute", .field = "CdftRoute", .caption = "Dft. Route:", .upper = true},
+         .entries = {"LBS", "KG", "GAL", ""},
+         .column = 1},
+        {.name = "eEmergencyContact", .field = "CEmergencyContact", .caption = "Emer. Contact:", .column = 1},
+        {.name = "eEmergencyNumber", .field = "CEmergencyPhone", .caption = "Emergency #:", .column = 1},
+        {.name = "eHAZregNo", .field = "CDOTHazmatRegNo", .maxLength = 35, .upperCase = true, .column = 1},
+        {.name = "eDftMessage", .field = "CDftMessage", .caption = "Dft. Message:", .maxLength = 75, .column = 1},
+        {.name = "edftBOLMsg", .field = "CdftBOLMessage", .caption = "Dft. BOL Msg:", .upperCase = true, .column = 1},
+        {.name = "edftRoute", .field = "CdftRoute", .caption = "Dft. Route:", .upperCase = true, .column = 1},
         {.name = "edftspecinst",
+         .kind = K::Lookup,
          .field = "CdftSpecInst",
          .caption = "Dft. Special Inst:",
-         .kind = K::Lookup,
-         .upper = true,
-         .maxLength = 100},
+         .maxLength = 100,
+         .upperCase = true,
+         .lookup = {.dataset = "dbSI",
+                    .field = "SIDesc",
+                    .columns = {{"SIDesc", 0, "Description"}, {"SICode", 0, "Code"}},
+                    .userButton = true,
+                    .dialogFromFirst = true},
+         .column = 1},
         {.name = "edftCarrierName",
+         .kind = K::Lookup,
          .field = "CdftCarrier",
          .caption = "Dft. Carrier:",
-         .kind = K::Lookup,
-         .upper = true,
-         .maxLength = 40},
-        {.name = "edftsec7signame", .field = "CdftSec7SigName", .caption = "Default Section 7 Signature Name"},
+         .maxLength = 40,
+         .upperCase = true,
+         .lookup = {.dataset = "dbCarrier",
+                    .field = "ACarrier",
+                    .columns = {{"ACarrier", 0, "Carrier's Name"}},
+                    .autoDropDown = true,
+                    .dialogFromFirst = true},
+         .column = 1},
+        {.name = "edftsec7signame",
+         .field = "CdftSec7SigName",
+         .caption = "Default Section 7 Signature Name",
+         .column = 1},
     };
     return controls;
-}
-
-const QVector<LabelStock>& labelStocks() {
-    static const QVector<LabelStock> stocks = [] {
-        QVector<LabelStock> shown;
-        for (const common::LabelStock& s : common::labelStocks()) shown.push_back({s.setupName, s.code.data()});
-        return shown;
-    }();
-    return stocks;
 }
 
 Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
@@ -183,120 +214,28 @@ Tfmctrlsetup::Tfmctrlsetup(const ShipperSetupContext& context, QWidget* parent)
     form->setColumnMinimumWidth(1, std::max(220, fontMetrics().horizontalAdvance(QString(40, QLatin1Char('X')))));
     form->setColumnMinimumWidth(3, 220);
     body->addLayout(form, 3);
-    auto datasetOf = [this](S source) -> tables::Dataset* {
-        switch (source) {
-            case S::System:
-                return &dm_.dbsys;
-            case S::Defaults:
-                return &dm_.dbDft;
-            case S::Shipper:
-                break;
-        }
-        return &dm_.dbctrl;
-    };
-    int row = 0, column = 0;
-    for (const ShipperControl& c : shipperControls()) {
-        const QString name = QString::fromLatin1(c.name);
-        tables::Dataset* ds = datasetOf(c.source);
-        const QString field = QString::fromLatin1(c.field);
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case K::Edit:
-            case K::Number: {
-                auto* e = new ui::DbEdit(this);
-                e->setDataField(ds, field);
-                e->setUpperCase(c.upper);
-                if (c.maxLength) e->setMaxLength(c.maxLength);
-                if (*c.hint) e->setHint(QString::fromUtf8(c.hint));
-                w = e;
-                break;
-            }
-            case K::Check: {
-                auto* b = new ui::DbCheckBox(this);
-                b->setDataField(ds, field);
-                if (name == QLatin1String("eDftShipper")) b->setValues(QStringLiteral("D"), QStringLiteral("X"));
-                if (*c.hint) b->setToolTip(QString::fromUtf8(c.hint));
-                w = b;
-                break;
-            }
-            case K::List: {
-                auto* b = new ui::DbComboBox(this);
-                b->setDataField(ds, field);
-                if (name == QLatin1String("edftPrepaid"))
-                    b->setItems({"PREPAID", "COLLECT", "3RD PARTY", "CANCELLED", "VOID", "PRPAID/ADD", "N/A"});
-                else
-                    b->setItems({"LBS", "KG", "GAL", ""});
-                w = b;
-                break;
-            }
-            case K::CodedList: {
-                // Shown by its name, stored as its code.
-                auto* b = new CodedCombo(this);
-                QVector<QPair<QString, QString>> entries;
-                for (const LabelStock& s : labelStocks())
-                    entries.push_back({QString::fromLatin1(s.shown), QString::fromLatin1(s.stored)});
-                b->setEntries(entries);
-                b->setDataField(ds, field);
-                w = b;
-                break;
-            }
-            case K::Spin: {
-                auto* s = new QSpinBox(this);
-                s->setRange(1, 6);
-                auto load = [s, ds, field] {
-                    if (!ds->isOpen()) return;
-                    const QSignalBlocker block(s);
-                    s->setValue(int(ds->asInt(field)));
-                };
-                connect(ds, &tables::Dataset::afterScroll, s, load);
-                connect(ds, &tables::Dataset::dataChange, s, load);
-                connect(s, &QSpinBox::valueChanged, this, [ds, field](int v) {
-                    if (!ds->isOpen() || ds->isEmpty() || ds->asInt(field) == v) return;
-                    if (ds->state() == tables::Dataset::State::Browse) ds->edit();
-                    ds->setValue(field, v);
-                });
-                w = s;
-                break;
-            }
-            case K::Lookup: {
-                auto* l = new ui::LookupCombo(this);
-                l->setDataField(ds, field);
-                l->setUpperCase(c.upper);
-                l->setMaxLength(c.maxLength);
-                ui::LookupSetup setup;
-                setup.dialogFromFirst = true;
-                if (name == QLatin1String("edftspecinst")) {
-                    setup.dataset = &dm_.dbSI;
-                    setup.field = QStringLiteral("SIDesc");
-                    setup.columns = {{.field = QStringLiteral("SIDesc"), .title = QStringLiteral("Description")},
-                                     {.field = QStringLiteral("SICode"), .title = QStringLiteral("Code")}};
-                    setup.userButtonCaption = QStringLiteral("Add/Modify");
-                    setup.userButton = [this] {
-                        if (context_.showMaster) context_.showMaster(QStringLiteral("TfmSIcodes"));
-                    };
-                } else {
-                    setup.dataset = &dm_.dbCarrier;
-                    setup.field = QStringLiteral("ACarrier");
-                    setup.title = QStringLiteral("Carrier's Name");
-                    setup.autoDropDown = true;
-                }
-                l->setLookup(setup);
-                w = l;
-                break;
-            }
-        }
-        w->setObjectName(name);
-        controls_.insert(name, w);
-        auto* label = new QLabel(QString::fromUtf8(c.caption), this);
-        label->setObjectName(QStringLiteral("lbl") + name);
-        labels_.insert(name, label);
-        // Company data, numbering and copies in the first pair of columns; stock and defaults in
-        // the second.
-        if (name == QLatin1String("eLabelType")) row = 0, column = 2;
-        form->addWidget(label, row, column);
-        form->addWidget(w, row, column + 1);
-        ++row;
+    ui::FormBuilder builder(this, &dm_.dbctrl, [this](QLatin1StringView name) -> tables::Dataset* {
+        if (name == QLatin1StringView("dbsys")) return &dm_.dbsys;
+        if (name == QLatin1StringView("dbDft")) return &dm_.dbDft;
+        if (name == QLatin1StringView("dbSI")) return &dm_.dbSI;
+        if (name == QLatin1StringView("dbCarrier")) return &dm_.dbCarrier;
+        return nullptr;
+    });
+    builder.setUserButton([this](const ui::ControlDecl&) {
+        if (context_.showMaster) context_.showMaster(QStringLiteral("TfmSIcodes"));
+    });
+    // Each column of rows fills from the top.
+    int rows[2] = {0, 0};
+    for (const ui::ControlDecl& c : shipperControls()) {
+        QWidget* w = builder.build(c);
+        QLabel* label = builder.label(c, w);
+        labels_.insert(w->objectName(), label);
+        const int column = 2 * c.column;
+        form->addWidget(label, rows[c.column], column);
+        form->addWidget(w, rows[c.column], column + 1);
+        ++rows[c.column];
     }
+    controls_ = builder.controls();
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 2);

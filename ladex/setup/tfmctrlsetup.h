@@ -6,6 +6,7 @@
 
 #include "ladex/setup/shipperrules.h"
 #include "ladex/startup/programstate.h"
+#include "platform/ui/formbuilder.h"
 
 #include <QHash>
 #include <QWidget>
@@ -41,25 +42,9 @@ struct ShipperSetupContext {
     std::function<void()> about = {};
 };
 
-// One entry control of the shipper setup.
-struct ShipperControl {
-    enum class Kind { Edit, Number, Check, List, CodedList, Spin, Lookup };
-    const char* name;
-    const char* field;
-    const char* caption;
-    Kind kind = Kind::Edit;
-    enum class Source { Shipper, System, Defaults } source = Source::Shipper;
-    bool upper = false;
-    int maxLength = 0;
-    const char* hint = "";
-};
-const QVector<ShipperControl>& shipperControls();
-// The label stocks as shown and stored.
-struct LabelStock {
-    const char* shown;
-    const char* stored;
-};
-const QVector<LabelStock>& labelStocks();
+// The entry controls of the shipper setup, in tab order: company data, numbering and copies in
+// the first column of rows, label stock and defaults in the second.
+const QVector<ui::ControlDecl>& shipperControls();
 
 class Tfmctrlsetup : public QWidget {
     Q_OBJECT

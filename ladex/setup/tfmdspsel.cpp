@@ -1,11 +1,10 @@
 #include "ladex/setup/tfmdspsel.h"
 
 #include "common/codes.h"
-#include "ladex/setup/codedcombo.h"
 #include "platform/ui/dbcheckbox.h"
-#include "platform/ui/dbedit.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/formbehaviour.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 #include "platform/ui/menu.h"
@@ -22,32 +21,6 @@
 #include <QVBoxLayout>
 
 namespace ladex {
-
-namespace sw = common::switches;
-
-namespace {
-
-tables::Dataset& datasetOf(TDM& dm, sw::Record record) {
-    switch (record) {
-        case sw::Record::Shipper:
-            return dm.dbctrl;
-        case sw::Record::System:
-            return dm.dbsys;
-        case sw::Record::Captions:
-            return dm.dblbls;
-        case sw::Record::Mandatory:
-            break;
-    }
-    return dm.dbman;
-}
-
-QVector<QPair<QString, QString>> noYes() {
-    QVector<QPair<QString, QString>> entries;
-    for (const sw::ListEntry& e : sw::noYesEntries()) entries.push_back({QString(e.shown), QString(e.stored)});
-    return entries;
-}
-
-}  // namespace
 
 TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(context), dm_(*context.dm), rules_(*context.dm, *context.messages) {
@@ -103,38 +76,32 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
             grid->addWidget(new QLabel(QStringLiteral("Printed Form Values"), inner), 0, 2);
             grid->addWidget(new QLabel(QStringLiteral("Use Database Lookup"), inner), 0, 3);
         }
+        ui::FormBuilder builder(inner, nullptr, [this](QLatin1StringView name) -> tables::Dataset* {
+            if (name == QLatin1StringView("dbctrl")) return &dm_.dbctrl;
+            if (name == QLatin1StringView("dbsys")) return &dm_.dbsys;
+            if (name == QLatin1StringView("dblbls")) return &dm_.dblbls;
+            return &dm_.dbman;
+        });
         int index = 0, fieldRow = 0;
         QString lastCaption;
-        for (const OptionRow& r : page.rows) {
-            const QString name = QString::fromLatin1(r.name);
-            const QString field = QString::fromLatin1(r.field);
-            tables::Dataset& ds = datasetOf(dm_, r.record);
-            const sw::Switch* s = sw::findSwitch(field);
-            QWidget* w = nullptr;
+        for (const ui::ControlDecl& c : page.controls) {
+            QWidget* w = builder.build(c);
+            const QString name = w->objectName();
+            controls_.insert(name, w);
             QLabel* label = nullptr;
-            if (r.kind == OptionRow::Kind::CaptionEdit) {
-                auto* e = new ui::DbEdit(inner);
-                e->setDataField(&ds, field);
-                e->setUpperCase(false);
-                if (*r.hint) e->setHint(QString::fromLatin1(r.hint));
-                e->installEventFilter(this);
-                w = e;
-            } else if (r.kind == OptionRow::Kind::PrintedBillNo || (s && s->kind == sw::Kind::NoYesList)) {
-                auto* c = new CodedCombo(inner);
-                c->setEntries(r.kind == OptionRow::Kind::PrintedBillNo ? printedBillNoEntries() : noYes());
-                c->setDataField(&ds, field);
-                if (*r.hint) c->setToolTip(QString::fromLatin1(r.hint));
-                w = c;
-                label = new QLabel(QString::fromLatin1(r.caption), inner);
-            } else {
-                auto* b = new ui::DbCheckBox(fieldPage ? QString() : QString::fromLatin1(r.caption), inner);
-                if (s && s->kind == sw::Kind::InvertedBox) b->setValues(QStringLiteral("N"), QStringLiteral("Y"));
-                b->setDataField(&ds, field);
-                if (*r.hint) b->setToolTip(QString::fromLatin1(r.hint));
-                if (r.record == sw::Record::Shipper || r.record == sw::Record::System) {
+            if (isCaptionEdit(c)) {
+                w->installEventFilter(this);
+            } else if (c.kind == ui::ControlKind::CodedList) {
+                label = builder.label(c, w);
+                labels_.insert(name, label);
+            } else if (auto* b = qobject_cast<ui::DbCheckBox*>(w)) {
+                if (!fieldPage) b->setText(QString::fromLatin1(c.caption));
+                const QLatin1StringView record(c.dataset);
+                if (record == QLatin1StringView("dbctrl") || record == QLatin1StringView("dbsys")) {
                     // A click is one command of the rules: the box's value and the switches tied
                     // to it are written and posted together, or, refused, none of them. The box
                     // does not write by itself, and shows what the record holds afterwards.
+                    const QString field = QString::fromLatin1(c.field);
                     disconnect(b, &QCheckBox::clicked, b, nullptr);
                     connect(b, &QCheckBox::clicked, this, [this, b, field](bool ticked) {
                         rules_.boxClicked(field, ticked);
@@ -142,21 +109,14 @@ TfmDspSel::TfmDspSel(const OptionsContext& context, QWidget* parent)
                         applyLook();
                     });
                 }
-                w = b;
-            }
-            w->setObjectName(name);
-            controls_.insert(name, w);
-            if (label) {
-                label->setObjectName(QStringLiteral("lbl") + name);
-                labels_.insert(name, label);
             }
             if (fieldPage) {
-                if (lastCaption != QLatin1String(r.caption) || r.column == 0) {
+                if (lastCaption != QLatin1String(c.caption) || c.column == 0) {
                     ++fieldRow;
-                    lastCaption = QString::fromLatin1(r.caption);
+                    lastCaption = QString::fromLatin1(c.caption);
                     grid->addWidget(new QLabel(lastCaption, inner), fieldRow, 0);
                 }
-                grid->addWidget(w, fieldRow, r.column + 1);
+                grid->addWidget(w, fieldRow, c.column + 1);
             } else if (label) {
                 grid->addWidget(label, index, 0);
                 grid->addWidget(w, index, 1);
@@ -254,8 +214,8 @@ void TfmDspSel::BlankFormsExit() {
 
 bool TfmDspSel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const OptionRow* row = findOptionRow(watched->objectName());
-        if (row && row->kind == OptionRow::Kind::CaptionEdit) rules_.postCaptions();
+        const ui::ControlDecl* control = findOptionControl(watched->objectName());
+        if (control && isCaptionEdit(*control)) rules_.postCaptions();
     } else if (event->type() == QEvent::FocusOut &&
                watched == controls_.value(QString(common::sysflag::kBlankFormsDotMatrix))) {
         BlankFormsExit();

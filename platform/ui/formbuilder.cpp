@@ -1,11 +1,13 @@
 #include "platform/ui/formbuilder.h"
 
 #include "platform/tables/dataset.h"
+#include "platform/ui/codedcombo.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/dbspinbox.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/fieldtext.h"
 #include "platform/ui/formbehaviour.h"
@@ -161,17 +163,10 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             break;
         }
         case ControlKind::Button: {
-            auto* b = new QPushButton(text(c.caption), form_);
+            auto* b = new QPushButton(text(*c.text ? c.text : c.caption), form_);
             b->setAutoDefault(c.autoDefault);
             setHint(b, hint);
             w = b;
-            break;
-        }
-        case ControlKind::Spin: {
-            auto* s = new QSpinBox(form_);
-            s->setRange(c.minimum, c.maximum);
-            setHint(s, hint);
-            w = s;
             break;
         }
         case ControlKind::Text: {
@@ -201,6 +196,32 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             w = b;
             break;
         }
+        case ControlKind::CodedList: {
+            auto* b = new CodedCombo(form_);
+            QVector<QPair<QString, QString>> entries;
+            for (const CodedEntry& e : c.codes) entries.push_back({text(e.shown), text(e.stored)});
+            b->setEntries(entries);
+            b->setDataField(ds, field);
+            b->setToolTip(hint);
+            b->setStatusTip(hint);
+            w = b;
+            break;
+        }
+        case ControlKind::Spin: {
+            if (!*c.field) {
+                auto* s = new QSpinBox(form_);
+                s->setRange(c.minimum, c.maximum);
+                setHint(s, hint);
+                w = s;
+                break;
+            }
+            auto* s = new DbSpinBox(form_);
+            s->setRange(c.minimum, c.maximum);
+            s->setDataField(ds, field);
+            setHint(s, hint);
+            w = s;
+            break;
+        }
     }
     w->setObjectName(text(c.name));
     if (c.width > 0) w->setMinimumWidth(w->fontMetrics().averageCharWidth() * c.width);
@@ -223,7 +244,8 @@ QWidget* FormBuilder::addRows(QFormLayout* layout, const QVector<ControlDecl>& c
     QWidget* previous = nullptr;
     for (const ControlDecl& c : controls) {
         QWidget* w = build(c);
-        if (c.kind == ControlKind::Button || c.kind == ControlKind::Text || c.kind == ControlKind::Option)
+        if ((c.kind == ControlKind::Button && !*c.text) || c.kind == ControlKind::Text ||
+            c.kind == ControlKind::Option)
             layout->addRow(w);
         else
             layout->addRow(label(c, w), w);

@@ -1,6 +1,7 @@
 // A screen's controls as data, and the one builder that makes them. A `ControlDecl` names a
 // control, the field it edits and how (its kind), its caption and hint, its widths and letter case,
-// a check box's values, a list's entries, a look-up and whether the screen's lock takes it. A
+// a check box's values, a list's entries (or coded entries), a spin box's range, a look-up, its place
+// on a screen of several columns and whether the screen's lock takes it. A
 // `FormBuilder` makes the widget of a declaration, binds it to its dataset (the form's own, or one
 // it names), labels it, and keeps every control it made by name. What a control does beyond its
 // binding (a command, a rule run on a typed value) the screen connects to the widget the builder
@@ -38,7 +39,8 @@ enum class ControlKind {
     Date,         // a date edit
     Lookup,       // a look-up combo on another dataset, with its list dialog
     Button,       // a push button (no field): the screen connects its command
-    Spin,         // a spin box of whole numbers from `minimum` to `maximum`, not bound: the screen reads it
+    Spin,         // a spin box of whole numbers from `minimum` to `maximum`: bound to its field when it
+                  // names one, else the screen reads it
     Text,         // a label that shows the caption (no field)
     Option,       // a check box with the caption as its own text, not bound: the screen reads it
     Entry,        // a line edit, not bound: the screen reads it
@@ -46,6 +48,7 @@ enum class ControlKind {
     ReadOnly,     // a line edit that shows the field and takes focus but no typing
     Carried,      // a line edit never shown and out of use: it only carries its field
     PickList,     // a look-up built without its list: the screen offers the list while it is switched on
+    CodedList,    // a drop-down list of named entries, each storing its code; takes no typed text
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.
@@ -67,6 +70,12 @@ struct LookupDecl {
     const char* title = "";        // the look-up field's column title where no column gives one
 };
 
+// One entry of a coded list: as the list shows it and as the field stores it.
+struct CodedEntry {
+    const char* shown;
+    const char* stored;
+};
+
 struct ControlDecl {
     const char* name;
     ControlKind kind = ControlKind::Edit;
@@ -82,11 +91,17 @@ struct ControlDecl {
     QVector<const char*> entries = {};  // combos
     LookupDecl lookup = {};
     bool visible = true;
-    bool locked = false;       // one of the controls the screen's lock disables
-    bool focusColour = false;  // turns silver while focused (where the form does not colour every control)
-    int minimum = 0;           // spin boxes: the range
+    bool locked = false;             // one of the controls the screen's lock disables
+    bool focusColour = false;        // turns silver while focused (where the form does not colour every control)
+    QVector<CodedEntry> codes = {};  // coded lists
+    int minimum = 0;                 // spin boxes: the range
     int maximum = 0;
     bool autoDefault = false;  // buttons: Enter presses the button while it has the focus
+    // Where a screen of more than one column of rows, or of several controls in a row, places it.
+    int column = 0;            // the column of rows (0: the first)
+    bool sameRow = false;      // stands right of the control before it
+    const char* heading = "";  // a caption over this control and those after it
+    const char* text = "";     // a button's own text where its caption labels it (empty: the caption)
 };
 
 class FormBuilder {

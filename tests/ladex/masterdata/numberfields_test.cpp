@@ -122,9 +122,9 @@ TEST_F(NumberFields, EveryNumberFieldOfTheMaintenanceScreensTakesItsNumbers) {
     QSet<QString> declared;
     for (const ladex::MasterScreenDecl& d : ladex::masterScreens()) {
         SCOPED_TRACE(d.className);
-        for (const ladex::MasterField& f : d.fields) {
-            const Dataset& ds = f.dataset ? dm.*f.dataset : dm.*d.dataset;
-            if (f.kind != ladex::MasterField::Kind::Display && numeric(ds, QString::fromLatin1(f.field)))
+        for (const ui::ControlDecl& f : d.fields) {
+            const Dataset& ds = *f.dataset ? *ladex::masterDataset(dm, QLatin1StringView(f.dataset)) : dm.*d.dataset;
+            if (f.kind != ui::ControlKind::Display && numeric(ds, QString::fromLatin1(f.field)))
                 declared.insert(QStringLiteral("%1.%2").arg(d.className, f.name));
         }
         auto screen = ladex::MasterScreen::create(QString::fromLatin1(d.className), context, nullptr);
@@ -144,10 +144,11 @@ TEST_F(NumberFields, EveryNumberFieldOfTheMaintenanceScreensTakesItsNumbers) {
 TEST_F(NumberFields, EveryNumberFieldOfTheSetupScreensTakesItsNumbers) {
     // The shipper setup shows the shipper's counter or the system's, by the numbering switch.
     QSet<QString> declared;
-    for (const ladex::ShipperControl& c : ladex::shipperControls()) {
-        const Dataset& ds = c.source == ladex::ShipperControl::Source::System     ? dm.dbsys
-                            : c.source == ladex::ShipperControl::Source::Defaults ? dm.dbDft
-                                                                                  : dm.dbctrl;
+    for (const ui::ControlDecl& c : ladex::shipperControls()) {
+        const QLatin1StringView source(c.dataset);
+        const Dataset& ds = source == QLatin1StringView("dbsys")   ? dm.dbsys
+                            : source == QLatin1StringView("dbDft") ? dm.dbDft
+                                                                   : dm.dbctrl;
         if (numeric(ds, QString::fromLatin1(c.field))) declared.insert(QStringLiteral("Tfmctrlsetup.%1").arg(c.name));
     }
     for (const char* systemWide : {"N", "Y"}) {
@@ -158,8 +159,8 @@ TEST_F(NumberFields, EveryNumberFieldOfTheSetupScreensTakesItsNumbers) {
         ladex::Tfmctrlsetup setup({.dm = &dm, .state = &state, .messages = &messages});
         showAndType(QStringLiteral("Tfmctrlsetup"), &setup);
         // The number of copies is a spin box of its own.
-        for (const ladex::ShipperControl& c : ladex::shipperControls())
-            if (c.kind == ladex::ShipperControl::Kind::Spin)
+        for (const ui::ControlDecl& c : ladex::shipperControls())
+            if (c.kind == ui::ControlKind::Spin)
                 typeInto(QStringLiteral("Tfmctrlsetup"), setup.control(QString::fromLatin1(c.name)), dm.dbctrl,
                          QString::fromLatin1(c.field), {{QStringLiteral("4"), 4}});
     }

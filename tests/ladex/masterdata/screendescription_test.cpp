@@ -10,7 +10,7 @@
 namespace {
 
 using B = ui::DbNavigator::Button;
-using ladex::MasterField;
+using ui::ControlDecl;
 
 struct Expected {
     const char* className;
@@ -144,7 +144,7 @@ TEST(MasterScreenDescriptions, EachScreenAsSpecified) {
         EXPECT_EQ(shown, e.extraMenus);
         EXPECT_EQ(hidden, e.hiddenMenus);
         QStringList order;
-        for (const MasterField& f : s->fields) order << QString::fromLatin1(f.name);
+        for (const ControlDecl& f : s->fields) order << QString::fromLatin1(f.name);
         EXPECT_EQ(order, e.tabOrder);
         // The New field is one of the screen's fields.
         EXPECT_TRUE(order.contains(QString::fromLatin1(s->newField)));
@@ -158,11 +158,11 @@ TEST(MasterScreenDescriptions, FieldsThatDifferFromThePlainEdit) {
         const char* screen;
         const char* control;
         const char* field;
-        MasterField::Kind kind;
+        ui::ControlKind kind;
         bool upperCase;
         int maxLength;
     };
-    using K = MasterField::Kind;
+    using K = ui::ControlKind;
     const Case cases[] = {
         {"Tfmmntconsignment", "eConsID", "BConsID", K::Edit, true, 30},
         {"Tfmmntconsignment", "eConsContact", "BConsContact", K::Edit, true, 30},
@@ -175,8 +175,8 @@ TEST(MasterScreenDescriptions, FieldsThatDifferFromThePlainEdit) {
         {"TfmMntShipper", "eName", "ACarrier", K::Edit, true, 35},
         {"TfmMntShipper", "ePhone", "APhone", K::Edit, true, 35},
         {"TfmMntShipper", "eEmail", "AEmail", K::Edit, false, 35},
-        {"TfmMntShipper", "eWeb", "AWeb", K::WebLink, false, 0},
-        {"TfmMntShipper", "elastpro", "ALastPro", K::Number, true, 35},
+        {"TfmMntShipper", "eWeb", "AWeb", K::Edit, false, 0},
+        {"TfmMntShipper", "elastpro", "ALastPro", K::WholeNumber, true, 35},
         {"TfmMntShipper", "chkUseMod11", "AUseModYRC", K::Check, true, 0},
         {"TfmMntShipper", "btnEmailTrackingSetup", "", K::Button, true, 0},
         {"TfmMntDesc", "eUM", "DUM", K::Lookup, true, 0},
@@ -189,8 +189,8 @@ TEST(MasterScreenDescriptions, FieldsThatDifferFromThePlainEdit) {
         SCOPED_TRACE(std::string(c.screen) + "." + c.control);
         const ladex::MasterScreenDecl* s = ladex::findMasterScreen(QString::fromLatin1(c.screen));
         ASSERT_NE(s, nullptr);
-        const MasterField* f = nullptr;
-        for (const MasterField& x : s->fields)
+        const ControlDecl* f = nullptr;
+        for (const ControlDecl& x : s->fields)
             if (QLatin1String(x.name) == QLatin1String(c.control)) f = &x;
         ASSERT_NE(f, nullptr);
         EXPECT_STREQ(f->field, c.field);
@@ -202,26 +202,25 @@ TEST(MasterScreenDescriptions, FieldsThatDifferFromThePlainEdit) {
     struct Other {
         const char* screen;
         const char* control;
-        ladex::TdmDataset list;
+        const char* list;
         const char* field;
     };
-    using ladex::TDM;
-    const Other others[] = {{"Tfmmntconsignment", "especinst", &TDM::dbSI, "SIDesc"},
-                            {"Tfmmntconsignment", "edftShipperName", &TDM::dbCarrier, "ACarrier"},
-                            {"TfmMntDesc", "eUM", &TDM::dbUM, "UUM"},
-                            {"TfmMntDesc", "eUM2", &TDM::dbUM, "UUM"},
-                            {"TfmMntDesc", "eClass", &TDM::dbClass, "LClass"},
-                            {"TfmDeliverTo", "edconsignedto", &TDM::dbConsigned, ""}};
+    const Other others[] = {{"Tfmmntconsignment", "especinst", "dbSI", "SIDesc"},
+                            {"Tfmmntconsignment", "edftShipperName", "dbCarrier", "ACarrier"},
+                            {"TfmMntDesc", "eUM", "dbUM", "UUM"},
+                            {"TfmMntDesc", "eUM2", "dbUM", "UUM"},
+                            {"TfmMntDesc", "eClass", "dbClass", "LClass"},
+                            {"TfmDeliverTo", "edconsignedto", "dbConsigned", ""}};
     for (const Other& o : others) {
         SCOPED_TRACE(std::string(o.screen) + "." + o.control);
-        for (const MasterField& f : ladex::findMasterScreen(QString::fromLatin1(o.screen))->fields) {
+        for (const ControlDecl& f : ladex::findMasterScreen(QString::fromLatin1(o.screen))->fields) {
             if (QLatin1String(f.name) != QLatin1String(o.control)) continue;
-            EXPECT_TRUE((*o.field ? f.lookupDataset : f.dataset) == o.list);
-            EXPECT_STREQ(f.lookupField, o.field);
+            EXPECT_STREQ(*o.field ? f.lookup.dataset : f.dataset, o.list);
+            EXPECT_STREQ(f.lookup.field, o.field);
         }
     }
     const ladex::MasterScreenDecl* desc = ladex::findMasterScreen(QStringLiteral("TfmMntDesc"));
-    const MasterField& hm = desc->fields.last();
+    const ControlDecl& hm = desc->fields.last();
     EXPECT_STREQ(hm.checked, "X");
     EXPECT_STREQ(hm.unchecked, "");
     EXPECT_FALSE(ladex::findMasterScreen(QStringLiteral("TfmPlacards"))->insertFocusesNew);

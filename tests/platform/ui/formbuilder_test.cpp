@@ -2,6 +2,7 @@
 // labelled and in tab order, and the screen's lock takes exactly the controls declared locked.
 #include "tests/platform/ui/datawidgetsfolder.h"
 
+#include "platform/ui/codedcombo.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbdateedit.h"
@@ -304,6 +305,59 @@ TEST_F(FormBuilding, ReadOnlyCarriedAndPickListFieldsShowTheirFieldAsDeclared) {
     EXPECT_EQ(pick->lookup().dataset, nullptr);
     EXPECT_EQ(pick->lookup().field, "ACarrier");
     EXPECT_EQ(pick->lookup().columns.size(), 1);
+}
+
+// A coded list shows the entry of the stored code and stores the code of the entry chosen; a spin
+// box shows the number and writes the one spun, within its range; a button captioned apart from
+// its own text gets a labelled row.
+TEST_F(FormBuilding, CodedListsAndSpinBoxesStoreWhatTheyShowByItsValue) {
+    const QVector<ControlDecl> controls = {
+        {.name = "eTermsCoded",
+         .kind = ControlKind::CodedList,
+         .field = "Hprepaid",
+         .caption = "Terms:",
+         .hint = "How the freight is paid",
+         .codes = {{"Paid ahead", "PREPAID"}, {"Paid on arrival", "COLLECT"}}},
+        {.name = "eCopies",
+         .kind = ControlKind::Spin,
+         .field = "HBOLNO",
+         .caption = "Copies:",
+         .minimum = 1,
+         .maximum = 6},
+        {.name = "btnMore", .kind = ControlKind::Button, .caption = "More:", .text = "..."},
+    };
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    b.addRows(layout, controls);
+    ASSERT_TRUE(activate(form));
+    heads->first();
+
+    auto* terms = qobject_cast<ui::CodedCombo*>(b.control("eTermsCoded"));
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->currentText(), "Paid on arrival");
+    EXPECT_EQ(terms->isEditable(), false);
+    EXPECT_EQ(terms->toolTip(), "How the freight is paid");
+    terms->choose(QStringLiteral("PREPAID"));
+    heads->post();
+    EXPECT_EQ(heads->value("Hprepaid").toString(), "PREPAID");
+    EXPECT_EQ(terms->currentText(), "Paid ahead");
+
+    auto* copies = qobject_cast<QSpinBox*>(b.control("eCopies"));
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->minimum(), 1);
+    EXPECT_EQ(copies->maximum(), 6);
+    EXPECT_EQ(copies->value(), 1);
+    copies->setValue(9);  // beyond the range: its maximum
+    heads->post();
+    EXPECT_EQ(heads->value("HBOLNO").toInt(), 6);
+
+    auto* more = qobject_cast<QPushButton*>(b.control("btnMore"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), "...");
+    auto* label = qobject_cast<QLabel*>(layout->labelForField(more));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "More:");
 }
 
 TEST_F(FormBuilding, TheTypedLimitIsTheSmallerOfDeclarationAndField) {

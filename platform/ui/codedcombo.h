@@ -10,7 +10,7 @@ namespace tables {
 class Dataset;
 }
 
-namespace ladex {
+namespace ui {
 
 class CodedCombo : public QComboBox {
     Q_OBJECT
@@ -33,4 +33,4 @@ private:
     QString field_;
 };
 
-}  // namespace ladex
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "ladex/setup/codedcombo.h"
+#include "platform/ui/codedcombo.h"
 
 #include "platform/tables/dataset.h"
 
-namespace ladex {
+namespace ui {
 
 CodedCombo::CodedCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -52,4 +52,4 @@ void CodedCombo::choose(const QString& code) {
     emit chosen(code);
 }
 
-}  // namespace ladex
+}  // namespace ui
