@@ -2,16 +2,20 @@
 
 #include "platform/tables/dataset.h"
 #include "platform/ui/codedcombo.h"
+#include "platform/ui/codelist.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbimage.h"
 #include "platform/ui/dbmemo.h"
 #include "platform/ui/dbspinbox.h"
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/fieldtext.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/lookupcombo.h"
+#include "platform/ui/numberentry.h"
+#include "platform/ui/spinentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,6 +211,39 @@ QWidget* FormBuilder::build(const ControlDecl& c) {
             w = b;
             break;
         }
+        case ControlKind::Number:
+        case ControlKind::Decimal: {
+            auto* e = new NumberEntry(form_);
+            if (c.kind == ControlKind::Number) e->setWholeNumbers(c.minimum, c.maximum);
+            e->setCaption(text(c.caption));
+            e->setDataField(ds, field);
+            setHint(e, hint);
+            w = e;
+            break;
+        }
+        case ControlKind::LinkedList: {
+            QVector<QPair<QString, QString>> entries;
+            for (const CodedEntry& e : c.codes) entries.push_back({text(e.shown), text(e.stored)});
+            auto* b = new CodeList(entries, form_);
+            b->setDataField(ds, field);
+            setHint(b, hint);
+            w = b;
+            break;
+        }
+        case ControlKind::LinkedSpin: {
+            auto* s = new SpinEntry(c.minimum, c.maximum, form_);
+            s->setDataField(ds, field);
+            setHint(s, hint);
+            w = s;
+            break;
+        }
+        case ControlKind::Image: {
+            auto* i = new DbImage(form_);
+            i->setDataField(ds, field);
+            setHint(i, hint);
+            w = i;
+            break;
+        }
         case ControlKind::Spin: {
             if (!*c.field) {
                 auto* s = new QSpinBox(form_);
@@ -244,8 +281,7 @@ QWidget* FormBuilder::addRows(QFormLayout* layout, const QVector<ControlDecl>& c
     QWidget* previous = nullptr;
     for (const ControlDecl& c : controls) {
         QWidget* w = build(c);
-        if ((c.kind == ControlKind::Button && !*c.text) || c.kind == ControlKind::Text ||
-            c.kind == ControlKind::Option)
+        if ((c.kind == ControlKind::Button && !*c.text) || c.kind == ControlKind::Text || c.kind == ControlKind::Option)
             layout->addRow(w);
         else
             layout->addRow(label(c, w), w);

@@ -49,6 +49,14 @@ enum class ControlKind {
     Carried,      // a line edit never shown and out of use: it only carries its field
     PickList,     // a look-up built without its list: the screen offers the list while it is switched on
     CodedList,    // a drop-down list of named entries, each storing its code; takes no typed text
+    Number,       // a whole number from `minimum` to `maximum`, checked as typed: a text it refuses is not
+                  // stored, and leaving the control says why (through the message service of the link)
+    Decimal,      // a number with decimals, checked as typed like `Number`
+    LinkedList,   // a coded list written through the field's link: a refused write says why, and the
+                  // list signals `chosen` once the code is written
+    LinkedSpin,   // a spin box from `minimum` to `maximum` written through the field's link; an empty
+                  // field takes the value spun to
+    Image,        // the picture held in the field (a logo); the screen adds the commands that change it
 };
 
 // One column of a look-up's list: field, width in characters (0: the field's) and title.

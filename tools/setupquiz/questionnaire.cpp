@@ -12,9 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLocale>
-#include <QRegularExpression>
-#include <cmath>
 #include <exception>
 
 namespace setupquiz {
@@ -61,12 +58,6 @@ private:
     Dataset& ds_;
 };
 
-QString bareCaption(const Control& c) {
-    QString caption = QString::fromLatin1(c.caption).trimmed();
-    if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-    return caption;
-}
-
 }  // namespace
 
 Questionnaire::Questionnaire(ui::MessageService& messages, sys::Launcher& launcher)
@@ -83,18 +74,10 @@ Questionnaire::~Questionnaire() {
     closeTables();
 }
 
-Dataset& Questionnaire::dataset(Record record) {
-    switch (record) {
-        case Record::Ctrl:
-            return dbctrl;
-        case Record::Lbls:
-            return dblbls;
-        case Record::Sys:
-            return dbsys;
-        case Record::Dft:
-            return dbdft;
-    }
-    return dbctrl;
+Dataset* Questionnaire::dataset(QLatin1StringView name) {
+    for (Dataset* ds : {&dbctrl, &dblbls, &dbsys, &dbdft})
+        if (ds->tableName().compare(name, Qt::CaseInsensitive) == 0) return ds;
+    return nullptr;
 }
 
 bool Questionnaire::run(const std::function<void()>& step) {
@@ -193,20 +176,23 @@ void Questionnaire::postAndEdit(Dataset& ds) {
     });
 }
 
-void Questionnaire::boxClicked(const Control& box, bool ticked) {
-    if (box.kind != Kind::Check || (box.record != Record::Ctrl && box.record != Record::Sys)) return;
+void Questionnaire::boxClicked(const ui::ControlDecl& box, bool ticked) {
+    const Dataset* record = dataset(QLatin1StringView(box.dataset));
+    if (box.kind != ui::ControlKind::Check || (record != &dbctrl && record != &dbsys)) return;
     RecordValues shipper(dbctrl), system(dbsys);
     switches::Outcome outcome;
-    if (!run([&] { outcome = switches::boxClicked(QString(box.field), ticked, shipper, system); })) return;
+    if (!run([&] { outcome = switches::boxClicked(QString::fromLatin1(box.field), ticked, shipper, system); })) return;
     if (!outcome.error.isEmpty()) messages_.show(ui::MessageType::Error, outcome.error, ui::Button::Ok);
     // Switches that came along with the box: their record is posted and put back into edit.
     if (!shipper.written.isEmpty()) postAndEdit(dbctrl);
     if (!system.written.isEmpty()) postAndEdit(dbsys);
-    if (is(box.field, sysf::kPasswordSecurity)) run([this] { dbsys.postPending(); });
+    if (is(QString::fromLatin1(box.field), sysf::kPasswordSecurity)) run([this] { dbsys.postPending(); });
 }
 
-void Questionnaire::listChosen(const Control& list) {
-    if (list.kind != Kind::List || list.record != Record::Sys || !is(list.field, sysf::kPreprintedForms)) return;
+void Questionnaire::listChosen(const ui::ControlDecl& list) {
+    if (list.kind != ui::ControlKind::LinkedList || dataset(QLatin1StringView(list.dataset)) != &dbsys ||
+        !is(QString::fromLatin1(list.field), sysf::kPreprintedForms))
+        return;
     // Product IDs that were ticked before pre-printed forms were chosen are refused as well.
     RecordValues system(dbsys);
     run([&] {
@@ -215,40 +201,6 @@ void Questionnaire::listChosen(const Control& list) {
             messages_.show(ui::MessageType::Error, QString(switches::kProductIdsRefused), ui::Button::Ok);
         }
     });
-}
-
-Questionnaire::NumberCheck Questionnaire::checkNumber(const Control& field, const QString& text) {
-    NumberCheck check;
-    const QString t = text.trimmed();
-    if (field.kind == Kind::WholeNumber) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
-        bool ok = false;
-        const qint64 n = digits.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-        if (ok && n >= field.minimum && n <= field.maximum) {
-            check.ok = true;
-            check.value = n;
-        } else {
-            check.message = QStringLiteral("%1 must be a whole number from %2 to %3. \"%4\" is not stored.")
-                                .arg(bareCaption(field))
-                                .arg(field.minimum)
-                                .arg(field.maximum)
-                                .arg(t);
-        }
-    } else if (field.kind == Kind::Decimal) {
-        bool ok = t.isEmpty();
-        const double d = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &ok);
-        if (ok && std::isfinite(d)) {
-            check.ok = true;
-            check.value = d;
-        } else {
-            check.message = QStringLiteral("%1 must be a number, such as 1500.00. \"%2\" is not stored.")
-                                .arg(bareCaption(field), t);
-        }
-    } else {
-        check.ok = true;
-        check.value = text;
-    }
-    return check;
 }
 
 bool Questionnaire::loadLogo(const QString& file) {

@@ -1,7 +1,7 @@
 // Every decision of the first-run questionnaire apart from its window: which data folder it opens
 // and what it says when it cannot, which buttons and field each page shows, how the display
-// options page adapts itself, the rules a ticked or chosen switch brings with it, what a number
-// field accepts, the logo, and what Exit stores and starts.
+// options page adapts itself, the rules a ticked or chosen switch brings with it, the logo, and what Exit stores and
+// starts.
 #pragma once
 
 #include "quizpages.h"
@@ -38,7 +38,8 @@ public:
 
     tables::Database AdsConnection1;
     tables::Dataset dbctrl, dblbls, dbsys, dbdft;
-    tables::Dataset& dataset(Record record);
+    // A record by the name of its dataset (record::kCtrl ...); nullptr for a name it does not know.
+    tables::Dataset* dataset(QLatin1StringView name);
 
     // The start: the stored data folder must be set and hold the control table, else its message
     // and nothing more; then the four tables are opened shared in order, each on its first record.
@@ -68,17 +69,9 @@ public:
 
     // A box was set by the user (already written into its field): the switches that follow from it
     // are set, and a record whose switches belong together is posted and put back into edit.
-    void boxClicked(const Control& box, bool ticked);
+    void boxClicked(const ui::ControlDecl& box, bool ticked);
     // An entry of a list was chosen (already written into its field): the same for lists.
-    void listChosen(const Control& list);
-
-    // What a number field takes: the value to store, or why the text cannot be stored.
-    struct NumberCheck {
-        bool ok = false;
-        QVariant value;
-        QString message;
-    };
-    static NumberCheck checkNumber(const Control& field, const QString& text);
+    void listChosen(const ui::ControlDecl& list);
 
     // The shipper's logo from a picture file; a file that is not a readable picture says so and
     // leaves the logo as it was. False when nothing was stored.

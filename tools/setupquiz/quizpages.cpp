@@ -5,6 +5,9 @@
 #include "common/switchrules.h"
 #include "common/userfields.h"
 
+#include <QByteArray>
+#include <deque>
+
 namespace setupquiz {
 
 namespace {
@@ -13,36 +16,73 @@ using L1 = QLatin1StringView;
 namespace ship = common::shipflag;
 namespace sysf = common::sysflag;
 
-QVector<ListEntry> noYes() {
-    QVector<ListEntry> entries;
+using ui::ControlDecl;
+using ui::ControlKind;
+
+// Texts made once for the pages, which live as long as the program.
+const char* kept(const QString& text) {
+    static std::deque<QByteArray> texts;
+    texts.push_back(text.toLatin1());
+    return texts.back().constData();
+}
+
+// What a box on a switch stores ticked or unticked, as text.
+const char* switchText(L1 field, bool ticked) {
+    const QVariant v = common::switches::storedValue(QString(field), ticked);
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? "True" : "False";
+    return kept(v.toString());
+}
+
+QVector<ui::CodedEntry> noYes() {
+    QVector<ui::CodedEntry> entries;
     for (const common::switches::ListEntry& e : common::switches::noYesEntries())
-        entries.append(ListEntry{e.shown.data(), e.stored.data()});
+        entries.append(ui::CodedEntry{e.shown.data(), e.stored.data()});
     return entries;
 }
 
 // The label stocks by the names this questionnaire gives them.
-QVector<ListEntry> labelStockEntries() {
-    QVector<ListEntry> entries;
+QVector<ui::CodedEntry> labelStockEntries() {
+    QVector<ui::CodedEntry> entries;
     for (const common::LabelStock& s : common::labelStocks()) entries.push_back({s.questionnaireName, s.code.data()});
     return entries;
 }
 
-Control shipBox(const char* name, const char* caption, L1 field) {
-    return {.name = name, .caption = caption, .record = Record::Ctrl, .field = field, .kind = Kind::Check};
-}
-Control sysBox(const char* name, const char* caption, L1 field) {
-    return {.name = name, .caption = caption, .record = Record::Sys, .field = field, .kind = Kind::Check};
-}
-Control sysNoYes(const char* name, const char* caption, L1 field) {
+ControlDecl box(const char* name, const char* caption, const char* record, L1 field) {
     return {.name = name,
+            .kind = ControlKind::Check,
+            .field = field.data(),
+            .dataset = record,
             .caption = caption,
-            .record = Record::Sys,
-            .field = field,
-            .kind = Kind::List,
-            .entries = noYes()};
+            .checked = switchText(field, true),
+            .unchecked = switchText(field, false)};
 }
-Control text(const char* name, const char* caption, Record record, L1 field, Kind kind = Kind::Text) {
-    return {.name = name, .caption = caption, .record = record, .field = field, .kind = kind};
+ControlDecl shipBox(const char* name, const char* caption, L1 field) {
+    return box(name, caption, record::kCtrl, field);
+}
+ControlDecl sysBox(const char* name, const char* caption, L1 field) {
+    return box(name, caption, record::kSys, field);
+}
+ControlDecl list(const char* name, const char* caption, const char* record, L1 field, QVector<ui::CodedEntry> entries) {
+    return {.name = name,
+            .kind = ControlKind::LinkedList,
+            .field = field.data(),
+            .dataset = record,
+            .caption = caption,
+            .codes = std::move(entries)};
+}
+ControlDecl sysNoYes(const char* name, const char* caption, L1 field) {
+    return list(name, caption, record::kSys, field, noYes());
+}
+ControlDecl text(const char* name, const char* caption, const char* record, L1 field, bool upperCase = false) {
+    return {.name = name,
+            .kind = ControlKind::Edit,
+            .field = field.data(),
+            .dataset = record,
+            .caption = caption,
+            .upperCase = upperCase};
+}
+ControlDecl upper(const char* name, const char* caption, L1 field) {
+    return text(name, caption, record::kCtrl, field, true);
 }
 
 QVector<Page> buildPages() {
@@ -64,18 +104,18 @@ QVector<Page> buildPages() {
                   .text = "",
                   .firstField = "eshipper",
                   .controls = {
-                      text("eshipper", "Shipper Name:", Record::Ctrl, L1("CoName"), Kind::UpperText),
-                      text("eaddress1", "Address 1:", Record::Ctrl, L1("CoAdd1"), Kind::UpperText),
-                      text("eaddress2", "Address 2:", Record::Ctrl, L1("CoAdd2"), Kind::UpperText),
-                      text("eaddress3", "Address 3:", Record::Ctrl, L1("CoAdd3"), Kind::UpperText),
-                      text("ephone", "Phone Number:", Record::Ctrl, L1("CoPhone")),
-                      text("efax", "Fax Number:", Record::Ctrl, L1("CoFax")),
-                      text("eemail", "Email Address:", Record::Ctrl, L1("CoEmail")),
+                      upper("eshipper", "Shipper Name:", L1("CoName")),
+                      upper("eaddress1", "Address 1:", L1("CoAdd1")),
+                      upper("eaddress2", "Address 2:", L1("CoAdd2")),
+                      upper("eaddress3", "Address 3:", L1("CoAdd3")),
+                      text("ephone", "Phone Number:", record::kCtrl, L1("CoPhone")),
+                      text("efax", "Fax Number:", record::kCtrl, L1("CoFax")),
+                      text("eemail", "Email Address:", record::kCtrl, L1("CoEmail")),
                       {.name = control::kLogo,
-                       .caption = "Company Logo:",
-                       .record = Record::Ctrl,
-                       .field = L1("CoLogo"),
-                       .kind = Kind::Logo},
+                       .kind = ControlKind::Image,
+                       .field = "CoLogo",
+                       .dataset = record::kCtrl,
+                       .caption = "Company Logo:"},
                   }});
 
     pages.append({.sheet = "TabSheet3",
@@ -84,53 +124,41 @@ QVector<Page> buildPages() {
                   .text = "",
                   .firstField = "edftbolmessage",
                   .controls = {
-                      text("edftbolmessage", "Dft. BOL Message:", Record::Ctrl, L1("CDftMessage")),
+                      text("edftbolmessage", "Dft. BOL Message:", record::kCtrl, L1("CDftMessage")),
                       {.name = control::kDeclaredValue,
-                       .caption = "Dft. Declared Value:",
-                       .record = Record::Ctrl,
-                       .field = L1("Cdclvalue"),
-                       .kind = Kind::Decimal},
-                      text("edclper", "Per", Record::Ctrl, L1("CdclPer"), Kind::UpperText),
+                       .kind = ControlKind::Decimal,
+                       .field = "Cdclvalue",
+                       .dataset = record::kCtrl,
+                       .caption = "Dft. Declared Value:"},
+                      upper("edclper", "Per", L1("CdclPer")),
                       shipBox("echkModBOLNo", "Modifiable BOL#:", ship::kKeyedNumbers),
                       // The next bill takes this number plus one, which must still fit the field.
                       {.name = control::kNextBillNumber,
+                       .kind = ControlKind::Number,
+                       .field = "CNxtBolNo",
+                       .dataset = record::kCtrl,
                        .caption = "Initial BOL#:",
-                       .record = Record::Ctrl,
-                       .field = L1("CNxtBolNo"),
-                       .kind = Kind::WholeNumber,
                        .minimum = 0,
                        .maximum = 2147483646},
                       {.name = "enocopies",
+                       .kind = ControlKind::LinkedSpin,
+                       .field = "CNoCopies",
+                       .dataset = record::kCtrl,
                        .caption = "# of Copies to Print:",
-                       .record = Record::Ctrl,
-                       .field = L1("CNoCopies"),
-                       .kind = Kind::Spin,
                        .minimum = 1,
                        .maximum = 6},
-                      {.name = control::kLabelStock,
-                       .caption = "Shipping Label Type:",
-                       .record = Record::Ctrl,
-                       .field = L1("CShipLabelType"),
-                       .kind = Kind::List,
-                       .entries = labelStockEntries()},
-                      {.name = "edftprepaid",
-                       .caption = "Dft. Prepaid/Coll/3rd:",
-                       .record = Record::Ctrl,
-                       .field = L1("CDftPrepaid"),
-                       .kind = Kind::List,
-                       .entries = {{"PREPAID", "PREPAID"},
-                                   {"COLLECT", "COLLECT"},
-                                   {"3RD PARTY", "3RD PARTY"},
-                                   {"CANCELLED", "CANCELLED"},
-                                   {"VOID", "VOID"},
-                                   {"PRPAID/ADD", "PRPAID/ADD"},
-                                   {"N/A", "N/A"}}},
-                      {.name = "eweightdesc",
-                       .caption = "Printed Weight Desc:",
-                       .record = Record::Dft,
-                       .field = L1("vweightdesc"),
-                       .kind = Kind::List,
-                       .entries = {{"LBS", "LBS"}, {"KG", "KG"}}},
+                      list(control::kLabelStock, "Shipping Label Type:", record::kCtrl, L1("CShipLabelType"),
+                           labelStockEntries()),
+                      list("edftprepaid", "Dft. Prepaid/Coll/3rd:", record::kCtrl, L1("CDftPrepaid"),
+                           {{"PREPAID", "PREPAID"},
+                            {"COLLECT", "COLLECT"},
+                            {"3RD PARTY", "3RD PARTY"},
+                            {"CANCELLED", "CANCELLED"},
+                            {"VOID", "VOID"},
+                            {"PRPAID/ADD", "PRPAID/ADD"},
+                            {"N/A", "N/A"}}),
+                      list("eweightdesc", "Printed Weight Desc:", record::kDft, L1("vweightdesc"),
+                           {{"LBS", "LBS"}, {"KG", "KG"}}),
                   }});
 
     pages.append({.sheet = "TabSheet4",
@@ -139,10 +167,10 @@ QVector<Page> buildPages() {
                   .text = "",
                   .firstField = "eEmerContact",
                   .controls = {
-                      text("eEmerContact", "Emer. Contact:", Record::Ctrl, L1("CEmergencyContact")),
-                      text("eEmerPhone", "Emer. Phone#:", Record::Ctrl, L1("CEmergencyPhone")),
+                      text("eEmerContact", "Emer. Contact:", record::kCtrl, L1("CEmergencyContact")),
+                      text("eEmerPhone", "Emer. Phone#:", record::kCtrl, L1("CEmergencyPhone")),
                       // Captioned with the screen caption of the registration number when shown.
-                      text(control::kDotHazRegNo, "", Record::Ctrl, L1("CDOTHazmatRegNo"), Kind::UpperText),
+                      upper(control::kDotHazRegNo, "", L1("CDOTHazmatRegNo")),
                   }});
 
     Page forms{.sheet = "TabSheet5",
@@ -158,7 +186,7 @@ QVector<Page> buildPages() {
     static const char* const copyFields[] = {"Copy1Name", "Copy2Name", "Copy3Name",
                                              "Copy4Name", "Copy5Name", "Copy6Name"};
     for (int i = 0; i < 6; ++i)
-        forms.controls.append(text(copyNames[i], copyCaptions[i], Record::Ctrl, L1(copyFields[i])));
+        forms.controls.append(text(copyNames[i], copyCaptions[i], record::kCtrl, L1(copyFields[i])));
     pages.append(forms);
 
     pages.append(
@@ -233,8 +261,8 @@ QVector<Page> buildPages() {
     for (int i = 0; i < 10; ++i) {
         // User field i + 1: its screen and printed captions, as the user-field table names them.
         const common::UserField& f = *common::findUserField(i + 1);
-        custom.controls.append(text(pairs[i].display, displayCaptions[i], Record::Lbls, f.captionField));
-        custom.controls.append(text(pairs[i].printed, printedCaptions[i], Record::Lbls, f.printedCaptionField));
+        custom.controls.append(text(pairs[i].display, displayCaptions[i], record::kLbls, f.captionField));
+        custom.controls.append(text(pairs[i].printed, printedCaptions[i], record::kLbls, f.printedCaptionField));
     }
     pages.append(custom);
 
@@ -250,15 +278,11 @@ QVector<Page> buildPages() {
              sysNoYes("eblankforms", "Use Blank Paper Forms - Using a Dot-Matrix Printer:", sysf::kBlankFormsDotMatrix),
              sysNoYes("eboxshading", "Remove Box Shading - Recommended for Inkjet Printers:", sysf::kRemoveBoxShading),
              sysNoYes("esyswide", "Create BOL#'s using a System Wide Numbering scheme:", sysf::kSystemWideNumbers),
-             {.name = "eprintedbolno",
-              .caption = "Printed BOL# will be from:",
-              .record = Record::Ctrl,
-              .field = ship::kPrintedBillNo,
-              .kind = Kind::List,
-              .entries = {{"1 - BOL# (Default)", "1"},
-                          {"2 - Our Order No.", "2"},
-                          {"3 - Cust Order No.", "3"},
-                          {"4 - Carrier No.", "4"}}},
+             list("eprintedbolno", "Printed BOL# will be from:", record::kCtrl, ship::kPrintedBillNo,
+                  {{"1 - BOL# (Default)", "1"},
+                   {"2 - Our Order No.", "2"},
+                   {"3 - Cust Order No.", "3"},
+                   {"4 - Carrier No.", "4"}}),
              shipBox("chkDeleteDisabled", "Disable BOL Delete function.", ship::kDeleteDisabled),
              sysBox("chkPrintedLockOff", "Disable the Printed BOL lock.", sysf::kPrintedLockOff),
              sysBox("chkUserResetsPrinted", "Allow User Level Status to Reset Printed BOL Status",
@@ -294,8 +318,8 @@ QVector<Page> buildPages() {
                           "and the options of the Varnel Bill of Lading program.",
                   .firstField = "",
                   .controls = {{.name = control::kRunProgram,
-                                .caption = " Run the Varnel Bill of Lading Program.",
-                                .kind = Kind::RunBox}}});
+                                .kind = ControlKind::Option,
+                                .caption = " Run the Varnel Bill of Lading Program."}}});
     return pages;
 }
 

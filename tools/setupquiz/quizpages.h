@@ -1,46 +1,26 @@
-// The nine pages of the first-run questionnaire as data: one row per control with its caption, the
-// record and field it writes, its kind, and the entries of a list with the codes they store. What a
-// box stores ticked and unticked is its switch's kind (common/switchrules.h). The form builds,
-// binds and names its controls from these rows and nothing else spells a control's name.
+// The nine pages of the first-run questionnaire as data: one declaration per control with its
+// caption, the record (its dataset) and field it writes, its kind, and the entries of a list with
+// the codes they store. What a box stores ticked and unticked is its switch's kind
+// (common/switchrules.h). The form builds, binds and names its controls from these declarations and
+// nothing else spells a control's name.
 #pragma once
 
-#include <QLatin1StringView>
+#include "platform/ui/formbuilder.h"
+
 #include <QString>
 #include <QVector>
 
 namespace setupquiz {
 
-// The four records the questionnaire writes: the first shipper, the captions, the system record
-// and the defaults record.
-enum class Record { Ctrl, Lbls, Sys, Dft };
-
-enum class Kind {
-    Text,         // a line edit, mixed case
-    UpperText,    // a line edit that turns what is typed to upper case
-    WholeNumber,  // a whole number within [minimum, maximum]
-    Decimal,      // a number with decimals
-    Check,        // a check box on a switch, storing what the switch's kind stores
-    List,         // a list that accepts only its entries, storing their codes
-    Spin,         // a spin edit from minimum to maximum
-    Logo,         // the shipper's logo, loaded and deleted through its right-click menu
-    RunBox,       // the closing box: start the bill-of-lading program after Exit (no field)
-};
-
-struct ListEntry {
-    const char* shown;
-    const char* stored;
-};
-
-struct Control {
-    const char* name;  // the object name
-    const char* caption = "";
-    Record record = Record::Ctrl;
-    QLatin1StringView field{};  // none for the run box
-    Kind kind = Kind::Text;
-    QVector<ListEntry> entries = {};
-    qint64 minimum = 0;
-    qint64 maximum = 0;
-};
+// The four records the questionnaire writes, by the names of their datasets: the first shipper,
+// the captions, the system record and the defaults record. A control names its record as its
+// dataset.
+namespace record {
+inline constexpr const char* kCtrl = "CTRL";
+inline constexpr const char* kLbls = "lbls";
+inline constexpr const char* kSys = "sys";
+inline constexpr const char* kDft = "DFT";
+}  // namespace record
 
 struct Page {
     const char* sheet;  // the object name of the page
@@ -48,7 +28,7 @@ struct Page {
     const char* heading;
     const char* text;        // the text under the heading; empty when none
     const char* firstField;  // the control focused when the page shows; empty: none
-    QVector<Control> controls;
+    QVector<ui::ControlDecl> controls;
 };
 
 inline constexpr int kPageCount = 9;

@@ -1,18 +1,16 @@
 #include "tfmmain.h"
 
-#include "codelist.h"
-#include "numberentry.h"
 #include "picturedialog.h"
-#include "spinentry.h"
 
 #include "common/datafolder.h"
 #include "common/switchrules.h"
 #include "platform/system/settings.h"
-#include "platform/ui/dbcheckbox.h"
-#include "platform/ui/dbedit.h"
+#include "platform/ui/codelist.h"
 #include "platform/ui/dbimage.h"
 #include "platform/ui/fieldlink.h"
+#include "platform/ui/formbuilder.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/numberentry.h"
 #include "tools/common/toolform.h"
 
 #include <QAction>
@@ -42,18 +40,11 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return label;
 }
 
-// What a box on a switch stores ticked or unticked, as text.
-QString switchText(const QString& field, bool ticked) {
-    const QVariant v = common::switches::storedValue(field, ticked);
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
-}
-
 // A page of check boxes only: in two columns, in tab order down the first and then the second.
 bool onlyBoxes(const Page& page) {
     if (page.controls.isEmpty()) return false;
-    for (const Control& c : page.controls)
-        if (c.kind != Kind::Check) return false;
+    for (const ui::ControlDecl& c : page.controls)
+        if (c.kind != ui::ControlKind::Check) return false;
     return true;
 }
 
@@ -90,6 +81,9 @@ Tfmmain::~Tfmmain() = default;
 
 QWidget* Tfmmain::buildPage(const Page& page) {
     auto* sheet = new QWidget;
+    auto* body = new QWidget(sheet);
+    // Each control writes the record its declaration names as its dataset.
+    ui::FormBuilder builder(body, nullptr, [this](QLatin1StringView name) { return quiz_.dataset(name); });
     sheet->setObjectName(QString::fromLatin1(page.sheet));
     auto* column = new QVBoxLayout(sheet);
     column->addWidget(heading(QString::fromLatin1(page.heading), sheet));
@@ -97,7 +91,7 @@ QWidget* Tfmmain::buildPage(const Page& page) {
         auto* text = new QLabel(QString::fromLatin1(page.text), sheet);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignHCenter);
-        if (page.controls.isEmpty() || page.controls.first().kind == Kind::RunBox) {
+        if (page.controls.isEmpty() || page.controls.first().kind == ui::ControlKind::Option) {
             QFont font = text->font();
             font.setPointSize(font.pointSize() + 2);
             text->setFont(font);
@@ -108,44 +102,43 @@ QWidget* Tfmmain::buildPage(const Page& page) {
         column->addSpacing(12);
     }
 
-    auto* body = new QWidget(sheet);
     if (onlyBoxes(page)) {
         auto* grid = new QGridLayout(body);
         const int half = (int(page.controls.size()) + 1) / 2;
         for (int i = 0; i < page.controls.size(); ++i)
-            grid->addWidget(buildControl(page.controls[i], body), i % half, i / half);
+            grid->addWidget(buildControl(builder, page.controls[i]), i % half, i / half);
     } else if (QLatin1String(page.sheet) == QLatin1String("TabSheet7")) {
         // Pairs of captions: what the screen shows and what the printed bill shows.
         auto* grid = new QGridLayout(body);
         for (int i = 0; i + 1 < page.controls.size(); i += 2) {
-            const Control& display = page.controls[i];
-            const Control& printed = page.controls[i + 1];
+            const ui::ControlDecl& display = page.controls[i];
+            const ui::ControlDecl& printed = page.controls[i + 1];
             grid->addWidget(new QLabel(QString::fromLatin1(display.caption), body), i / 2, 0);
-            grid->addWidget(buildControl(display, body), i / 2, 1);
+            grid->addWidget(buildControl(builder, display), i / 2, 1);
             grid->addWidget(new QLabel(QString::fromLatin1(printed.caption), body), i / 2, 2);
-            grid->addWidget(buildControl(printed, body), i / 2, 3);
+            grid->addWidget(buildControl(builder, printed), i / 2, 3);
         }
     } else {
         auto* form = new QFormLayout(body);
         auto* boxes = new QGridLayout;
         int boxCount = 0;
-        for (const Control& c : page.controls) {
-            QWidget* w = buildControl(c, body);
-            if (c.kind == Kind::Check && QLatin1String(page.sheet) == QLatin1String("TabSheet8")) {
+        for (const ui::ControlDecl& c : page.controls) {
+            QWidget* w = buildControl(builder, c);
+            if (c.kind == ui::ControlKind::Check && QLatin1String(page.sheet) == QLatin1String("TabSheet8")) {
                 // Long captions: one column.
                 boxes->addWidget(w, boxCount, 0);
                 ++boxCount;
-            } else if (c.kind == Kind::Check) {
+            } else if (c.kind == ui::ControlKind::Check) {
                 // A box among the fields: captioned on the left like them.
                 static_cast<QCheckBox*>(w)->setText(QString());
                 form->addRow(QString::fromLatin1(c.caption), w);
-            } else if (c.kind == Kind::RunBox) {
+            } else if (c.kind == ui::ControlKind::Option) {
                 form->addRow(w);
             } else if (QLatin1String(c.name) == QLatin1String(control::kDotHazRegNo)) {
                 lblDOTHazRegNo = new QLabel(body);
                 lblDOTHazRegNo->setObjectName(QString::fromLatin1(control::kDotHazCaption));
                 form->addRow(lblDOTHazRegNo, w);
-            } else if (c.kind == Kind::Logo) {
+            } else if (c.kind == ui::ControlKind::Image) {
                 auto* row = new QHBoxLayout;
                 row->addWidget(w);
                 auto* note = new QLabel(QString::fromLatin1(caption::kLogoNote), body);
@@ -155,7 +148,7 @@ QWidget* Tfmmain::buildPage(const Page& page) {
                 row->addStretch(1);
                 form->addRow(QString::fromLatin1(c.caption), row);
             } else {
-                if (c.kind == Kind::List) w->setMaximumWidth(260);
+                if (c.kind == ui::ControlKind::LinkedList) w->setMaximumWidth(260);
                 form->addRow(QString::fromLatin1(c.caption), w);
             }
         }
@@ -180,59 +173,34 @@ QWidget* Tfmmain::buildPage(const Page& page) {
     return sheet;
 }
 
-QWidget* Tfmmain::buildControl(const Control& row, QWidget* parent) {
-    QWidget* widget = nullptr;
-    tables::Dataset* ds = row.kind == Kind::RunBox ? nullptr : &quiz_.dataset(row.record);
-    const QString field = row.field;
+QWidget* Tfmmain::buildControl(ui::FormBuilder& builder, const ui::ControlDecl& row) {
+    QWidget* widget = builder.build(row);
+    // A table error in a control's write is said through the form's messages.
+    if (auto* link = widget->findChild<ui::FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+        link->setMessageService(&messages_);
     switch (row.kind) {
-        case Kind::Text:
-        case Kind::UpperText: {
-            auto* edit = new ui::DbEdit(parent);
-            edit->setUpperCase(row.kind == Kind::UpperText);
-            edit->setDataField(ds, field);
-            edit->link()->setMessageService(&messages_);
-            widget = edit;
+        case ui::ControlKind::Number:
+        case ui::ControlKind::Decimal: {
+            auto* number = static_cast<ui::NumberEntry*>(widget);
+            number->setMaximumWidth(180);
+            numbers_.append(number);
             break;
         }
-        case Kind::WholeNumber:
-        case Kind::Decimal: {
-            auto* edit = new NumberEntry(row, messages_, parent);
-            edit->setDataField(ds, field);
-            edit->link()->setMessageService(&messages_);
-            edit->setMaximumWidth(180);
-            numbers_.append(edit);
-            widget = edit;
-            break;
-        }
-        case Kind::Check: {
-            auto* check = new ui::DbCheckBox(QString::fromLatin1(row.caption), parent);
-            check->setValues(switchText(field, true), switchText(field, false));
-            check->setDataField(ds, field);
-            check->link()->setMessageService(&messages_);
+        case ui::ControlKind::Check: {
+            auto* check = static_cast<QCheckBox*>(widget);
+            check->setText(QString::fromLatin1(row.caption));
             connect(check, &QCheckBox::clicked, this, [this, &row](bool ticked) { quiz_.boxClicked(row, ticked); });
-            widget = check;
             break;
         }
-        case Kind::List: {
-            auto* list = new CodeList(row.entries, parent);
-            list->setDataField(ds, field);
-            list->link()->setMessageService(&messages_);
-            connect(list, &CodeList::chosen, this, [this, &row] { quiz_.listChosen(row); });
-            widget = list;
+        case ui::ControlKind::LinkedList:
+            connect(static_cast<ui::CodeList*>(widget), &ui::CodeList::chosen, this,
+                    [this, &row] { quiz_.listChosen(row); });
             break;
-        }
-        case Kind::Spin: {
-            auto* spin = new SpinEntry(int(row.minimum), int(row.maximum), parent);
-            spin->setDataField(ds, field);
-            spin->link()->setMessageService(&messages_);
-            spin->setMaximumWidth(80);
-            widget = spin;
+        case ui::ControlKind::LinkedSpin:
+            widget->setMaximumWidth(80);
             break;
-        }
-        case Kind::Logo: {
-            eLogo = new ui::DbImage(parent);
-            eLogo->setDataField(ds, field);
-            eLogo->link()->setMessageService(&messages_);
+        case ui::ControlKind::Image: {
+            eLogo = static_cast<ui::DbImage*>(widget);
             eLogo->setScaledContents(true);  // the logo fills its area
             eLogo->setFixedSize(220, 110);
             eLogo->setFrameShape(QFrame::StyledPanel);
@@ -245,17 +213,16 @@ QWidget* Tfmmain::buildControl(const Control& row, QWidget* parent) {
             eLogo->addAction(DeleteLogo1);
             connect(LoadLogo1, &QAction::triggered, this, &Tfmmain::LoadLogoClick);
             connect(DeleteLogo1, &QAction::triggered, this, &Tfmmain::DeleteLogoClick);
-            widget = eLogo;
             break;
         }
-        case Kind::RunBox: {
-            erunbol = new QCheckBox(QString::fromLatin1(row.caption), parent);
+        case ui::ControlKind::Option:
+            // The closing box: the program starts after Exit unless it is unticked.
+            erunbol = static_cast<QCheckBox*>(widget);
             erunbol->setChecked(true);
-            widget = erunbol;
             break;
-        }
+        default:
+            break;
     }
-    widget->setObjectName(QString::fromLatin1(row.name));
     controls_.insert(widget->objectName(), widget);
     return widget;
 }
@@ -331,7 +298,7 @@ void Tfmmain::TabSheetShow(int page) {
 
 bool Tfmmain::numbersStored(int page) {
     const QWidget* sheet = page > 0 ? PageControl1->widget(page - 1) : nullptr;
-    for (NumberEntry* n : numbers_)
+    for (ui::NumberEntry* n : numbers_)
         if ((page == 0 || (sheet && sheet->isAncestorOf(n))) && !n->confirmStored()) {
             for (int i = 0; i < PageControl1->count(); ++i)
                 if (PageControl1->widget(i)->isAncestorOf(n)) PageControl1->setCurrentIndex(i);

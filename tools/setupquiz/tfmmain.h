@@ -20,12 +20,14 @@ class Settings;
 }  // namespace sys
 namespace ui {
 class DbImage;
+class FormBuilder;
 class MessageService;
+class NumberEntry;
+struct ControlDecl;
 }  // namespace ui
 
 namespace setupquiz {
 
-class NumberEntry;
 class PictureDialog;
 
 class Tfmmain : public QMainWindow {
@@ -69,7 +71,7 @@ protected:
 
 private:
     QWidget* buildPage(const Page& page);
-    QWidget* buildControl(const Control& row, QWidget* parent);
+    QWidget* buildControl(ui::FormBuilder& builder, const ui::ControlDecl& row);
     void onPageChanged(int index);
     // Every number field on screen holds a number it stores; says why not otherwise.
     bool numbersStored(int page);
@@ -80,7 +82,7 @@ private:
     Questionnaire quiz_;
     QHash<QString, QWidget*> controls_;
     QHash<int, int> pageShows_;
-    QList<NumberEntry*> numbers_;
+    QList<ui::NumberEntry*> numbers_;
     bool shown_ = false;
     bool ended_ = false;
     bool finished_ = false;

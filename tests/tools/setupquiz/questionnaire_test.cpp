@@ -10,7 +10,7 @@
 #include "tests/ladex/setup/otherworkstation.h"
 #include "tests/platform/system/testsupport.h"
 #include "tests/support/seededfolder.h"
-#include "tools/setupquiz/codelist.h"
+#include "platform/ui/codelist.h"
 #include "tools/setupquiz/picturedialog.h"
 #include "tools/setupquiz/tfmmain.h"
 
@@ -113,7 +113,7 @@ protected:
         ADD_FAILURE() << "nothing captioned " << caption.toStdString();
         return nullptr;
     }
-    void choose(setupquiz::CodeList* list, const QString& entry) {
+    void choose(ui::CodeList* list, const QString& entry) {
         const int i = list->findText(entry);
         ASSERT_GE(i, 0) << entry.toStdString();
         list->setCurrentIndex(i);
@@ -281,7 +281,7 @@ TEST_F(QuizForm, EveryListStoresTheCodeOfItsEntriesAndOffersNothingElse) {
     for (const ListCase& c : lists) {
         SCOPED_TRACE(c.caption);
         goTo(c.page);
-        auto* list = captioned<setupquiz::CodeList>(QString::fromLatin1(c.caption));
+        auto* list = captioned<ui::CodeList>(QString::fromLatin1(c.caption));
         ASSERT_NE(list, nullptr);
         EXPECT_FALSE(list->isEditable());
         EXPECT_EQ(list->count(), c.entries.size());
@@ -351,12 +351,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuizForm, ChoosingBarCodeStockOnPage3MakesTheBatchLabelBoxAppearEachTimePage6Shows) {
     goTo(3);
-    choose(captioned<setupquiz::CodeList>(QStringLiteral("Shipping Label Type:")), QStringLiteral("Laser 5165"));
+    choose(captioned<ui::CodeList>(QStringLiteral("Shipping Label Type:")), QStringLiteral("Laser 5165"));
     goTo(6);
     auto* batch = form->control("chkBatchLabels");
     EXPECT_FALSE(batch->isVisible());
     goTo(3);
-    choose(captioned<setupquiz::CodeList>(QStringLiteral("Shipping Label Type:")), QStringLiteral("Bar Code"));
+    choose(captioned<ui::CodeList>(QStringLiteral("Shipping Label Type:")), QStringLiteral("Bar Code"));
     goTo(6);
     EXPECT_TRUE(batch->isVisible());
     EXPECT_EQ(form->pageShows(6), 2);
@@ -419,7 +419,7 @@ TEST_P(SwitchRules, BringTheirSwitchesWithThem) {
         b->click();
     } else {
         goTo(8);
-        choose(captioned<setupquiz::CodeList>(QString::fromLatin1(c.chosen)), QStringLiteral("Yes"));
+        choose(captioned<ui::CodeList>(QString::fromLatin1(c.chosen)), QStringLiteral("Yes"));
     }
     for (const Setting& s : c.after)
         EXPECT_EQ(shown(record(s.table).value(s.field)), QString::fromLatin1(s.value)) << s.field;

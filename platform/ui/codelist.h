@@ -1,27 +1,28 @@
 // A list bound to a field that accepts only its entries: each entry is shown by its caption and
-// stores its code. A stored code that is none of the entries shows no entry.
+// stores its code. A stored code that is none of the entries shows no entry. The choice is written
+// through the field's link: a write the record refuses says why and shows the stored entry again.
 #pragma once
 
-#include "quizpages.h"
-
 #include <QComboBox>
+#include <QPair>
+#include <QVector>
 
-namespace ui {
-class FieldLink;
-}
 namespace tables {
 class Dataset;
 }
 
-namespace setupquiz {
+namespace ui {
+
+class FieldLink;
 
 class CodeList : public QComboBox {
     Q_OBJECT
 public:
-    CodeList(const QVector<ListEntry>& entries, QWidget* parent = nullptr);
+    // Entries as (shown, stored).
+    explicit CodeList(const QVector<QPair<QString, QString>>& entries, QWidget* parent = nullptr);
 
     void setDataField(tables::Dataset* dataset, const QString& field);
-    ui::FieldLink* link() const { return link_; }
+    FieldLink* link() const { return link_; }
     // The code of the entry shown; empty when none.
     QString code() const;
     // Chooses the entry that stores `code`, as the user would; false when there is none.
@@ -35,7 +36,7 @@ private:
     void load();
     void write(int index);
 
-    ui::FieldLink* link_;
+    FieldLink* link_;
 };
 
-}  // namespace setupquiz
+}  // namespace ui

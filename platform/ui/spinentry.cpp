@@ -1,12 +1,12 @@
-#include "spinentry.h"
+#include "platform/ui/spinentry.h"
 
 #include "platform/ui/fieldlink.h"
 
-namespace setupquiz {
+namespace ui {
 
-SpinEntry::SpinEntry(int minimum, int maximum, QWidget* parent) : QSpinBox(parent), link_(new ui::FieldLink(this)) {
+SpinEntry::SpinEntry(int minimum, int maximum, QWidget* parent) : QSpinBox(parent), link_(new FieldLink(this)) {
     setRange(minimum, maximum);
-    connect(link_, &ui::FieldLink::changed, this, &SpinEntry::load);
+    connect(link_, &FieldLink::changed, this, &SpinEntry::load);
     connect(this, &QSpinBox::valueChanged, this, &SpinEntry::write);
 }
 
@@ -25,4 +25,4 @@ void SpinEntry::write(int value) {
     if (link_->value().isNull() || link_->value().toInt() != value) link_->setValue(value);
 }
 
-}  // namespace setupquiz
+}  // namespace ui

@@ -1,16 +1,16 @@
-// A spin edit bound to a whole-number field, from its minimum to its maximum.
+// A spin edit bound to a whole-number field, from its minimum to its maximum, written through the
+// field's link: an empty field takes the value spun to even when it is the value shown.
 #pragma once
 
 #include <QSpinBox>
 
-namespace ui {
-class FieldLink;
-}
 namespace tables {
 class Dataset;
 }
 
-namespace setupquiz {
+namespace ui {
+
+class FieldLink;
 
 class SpinEntry : public QSpinBox {
     Q_OBJECT
@@ -18,13 +18,13 @@ public:
     explicit SpinEntry(int minimum, int maximum, QWidget* parent = nullptr);
 
     void setDataField(tables::Dataset* dataset, const QString& field);
-    ui::FieldLink* link() const { return link_; }
+    FieldLink* link() const { return link_; }
 
 private:
     void load();
     void write(int value);
 
-    ui::FieldLink* link_;
+    FieldLink* link_;
 };
 
-}  // namespace setupquiz
+}  // namespace ui

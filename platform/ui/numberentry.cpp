@@ -1,20 +1,56 @@
-#include "numberentry.h"
-
-#include "questionnaire.h"
+#include "platform/ui/numberentry.h"
 
 #include "platform/ui/fieldlink.h"
 #include "platform/ui/messageservice.h"
 
 #include <QFocusEvent>
+#include <QLocale>
 #include <QPointer>
+#include <QRegularExpression>
+#include <cmath>
 
-namespace setupquiz {
+namespace ui {
 
-NumberEntry::NumberEntry(const Control& row, ui::MessageService& messages, QWidget* parent)
-    : QLineEdit(parent), row_(row), messages_(messages), link_(new ui::FieldLink(this)) {
+NumberEntry::NumberEntry(QWidget* parent) : QLineEdit(parent), link_(new FieldLink(this)) {
     setMaxLength(24);
-    connect(link_, &ui::FieldLink::changed, this, &NumberEntry::load);
+    connect(link_, &FieldLink::changed, this, &NumberEntry::load);
     connect(this, &QLineEdit::textEdited, this, &NumberEntry::onTextEdited);
+}
+
+void NumberEntry::setCaption(const QString& caption) {
+    caption_ = caption.trimmed();
+    if (caption_.endsWith(QLatin1Char(':'))) caption_.chop(1);
+}
+
+NumberEntry::Check NumberEntry::check(const QString& text) const {
+    Check check;
+    const QString t = text.trimmed();
+    if (whole_) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        bool ok = false;
+        const qint64 n = digits.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+        if (ok && n >= minimum_ && n <= maximum_) {
+            check.ok = true;
+            check.value = n;
+        } else {
+            check.message = QStringLiteral("%1 must be a whole number from %2 to %3. \"%4\" is not stored.")
+                                .arg(caption_)
+                                .arg(minimum_)
+                                .arg(maximum_)
+                                .arg(t);
+        }
+    } else {
+        bool ok = t.isEmpty();
+        const double d = t.isEmpty() ? 0.0 : QLocale::c().toDouble(t, &ok);
+        if (ok && std::isfinite(d)) {
+            check.ok = true;
+            check.value = d;
+        } else {
+            check.message =
+                QStringLiteral("%1 must be a number, such as 1500.00. \"%2\" is not stored.").arg(caption_, t);
+        }
+    }
+    return check;
 }
 
 void NumberEntry::setDataField(tables::Dataset* dataset, const QString& field) {
@@ -36,7 +72,7 @@ void NumberEntry::onTextEdited(const QString& text) {
         before_ = link_->value();
     }
     warned_ = false;
-    const Questionnaire::NumberCheck check = Questionnaire::checkNumber(row_, text);
+    const Check check = this->check(text);
     if (check.ok) {
         rejection_.clear();
         if (link_->value() != check.value) link_->setValue(check.value);
@@ -61,7 +97,7 @@ bool NumberEntry::confirmStored() {
 void NumberEntry::warn() {
     if (warned_) return;
     warned_ = true;
-    messages_.show(ui::MessageType::Error, rejection_, ui::Button::Ok);
+    if (MessageService* messages = link_->messageService()) messages->show(MessageType::Error, rejection_, Button::Ok);
 }
 
 void NumberEntry::focusOutEvent(QFocusEvent* event) {
@@ -82,4 +118,4 @@ void NumberEntry::focusOutEvent(QFocusEvent* event) {
         Qt::QueuedConnection);
 }
 
-}  // namespace setupquiz
+}  // namespace ui

@@ -1,14 +1,14 @@
-#include "codelist.h"
+#include "platform/ui/codelist.h"
 
 #include "platform/ui/fieldlink.h"
 
-namespace setupquiz {
+namespace ui {
 
-CodeList::CodeList(const QVector<ListEntry>& entries, QWidget* parent)
-    : QComboBox(parent), link_(new ui::FieldLink(this)) {
+CodeList::CodeList(const QVector<QPair<QString, QString>>& entries, QWidget* parent)
+    : QComboBox(parent), link_(new FieldLink(this)) {
     setEditable(false);
-    for (const ListEntry& e : entries) addItem(QString::fromLatin1(e.shown), QString::fromLatin1(e.stored));
-    connect(link_, &ui::FieldLink::changed, this, &CodeList::load);
+    for (const auto& [shown, stored] : entries) addItem(shown, stored);
+    connect(link_, &FieldLink::changed, this, &CodeList::load);
     connect(this, &QComboBox::activated, this, &CodeList::write);
 }
 
@@ -43,4 +43,4 @@ void CodeList::write(int index) {
         load();
 }
 
-}  // namespace setupquiz
+}  // namespace ui
