@@ -3,14 +3,24 @@
 #include "tests/platform/ui/datawidgetsfolder.h"
 
 #include "platform/ui/codedcombo.h"
+#include "platform/ui/codelist.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbcombobox.h"
 #include "platform/ui/dbdateedit.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/dbimage.h"
 #include "platform/ui/dbmemo.h"
+#include "platform/ui/fieldlink.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/lookupdialog.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/numberentry.h"
+#include "platform/ui/spinentry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
 
 #include <QFormLayout>
 #include <QLabel>
@@ -358,6 +368,128 @@ TEST_F(FormBuilding, CodedListsAndSpinBoxesStoreWhatTheyShowByItsValue) {
     auto* label = qobject_cast<QLabel*>(layout->labelForField(more));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "More:");
+}
+
+struct NumberCase {
+    const char* name;
+    ControlKind kind;
+    const char* field;
+    const char* typed;
+    QVariant stored;        // what the field holds after the typing
+    const char* rejection;  // why the text is not stored; empty: it is
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NumberKinds : public FormBuilding, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberKinds, StoreATextTheyTakeAndKeepTheFieldAndSayWhyForOneTheyRefuse) {
+    const NumberCase& c = GetParam();
+    heads->edit();
+    heads->setValue(QStringLiteral("HCODAmt"), 12.5);
+    heads->post();
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b = builder(form);
+    b.addRows(layout, {{.name = "eNumber",
+                        .kind = c.kind,
+                        .field = c.field,
+                        .caption = "Initial BOL#:",
+                        .minimum = 1,
+                        .maximum = 500}});
+    ASSERT_TRUE(activate(form));
+    auto* number = qobject_cast<ui::NumberEntry*>(b.control("eNumber"));
+    ASSERT_NE(number, nullptr);
+    ui::ScriptedMessageService messages;
+    number->link()->setMessageService(&messages);
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QString::fromLatin1(c.typed));
+
+    EXPECT_EQ(heads->value(QString::fromLatin1(c.field)), c.stored);
+    EXPECT_EQ(number->text(), QString::fromLatin1(c.typed));  // the text stays for the user to correct
+    EXPECT_EQ(number->rejection(), QString::fromLatin1(c.rejection));
+    EXPECT_EQ(number->confirmStored(), !*c.rejection);
+    if (*c.rejection)
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromLatin1(c.rejection)});
+    else
+        EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberKinds,
+    ::testing::Values(NumberCase{"WholeInRange", ControlKind::Number, "HBOLNO", "42", 42, ""},
+                      NumberCase{"WholeAtTheTop", ControlKind::Number, "HBOLNO", "500", 500, ""},
+                      NumberCase{"WholeBeyondTheTop", ControlKind::Number, "HBOLNO", "501", 1,
+                                 "Initial BOL# must be a whole number from 1 to 500. \"501\" is not stored."},
+                      NumberCase{"WholeWithLetters", ControlKind::Number, "HBOLNO", "4x", 1,
+                                 "Initial BOL# must be a whole number from 1 to 500. \"4x\" is not stored."},
+                      NumberCase{"WholeWithDecimals", ControlKind::Number, "HBOLNO", "4.5", 1,
+                                 "Initial BOL# must be a whole number from 1 to 500. \"4.5\" is not stored."},
+                      NumberCase{"Decimal", ControlKind::Decimal, "HCODAmt", "1500.25", 1500.25, ""},
+                      NumberCase{"DecimalWithLetters", ControlKind::Decimal, "HCODAmt", "15OO", 12.5,
+                                 "Initial BOL# must be a number, such as 1500.00. \"15OO\" is not stored."}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FormBuilding, LinkedListsSpinsAndImagesShowAndWriteTheirFieldThroughItsLink) {
+    auto logos = open(QStringLiteral("CTRL"));
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    add(*logos, {{"Cshpno", "1"}, {"CoLogo", png}});
+    logos->first();
+    heads->edit();
+    heads->setValue(QStringLiteral("HBOLNO"), QVariant());  // an empty field for the spin box
+    const QVector<ControlDecl> controls = {
+        {.name = "eTerms",
+         .kind = ControlKind::LinkedList,
+         .field = "Hprepaid",
+         .caption = "Terms:",
+         .codes = {{"Paid ahead", "PREPAID"}, {"Paid on arrival", "COLLECT"}}},
+        {.name = "eCopies",
+         .kind = ControlKind::LinkedSpin,
+         .field = "HBOLNO",
+         .caption = "Copies:",
+         .minimum = 1,
+         .maximum = 6},
+        {.name = "eLogo", .kind = ControlKind::Image, .field = "CoLogo", .dataset = "logos", .caption = "Logo:"},
+    };
+    QWidget form;
+    auto* layout = new QFormLayout(&form);
+    ui::FormBuilder b(&form, heads.get(), [&](QLatin1StringView name) -> tables::Dataset* {
+        return name == QLatin1StringView("logos") ? logos.get() : nullptr;
+    });
+    b.addRows(layout, controls);
+
+    auto* terms = qobject_cast<ui::CodeList*>(b.control("eTerms"));
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(terms->currentText(), "Paid on arrival");
+    QSignalSpy chosen(terms, &ui::CodeList::chosen);
+    EXPECT_TRUE(terms->choose(QStringLiteral("PREPAID")));
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_FALSE(terms->choose(QStringLiteral("VOID")));  // no entry stores it
+    EXPECT_EQ(heads->value("Hprepaid").toString(), "PREPAID");
+
+    auto* copies = qobject_cast<ui::SpinEntry*>(b.control("eCopies"));
+    ASSERT_NE(copies, nullptr);
+    EXPECT_EQ(copies->minimum(), 1);
+    EXPECT_EQ(copies->maximum(), 6);
+    EXPECT_EQ(copies->value(), 1);  // the empty field shows the minimum
+    copies->setValue(3);
+    heads->post();
+    EXPECT_EQ(heads->value("HBOLNO").toInt(), 3);
+
+    auto* logo = qobject_cast<ui::DbImage*>(b.control("eLogo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->image().size(), QSize(8, 4));
+    auto* label = qobject_cast<QLabel*>(layout->labelForField(logo));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Logo:");
 }
 
 TEST_F(FormBuilding, TheTypedLimitIsTheSmallerOfDeclarationAndField) {
