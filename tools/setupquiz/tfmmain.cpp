@@ -3,7 +3,6 @@
 #include "picturedialog.h"
 
 #include "common/datafolder.h"
-#include "common/switchrules.h"
 #include "platform/system/settings.h"
 #include "platform/ui/codelist.h"
 #include "platform/ui/dbimage.h"

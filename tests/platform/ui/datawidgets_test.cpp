@@ -244,12 +244,8 @@ TEST_F(DataAwareControls, DateEntryAllowsNoDateAndWritesOnlyWholeDates) {
 
 TEST_F(DataAwareControls, ImageComesFromABlobField) {
     auto ctrl = open(QStringLiteral("CTRL"));
-    QImage logo(8, 4, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    const QByteArray png = redPng();
+    ASSERT_FALSE(png.isEmpty());
     add(*ctrl, {{"Cshpno", "1"}, {"CoLogo", png}});
     add(*ctrl, {{"Cshpno", "2"}});
     ctrl->first();

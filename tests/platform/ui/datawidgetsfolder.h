@@ -8,6 +8,8 @@
 #include "platform/tables/table.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -82,6 +84,17 @@ protected:
         ds.append();
         for (auto it = values.cbegin(); it != values.cend(); ++it) ds.setValue(it.key(), it.value());
         ds.post();
+    }
+
+    // An 8 x 4 red picture as PNG bytes, for a logo field.
+    static QByteArray redPng() {
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
     }
 
     // Bills 1..n with carrier "CARRIER <n>".

@@ -18,8 +18,6 @@
 #include "platform/ui/numberentry.h"
 #include "platform/ui/spinentry.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 
 #include <QFormLayout>
@@ -435,13 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormBuilding, LinkedListsSpinsAndImagesShowAndWriteTheirFieldThroughItsLink) {
     auto logos = open(QStringLiteral("CTRL"));
-    QImage picture(8, 4, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    add(*logos, {{"Cshpno", "1"}, {"CoLogo", png}});
+    add(*logos, {{"Cshpno", "1"}, {"CoLogo", redPng()}});
     logos->first();
     heads->edit();
     heads->setValue(QStringLiteral("HBOLNO"), QVariant());  // an empty field for the spin box
