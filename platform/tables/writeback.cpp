@@ -143,6 +143,21 @@ bool writeBack(const QString& tableFile, const QString& table, const QString& wo
 
 }  // namespace
 
+void writeFileInto(const QString& source, const QString& tableFile, const QString& table, int busyTimeoutMs) {
+    Connection from(source, table);
+    from.setBusyTimeout(busyTimeoutMs);
+    if (from.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() <= 0)
+        throw TableError(TableError::Kind::Io, table,
+                         QStringLiteral("Table %1 could not be written anew: the file to write is empty").arg(table));
+    Connection target(tableFile, table);
+    target.setBusyTimeout(busyTimeoutMs);
+    PageCopy copy(target, from);
+    int rc = copy.step(-1);
+    if (rc != SQLITE_DONE) copy.fail(rc, QStringLiteral("its pages cannot be written"));
+    rc = copy.finish();
+    if (rc != SQLITE_OK) copy.fail(rc, QStringLiteral("its pages cannot be written"));
+}
+
 void writeThroughWorkFile(const QString& tableFile, const QString& table, const QString& folder, int busyTimeoutMs,
                           const std::function<quint32(const QString& workFolder, const QString& workFile)>& build) {
     WorkFolder work(folder, table);

@@ -57,4 +57,10 @@ quint32 copyTableFile(const QString& tableFile, const QString& table, const QStr
 void writeThroughWorkFile(const QString& tableFile, const QString& table, const QString& folder, int busyTimeoutMs,
                           const std::function<quint32(const QString& workFolder, const QString& workFile)>& build);
 
+// Writes the whole of a complete table file `source` into the table file, page by page in one
+// transaction of the table file (waiting for other programs' readers and writers up to
+// busyTimeoutMs): the table file keeps its inode, owner, group and rights, and any failure leaves it
+// as it was.
+void writeFileInto(const QString& source, const QString& tableFile, const QString& table, int busyTimeoutMs);
+
 }  // namespace tables
