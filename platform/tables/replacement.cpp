@@ -221,8 +221,36 @@ void replaceTables(const QString& folder, const QString& staging, const QStringL
         if (!QFileInfo::exists(QDir(staging).filePath(m.relative)))
             failIo(m.table, QStringLiteral("%1 is missing from the files to write").arg(m.relative));
 
-    step(QStringLiteral("lock"));
-    const auto locks = lockAll(members);
+    // Folders of the set that the data folder lacks are made first, and go again on a failure.
+    QStringList madeFolders;
+    for (const Member& m : members) {
+        if (QFileInfo::exists(m.dir)) continue;
+        if (!QDir().mkpath(m.dir)) failIo(m.table, QStringLiteral("The folder %1 cannot be made").arg(m.dir));
+        madeFolders.prepend(m.dir);
+        // It takes the data folder's owner, group and rights, as its work folders do.
+        struct stat data;
+        const QByteArray made = QFile::encodeName(m.dir);
+        if (::stat(QFile::encodeName(folder).constData(), &data) == 0) {
+            if (::geteuid() == 0 && ::chown(made.constData(), data.st_uid, data.st_gid) != 0) {
+                // It stays the administrator's; its tables still take the system table's owner.
+            }
+            ::chmod(made.constData(), data.st_mode & 07777);
+        }
+    }
+    auto removeMadeFolders = [&madeFolders] {
+        for (const QString& d : std::as_const(madeFolders)) {
+            QFile::remove(QDir(d).filePath(TableLock::lockFileName()));
+            QDir().rmdir(d);  // only while empty
+        }
+    };
+    std::vector<std::unique_ptr<TableLock>> locks;
+    try {
+        step(QStringLiteral("lock"));
+        locks = lockAll(members);
+    } catch (...) {
+        removeMadeFolders();
+        throw;
+    }
 
     const QString journal = QDir(folder).filePath(QLatin1String(kReplaceMark) + QString::number(::getpid()));
     QDir(journal).removeRecursively();
@@ -265,6 +293,8 @@ void replaceTables(const QString& folder, const QString& staging, const QStringL
             }
         }
         if (back) QDir(journal).removeRecursively();
+        locks.clear();
+        if (back) removeMadeFolders();
         throw;
     }
     for (const Member& m : members) removeStaleFilesOf(m);
