@@ -2,6 +2,8 @@
 // through it, and plain looks at the files (every record of every table, the bytes of every file).
 #pragma once
 
+#include "billposting.h"
+
 #include "common/tablecreators.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/tableerror.h"
@@ -19,28 +21,6 @@
 #include <sqlite3.h>
 
 namespace testing_vaultkeep {
-
-// Posts a bill with `lines` lines in one unit of work.
-inline void postBill(tables::Database& db, int number, int lines = 3, const QString& shipper = QStringLiteral("1")) {
-    tables::Dataset h(db, QStringLiteral("BOLH"));
-    tables::Dataset d(db, QStringLiteral("BOLD"));
-    h.open();
-    d.open();
-    tables::UnitOfWork work(db, {QStringLiteral("BOLH"), QStringLiteral("BOLD")}, {&h, &d});
-    h.append();
-    h.setValue(QStringLiteral("HBOLNO"), number);
-    h.setValue(QStringLiteral("HShipperNo"), shipper);
-    h.setValue(QStringLiteral("HConsignedto"), QStringLiteral("CONSIGNEE %1").arg(number));
-    h.post();
-    for (int l = 0; l < lines; ++l) {
-        d.append();
-        d.setValue(QStringLiteral("DBolNo"), number);
-        d.setValue(QStringLiteral("DShipperNo"), shipper);
-        d.setValue(QStringLiteral("DDesc"), QStringLiteral("LINE %1").arg(l));
-        d.post();
-    }
-    work.commit();
-}
 
 // Every table of the data folder, bills in it, and a sub-folder holding tables of its own.
 inline void makeFolder(const QString& folder, int bills = 5) {
