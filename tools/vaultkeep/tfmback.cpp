@@ -89,9 +89,12 @@ TfmBack::TfmBack(ui::MessageService& messages, Mode mode, const QDate& today, QW
     lblfileandpath = whiteLabel({}, QStringLiteral("lblfileandpath"), central);
     box->addWidget(lblfileandpath);
 
-    ui::FormBuilder builder(this, nullptr);
-    efilelocation = static_cast<QLineEdit*>(builder.build(kFileField));
-    efilelocation->setParent(central);
+    // The archive's name is no field of a table: a plain edit, which keeps what the user typed when
+    // the focus leaves it (the builder's edits show their field again then).
+    efilelocation = new QLineEdit(central);
+    efilelocation->setObjectName(QLatin1String(kFileField.name));
+    efilelocation->setToolTip(QLatin1String(kFileField.hint));
+    efilelocation->setMinimumWidth(efilelocation->fontMetrics().averageCharWidth() * kFileField.width);
     browse = efilelocation->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     browse->setToolTip(efilelocation->toolTip());
     box->addWidget(efilelocation);
@@ -110,6 +113,7 @@ TfmBack::TfmBack(ui::MessageService& messages, Mode mode, const QDate& today, QW
     box->addWidget(lblProgress);
     box->addStretch(1);
 
+    ui::FormBuilder builder(this, nullptr);
     Button1 = static_cast<QPushButton*>(builder.build(kButtons[0]));
     btnRestore = static_cast<QPushButton*>(builder.build(kButtons[1]));
     btnClose = static_cast<QPushButton*>(builder.build(kButtons[2]));

@@ -277,6 +277,7 @@ QStringList backupEntries(const QString& folder) {
 void backupFolder(const QString& folder, const QString& archive, const Progress& progress) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         fail(QStringLiteral("The data folder %1 does not exist").arg(folder));
+    if (QFileInfo(archive).fileName().isEmpty()) fail(QStringLiteral("No name is given for the archive"));
     const QStringList tableFiles = filesOfKind(folder, kKinds[0]);
     const QStringList memos = filesOfKind(folder, kKinds[1]);
     const QStringList indexes = filesOfKind(folder, kKinds[2]);

@@ -9,6 +9,8 @@
 #include "tools/vaultkeep/vaultarchive.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -179,6 +181,9 @@ TEST_F(BackForm, TheSaveDialogChoosesTheArchiveAndItsFolder) {
         return target + QStringLiteral("chosen.zip");
     };
     f->browse->trigger();
+    // The focus leaving the field for a button keeps the name.
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f->efilelocation, &out);
     EXPECT_EQ(title, QStringLiteral("Select Backup Archive file Location"));
     EXPECT_EQ(f->efilelocation->text(), target + QStringLiteral("chosen.zip"));
     EXPECT_EQ(f->dialogFolder() + QLatin1Char('/'), target);
