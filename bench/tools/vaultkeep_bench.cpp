@@ -73,12 +73,13 @@ void BackupWhileWriting(benchmark::State& state) {
     std::atomic<bool> stop{false};
     std::atomic<qint64> longest{0};
     std::atomic<int> posted{0};
+    static int next = 900000000;  // bill numbers go on from one repetition to the next
     std::thread writer([&] {
         tables::Database db(folder().path());
-        for (int n = 0; !stop; ++n) {
+        for (int& n = next; !stop; ++n) {
             QElapsedTimer took;
             took.start();
-            testing_vaultkeep::postBill(db, 900000000 + n, 3, QStringLiteral("BENCH"));
+            testing_vaultkeep::postBill(db, n, 3, QStringLiteral("BENCH"));
             longest = std::max<qint64>(longest, took.elapsed());
             ++posted;
         }

@@ -128,6 +128,29 @@ TEST_F(Replacement, AProgramKilledInTheMiddleIsRolledBackByTheNextOpen) {
     }
 }
 
+TEST_F(Replacement, ATableLeftHalfWrittenIsWrittenBackWhole) {
+    // A table whose pages were being written when the program failed or was killed.
+    tables::setReplacementHook([&](const QString& step) {
+        if (step != QLatin1String("write bolh.adt")) return;
+        QFile file(QDir(folder).filePath(QStringLiteral("bolh.adt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(4096));
+        file.write(QByteArray(4096, '\xff'));
+        throw tables::TableError(tables::TableError::Kind::Io, {}, QStringLiteral("injected"));
+    });
+    EXPECT_THROW(tables::replaceTables(folder, staging, files), tables::TableError);
+    expectAsBefore();
+    tables::setReplacementHook({});
+
+    QProcess probe;
+    probe.start(QStringLiteral(REPLACE_PROBE),
+                QStringList{folder, staging, QStringLiteral("garble write bolh.adt")} + files);
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit);
+    tables::Database reopened(folder);
+    expectAsBefore();
+    EXPECT_EQ(RawFile(QDir(folder).filePath(QStringLiteral("bolh.adt"))).integrity(), QStringLiteral("ok"));
+}
+
 TEST_F(Replacement, ATableInUseElsewhereRefusesTheWholeSet) {
     tables::Database other(folder);
     auto held = other.lock(QStringLiteral("bolh"), tables::ShareMode::Shared);
