@@ -295,3 +295,26 @@ TEST_F(Vault, TheUnattendedBackupNeedsNoDisplayAndReportsAFailureOnItsErrorOutpu
         }
     }
 }
+
+TEST_F(Vault, ABackupLeavesOutStagingAndWorkFoldersAndTakesTablesThenMemosThenIndexes) {
+    for (const char* stray :
+         {".vaultkeep-stage-abc123/bolh.adt", "bolh.adt.work-99/bolh.adt", "tables.replace-99/kept/bolh.adt"}) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(stray));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::copy(QDir(folder).filePath(QStringLiteral("bolh.adt")), path);
+    }
+    for (const char* old : {"bolh.adi", "bolh.adm", "archive/bold.adm"}) {
+        QFile f(QDir(folder).filePath(QString::fromLatin1(old)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("former engine");
+    }
+    const QStringList entries = vaultkeep::backupEntries(folder);
+    for (const QString& e : entries)
+        EXPECT_FALSE(e.contains(QLatin1Char('.') + QStringLiteral("vaultkeep"))) << e.toStdString();
+    EXPECT_FALSE(entries.contains(QStringLiteral("bolh.adt.work-99/bolh.adt")));
+    EXPECT_FALSE(entries.contains(QStringLiteral("tables.replace-99/kept/bolh.adt")));
+    EXPECT_EQ(entries.mid(entries.size() - 3), (QStringList{QStringLiteral("archive/bold.adm"),
+                                                            QStringLiteral("bolh.adm"), QStringLiteral("bolh.adi")}));
+    EXPECT_TRUE(entries.contains(QStringLiteral("archive/bolh.adt")));
+    for (const QString& e : entries.mid(0, entries.size() - 3)) EXPECT_TRUE(e.endsWith(QStringLiteral(".adt")));
+}
