@@ -18,6 +18,7 @@ namespace {
 using benchtools::folder;
 
 QString archiveOf(const char* name) {
+    QDir().mkpath(folder().path() + "-out");
     return QDir(folder().path() + "-out").filePath(QString::fromLatin1(name));
 }
 
