@@ -1,0 +1,90 @@
+#include "platform/exchange/formats.h"
+
+#include "platform/exchange/exchangeerror.h"
+#include "platform/exchange/textreaders.h"
+#include "platform/exchange/textwriters.h"
+#include "platform/system/savefile.h"
+
+#include <QFile>
+
+namespace exchange {
+
+namespace {
+
+template <class Reader>
+std::unique_ptr<RowReader> openWith(const QString& path, const ExchangeOptions& options) {
+    return std::make_unique<Reader>(path, options);
+}
+
+}  // namespace
+
+const QVector<ImportFormat>& importFormats() {
+    static const QVector<ImportFormat> formats{
+        {QStringLiteral("text"), QStringLiteral("Text (delimited)"),
+         QStringLiteral("Text files (*.txt *.csv *.tab);;All files (*)"), openWith<DelimitedReader>},
+        {QStringLiteral("fixed"), QStringLiteral("Text (fixed width)"),
+         QStringLiteral("Text files (*.txt *.prn *.dat);;All files (*)"), openWith<FixedWidthReader>},
+    };
+    return formats;
+}
+
+const QVector<ExportFormat>& exportFormats() {
+    static const QVector<ExportFormat> formats{
+        {QStringLiteral("text"),
+         QStringLiteral("Text (delimited)"),
+         QStringLiteral("Text files (*.txt *.csv)"),
+         QStringLiteral("TXT"),
+         [](QIODevice& d, const ExchangeOptions& o) -> std::unique_ptr<RowWriter> {
+             return std::make_unique<DelimitedWriter>(d, o);
+         },
+         {}},
+    };
+    return formats;
+}
+
+const ImportFormat* findImportFormat(const QString& id) {
+    for (const ImportFormat& f : importFormats())
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+const ExportFormat* findExportFormat(const QString& id) {
+    for (const ExportFormat& f : exportFormats())
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+std::unique_ptr<RowReader> openReader(const QString& formatId, const QString& path, const ExchangeOptions& options) {
+    const ImportFormat* f = findImportFormat(formatId);
+    if (!f) throw ExchangeError(QStringLiteral("The import format \"%1\" is not known.").arg(formatId));
+    return f->open(path, options);
+}
+
+ExportResult exportFile(tables::Dataset& dataset, const QString& formatId, const QString& path,
+                        const ExchangeOptions& options, const std::function<void(qint64)>& progress) {
+    const ExportFormat* f = findExportFormat(formatId);
+    if (!f) throw ExchangeError(QStringLiteral("The export format \"%1\" is not known.").arg(formatId));
+    std::unique_ptr<sys::SaveFile> save;
+    try {
+        save = std::make_unique<sys::SaveFile>(path);
+    } catch (const std::runtime_error& e) {
+        throw ExchangeError(QString::fromUtf8(e.what()));
+    }
+    ExportResult result;
+    if (f->writer) {
+        QFile file(save->temporaryPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ExchangeError(QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
+        std::unique_ptr<RowWriter> writer = f->writer(file, options);
+        result = exportRows(dataset, *writer, progress);
+        if (!file.flush()) throw ExchangeError(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
+        file.close();
+    } else {
+        result = f->writeFile(dataset, save->temporaryPath(), options);
+    }
+    QString error;
+    if (!save->commit(&error)) throw ExchangeError(error);
+    return result;
+}
+
+}  // namespace exchange

@@ -1,0 +1,130 @@
+// Importing rows of files into a table through its dataset.
+#include "exchangefolder.h"
+#include "platform/exchange/exchangeerror.h"
+#include "platform/exchange/formats.h"
+#include "platform/exchange/importer.h"
+#include "platform/exchange/textreaders.h"
+
+using namespace exchange;
+using exchangetest::ExchangeTest;
+
+namespace {
+
+Mapping allItemColumns() {
+    return {{"Name", "IName"},     {"Shipped", "IShipped"}, {"Pro", "IPro"},  {"Hazmat", "IHazmat"},
+            {"Weight", "IWeight"}, {"Count", "ICount"},     {"Note", "INote"}};
+}
+
+// The same three items as delimited text written by hand: quotes, a comma and a line break in
+// quoted values, Windows-1252 text.
+QByteArray itemsCsv() {
+    return "Name,Shipped,Pro,Hazmat,Weight,Count,Note\r\n"
+           "\"ACME, INC\",3/7/2026,9223372036854775807,True,\"1,234.5\",12,\"say \"\"hi\"\"\"\r\n"
+           "b\xF6hm,12/31/1999,1234567890123456789,False,0.25,-3,\"two\r\nlines\"\r\n"
+           "\"A NAME LONGER THAN TEN\",,,,,,\r\n";
+}
+
+}  // namespace
+
+TEST_F(ExchangeTest, DelimitedTextFillsEveryFieldTypeInTheFixedFormat) {
+    ExchangeOptions options;
+    options.titleRow = true;
+    DelimitedReader reader(itemsCsv(), options);
+    EXPECT_EQ(reader.columns(), QStringList({"Name", "Shipped", "Pro", "Hazmat", "Weight", "Count", "Note"}));
+    const ImportResult r = importRows(reader, allItemColumns(), items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 3);
+    EXPECT_EQ(r.valuesShortened, 1);
+
+    ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+    EXPECT_EQ(items.asInt("IPro"), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+    EXPECT_EQ(items.asInt("ICount"), 12);
+    EXPECT_EQ(items.asString("INote"), "say \"hi\"");
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_EQ(items.asInt("IPro"), 1234567890123456789LL);
+    EXPECT_FALSE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asString("INote"), "two\r\nlines");
+    ASSERT_TRUE(items.locate({"IName"}, {"A NAME LON"}));
+    EXPECT_TRUE(items.isNull("IShipped"));
+}
+
+TEST_F(ExchangeTest, TheFirstProblemRowStopsTheRunAndNamesRowColumnAndReason) {
+    struct Case {
+        const char* name;
+        QByteArray csv;
+        qint64 written;
+        qint64 row;
+        const char* column;  // empty: the record was refused
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"bad date", "IName,IShipped\r\nA,1/2/2026\r\nB,1/3/2026\r\nC,31/12/2026\r\nD,1/4/2026\r\n", 2, 3, "IShipped",
+         "not a date"},
+        {"duplicate key", "IName,IShipped\r\nA,\r\nB,\r\nA,\r\nD,\r\n", 2, 3, "", ""},
+        {"bad boolean", "IName,IHazmat\r\nA,Yes\r\n", 0, 1, "IHazmat", "neither True nor False"},
+        {"whole number overflow", "IName,ICount\r\nA,1\r\nB,3000000000\r\n", 1, 2, "ICount",
+         "out of the field's range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        items.close();
+        {
+            tables::Table table(db, "ITEM");
+            table.open(tables::ShareMode::Exclusive);
+            table.empty();
+        }
+        items.open();
+        ExchangeOptions options;
+        options.titleRow = true;
+        DelimitedReader reader(c.csv, options);
+        const ImportResult r =
+            importRows(reader, mappingByName(reader.columns(), exchangetest::itemLayout().fields), items);
+        EXPECT_EQ(r.rowsWritten, c.written);
+        EXPECT_EQ(items.recordCount(), c.written);
+        ASSERT_TRUE(r.problem);
+        EXPECT_EQ(r.problem->row, c.row);
+        EXPECT_EQ(r.problem->column, QString::fromLatin1(c.column));
+        EXPECT_TRUE(r.problem->reason.contains(QString::fromLatin1(c.reasonPart))) << r.problem->reason.toStdString();
+        EXPECT_FALSE(items.isEditing());
+    }
+}
+
+TEST_F(ExchangeTest, RowsAreWrittenThroughTheDatasetSoItsNewRecordDefaultsApply) {
+    QObject::connect(&items, &tables::Dataset::newRecord, [](tables::Dataset* ds) {
+        ds->setValue("INote", "DEFAULT NOTE");
+        ds->setValue("ICount", 7);
+    });
+    DelimitedReader reader(QByteArray("X1,5\r\nX2,\r\n"), {});
+    EXPECT_EQ(reader.columns(), QStringList({"Column 1", "Column 2"}));
+    const ImportResult r = importRows(reader, {{"Column 1", "IName"}, {"Column 2", "ICount"}}, items);
+    ASSERT_FALSE(r.problem);
+    ASSERT_TRUE(items.locate({"IName"}, {"X1"}));
+    EXPECT_EQ(items.asString("INote"), "DEFAULT NOTE");
+    EXPECT_EQ(items.asInt("ICount"), 5);
+    ASSERT_TRUE(items.locate({"IName"}, {"X2"}));
+    EXPECT_EQ(items.asString("INote"), "DEFAULT NOTE");
+}
+
+TEST_F(ExchangeTest, FixedWidthColumnsAreCutByTheirWidths) {
+    writeFile("items.prn", "NAME  SHIPPED   COUNT\r\nALPHA 3/7/2026      4\r\nBETA  1/1/2025     10\r\n");
+    ExchangeOptions options;
+    options.widths = {6, 10, 5};
+    options.titleRow = true;
+    auto reader = openReader("fixed", path("items.prn"), options);
+    EXPECT_EQ(reader->columns(), QStringList({"NAME", "SHIPPED", "COUNT"}));
+    const ImportResult r =
+        importRows(*reader, {{"NAME", "IName"}, {"SHIPPED", "IShipped"}, {"COUNT", "ICount"}}, items);
+    ASSERT_FALSE(r.problem);
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {"BETA"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(items.asInt("ICount"), 10);
+}
+
+TEST_F(ExchangeTest, BrokenQuotingIsAProblemNotACrash) {
+    EXPECT_THROW(DelimitedReader(QByteArray("A,\"unterminated\r\nB,2\r\n"), {}), ExchangeError);
+    EXPECT_THROW(openReader("text", path("missing.csv"), {}), ExchangeError);
+}
