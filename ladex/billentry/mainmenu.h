@@ -25,6 +25,8 @@ struct MainMenuParts {
     // The areas' items.
     ui::Menu reports;            // the report catalogue, between the labels and the blank form
     ui::MenuItem billExport;     // File > Import/Export > Export
+    ui::Menu masterExports;      // File > Import/Export > Export: Carriers to Descriptions/Items
+    ui::Menu masterImports;      // File > Import/Export > Import: Carriers to Descriptions/Items
     ui::Menu masterFiles;        // Maintenance: Carriers to Special Instructions
     ui::Menu pickLists;          // Maintenance: the pick lists
     ui::MenuItem selectShipper;  // Edit

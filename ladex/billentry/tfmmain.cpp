@@ -15,6 +15,7 @@
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/tfmnolabels.h"
 #include "ladex/billentry/tfmshpchg.h"
+#include "ladex/masterdata/exchangecommands.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/billemail.h"
@@ -141,6 +142,10 @@ void Tfmmain::buildMenus() {
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
                                           [this](const QString& text) { showError(text); }};
     parts.masterFiles = maintenance.masterFileItems();
+    const ExchangeCommands exchange{[this] { return masterContext(); }, this,
+                                    [this](const QString& text) { showError(text); }};
+    parts.masterExports = exchange.exportItems();
+    parts.masterImports = exchange.importItems();
     parts.pickLists = maintenance.pickListItems();
     parts.selectShipper = setup_->selectShipperItem();
     parts.shippers = setup_->shippersItem();

@@ -13,10 +13,10 @@ const QVector<B> kAllButtons{B::First, B::Prior, B::Next, B::Last, B::Insert, B:
 
 constexpr const char* kImportExport = "Import/Export Data";
 
-// The import and export wizards are built hidden until they exist.
+// The import and export wizards.
 QVector<MasterMenuItem> importExport(const char* menu, const char* importCaption) {
-    return {{.menu = menu, .name = "Import1", .caption = importCaption, .visible = false},
-            {.menu = menu, .name = "Export1", .caption = "Export", .visible = false}};
+    return {{.menu = menu, .name = "Import1", .caption = importCaption},
+            {.menu = menu, .name = "Export1", .caption = "Export"}};
 }
 
 MasterMenuItem clearFilter() {
@@ -236,7 +236,7 @@ MasterScreenDecl thirdParties() {
                    {.name = "e3Add1", .field = "j3add1"},
                    {.name = "e3Add2", .field = "j3add2"},
                    {.name = "e3Add3", .field = "j3add3"}},
-        .menus = {{.menu = "Import Data", .name = "Import1", .caption = "&Import", .visible = false}},
+        .menus = {{.menu = "Import Data", .name = "Import1", .caption = "&Import"}},
         .hooks = MasterHooks::ThirdParties,
     };
 }

@@ -1,8 +1,10 @@
 #include "platform/exchange/formats.h"
 
 #include "platform/exchange/exchangeerror.h"
+#include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
+#include "platform/exchange/xlsxwriter.h"
 #include "platform/system/savefile.h"
 
 #include <QFile>
@@ -24,6 +26,14 @@ const QVector<ImportFormat>& importFormats() {
          QStringLiteral("Text files (*.txt *.csv *.tab);;All files (*)"), openWith<DelimitedReader>},
         {QStringLiteral("fixed"), QStringLiteral("Text (fixed width)"),
          QStringLiteral("Text files (*.txt *.prn *.dat);;All files (*)"), openWith<FixedWidthReader>},
+        {QStringLiteral("excel"), QStringLiteral("Excel"),
+         QStringLiteral("Excel workbooks (*.xls *.xlsx);;All files (*)"), openWith<SpreadsheetReader>},
+        {QStringLiteral("lotus"), QStringLiteral("Lotus 1-2-3"),
+         QStringLiteral("Lotus 1-2-3 files (*.wk1 *.wks *.wk3 *.wk4 *.123);;All files (*)"),
+         openWith<SpreadsheetReader>},
+        {QStringLiteral("quattro"), QStringLiteral("Quattro Pro"),
+         QStringLiteral("Quattro Pro files (*.wb1 *.wb2 *.wb3 *.wq1 *.wq2 *.qpw);;All files (*)"),
+         openWith<SpreadsheetReader>},
     };
     return formats;
 }
@@ -38,6 +48,21 @@ const QVector<ExportFormat>& exportFormats() {
              return std::make_unique<DelimitedWriter>(d, o);
          },
          {}},
+        {QStringLiteral("xlsx"),
+         QStringLiteral("Excel 2007 and later (.xlsx)"),
+         QStringLiteral("Excel workbooks (*.xlsx)"),
+         QStringLiteral("xlsx"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             XlsxWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("xls"),
+         QStringLiteral("Excel 97 (.xls)"),
+         QStringLiteral("Excel workbooks (*.xls)"),
+         QStringLiteral("xls"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) { return exportXls(ds, path, o); }},
     };
     return formats;
 }

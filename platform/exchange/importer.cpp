@@ -40,6 +40,8 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
             qint64 shortened = 0;
             for (const Target& t : targets) {
                 const QString text = t.column < row.size() ? row[t.column] : QString();
+                // An empty cell leaves what the new record was given (its defaults, its link).
+                if (text.isEmpty() && !dataset.isNull(t.field.name)) continue;
                 QString reason;
                 bool cut = false;
                 const std::optional<QVariant> v = fieldValue(t.field, text, &reason, &cut);

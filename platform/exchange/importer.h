@@ -1,6 +1,7 @@
 // An import: the rows of a reader written through a dataset, one record each (so the dataset's
 // new-record defaults and its master link apply), with the mapping's columns converted from the
-// fixed format. The run stops at the first problem row; the rows written before it stay.
+// fixed format; an empty cell leaves the value the new record was given. The run stops at the first problem row; the
+// rows written before it stay.
 #pragma once
 
 #include "platform/exchange/mapping.h"

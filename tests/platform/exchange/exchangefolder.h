@@ -4,6 +4,7 @@
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/table.h"
+#include "tests/support/qtprinters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -60,3 +60,26 @@ TEST_F(ExchangeTest, AFailedExportLeavesTheTargetAsItWasAndNoTemporaryFile) {
     EXPECT_EQ(readFile("out.txt"), "old contents");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("out").size(), 1);
 }
+
+TEST_F(ExchangeTest, WorkbooksAreReadBackByAnotherProgram) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(1234567), true, 1234.5, 12, "00123"});
+    addItem("BETA", {QDate(1999, 12, 31), qint64(9223372036854775807LL), false, 0.25, -3, "x"});
+    for (const char* format : {"xlsx", "xls"}) {
+        SCOPED_TRACE(format);
+        const QString book = path(QStringLiteral("out.%1").arg(format));
+        ExchangeOptions options;
+        options.titleRow = true;
+        const ExportResult r = exportFile(items, format, book, options);
+        EXPECT_EQ(r.rowsWritten, 2);
+        const QString csv = path("back.csv");
+        QFile::remove(csv);
+        run("/usr/bin/ssconvert", {book, csv});
+        // The converter shows date cells as YYYY/MM/DD; text cells keep their zeros, and a whole
+        // number beyond a spreadsheet's exact range is text with every digit.
+        EXPECT_EQ(QString::fromUtf8(readFile("back.csv")).replace("\r\n", "\n"),
+                  "IName,IShipped,IPro,IHazmat,IWeight,ICount,INote\n"
+                  "\"ACME, INC\",2026/03/07,1234567,TRUE,1234.5,12,00123\n"
+                  "BETA,1999/12/31,9223372036854775807,FALSE,0.25,-3,x\n")
+            << readFile("back.csv").toStdString();
+    }
+}

@@ -5,6 +5,8 @@
 #include "platform/exchange/importer.h"
 #include "platform/exchange/textreaders.h"
 
+#include <QProcess>
+
 using namespace exchange;
 using exchangetest::ExchangeTest;
 
@@ -127,4 +129,44 @@ TEST_F(ExchangeTest, FixedWidthColumnsAreCutByTheirWidths) {
 TEST_F(ExchangeTest, BrokenQuotingIsAProblemNotACrash) {
     EXPECT_THROW(DelimitedReader(QByteArray("A,\"unterminated\r\nB,2\r\n"), {}), ExchangeError);
     EXPECT_THROW(openReader("text", path("missing.csv"), {}), ExchangeError);
+}
+
+TEST_F(ExchangeTest, WorkbooksMadeByAnotherProgramAreReadSheetByNumber) {
+    // The workbooks are made by ssconvert from delimited text written by hand.
+    writeFile("source.csv",
+              "Name,Shipped,Pro,Hazmat,Weight,Count,Note\n"
+              "\"ACME, INC\",3/7/2026,1234567890123,TRUE,1234.5,12,\"two\nlines\"\n"
+              "BETA,12/31/1999,7,FALSE,0.25,-3,plain\n");
+    for (const char* type : {"xlsx", "xls"}) {
+        SCOPED_TRACE(type);
+        const QString book = path(QStringLiteral("book.%1").arg(type));
+        QProcess p;
+        p.start("/usr/bin/ssconvert", {path("source.csv"), book});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        items.close();
+        {
+            tables::Table table(db, "ITEM");
+            table.open(tables::ShareMode::Exclusive);
+            table.empty();
+        }
+        items.open();
+        ExchangeOptions options;
+        options.titleRow = true;
+        options.sheet = "1";
+        auto reader = openReader("excel", book, options);
+        const ImportResult r = importRows(*reader, allItemColumns(), items);
+        ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+        EXPECT_EQ(r.rowsWritten, 2);
+        ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+        EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+        EXPECT_EQ(items.asInt("IPro"), 1234567890123LL);
+        EXPECT_TRUE(items.asBool("IHazmat"));
+        EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+        EXPECT_EQ(items.asString("INote"), "two\nlines");
+        ASSERT_TRUE(items.locate({"IName"}, {"BETA"}));
+        EXPECT_EQ(items.asInt("ICount"), -3);
+        options.sheet = "2";
+        EXPECT_THROW(openReader("excel", book, options), ExchangeError);
+    }
 }
