@@ -1,10 +1,12 @@
 #include "platform/exchange/formats.h"
 
 #include "platform/exchange/exchangeerror.h"
+#include "platform/exchange/markupwriters.h"
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
 #include "platform/exchange/xlsxwriter.h"
+#include "platform/exchange/xmlreader.h"
 #include "platform/system/savefile.h"
 
 #include <QFile>
@@ -16,6 +18,11 @@ namespace {
 template <class Reader>
 std::unique_ptr<RowReader> openWith(const QString& path, const ExchangeOptions& options) {
     return std::make_unique<Reader>(path, options);
+}
+
+template <class Writer>
+std::unique_ptr<RowWriter> writerOf(QIODevice& device, const ExchangeOptions& options) {
+    return std::make_unique<Writer>(device, options);
 }
 
 }  // namespace
@@ -34,6 +41,8 @@ const QVector<ImportFormat>& importFormats() {
         {QStringLiteral("quattro"), QStringLiteral("Quattro Pro"),
          QStringLiteral("Quattro Pro files (*.wb1 *.wb2 *.wb3 *.wq1 *.wq2 *.qpw);;All files (*)"),
          openWith<SpreadsheetReader>},
+        {QStringLiteral("xml"), QStringLiteral("XML"), QStringLiteral("XML files (*.xml);;All files (*)"),
+         openWith<XmlRecordReader>},
     };
     return formats;
 }
@@ -63,6 +72,48 @@ const QVector<ExportFormat>& exportFormats() {
          QStringLiteral("xls"),
          {},
          [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) { return exportXls(ds, path, o); }},
+        {QStringLiteral("html"),
+         QStringLiteral("HTML"),
+         QStringLiteral("HTML files (*.htm *.html)"),
+         QStringLiteral("htm"),
+         writerOf<HtmlWriter>,
+         {}},
+        {QStringLiteral("sylk"),
+         QStringLiteral("SYLK"),
+         QStringLiteral("SYLK files (*.slk)"),
+         QStringLiteral("slk"),
+         writerOf<SylkWriter>,
+         {}},
+        {QStringLiteral("dif"),
+         QStringLiteral("DIF"),
+         QStringLiteral("DIF files (*.dif)"),
+         QStringLiteral("dif"),
+         writerOf<DifWriter>,
+         {}},
+        {QStringLiteral("sql"),
+         QStringLiteral("SQL script"),
+         QStringLiteral("SQL scripts (*.sql)"),
+         QStringLiteral("sql"),
+         writerOf<SqlWriter>,
+         {}},
+        {QStringLiteral("xml"),
+         QStringLiteral("XML"),
+         QStringLiteral("XML files (*.xml)"),
+         QStringLiteral("xml"),
+         writerOf<XmlWriter>,
+         {}},
+        {QStringLiteral("rtf"),
+         QStringLiteral("Rich text (RTF)"),
+         QStringLiteral("RTF files (*.rtf)"),
+         QStringLiteral("rtf"),
+         writerOf<RtfWriter>,
+         {}},
+        {QStringLiteral("ldif"),
+         QStringLiteral("LDIF"),
+         QStringLiteral("LDIF files (*.ldif)"),
+         QStringLiteral("ldif"),
+         writerOf<LdifWriter>,
+         {}},
     };
     return formats;
 }

@@ -4,6 +4,7 @@
 #include "platform/exchange/formats.h"
 #include "platform/exchange/importer.h"
 #include "platform/exchange/textreaders.h"
+#include "platform/exchange/xmlreader.h"
 
 #include <QProcess>
 
@@ -169,4 +170,28 @@ TEST_F(ExchangeTest, WorkbooksMadeByAnotherProgramAreReadSheetByNumber) {
         options.sheet = "2";
         EXPECT_THROW(openReader("excel", book, options), ExchangeError);
     }
+}
+
+TEST_F(ExchangeTest, XmlRecordsAreReadAndADocumentTypeDefinitionIsRefused) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+        "<RECORDS><RECORD><IName>A &amp; B</IName><ICount>3</ICount></RECORD>\n"
+        "<ROW><ICount>4</ICount><IName>b\xF6hm</IName><INote><![CDATA[<raw>]]></INote></ROW>"
+        "</RECORDS>";
+    XmlRecordReader reader(xml);
+    EXPECT_EQ(reader.columns(), QStringList({"IName", "ICount", "INote"}));
+    const ImportResult r =
+        importRows(reader, mappingByName(reader.columns(), exchangetest::itemLayout().fields), items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_EQ(items.asInt("ICount"), 4);
+    EXPECT_EQ(items.asString("INote"), "<raw>");
+    EXPECT_TRUE(items.locate({"IName"}, {"A & B"}));
+    const QByteArray withDtd =
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">"
+        "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><RECORDS><RECORD><IName>&b;&ext;</IName>"
+        "</RECORD></RECORDS>";
+    EXPECT_THROW(XmlRecordReader{withDtd}, ExchangeError);
+    EXPECT_THROW(XmlRecordReader{QByteArray("<RECORDS><RECORD><IName>x</RECORD>")}, ExchangeError);
 }
