@@ -54,9 +54,7 @@ void ExchangeCommands::runImport(const QString& screenClass, ImportCaller caller
         // consignee the link shows.
         std::unique_ptr<tables::Dataset> addresses;
         if (decl.dataset == &TDM::dbDelto) {
-            addresses = std::make_unique<tables::Dataset>(ds.database(), ds.tableName());
-            addresses->setFields(ds.fields());
-            addresses->open();
+            addresses = everyRecordOf(ds);
             TDM* dm = ctx.dm;
             QObject::connect(addresses.get(), &tables::Dataset::newRecord, addresses.get(), [dm](tables::Dataset* d) {
                 tables::Dataset& cons = dm->dbConsigned;
@@ -95,12 +93,7 @@ void ExchangeCommands::runExport(const QString& screenClass, bool everyRecord) c
     try {
         screen.postPending();
         std::unique_ptr<tables::Dataset> all;
-        if (everyRecord) {
-            all = std::make_unique<tables::Dataset>(screen.database(), screen.tableName());
-            all->setFields(screen.fields());
-            all->setIndexName(screen.indexName());
-            all->open();
-        }
+        if (everyRecord) all = everyRecordOf(screen);
         exchange::ExportWizardSetup setup;
         setup.caption = QStringLiteral("Export - %1").arg(captionOf(screenClass));
         setup.dataset = all ? all.get() : &screen;

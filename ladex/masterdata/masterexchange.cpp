@@ -82,16 +82,21 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
     return changed;
 }
 
+std::unique_ptr<tables::Dataset> everyRecordOf(const tables::Dataset& dataset) {
+    auto all = std::make_unique<tables::Dataset>(dataset.database(), dataset.tableName());
+    all->setFields(dataset.fields());
+    all->setIndexName(dataset.indexName());
+    all->open();
+    return all;
+}
+
 void runUpperCaseAfterImport(TDM& dm, const MasterExchangeDecl& decl, ImportCaller caller) {
     tables::Dataset& screen = dm.*decl.dataset;
     const QString autoCapitalize =
         dm.dbctrl.isOpen() ? dm.dbctrl.asString(common::shipflag::kAutoCapitalize) : QString();
     if (upperCaseAfterImport(decl, caller, autoCapitalize)) {
         screen.postPending();
-        tables::Dataset all(screen.database(), screen.tableName());
-        all.setFields(screen.fields());
-        all.open();
-        upperCasePass(all, decl.upperCaseFields);
+        upperCasePass(*everyRecordOf(screen), decl.upperCaseFields);
     }
     if (screen.isOpen()) {
         screen.refresh();

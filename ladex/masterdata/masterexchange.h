@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace tables {
 class Dataset;
@@ -41,6 +42,10 @@ bool upperCaseAfterImport(const MasterExchangeDecl& decl, ImportCaller caller, c
 // that fails ends the pass with tables::TableError; the records posted before it stay changed.
 // Returns the number of records changed.
 qint64 upperCasePass(tables::Dataset& dataset, int fieldCount);
+
+// A dataset over every record of the dataset's table, with its fields and order, open: no link,
+// range or filter.
+std::unique_ptr<tables::Dataset> everyRecordOf(const tables::Dataset& dataset);
 
 // The pass after an import of the screen's table, when the caller calls for it: over every record
 // of the table (the deliver-to addresses of every consignee, not only those the link shows); the

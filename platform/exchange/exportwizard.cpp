@@ -148,25 +148,15 @@ void ExportWizard::applySpecification(const Specification& spec) {
 }
 
 bool ExportWizard::loadSpecification(const QString& name) {
-    try {
-        applySpecification(store_.load(name));
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    return runOrShow(*setup_.messages, [&] { applySpecification(store_.load(name)); });
 }
 
 bool ExportWizard::saveSpecification(const QString& name) {
-    try {
+    return runOrShow(*setup_.messages, [&] {
         const QString clean = store_.cleanName(name);
         store_.save(clean, specification());
         refreshSpecifications(clean);
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    });
 }
 
 void ExportWizard::refreshSpecifications(const QString& select) {

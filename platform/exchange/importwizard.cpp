@@ -23,6 +23,16 @@
 
 namespace exchange {
 
+bool runOrShow(ui::MessageService& messages, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const ExchangeError& e) {
+        messages.error(e.message());
+        return false;
+    }
+}
+
 const QVector<QPair<QString, char>>& delimiterChoices() {
     static const QVector<QPair<QString, char>> choices{{QStringLiteral("Comma"), ','},
                                                        {QStringLiteral("Semicolon"), ';'},
@@ -219,36 +229,22 @@ void ImportWizard::applySpecification(const Specification& spec) {
 }
 
 bool ImportWizard::loadSpecification(const QString& name) {
-    try {
-        applySpecification(store_.load(name));
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    return runOrShow(*setup_.messages, [&] { applySpecification(store_.load(name)); });
 }
 
 bool ImportWizard::saveSpecification(const QString& name) {
-    try {
+    return runOrShow(*setup_.messages, [&] {
         const QString clean = store_.cleanName(name);
         store_.save(clean, specification());
         refreshSpecifications(clean);
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    });
 }
 
 bool ImportWizard::deleteSpecification(const QString& name) {
-    try {
+    return runOrShow(*setup_.messages, [&] {
         store_.remove(name);
         refreshSpecifications(setup_.presetSpecification);
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    });
 }
 
 void ImportWizard::refreshSpecifications(const QString& select) {
@@ -275,13 +271,7 @@ bool ImportWizard::readColumns() {
         setup_.messages->error(QStringLiteral("Choose the file to import."));
         return false;
     }
-    try {
-        columns_ = openSource()->columns();
-        return true;
-    } catch (const ExchangeError& e) {
-        setup_.messages->error(e.message());
-        return false;
-    }
+    return runOrShow(*setup_.messages, [this] { columns_ = openSource()->columns(); });
 }
 
 void ImportWizard::fillMapping() {

@@ -7,6 +7,7 @@
 #include "platform/exchange/specificationstore.h"
 
 #include <QWizard>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +95,9 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* resultText_ = nullptr;
 };
+
+// Runs a step of a wizard; an ExchangeError it throws is shown and the step reports false.
+bool runOrShow(ui::MessageService& messages, const std::function<void()>& step);
 
 // The delimiters the wizards offer: caption and character.
 const QVector<QPair<QString, char>>& delimiterChoices();

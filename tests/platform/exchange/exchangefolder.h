@@ -44,6 +44,16 @@ protected:
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Removes every item.
+    void emptyItems() {
+        items.close();
+        {
+            tables::Table table(db, "ITEM");
+            table.open(tables::ShareMode::Exclusive);
+            table.empty();
+        }
+        items.open();
+    }
     // Appends an item with its name and the given values.
     void addItem(const QString& name, const QVariantList& rest = {}) {
         items.append();

@@ -73,13 +73,7 @@ TEST_F(ExchangeTest, TheFirstProblemRowStopsTheRunAndNamesRowColumnAndReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        items.close();
-        {
-            tables::Table table(db, "ITEM");
-            table.open(tables::ShareMode::Exclusive);
-            table.empty();
-        }
-        items.open();
+        emptyItems();
         ExchangeOptions options;
         options.titleRow = true;
         DelimitedReader reader(c.csv, options);
@@ -145,13 +139,7 @@ TEST_F(ExchangeTest, WorkbooksMadeByAnotherProgramAreReadSheetByNumber) {
         p.start("/usr/bin/ssconvert", {path("source.csv"), book});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        items.close();
-        {
-            tables::Table table(db, "ITEM");
-            table.open(tables::ShareMode::Exclusive);
-            table.empty();
-        }
-        items.open();
+        emptyItems();
         ExchangeOptions options;
         options.titleRow = true;
         options.sheet = "1";
