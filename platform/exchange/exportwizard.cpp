@@ -82,20 +82,12 @@ ExportWizard::ExportWizard(const ExportWizardSetup& setup, QWidget* parent)
     optionsPage->setTitle(QStringLiteral("Options"));
     optionsPage->setSubTitle(QStringLiteral("Finish writes the file."));
     auto* form = new QFormLayout(optionsPage);
-    specification_ = new QComboBox;
-    specification_->setObjectName(QStringLiteral("cbSpecification"));
-    specification_->setEditable(true);
-    auto* load = new QPushButton(QStringLiteral("Load"));
-    load->setObjectName(QStringLiteral("btnLoadSpec"));
-    auto* save = new QPushButton(QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("btnSaveSpec"));
-    connect(load, &QPushButton::clicked, this, [this] { loadSpecification(specification_->currentText()); });
-    connect(save, &QPushButton::clicked, this, [this] { saveSpecification(specification_->currentText()); });
-    auto* specRow = new QHBoxLayout;
-    specRow->addWidget(specification_, 1);
-    specRow->addWidget(load);
-    specRow->addWidget(save);
-    form->addRow(QStringLiteral("Specification:"), specRow);
+    form->addRow(QStringLiteral("Specification:"),
+                 specificationRow(this, &specification_,
+                                  {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
+                                    [this](const QString& name) { loadSpecification(name); }},
+                                   {QStringLiteral("Save"), QStringLiteral("btnSaveSpec"),
+                                    [this](const QString& name) { saveSpecification(name); }}}));
     titleRow_ = new QCheckBox(QStringLiteral("Write the field names as a title row"));
     titleRow_->setObjectName(QStringLiteral("chkTitleRow"));
     form->addRow(QString(), titleRow_);

@@ -33,6 +33,23 @@ bool runOrShow(ui::MessageService& messages, const std::function<void()>& step) 
     }
 }
 
+QLayout* specificationRow(QWidget* owner, QComboBox** box,
+                          const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands) {
+    auto* list = new QComboBox;
+    list->setObjectName(QStringLiteral("cbSpecification"));
+    list->setEditable(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(list, 1);
+    for (const auto& [caption, name, run] : commands) {
+        auto* button = new QPushButton(caption);
+        button->setObjectName(name);
+        QObject::connect(button, &QPushButton::clicked, owner, [list, run] { run(list->currentText()); });
+        row->addWidget(button);
+    }
+    *box = list;
+    return row;
+}
+
 const QVector<QPair<QString, char>>& delimiterChoices() {
     static const QVector<QPair<QString, char>> choices{{QStringLiteral("Comma"), ','},
                                                        {QStringLiteral("Semicolon"), ';'},
@@ -80,20 +97,12 @@ ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
     filePage->setTitle(QStringLiteral("Source file"));
     filePage->setSubTitle(QStringLiteral("Choose the file to import, its format and how it is laid out."));
     auto* form = new QFormLayout(filePage);
-    specification_ = new QComboBox;
-    specification_->setObjectName(QStringLiteral("cbSpecification"));
-    specification_->setEditable(true);
-    auto* load = new QPushButton(QStringLiteral("Load"));
-    load->setObjectName(QStringLiteral("btnLoadSpec"));
-    auto* remove = new QPushButton(QStringLiteral("Delete"));
-    remove->setObjectName(QStringLiteral("btnDeleteSpec"));
-    connect(load, &QPushButton::clicked, this, [this] { loadSpecification(specification_->currentText()); });
-    connect(remove, &QPushButton::clicked, this, [this] { deleteSpecification(specification_->currentText()); });
-    auto* specRow = new QHBoxLayout;
-    specRow->addWidget(specification_, 1);
-    specRow->addWidget(load);
-    specRow->addWidget(remove);
-    form->addRow(QStringLiteral("Specification:"), specRow);
+    form->addRow(QStringLiteral("Specification:"),
+                 specificationRow(this, &specification_,
+                                  {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
+                                    [this](const QString& name) { loadSpecification(name); }},
+                                   {QStringLiteral("Delete"), QStringLiteral("btnDeleteSpec"),
+                                    [this](const QString& name) { deleteSpecification(name); }}}));
 
     format_ = new QComboBox;
     format_->setObjectName(QStringLiteral("cbFormat"));

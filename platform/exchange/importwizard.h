@@ -8,10 +8,12 @@
 
 #include <QWizard>
 #include <functional>
+#include <tuple>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
@@ -98,6 +100,11 @@ private:
 
 // Runs a step of a wizard; an ExchangeError it throws is shown and the step reports false.
 bool runOrShow(ui::MessageService& messages, const std::function<void()>& step);
+
+// A wizard's specification row: an editable list of the stored names and a button per command
+// (caption, object name, what it does with the name in the list). Returns the row; *box is the list.
+QLayout* specificationRow(QWidget* owner, QComboBox** box,
+                          const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands);
 
 // The delimiters the wizards offer: caption and character.
 const QVector<QPair<QString, char>>& delimiterChoices();
