@@ -12,6 +12,7 @@
 #include "ladex/labels/labelcommands.h"
 #include "ladex/labels/labelplan.h"
 #include "ladex/billentry/tfmshpchg.h"
+#include "ladex/masterdata/exchangecommands.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/printcommands.h"
@@ -133,6 +134,10 @@ void Tfmmain::buildMenus() {
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
                                           [this](const QString& text) { showError(text); }};
     parts.masterFiles = maintenance.masterFileItems();
+    const ExchangeCommands exchange{[this] { return masterContext(); }, this,
+                                    [this](const QString& text) { showError(text); }};
+    parts.masterExports = exchange.exportItems();
+    parts.masterImports = exchange.importItems();
     parts.pickLists = maintenance.pickListItems();
     parts.selectShipper = setup_->selectShipperItem();
     parts.shippers = setup_->shippersItem();

@@ -599,7 +599,7 @@ TEST_F(MasterScreenTest, RemoveAllFromTheMenuEmptiesTheGrid) {
     EXPECT_TRUE(dataset().isOpen());
     EXPECT_EQ(dataset().recordCount(), 0);
     EXPECT_TRUE(w->menu("Import/Export Data")->menuAction()->isVisible());
-    EXPECT_FALSE(w->menuItem("Import1")->isVisible());
+    EXPECT_TRUE(w->menuItem("Import1")->isVisible());
 }
 
 // ---------------------------------------------------------------- descriptions
