@@ -4,6 +4,8 @@
 #include "platform/tables/tableerror.h"
 #include "platform/ui/messageservice.h"
 
+#include <exception>
+
 namespace sweeper {
 
 const CommandText& commandText(Command command) {
@@ -79,6 +81,9 @@ PurgeRules::Shown PurgeRules::formShow(const QString& folderSetting) {
     } catch (const tables::TableError& e) {
         purge_.close();
         messages_.show(ui::MessageType::Error, openFailure(e), ui::Button::Ok);
+    } catch (const std::exception& e) {
+        purge_.close();
+        messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
     }
     shown.commandsEnabled = purge_.isOpen();
     return shown;
@@ -122,14 +127,16 @@ bool PurgeRules::run(Command command, const QDate& from, const QDate& to, const 
                 break;
         }
         done = true;
-    } catch (const tables::TableError& e) {
-        messages_.show(ui::MessageType::Error,
-                       QStringLiteral("%1\n\n%2")
-                           .arg(e.message(), restoring ? QStringLiteral("No records have been restored: "
-                                                                        "every table is as it was.")
-                                                       : QStringLiteral("No records have been purged: every "
-                                                                        "table is as it was.")),
-                       ui::Button::Ok);
+    } catch (const std::exception& e) {
+        // Whatever stopped the work, its transaction was rolled back on the way out.
+        messages_.show(
+            ui::MessageType::Error,
+            QStringLiteral("%1\n\n%2")
+                .arg(QString::fromUtf8(e.what()), restoring ? QStringLiteral("No records have been restored: "
+                                                                             "every table is as it was.")
+                                                            : QStringLiteral("No records have been purged: every "
+                                                                             "table is as it was.")),
+            ui::Button::Ok);
     }
     if (done) {
         // The space of the deleted records is given back once the work is stored.
@@ -137,11 +144,12 @@ bool PurgeRules::run(Command command, const QDate& from, const QDate& to, const 
                                                   : QStringList{QStringLiteral("BOLH"), QStringLiteral("BOLD")};
         try {
             purge_.pack(deletedFrom);
-        } catch (const tables::TableError& e) {
+        } catch (const std::exception& e) {
             messages_.show(ui::MessageType::Warning,
                            QStringLiteral("The records have been %1, but the space they took could not be given "
                                           "back: %2")
-                               .arg(restoring ? QStringLiteral("restored") : QStringLiteral("purged"), e.message()),
+                               .arg(restoring ? QStringLiteral("restored") : QStringLiteral("purged"),
+                                    QString::fromUtf8(e.what())),
                            ui::Button::Ok);
         }
         if (view.setProgress) view.setProgress(100);

@@ -218,6 +218,30 @@ TEST(PurgeStatements, TakeTheDatesOnlyAsBoundParameters) {
     EXPECT_EQ(f.checksum(), before);
 }
 
+TEST(PurgeFailure, ARefusedRecordLeavesEveryTableAsItWasAndSaysNothingWasPurged) {
+    PurgeFolder f;
+    f.add(fixtureBills());
+    // The archive refuses a second bill 1003, which it holds already: the second bill of the
+    // range is refused after the lines of the batch have moved.
+    RawFile(f.file("PRGH")).rows("CREATE UNIQUE INDEX refuse ON prgh(HBOLNO)");
+    RawFile(f.file("PRGH")).rows("INSERT INTO prgh(HBOLNO, HShipperNo, HConsignedto) VALUES(1003, 'S9', 'OLD')");
+    const QString before = f.checksum();
+
+    ui::ScriptedMessageService messages;
+    RecordingLauncher launcher;
+    PurgeRules rules(messages, launcher);
+    ASSERT_TRUE(rules.formShow(f.folder()).commandsEnabled);
+    rules.purge().setBatchSize(1);
+    EXPECT_TRUE(rules.run(Command::Temporary, kDay2, kDay2));
+    const QStringList texts = messages.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_EQ(messages.shown()[1].type, ui::MessageType::Error);
+    EXPECT_TRUE(texts[1].endsWith("\n\nNo records have been purged: every table is as it was."))
+        << texts[1].toStdString();
+    EXPECT_EQ(texts[2], kReturn);
+    EXPECT_EQ(f.checksum(), before);
+}
+
 TEST(PurgeOpen, AnArchiveOfTheOlderLayoutGetsItsFieldAndTheRestoreGoesOn) {
     PurgeFolder f;
     f.add(fixtureBills());
