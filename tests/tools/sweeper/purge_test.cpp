@@ -242,6 +242,24 @@ TEST(PurgeFailure, ARefusedRecordLeavesEveryTableAsItWasAndSaysNothingWasPurged)
     EXPECT_EQ(f.checksum(), before);
 }
 
+TEST(PurgeOpen, FromIsTheEarliestBillDateOrTodayWhenNoBillHasADate) {
+    PurgeFolder f;
+    f.add({{1005, "S2", QDate(), 2}, {1006, "S1", QDate(), 1}});
+    ui::ScriptedMessageService messages;
+    RecordingLauncher launcher;
+    PurgeRules rules(messages, launcher);
+    rules.setToday([] { return kToday; });
+    PurgeRules::Shown shown = rules.formShow(f.folder());
+    EXPECT_EQ(shown.from, kToday);
+    EXPECT_EQ(shown.to, kToday);
+    rules.purge().close();
+    f.add({{1008, "S1", kDay3, 1}, {1007, "S2", kDay2, 1}});
+    shown = rules.formShow(f.folder());
+    EXPECT_EQ(shown.from, kDay2);
+    EXPECT_EQ(shown.folder, f.folder());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST(PurgeOpen, AnArchiveOfTheOlderLayoutGetsItsFieldAndTheRestoreGoesOn) {
     PurgeFolder f;
     f.add(fixtureBills());
