@@ -197,39 +197,35 @@ BillPurge::Result BillPurge::purgeRange(const QDate& from, const QDate& to, bool
     if (!from.isValid() || !to.isValid())
         throw tables::TableError(tables::TableError::Kind::InvalidArgument, kBolh,
                                  QStringLiteral("A date range needs two dates"));
-    if (!isOpen())
-        throw tables::TableError(tables::TableError::Kind::InvalidState, kBolh,
-                                 QStringLiteral("The bill tables are not open"));
-    Result result;
-    tables::Transaction tx(db_, tableNames());
-    const qint64 total = scalar(db_, statement::countRange(), from, to);
-    const qint64 batch = batchFor(total);
-    if (progress) progress(0, total);
-    while (result.bills < total) {
-        if (archive) exec(db_, statement::archiveRangeLines(), batch, from, to);
-        result.lines += exec(db_, statement::deleteRangeLines(), batch, from, to);
-        if (archive) exec(db_, statement::archiveRangeBills(), batch, from, to);
-        const qint64 done = exec(db_, statement::deleteRangeBills(), batch, from, to);
-        if (done == 0) break;
-        result.bills += done;
-        if (progress) progress(result.bills, total);
-    }
-    tx.commit();
-    return result;
+    // Archived first, while the bills still select their lines; then removed.
+    const QStringList steps = archive ? QStringList{statement::archiveRangeLines(), statement::archiveRangeBills(),
+                                                    statement::deleteRangeLines(), statement::deleteRangeBills()}
+                                      : QStringList{statement::deleteRangeLines(), statement::deleteRangeBills()};
+    return removeInBatches(statement::countRange(), steps, from, to, progress);
 }
 
 BillPurge::Result BillPurge::purgeUndated(const Progress& progress) {
+    return removeInBatches(statement::countUndated(),
+                           {statement::deleteUndatedLines(), statement::deleteUndatedBills()}, {}, {}, progress);
+}
+
+BillPurge::Result BillPurge::removeInBatches(const QString& count, const QStringList& steps, const QDate& from,
+                                             const QDate& to, const Progress& progress) {
     if (!isOpen())
         throw tables::TableError(tables::TableError::Kind::InvalidState, kBolh,
                                  QStringLiteral("The bill tables are not open"));
     Result result;
     tables::Transaction tx(db_, tableNames());
-    const qint64 total = scalar(db_, statement::countUndated());
+    const qint64 total = scalar(db_, count, from, to);
     const qint64 batch = batchFor(total);
     if (progress) progress(0, total);
     while (result.bills < total) {
-        result.lines += exec(db_, statement::deleteUndatedLines(), batch);
-        const qint64 done = exec(db_, statement::deleteUndatedBills(), batch);
+        qint64 done = 0;
+        for (int i = 0; i < steps.size(); ++i) {
+            const qint64 changed = exec(db_, steps[i], batch, from, to);
+            if (i == steps.size() - 2) result.lines += changed;
+            if (i == steps.size() - 1) done = changed;
+        }
         if (done == 0) break;
         result.bills += done;
         if (progress) progress(result.bills, total);

@@ -82,6 +82,10 @@ public:
     static const QStringList& tableNames();  // BOLH, BOLD, PRGH, PRGD
 
 private:
+    // The bills `count` counts, removed in batches: each batch runs `steps` in order, of which the
+    // last deletes the batch's bills and the one before it their lines.
+    Result removeInBatches(const QString& count, const QStringList& steps, const QDate& from, const QDate& to,
+                           const Progress& progress);
     qint64 batchFor(qint64 total) const;
     tables::Table& table(const QString& name);
     void openArchive(tables::Table& table, const QString& missingField);
