@@ -22,6 +22,7 @@
 #include "ladex/setup/setupcommands.h"
 #include "ladex/masterdata/picklistscreens.h"
 #include "ladex/reports/reportcommands.h"
+#include "ladex/search/searchcommands.h"
 #include "ladex/startup/notbuilt.h"
 #include "platform/tables/tableerror.h"
 #include "platform/ui/alertwindow.h"
@@ -146,6 +147,11 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
+    parts.search = SearchCommands{
+        [this] { return masterContext(); }, this,
+        [this](const QString& text) {
+            showError(text);
+        }}.menuItems();
     ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.

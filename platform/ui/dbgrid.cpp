@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -82,6 +83,15 @@ DbGrid::DbGrid(QWidget* parent)
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, &DbGrid::layoutStrips);
     connect(header, &QHeaderView::sectionMoved, this, &DbGrid::layoutStrips);
+    // What the user does to the columns (not what the program does in laying them out).
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (!restoring_) emit layoutChanged();
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!restoring_) emit layoutChanged();
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &DbGrid::showHeaderMenu);
     connect(header, &QHeaderView::geometriesChanged, this, &DbGrid::layoutStrips);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::layoutStrips);
     connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
@@ -245,12 +255,15 @@ int DbGrid::designedWidth(int column) const {
 void DbGrid::applyColumns() {
     model_->columnsChanged();
     const tables::Dataset* ds = dataset();
+    const bool wasRestoring = restoring_;
+    restoring_ = true;  // the program lays the columns out: no change of the user's
     for (int c = 0; c < model_->columnCount(); ++c) {
         const GridColumn& col = model_->column(c);
         const bool shown = col.visible && (!ds || ds->fieldVisible(col.field));
         view_->setColumnHidden(c, !shown);
         view_->horizontalHeader()->resizeSection(c, designedWidth(c));
     }
+    restoring_ = wasRestoring;
     sizedWithoutFields_ = !model_->link()->isActive();
     rebuildStrips();
     updateGeometry();
@@ -271,10 +284,44 @@ QByteArray DbGrid::layoutState() const {
 }
 
 bool DbGrid::restoreLayoutState(const QByteArray& state) {
-    if (!view_->horizontalHeader()->restoreState(state)) return false;
+    QHeaderView* header = view_->horizontalHeader();
+    const QByteArray designed = header->saveState();
+    restoring_ = true;
+    bool ok = header->restoreState(state) && header->count() == model_->columnCount();
+    int shown = 0;
+    for (int c = 0; ok && c < model_->columnCount(); ++c) shown += view_->isColumnHidden(c) ? 0 : 1;
+    if (!ok || shown == 0) {
+        header->restoreState(designed);
+        restoring_ = false;
+        return false;
+    }
+    // The columns keep what the user chose when they are applied again.
+    for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
+    restoring_ = false;
     sizedWithoutFields_ = false;  // the user's widths stand
     layoutStrips();
     return true;
+}
+
+void DbGrid::showHeaderMenu(const QPoint& at) {
+    if (!chooser_) return;
+    QHeaderView* header = view_->horizontalHeader();
+    QMenu menu(this);
+    int shown = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) shown += view_->isColumnHidden(c) ? 0 : 1;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        QAction* item = menu.addAction(model_->title(c));
+        item->setCheckable(true);
+        item->setChecked(!view_->isColumnHidden(c));
+        item->setEnabled(view_->isColumnHidden(c) || shown > 1);
+        const QString field = model_->column(c).field;
+        connect(item, &QAction::toggled, this, [this, field](bool on) {
+            setColumnVisible(field, on);
+            emit layoutChanged();
+        });
+    }
+    menu.exec(header->mapToGlobal(at));
 }
 
 void DbGrid::setReadOnly(bool readOnly) {
