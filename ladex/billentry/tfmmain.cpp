@@ -147,11 +147,9 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
-    parts.search = SearchCommands{
-        [this] { return masterContext(); }, this,
-        [this](const QString& text) {
-            showError(text);
-        }}.menuItems();
+    const SearchCommands search{[this] { return masterContext(); }, this,
+                                [this](const QString& text) { showError(text); }};
+    parts.search = search.menuItems();
     ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
