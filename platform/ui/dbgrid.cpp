@@ -5,6 +5,7 @@
 #include "dbgridmodel.h"
 #include "dbgridview.h"
 #include "fieldtext.h"
+#include "gridlayoutstate.h"
 #include "lookupcombo.h"
 #include "messageservice.h"
 #include "platform/tables/dataset.h"
@@ -280,24 +281,23 @@ QSize DbGrid::sizeHint() const {
 }
 
 QByteArray DbGrid::layoutState() const {
-    return view_->horizontalHeader()->saveState();
+    GridLayoutState state;
+    for (const GridColumn& c : model_->columns()) state.fields << c.field;
+    state.header = view_->horizontalHeader()->saveState();
+    return state.toBytes();
 }
 
-bool DbGrid::restoreLayoutState(const QByteArray& state) {
-    QHeaderView* header = view_->horizontalHeader();
-    const QByteArray designed = header->saveState();
+bool DbGrid::restoreLayoutState(const QByteArray& bytes) {
+    QStringList fields;
+    for (const GridColumn& c : model_->columns()) fields << c.field;
     restoring_ = true;
-    bool ok = header->restoreState(state) && header->count() == model_->columnCount();
-    int shown = 0;
-    for (int c = 0; ok && c < model_->columnCount(); ++c) shown += view_->isColumnHidden(c) ? 0 : 1;
-    if (!ok || shown == 0) {
-        header->restoreState(designed);
-        restoring_ = false;
-        return false;
-    }
+    // A layout kept before the fields were kept with it is the titles' state alone.
+    const std::optional<GridLayoutState> state = GridLayoutState::fromBytes(bytes);
+    const bool ok = state ? state->applyTo(view_, fields) : GridLayoutState::applyHeader(view_, bytes);
+    restoring_ = false;
+    if (!ok) return false;
     // The columns keep what the user chose when they are applied again.
     for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
-    restoring_ = false;
     sizedWithoutFields_ = false;  // the user's widths stand
     layoutStrips();
     return true;

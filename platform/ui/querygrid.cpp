@@ -1,14 +1,13 @@
 #include "querygrid.h"
 
+#include "gridlayoutstate.h"
 #include "messageservice.h"
 #include "querygridmodel.h"
 #include "platform/tables/tableerror.h"
 
-#include <QDataStream>
 #include <algorithm>
 #include <functional>
 #include <QHeaderView>
-#include <QIODevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace ui {
-
-namespace {
-// The first word of a stored layout, so that a value of another kind is never read as one.
-constexpr quint32 kLayoutMagic = 0x51474c31;  // "QGL1"
-}  // namespace
 
 QueryGrid::QueryGrid(QWidget* parent)
     : QWidget(parent), model_(new QueryGridModel(this)), view_(new QTableView(this)), filterStrip_(new QWidget(this)) {
@@ -353,43 +347,26 @@ void QueryGrid::showHeaderMenu(const QPoint& at) {
 // ---------------------------------------------------------------- layout
 
 QByteArray QueryGrid::layoutState() const {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    QStringList fields;
-    for (const GridColumn& c : model_->columns()) fields << c.field;
-    out << kLayoutMagic << fields << view_->horizontalHeader()->saveState() << model_->sortField()
-        << qint32(model_->sortOrder()) << model_->groupField();
-    return state;
+    GridLayoutState state;
+    for (const GridColumn& c : model_->columns()) state.fields << c.field;
+    state.header = view_->horizontalHeader()->saveState();
+    state.sortField = model_->sortField();
+    state.sortOrder = model_->sortOrder();
+    state.groupField = model_->groupField();
+    return state.toBytes();
 }
 
-bool QueryGrid::restoreLayoutState(const QByteArray& state) {
-    QDataStream in(state);
-    quint32 magic = 0;
+bool QueryGrid::restoreLayoutState(const QByteArray& bytes) {
+    const std::optional<GridLayoutState> state = GridLayoutState::fromBytes(bytes);
     QStringList fields;
-    QByteArray header;
-    QString sort, group;
-    qint32 order = 0;
-    in >> magic >> fields >> header >> sort >> order >> group;
-    if (in.status() != QDataStream::Ok || magic != kLayoutMagic) return false;
-    QStringList ours;
-    for (const GridColumn& c : model_->columns()) ours << c.field;
-    if (fields != ours) return false;
-    QHeaderView* view = view_->horizontalHeader();
-    const QByteArray designed = view->saveState();
+    for (const GridColumn& c : model_->columns()) fields << c.field;
     restoring_ = true;
-    bool ok = view->restoreState(header) && view->count() == model_->columnCount();
-    int shown = 0;
-    for (int c = 0; ok && c < model_->columnCount(); ++c) shown += view_->isColumnHidden(c) ? 0 : 1;
-    if (!ok || shown == 0) {
-        view->restoreState(designed);
-        restoring_ = false;
-        return false;
-    }
-    for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
+    const bool ok = state && state->applyTo(view_, fields);
     restoring_ = false;
-    model_->setSort(model_->columnOf(sort) >= 0 ? sort : QString(),
-                    order == qint32(Qt::DescendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder);
-    model_->setGroup(model_->columnOf(group) >= 0 ? group : QString());
+    if (!ok) return false;
+    for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
+    model_->setSort(model_->columnOf(state->sortField) >= 0 ? state->sortField : QString(), state->sortOrder);
+    model_->setGroup(model_->columnOf(state->groupField) >= 0 ? state->groupField : QString());
     updateLead();
     layoutFilters();
     return true;
