@@ -76,6 +76,8 @@ TfmLookup::TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages,
                      ui::command(s("About1"), s("&About...")).hiddenAndDisabled()}),
     };
     ui::MenuBuilder(*this, actions_).build(bar, menus);
+    // The Help menu shows once it has an item to show.
+    if (QAction* help = actions_.value(s("Help3"))) help->setVisible(false);
 
     grid_ = new ui::DbGrid;
     grid_->setObjectName(s("grdSearch"));

@@ -37,8 +37,9 @@ const ui::ControlDecl kButtons[] = {
     {.name = "BitBtn1", .kind = ui::ControlKind::Button, .caption = "Close", .hint = "Close this screen."},
 };
 
-// The order that keeps the rows in place whatever the user sorts by: the bill, then its lines.
-const QStringList kStableOrder{s("DShipperNo"), s("DBolNo"), s("DLno")};
+// The order that keeps the rows in place whatever the user sorts by: the bill, then its lines
+// (the order of the lines' own index, so that the unsorted grid streams without a sort).
+const QStringList kStableOrder{s("DBolNo"), s("DShipperNo"), s("DLno")};
 
 }  // namespace
 
@@ -67,6 +68,8 @@ TfmSearchDetail::TfmSearchDetail(TDM& dm, ui::MessageService& messages, QWidget*
                      ui::command(s("About1"), s("&About...")).hiddenAndDisabled()}),
     };
     ui::MenuBuilder(*this, actions_).build(bar, menus);
+    // The Help menu shows once it has an item to show.
+    if (QAction* help = actions_.value(s("Help3"))) help->setVisible(false);
 
     grid_ = new ui::QueryGrid;
     grid_->setObjectName(s("grdSearch"));

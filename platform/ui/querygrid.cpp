@@ -102,8 +102,10 @@ int QueryGrid::pixelWidth(int characters) const {
 
 int QueryGrid::designedWidth(int column) const {
     const GridColumn& c = model_->columns()[column];
+    const tables::FieldDef def = model_->fieldOf(c.field);
+    const int chars = c.width > 0 ? c.width : def.type == tables::FieldType::Char ? std::clamp(def.width, 4, 30) : 10;
     const int title = view_->fontMetrics().horizontalAdvance(model_->title(column)) + 16;
-    return std::max(pixelWidth(c.width > 0 ? c.width : 10), title);
+    return std::max(pixelWidth(chars), title);
 }
 
 void QueryGrid::applyColumns() {
@@ -149,7 +151,10 @@ void QueryGrid::updateLead() {
     for (int v = 0; v < header->count(); ++v) {
         const int c = header->logicalIndex(v);
         if (!view_->isColumnHidden(c)) {
-            model_->setLeadColumn(c);
+            if (c != model_->leadColumn()) {
+                model_->setLeadColumn(c);
+                spanGroupRows();
+            }
             return;
         }
     }
@@ -159,9 +164,19 @@ void QueryGrid::updateLead() {
 
 bool QueryGrid::refresh() {
     const bool ok = run([this] { model_->reload(); });
+    spanGroupRows();
     showSortIndicator();
     first();
     return ok;
+}
+
+void QueryGrid::spanGroupRows() {
+    // A group row's value and count read across the row, from the first column shown.
+    view_->clearSpans();
+    const int lead = model_->leadColumn();
+    const int columns = model_->columnCount() - lead;
+    if (columns < 2) return;
+    for (const int row : model_->groupRows()) view_->setSpan(row, lead, 1, columns);
 }
 
 void QueryGrid::close() {

@@ -91,6 +91,7 @@ private:
     void showHeaderMenu(const QPoint& at);
     void onHeaderClicked(int section);
     void updateLead();
+    void spanGroupRows();
     void showSortIndicator();
     bool run(const std::function<void()>& work);
     void placeOn(int row);

@@ -224,6 +224,13 @@ int QueryGridModel::dataRowAtOrBefore(int row) const {
     return -1;
 }
 
+QVector<int> QueryGridModel::groupRows() const {
+    QVector<int> rows;
+    rows.reserve(groups_.size());
+    for (const Group& g : groups_) rows << int(g.firstRow);
+    return rows;
+}
+
 int QueryGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(std::min<qint64>(rows_, std::numeric_limits<int>::max()));
 }

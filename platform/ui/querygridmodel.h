@@ -70,6 +70,11 @@ public:
     // The data row nearest at or after `row` (-1 when none).
     int dataRowAtOrAfter(int row) const;
     int dataRowAtOrBefore(int row) const;
+    // The grid rows that are group rows, in order (empty without grouping).
+    QVector<int> groupRows() const;
+    int leadColumn() const { return lead_; }
+    // The field a column shows (its type and width), as given to setSource.
+    tables::FieldDef fieldOf(const QString& field) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -83,7 +88,6 @@ private:
         qint64 count = 0;
         qint64 firstRow = 0;  // the group row's place among the grid's rows
     };
-    tables::FieldDef fieldOf(const QString& field) const;
     QString where() const;
     QString orderBy() const;
     // The group a grid row lies in (index into groups_), -1 without grouping.
