@@ -88,6 +88,7 @@ TfmLookup::TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages,
     grid_->setColumns(columns);
     grid_->setDataset(&dm_.dbbolhLookup);
     grid_->setFilterRowVisible(true);
+    grid_->setSortable(true);
     connect(grid_, &ui::DbGrid::activated, this, &TfmLookup::grdSearchDBTableView1DblClick);
 
     navigator_ = new ui::DbNavigator;
@@ -159,6 +160,7 @@ void TfmLookup::showEvent(QShowEvent* event) {
 }
 
 void TfmLookup::FormShow() {
+    indexName_ = dm_.dbbolhLookup.indexName();
     // A stored layout that does not fit the columns leaves the designed one.
     grid_->restoreLayoutState(kLookupLayout.get());
     run([this] { finder_.openLookup(state_.CurrentShipperNo); });
@@ -216,9 +218,12 @@ void TfmLookup::done(int result) {
         closing_ = true;
         kLookupLayout.set(grid_->layoutState());
         // The look-up's cursor serves other work of the program: it is left without the screen's
-        // filters.
+        // filters and in its own order.
         grid_->clearFilters();
-        run([this] { dm_.dbbolhLookup.clearFilter(); });
+        run([this] {
+            dm_.dbbolhLookup.clearFilter();
+            if (!indexName_.isNull()) dm_.dbbolhLookup.setIndexName(indexName_);
+        });
     }
     QDialog::done(result);
 }

@@ -65,6 +65,7 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     std::function<bool(QDialog&)> searchHook_;
+    QString indexName_;  // the look-up cursor's order before the screen
     bool shown_ = false;
     bool closing_ = false;
 };

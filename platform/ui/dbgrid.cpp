@@ -93,6 +93,10 @@ DbGrid::DbGrid(QWidget* parent)
     });
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &DbGrid::showHeaderMenu);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!sortable_ || section < 0 || section >= model_->columnCount()) return;
+        if (sortBy(model_->column(section).field)) emit layoutChanged();
+    });
     connect(header, &QHeaderView::geometriesChanged, this, &DbGrid::layoutStrips);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::layoutStrips);
     connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
@@ -284,6 +288,7 @@ QByteArray DbGrid::layoutState() const {
     GridLayoutState state;
     for (const GridColumn& c : model_->columns()) state.fields << c.field;
     state.header = view_->horizontalHeader()->saveState();
+    state.sortField = sortField_;
     return state.toBytes();
 }
 
@@ -299,7 +304,34 @@ bool DbGrid::restoreLayoutState(const QByteArray& bytes) {
     // The columns keep what the user chose when they are applied again.
     for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
     sizedWithoutFields_ = false;  // the user's widths stand
+    if (state && sortable_ && !state->sortField.isEmpty()) sortBy(state->sortField);
     layoutStrips();
+    return true;
+}
+
+void DbGrid::setSortable(bool on) {
+    sortable_ = on;
+    view_->horizontalHeader()->setSectionsClickable(on);
+}
+
+bool DbGrid::sortBy(const QString& field) {
+    tables::Dataset* ds = dataset();
+    if (!ds || !sortable_ || model_->columnOf(field) < 0) return false;
+    QString tag;
+    bool ok = link()->run([&] {
+        for (const tables::IndexTag& t : ds->layout().tags)
+            if (!t.fields.isEmpty() && t.fields.first().compare(field, Qt::CaseInsensitive) == 0) {
+                tag = t.name;
+                break;
+            }
+        if (!tag.isEmpty()) ds->setIndexName(tag);
+    });
+    if (!ok || tag.isEmpty()) return false;
+    sortField_ = field;
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(model_->columnOf(field), Qt::AscendingOrder);
+    model_->sync();
     return true;
 }
 

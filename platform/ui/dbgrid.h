@@ -76,6 +76,14 @@ public:
     // The column chooser of the titles' context menu: every column by its title, ticked while it
     // shows; the last column shown cannot be hidden. On by default.
     void setColumnChooser(bool on) { chooser_ = on; }
+    // Sorting by a click on a column's title: the dataset takes the first index tag that leads
+    // with the column's field (ascending, the order of the tag); a column without such a tag does
+    // not sort. Off by default (the dataset's order belongs to its owner). The sort is part of
+    // the layout state.
+    void setSortable(bool on);
+    // False when no tag of the dataset leads with the field.
+    bool sortBy(const QString& field);
+    QString sortField() const { return sortField_; }
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
@@ -181,6 +189,8 @@ private:
     // they are sized again when it opens.
     bool sizedWithoutFields_ = false;
     bool chooser_ = true;
+    bool sortable_ = false;
+    QString sortField_;
     bool restoring_ = false;
 };
 

@@ -130,7 +130,12 @@ void QueryGridModel::reload() {
         query_->setSql(sql());
         for (int i = 0; i < filters_.size(); ++i) query_->setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
         query_->open();
-        dataRows_ = query_->recordCount();
+        // Counted without the order: a sort is done once, for the rows, never for their number.
+        tables::Query count(query_->database());
+        count.setSql(QStringLiteral("SELECT count(*) FROM (%1)").arg(baseSql_ + where()));
+        for (int i = 0; i < filters_.size(); ++i) count.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        count.open();
+        dataRows_ = count.value(0).toLongLong();
         rows_ = dataRows_;
         if (!groupField_.isEmpty()) {
             // The groups in the order of the rows, each with its number of rows.

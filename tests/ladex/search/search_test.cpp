@@ -12,6 +12,7 @@
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgridmodel.h"
 #include "platform/ui/lookupdialog.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/querygrid.h"
@@ -154,6 +155,35 @@ TEST_F(SearchScreens, TheLookUpListsTheCurrentShippersBillsAndOpensOnTheLastAlso
     }
     // The look-up's cursor is left without the screen's limit for the rest of the program.
     EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
+}
+
+TEST_F(SearchScreens, TheLookUpSortsByAClickOnATitleKeepsTheSortAndLeavesTheCursorInItsOwnOrder) {
+    for (const auto& [bill, order] : {std::pair{1001, "C"}, {1002, "B"}, {1003, "A"}}) {
+        ASSERT_TRUE(dm.dbbolh.locate({"HBOLNO", "HShipperNo"}, {bill, "1"}));
+        dm.dbbolh.edit();
+        dm.dbbolh.setValue("HCustOrderNo", order);
+        dm.dbbolh.post();
+    }
+    open();
+    const QString before = dm.dbbolhLookup.indexName();
+    auto firstAndLast = [this] {
+        dm.dbbolhLookup.first();
+        const QString first = dm.dbbolhLookup.asString("HBOLNO");
+        dm.dbbolhLookup.last();
+        return first + ".." + dm.dbbolhLookup.asString("HBOLNO");
+    };
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        EXPECT_EQ(firstAndLast(), "1001..1003");
+        QHeaderView* header = screen.grid()->view()->horizontalHeader();
+        emit header->sectionClicked(screen.grid()->model()->columnOf("HCustOrderNo"));
+        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
+        EXPECT_EQ(firstAndLast(), "1003..1001");
+    });
+    EXPECT_EQ(dm.dbbolhLookup.indexName(), before);
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
+        EXPECT_EQ(firstAndLast(), "1003..1001");
+    });
 }
 
 TEST_F(SearchScreens, TheLookUpsSearchMakesTheChosenBillCurrentAndACancelLeavesTheBill) {
