@@ -1,11 +1,24 @@
 #include "ladex/search/billfinder.h"
 
 #include "ladex/startup/tdm.h"
+#include "platform/ui/messageservice.h"
+
+#include <exception>
 
 namespace ladex {
 
 namespace {
 const QString kShipperCondition = QStringLiteral("HShipperNo = ?");
+}
+
+bool runShowingError(ui::MessageService& messages, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        messages.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+        return false;
+    }
 }
 
 void BillFinder::openLookup(const QString& shipperNo) {

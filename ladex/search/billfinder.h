@@ -4,8 +4,16 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+
+namespace ui {
+class MessageService;
+}
 
 namespace ladex {
+
+// Runs a command of a search screen; an error of the table layer is shown, and false returned.
+bool runShowingError(ui::MessageService& messages, const std::function<void()>& command);
 
 class TDM;
 

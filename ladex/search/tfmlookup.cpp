@@ -142,13 +142,7 @@ QWidget* TfmLookup::control(const QString& name) const {
 }
 
 bool TfmLookup::run(const std::function<void()>& command) {
-    try {
-        command();
-        return true;
-    } catch (const std::exception& e) {
-        messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-        return false;
-    }
+    return runShowingError(messages_, command);
 }
 
 void TfmLookup::showEvent(QShowEvent* event) {

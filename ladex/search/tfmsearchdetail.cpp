@@ -125,13 +125,7 @@ TfmSearchDetail::~TfmSearchDetail() {
 }
 
 bool TfmSearchDetail::run(const std::function<void()>& command) {
-    try {
-        command();
-        return true;
-    } catch (const std::exception& e) {
-        messages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
-        return false;
-    }
+    return runShowingError(messages_, command);
 }
 
 void TfmSearchDetail::showEvent(QShowEvent* event) {
