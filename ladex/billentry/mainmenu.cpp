@@ -71,9 +71,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
              command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
                  .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
-        submenu(s("Search1"), s("&Search"),
-                {command(s("SearchforBOL1"), s("Search BOL's")),
-                 command(s("TBItem9"), s("Search BOL Detail"), QKeySequence(Qt::CTRL | Qt::Key_F))}),
+        submenu(s("Search1"), s("&Search"), p.search),
         submenu(s("Maintenance1"), s("&Maintenance"), maintenance),
         submenu(s("Reports1"), s("&Reports"),
                 joined(joined({p.printLabels, separator(s("PrintLabels1"))}, p.reports),
@@ -93,8 +91,6 @@ const QStringList& commandsNotBuilt() {
                                    "BOLImport1", "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
                                    // Edit
                                    "ModifyBOLDeclaredValues1", "TBEditLoad",
-                                   // Search
-                                   "SearchforBOL1", "TBItem9",
                                    // Setup
                                    "TBItem2",
                                    // Help and the update item

@@ -41,6 +41,7 @@ struct MainMenuParts {
     ui::MenuItem shippers;       // Maintenance
     ui::MenuItem users;          // Maintenance
     ui::Menu setup;              // the Setup menu
+    ui::Menu search;             // the Search menu
 };
 
 ui::Menu mainMenu(const MainMenuParts& parts);

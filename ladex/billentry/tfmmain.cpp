@@ -19,6 +19,7 @@
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
 #include "ladex/reports/reportcommands.h"
+#include "ladex/search/searchcommands.h"
 #include "ladex/startup/notbuilt.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbgrid.h"
@@ -143,6 +144,9 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
+    const SearchCommands search{[this] { return masterContext(); }, this,
+                                [this](const QString& text) { showError(text); }};
+    parts.search = search.menuItems();
     ui::MenuBuilder(*this, parts_.actions, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
