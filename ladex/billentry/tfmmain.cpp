@@ -304,7 +304,7 @@ void Tfmmain::initmain() {
     state_.DataFolder = dm_->connectionPath();
     if (!dm_->dbctrl.isOpen()) dm_->dbctrl.open();
     // The default shipper becomes the current one; without one the shipper table stays put.
-    dm_->dbctrl.findKey({QStringLiteral("D")});
+    dm_->dbctrl.findKey({QString(common::kDefaultShipper)});
     loadSalesOrders_ = dm_->dbsys.asBool(common::sysflag::kOrderImport);
     for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
         parts_.actions.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);

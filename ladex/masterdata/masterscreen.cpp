@@ -233,12 +233,11 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
         m->menuAction()->setVisible(any);
     }
 
-    // Help and About stay hidden until the help and the about box exist.
+    // Help has no pages to show and stays hidden; About shows the program's about box.
     QMenu* help = builder.addMenu(
         bar, ui::submenu({}, QStringLiteral("&Help"),
                          {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                          ui::command(QStringLiteral("About1"), QStringLiteral("&About...")).hiddenAndDisabled()})
-                 .hidden());
+                          ui::aboutCommand()}));
     menus_.insert(QStringLiteral("&Help"), help);
 }
 
