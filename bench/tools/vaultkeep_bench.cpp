@@ -3,7 +3,7 @@
 // longest time a bill takes to post while a backup runs. Guards: the backup within 1.2 times the
 // plain zip, the restore within 1.5 times the plain unzip, and a writer that keeps posting.
 //   BOL_BENCH_BILLS=1000000 build/bin/vaultkeep_bench --benchmark_repetitions=3
-#include "benchfolder.h"
+#include "bench/tools/billfolder.h"
 #include "tests/tools/vaultkeep/billposting.h"
 #include "tools/vaultkeep/vaultarchive.h"
 
@@ -15,7 +15,12 @@
 
 namespace {
 
-using benchtools::folder;
+// Bills dated over ten years.
+benchtools::BillFolder& folder() {
+    static benchtools::BillFolder f(
+        [](long long b) { return QDate(2016 + int(b % 10), 1 + int(b % 12), 1 + int(b % 28)); });
+    return f;
+}
 
 QString archiveOf(const char* name) {
     QDir().mkpath(folder().path() + "-out");
