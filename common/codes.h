@@ -41,6 +41,9 @@ inline constexpr QLatin1StringView kLimited{"L"};
 inline constexpr QLatin1StringView kViewOnly{"V"};
 }  // namespace level
 
+// CDftShipper of the default shipper.
+inline constexpr QLatin1StringView kDefaultShipper{"D"};
+
 // The hazardous-material mark of a line or an item (DHM): "X" when ticked, a blank when clear.
 inline constexpr QLatin1StringView kHazmatMark{"X"};
 

@@ -22,6 +22,7 @@
 #include "platform/tables/tableerror.h"
 #include "platform/ui/application.h"
 #include "platform/ui/folderdialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/tooltips.h"
 #include "platform/ui/windowloop.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
                                   &fmmain);
     QObject::connect(fmmain.menuItem(QStringLiteral("About2")), &QAction::triggered, &fmAboutBox,
                      &ladex::TfmAboutBox::showAbout);
+    ui::setProgramAbout([&] { fmAboutBox.showAbout(); });
     ladex::TfmDspSel fmDspSel({.dm = &DM,
                                .messages = &messages,
                                .showLegal =
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     // The print dialog with the bill report and the terms page.
     ladex::Tfmprintsetup fmprintsetup(DM, state, messages);
     fmmain.setPrintSetup(&fmprintsetup);
+    fmprintsetup.setAboutHandler(about);
     printSetup = &fmprintsetup;
     // The statement prints in the font chosen on the legal statement screen.
     ladex::applyStatementFont(fmprintsetup.bolReport(), ladex::statementFont());

@@ -1,129 +1,33 @@
 // The rebuild of the thirteen tables of a data folder holding BOL_BENCH_BILLS bills (default one
 // million) with three lines each, against plain SQLite REINDEX and VACUUM of a copy of the same
 // files in the same run. Guards: the rebuild stays within 1.2 times the plain figure.
-#include "common/tablecreators.h"
+#include "bench/tools/billfolder.h"
 #include "tools/reindexer/indexrebuild.h"
 
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QString>
-#include <QTemporaryDir>
+#include <QStringList>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <sqlite3.h>
-#include <stdexcept>
 
 namespace {
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
+using benchtools::exec;
+using benchtools::openFile;
 
-void exec(sqlite3* db, const char* sql) {
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-}
-
-sqlite3* openFile(const QString& path) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    return db;
-}
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* env = std::getenv("BOL_BENCH_BILLS");
-        bills_ = env ? std::atoll(env) : 1000000;
-        common::TableCreators().CreateAllTables(dir_.path(), false);
-        fillBills();
-    }
-    QString path() const { return dir_.path(); }
-    long long bills() const { return bills_; }
-
-    // A fresh copy of the thirteen table files in `target`.
-    void copyTo(const QString& target) const {
-        QDir(target).removeRecursively();
-        QDir().mkpath(target);
-        for (const auto& p : reindexer::rebuildPlan()) {
-            const QString name = p.table.toLower() + ".adt";
-            QFile::copy(QDir(path()).filePath(name), QDir(target).filePath(name));
-        }
-    }
-
-private:
-    void fillBills() {
-        sqlite3* h = openFile(QDir(path()).filePath("bolh.adt"));
-        exec(h, "PRAGMA synchronous = OFF; BEGIN");
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(h,
-                                 "INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HConsignedto, HConsAddress1, HCarrierNo, "
-                                 "HCustOrderNo, HOurOrderNo, HPRO, HConsID, HTotalWeight) "
-                                 "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                 -1, &st, nullptr),
-              h);
-        for (long long b = 0; b < bills_; ++b) {
-            const QByteArray shipper = QByteArray::number(1 + b % 5);
-            const QByteArray date = QStringLiteral("20%1-%2-%3")
-                                        .arg(16 + b % 10)
-                                        .arg(1 + b % 12, 2, 10, QLatin1Char('0'))
-                                        .arg(1 + b % 28, 2, 10, QLatin1Char('0'))
-                                        .toLatin1();
-            const QByteArray consignee = "CONSIGNEE " + QByteArray::number(b % 5000) + " DISTRIBUTION CENTER";
-            const QByteArray address = QByteArray::number(100 + b % 900) + " INDUSTRIAL PARKWAY";
-            const QByteArray carrier = "C" + QByteArray::number(b % 40);
-            const QByteArray order = "PO" + QByteArray::number(b * 7 % 1000003);
-            const QByteArray ours = "SO" + QByteArray::number(b);
-            const QByteArray pro = QByteArray::number(800000000 + b);
-            const QByteArray consId = "ID" + QByteArray::number(b % 5000);
-            int i = 1;
-            sqlite3_bind_int64(st, i++, 1000 + b);
-            for (const QByteArray* v : {&shipper, &date, &consignee, &address, &carrier, &order, &ours, &pro, &consId})
-                sqlite3_bind_text(st, i++, v->constData(), int(v->size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, i++, 100.0 + b % 997);
-            check(sqlite3_step(st), h);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        exec(h, "COMMIT");
-        sqlite3_close(h);
-
-        sqlite3* d = openFile(QDir(path()).filePath("bold.adt"));
-        exec(d, "PRAGMA synchronous = OFF; BEGIN");
-        check(sqlite3_prepare_v2(
-                  d, "INSERT INTO bold(DBolNo, DShipperNo, DQty, DUM, DDesc, DWeight) VALUES(?, ?, ?, ?, ?, ?)", -1,
-                  &st, nullptr),
-              d);
-        for (long long b = 0; b < bills_; ++b) {
-            const QByteArray shipper = QByteArray::number(1 + b % 5);
-            for (int l = 0; l < 3; ++l) {
-                const QByteArray desc = "PALLETS OF MACHINE PARTS, CLASS " + QByteArray::number(50 + l * 5);
-                sqlite3_bind_int64(st, 1, 1000 + b);
-                sqlite3_bind_text(st, 2, shipper.constData(), int(shipper.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_double(st, 3, 1 + l);
-                sqlite3_bind_text(st, 4, "PLT", 3, SQLITE_STATIC);
-                sqlite3_bind_text(st, 5, desc.constData(), int(desc.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_double(st, 6, 250.0 * (l + 1));
-                check(sqlite3_step(st), d);
-                sqlite3_reset(st);
-            }
-        }
-        sqlite3_finalize(st);
-        exec(d, "COMMIT");
-        sqlite3_close(d);
-    }
-
-    QTemporaryDir dir_;
-    long long bills_ = 0;
-};
-
-BenchFolder& folder() {
-    static BenchFolder f;
+// Bills dated over ten years.
+benchtools::BillFolder& folder() {
+    static benchtools::BillFolder f(
+        [](long long b) { return QDate(2016 + int(b % 10), 1 + int(b % 12), 1 + int(b % 28)); });
     return f;
 }
 
+QStringList planTables() {
+    QStringList tables;
+    for (const auto& p : reindexer::rebuildPlan()) tables << p.table;
+    return tables;
+}
+
 void Reindexer(benchmark::State& state) {
-    BenchFolder& f = folder();
+    benchtools::BillFolder& f = folder();
     for (auto _ : state) {
         const auto outcome = reindexer::IndexRebuild().run(f.path());
         if (!outcome.completed) state.SkipWithError(outcome.message.toStdString().c_str());
@@ -132,11 +36,11 @@ void Reindexer(benchmark::State& state) {
 }
 
 void PlainReindexAndVacuum(benchmark::State& state) {
-    BenchFolder& f = folder();
+    benchtools::BillFolder& f = folder();
     const QString copy = f.path() + "-copy";
     for (auto _ : state) {
         state.PauseTiming();
-        f.copyTo(copy);
+        f.copyTo(copy, planTables());
         state.ResumeTiming();
         for (const auto& p : reindexer::rebuildPlan()) {
             sqlite3* db = openFile(QDir(copy).filePath(p.table.toLower() + ".adt"));

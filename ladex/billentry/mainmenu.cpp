@@ -45,17 +45,9 @@ ui::Menu mainMenu(const MainMenuParts& p) {
     return {
         submenu(s("File1"), s("&File"),
                 {submenu(s("ImportExport1"), s("Import/Export"),
-                         {submenu(s("Export1"), s("Export"),
-                                  {command(s("ExportCarriers1"), s("Carriers")),
-                                   command(s("ExportConsignees1"), s("Consignees")),
-                                   command(s("ExportShipTos1"), s("Consignee Ship To's")),
-                                   command(s("ExportDescriptions1"), s("Descriptions/Items")), p.billExport}),
+                         {submenu(s("Export1"), s("Export"), joined(p.masterExports, {p.billExport})),
                           submenu(s("Import1"), s("Import"),
-                                  {command(s("ImportCarriers1"), s("Carriers")),
-                                   command(s("ImportConsignees1"), s("Consignees")),
-                                   command(s("ImportShipTos1"), s("Consignee Ship To's")),
-                                   command(s("ImportDescriptions1"), s("Descriptions/Items")),
-                                   command(s("BOLImport1"), s("BOL Import file load"))})}),
+                                  joined(p.masterImports, {command(s("BOLImport1"), s("BOL Import file load"))}))}),
                  submenu(s("Backup1"), s("Backup/Restore Data"),
                          {command(s("BackupSaveDataFilestoArchives1"), s("Backup/Save Data Files to Archives")),
                           command(s("Restore1"), s("Restore Previously Saved Data from Archives")),
@@ -79,9 +71,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
              command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
                  .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
-        submenu(s("Search1"), s("&Search"),
-                {command(s("SearchforBOL1"), s("Search BOL's")),
-                 command(s("TBItem9"), s("Search BOL Detail"), QKeySequence(Qt::CTRL | Qt::Key_F))}),
+        submenu(s("Search1"), s("&Search"), p.search),
         submenu(s("Maintenance1"), s("&Maintenance"), maintenance),
         submenu(s("Reports1"), s("&Reports"),
                 joined(joined({p.printLabels, separator(s("PrintLabels1"))}, p.reports),
@@ -98,13 +88,9 @@ ui::Menu mainMenu(const MainMenuParts& p) {
 
 const QStringList& commandsNotBuilt() {
     static const QStringList names{// File
-                                   "ExportCarriers1", "ExportConsignees1", "ExportShipTos1", "ExportDescriptions1",
-                                   "ImportCarriers1", "ImportConsignees1", "ImportShipTos1", "ImportDescriptions1",
                                    "BOLImport1", "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
                                    // Edit
                                    "ModifyBOLDeclaredValues1", "TBEditLoad",
-                                   // Search
-                                   "SearchforBOL1", "TBItem9",
                                    // Setup
                                    "TBItem2",
                                    // Help and the update item

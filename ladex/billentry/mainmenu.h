@@ -33,12 +33,15 @@ struct MainMenuParts {
     ui::MenuItem blankForm;      // Reports, last
     ui::Menu reports;            // the report catalogue, between the labels and the blank form
     ui::MenuItem billExport;     // File > Import/Export > Export
+    ui::Menu masterExports;      // File > Import/Export > Export: Carriers to Descriptions/Items
+    ui::Menu masterImports;      // File > Import/Export > Import: Carriers to Descriptions/Items
     ui::Menu masterFiles;        // Maintenance: Carriers to Special Instructions
     ui::Menu pickLists;          // Maintenance: the pick lists
     ui::MenuItem selectShipper;  // Edit
     ui::MenuItem shippers;       // Maintenance
     ui::MenuItem users;          // Maintenance
     ui::Menu setup;              // the Setup menu
+    ui::Menu search;             // the Search menu
 };
 
 ui::Menu mainMenu(const MainMenuParts& parts);

@@ -32,8 +32,7 @@ TfmeBOLNo::TfmeBOLNo(BillCommands& commands, QWidget* parent) : QDialog(parent),
                             {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { reject(); })}),
                 ui::submenu({}, QStringLiteral("&Help"),
                             {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                             ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
-                                         [this] { emit aboutRequested(); })})});
+                             ui::aboutCommand()})});
     for (const char* name : {"Close1", "Help1", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
     auto* label = new QLabel(QStringLiteral("Enter Bill of Lading Number"));

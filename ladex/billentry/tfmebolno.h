@@ -31,7 +31,6 @@ public:
 
 signals:
     void billCreated(qint64 number);
-    void aboutRequested();
     // A command failed in the table layer; the main window shows the error.
     void failed(const QString& error);
 

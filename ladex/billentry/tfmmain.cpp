@@ -12,12 +12,14 @@
 #include "ladex/labels/labelcommands.h"
 #include "ladex/labels/labelplan.h"
 #include "ladex/billentry/tfmshpchg.h"
+#include "ladex/masterdata/exchangecommands.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/printing/printcommands.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
 #include "ladex/reports/reportcommands.h"
+#include "ladex/search/searchcommands.h"
 #include "ladex/startup/notbuilt.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbgrid.h"
@@ -133,11 +135,18 @@ void Tfmmain::buildMenus() {
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
                                           [this](const QString& text) { showError(text); }};
     parts.masterFiles = maintenance.masterFileItems();
+    const ExchangeCommands exchange{[this] { return masterContext(); }, this,
+                                    [this](const QString& text) { showError(text); }};
+    parts.masterExports = exchange.exportItems();
+    parts.masterImports = exchange.importItems();
     parts.pickLists = maintenance.pickListItems();
     parts.selectShipper = setup_->selectShipperItem();
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
+    const SearchCommands search{[this] { return masterContext(); }, this,
+                                [this](const QString& text) { showError(text); }};
+    parts.search = search.menuItems();
     ui::MenuBuilder(*this, parts_.actions, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
@@ -295,7 +304,7 @@ void Tfmmain::initmain() {
     state_.DataFolder = dm_->connectionPath();
     if (!dm_->dbctrl.isOpen()) dm_->dbctrl.open();
     // The default shipper becomes the current one; without one the shipper table stays put.
-    dm_->dbctrl.findKey({QStringLiteral("D")});
+    dm_->dbctrl.findKey({QString(common::kDefaultShipper)});
     loadSalesOrders_ = dm_->dbsys.asBool(common::sysflag::kOrderImport);
     for (const char* name : {"TBEditLoad", "TBEditLoadSep"})
         parts_.actions.value(QString::fromLatin1(name))->setVisible(loadSalesOrders_);

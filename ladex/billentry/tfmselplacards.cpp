@@ -39,16 +39,16 @@ TfmSelPlacards::TfmSelPlacards(const MasterContext& context, QWidget* parent)
     auto* bar = new QMenuBar(this);
     // No help viewer exists: the help item is hidden, as on the main window.
     ui::MenuBuilder(*this, actions_, ui::MenuBuilder::Keys::MenuBar)
-        .build(bar, {ui::submenu({}, QStringLiteral("&File"),
-                                 {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
-                     ui::submenu(
-                         {}, QStringLiteral("&Edit"),
+        .build(
+            bar,
+            {ui::submenu({}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
+             ui::submenu({}, QStringLiteral("&Edit"),
                          {ui::command(QStringLiteral("MaintainPlacardsFile1"), QStringLiteral("Maintain Placards File"),
                                       [this] { MaintainPlacardsFile1Click(); })}),
-                     ui::submenu({}, QStringLiteral("&Help"),
-                                 {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hidden(),
-                                  ui::command(QStringLiteral("About1"), QStringLiteral("&About..."),
-                                              [this] { emit aboutRequested(); })})});
+             ui::submenu(
+                 {}, QStringLiteral("&Help"),
+                 {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hidden(), ui::aboutCommand()})});
 
     auto* instruction = new QLabel(kInstruction);
     add(instruction, QStringLiteral("lblInstruction"));

@@ -35,9 +35,6 @@ public:
     // "Maintain Placards File": the placard screen, then the lists read the file again.
     void MaintainPlacardsFile1Click();
 
-signals:
-    void aboutRequested();
-
 private:
     void add(QWidget* w, const QString& name);
     void rowChosen(int row);

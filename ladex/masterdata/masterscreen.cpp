@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "ladex/masterdata/descriptionlayout.h"
+#include "ladex/masterdata/exchangecommands.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
 #include "platform/ui/dbcheckbox.h"
@@ -212,6 +213,8 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
         {QStringLiteral("MaintainDeliverToFile1"), &MasterScreen::maintainDeliverTos},
         {QStringLiteral("RemoveAllRecordsinCarrierFile1"), &MasterScreen::removeAllCarriers},
         {QStringLiteral("MaintainSettheEmailTrackingLink1"), &MasterScreen::btnEmailTrackingSetupClick},
+        {QStringLiteral("Import1"), &MasterScreen::importData},
+        {QStringLiteral("Export1"), &MasterScreen::exportData},
     };
     for (const MasterMenuItem& item : screen_.menus) {
         const QString caption = QString::fromLatin1(item.menu);
@@ -230,12 +233,11 @@ void MasterScreen::buildMenus(QWidget* barWidget) {
         m->menuAction()->setVisible(any);
     }
 
-    // Help and About stay hidden until the help and the about box exist.
+    // Help has no pages to show and stays hidden; About shows the program's about box.
     QMenu* help = builder.addMenu(
         bar, ui::submenu({}, QStringLiteral("&Help"),
                          {ui::command(QStringLiteral("Help2"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                          ui::command(QStringLiteral("About1"), QStringLiteral("&About...")).hiddenAndDisabled()})
-                 .hidden());
+                          ui::aboutCommand()}));
     menus_.insert(QStringLiteral("&Help"), help);
 }
 
@@ -464,6 +466,20 @@ bool MasterScreen::eventFilter(QObject* watched, QEvent* event) {
         if (!si->isListVisible()) rules_.specialInstructionExit(si->currentText());
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void MasterScreen::importData() {
+    exchangeCommands().runImport(QString::fromLatin1(screen_.className), ImportCaller::Screen);
+}
+
+void MasterScreen::exportData() {
+    exchangeCommands().runExport(QString::fromLatin1(screen_.className), false);
+}
+
+ExchangeCommands MasterScreen::exchangeCommands() {
+    const MasterContext context = context_;
+    return ExchangeCommands{[context] { return context; }, this,
+                            [this](const QString& text) { messages_.error(text); }};
 }
 
 }  // namespace ladex

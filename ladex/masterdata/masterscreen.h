@@ -33,6 +33,7 @@ namespace ladex {
 
 class TDM;
 struct ProgramState;
+struct ExchangeCommands;
 
 // What a screen works with.
 struct MasterContext {
@@ -81,6 +82,9 @@ public:
     void btnEmailTrackingSetupClick();
     // The Close button: the carriers' check-digit test first, then close.
     void closeButtonClick();
+    // "Import/Export Data" > Import and Export: the wizards on the screen's dataset.
+    void importData();
+    void exportData();
 
     void done(int result) override;
 
@@ -96,6 +100,7 @@ private:
     void formShow();
     void adaptDescriptions();
     void focusNewField();
+    ExchangeCommands exchangeCommands();
     // The screen's words for its current record ("Consignee MÜLLER & SØN LTD") when a message is
     // about a record of this table; empty otherwise.
     QString recordWords(const QString& table) const;

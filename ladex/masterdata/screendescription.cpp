@@ -14,10 +14,10 @@ const QVector<B> kAllButtons{B::First, B::Prior, B::Next, B::Last, B::Insert, B:
 
 constexpr const char* kImportExport = "Import/Export Data";
 
-// The import and export wizards are built hidden until they exist.
+// The import and export wizards.
 QVector<MasterMenuItem> importExport(const char* menu, const char* importCaption) {
-    return {{.menu = menu, .name = "Import1", .caption = importCaption, .visible = false},
-            {.menu = menu, .name = "Export1", .caption = "Export", .visible = false}};
+    return {{.menu = menu, .name = "Import1", .caption = importCaption},
+            {.menu = menu, .name = "Export1", .caption = "Export"}};
 }
 
 MasterMenuItem clearFilter() {
@@ -247,7 +247,7 @@ MasterScreenDecl thirdParties() {
         .navigator = kAllButtons,
         .fields = {edit("e3ID", "ID#:", "j3id"), edit("e3Name", "Third Party Name/Address:", "j3name"),
                    edit("e3Add1", "", "j3add1"), edit("e3Add2", "", "j3add2"), edit("e3Add3", "", "j3add3")},
-        .menus = {{.menu = "Import Data", .name = "Import1", .caption = "&Import", .visible = false}},
+        .menus = {{.menu = "Import Data", .name = "Import1", .caption = "&Import"}},
         .hooks = MasterHooks::ThirdParties,
     };
 }

@@ -92,15 +92,13 @@ Tfmseldate::Tfmseldate(TDM& dm, ProgramState& state, const QString& code, bool p
 
     auto* bar = new QMenuBar(this);
     QHash<QString, QAction*> items;
-    // No help viewer and no about box of this form exist: both items, and so their menu, stay hidden.
+    // No help viewer exists: Help stays hidden; About shows the program's about box.
     ui::MenuBuilder(*this, items, ui::MenuBuilder::Keys::MenuBar)
-        .build(bar,
-               {ui::submenu({}, QStringLiteral("&File"),
-                            {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
-                ui::submenu({}, QStringLiteral("&Help"),
-                            {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                             ui::command(QStringLiteral("About1"), QStringLiteral("&About...")).hiddenAndDisabled()})
-                    .hidden()});
+        .build(bar, {ui::submenu({}, QStringLiteral("&File"),
+                                 {ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { close(); })}),
+                     ui::submenu({}, QStringLiteral("&Help"),
+                                 {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                                  ui::aboutCommand()})});
     for (const char* name : {"Exit1", "Help1", "About1"}) actions_ << items.value(QString::fromLatin1(name));
 
     ui::FormBuilder builder(this, nullptr, [&dm](QLatin1StringView name) -> tables::Dataset* {

@@ -614,9 +614,9 @@ QString shownText(const FieldDef& field, const QVariant& value) {
     return value.toString();
 }
 
-QString filterCondition(const FieldDef& field) {
-    return QStringLiteral("adt_filter(?, %1, %2, %3)")
-        .arg(quoteId(field.name))
+QString filterCondition(const FieldDef& field, const QString& parameter) {
+    return QStringLiteral("adt_filter(%1, %2, %3, %4)")
+        .arg(parameter, quoteId(field.name))
         .arg(int(field.type))
         .arg(field.decimals);
 }

@@ -137,8 +137,9 @@ QString foldCase(const QString& text);
 //   adt_fold(text): the text in the form foldCase gives.
 //   adt_starts(text, prefix): whether a text begins with a prefix, byte for byte over the whole
 //     text (the engine's substr stops at a NUL).
-QString filterCondition(const FieldDef& field);  // adt_filter(?, "field", type, decimals)
-QString foldedColumn(const FieldDef& field);     // adt_fold("field")
+// adt_filter(?, "field", type, decimals); a named parameter (":f1") in place of "?" where given.
+QString filterCondition(const FieldDef& field, const QString& parameter = QStringLiteral("?"));
+QString foldedColumn(const FieldDef& field);  // adt_fold("field")
 // Whether a user's pattern matches a text without regard to case (the rule of adt_filter).
 bool matchesPattern(const QString& pattern, const QString& text);
 // The SQLite column definition of a field.

@@ -26,6 +26,7 @@ struct Database::Store {
     bool layoutLoaded = false;
     qint64 schemaVersion = -1;
     int users = 0;
+    int exclusive = 0;  // exclusive opens of the table held through this connection
 };
 
 // A transaction's connection kept between transactions, with the identity of each file it was made on.
@@ -40,6 +41,9 @@ class CountedLock : public TableLock {
 public:
     CountedLock(const QString& folder, const QString& table, ShareMode mode, std::function<void()> release)
         : TableLock(folder, table, mode), release_(std::move(release)) {}
+    // A lock that takes no byte: the table is held exclusively through the same connection.
+    CountedLock(const QString& table, std::function<void()> release)
+        : TableLock(table, ShareMode::Shared), release_(std::move(release)) {}
     ~CountedLock() override { release_(); }
 
 private:
@@ -174,7 +178,7 @@ Database::Store& Database::store(const QString& table) {
     return s;
 }
 
-std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) {
+std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode, LockUse use) {
     if (!isConnected())
         throw TableError(TableError::Kind::InvalidState, table, QStringLiteral("Not connected to a data folder"));
     const QString key = table.toLower();
@@ -198,13 +202,23 @@ std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode) 
     s->device = st.st_dev;
     s->inode = st.st_ino;
     std::weak_ptr<Stores> weak = stores_;
-    auto lock = std::make_unique<CountedLock>(folder_, table, mode, [weak, key] {
+    const bool exclusive = mode == ShareMode::Exclusive;
+    auto release = [weak, key, exclusive] {
         if (auto stores = weak.lock()) {
             auto found = stores->find(key);
-            if (found != stores->end()) --(*found)->users;
+            if (found != stores->end()) {
+                --(*found)->users;
+                if (exclusive) --(*found)->exclusive;
+            }
         }
-    });
+    };
+    std::unique_ptr<TableLock> lock;
+    if (use == LockUse::Work && mode == ShareMode::Shared && s->exclusive > 0)
+        lock = std::make_unique<CountedLock>(table, release);
+    else
+        lock = std::make_unique<CountedLock>(folder_, table, mode, release);
     ++s->users;
+    if (exclusive) ++s->exclusive;
     return lock;
 }
 

@@ -83,8 +83,12 @@ public:
     // endReading ends it (a read transaction has nothing to keep: it never fails).
     bool beginReading(const QString& table);
     void endReading(const QString& table) noexcept;
-    // Share lock on a table for the lifetime of the returned object.
-    std::unique_ptr<TableLock> lock(const QString& table, ShareMode mode);
+    // Share lock on a table for the lifetime of the returned object. An open of the table (a
+    // dataset, a table) conflicts with every other open, this connection's own included. The work
+    // of the connection itself (a transaction, a query) on a table that the connection holds
+    // exclusively runs under that hold: the program that took the table for itself works on it.
+    enum class LockUse { Open, Work };
+    std::unique_ptr<TableLock> lock(const QString& table, ShareMode mode, LockUse use = LockUse::Open);
     // Number of changes posted to a table through this connection; datasets compare it to see
     // another cursor's posts at once.
     quint64 changeCount(const QString& table) const;

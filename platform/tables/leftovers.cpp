@@ -1,6 +1,7 @@
 #include "leftovers.h"
 
 #include "connection.h"
+#include "replacement.h"
 #include "tablelock.h"
 #include "writeback.h"
 
@@ -112,6 +113,7 @@ void removeLeftovers(const QString& folder) noexcept {
         const QStringList work = dir.entryList({QStringLiteral("*") + QLatin1String(kWorkMark) + QStringLiteral("*")},
                                                QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QString& w : work) removeAbandonedWorkFolder(dir, w);
+        recoverReplacements(folder);
     } catch (const std::exception&) {
         // Clearing leftovers is never a reason not to open the folder; they stay for a later open.
     }

@@ -15,7 +15,9 @@ namespace tables {
 //   is running: a creation holds its table exclusively from before the file appears until it is
 //   renamed into place;
 // - the work folders of a table written anew ("<table>.adt.work-<process>") that no program is
-//   using: the program writing a table anew holds it exclusively while its work folder exists.
+//   using: the program writing a table anew holds it exclusively while its work folder exists;
+// - the journal of a replacement of a set of tables that a killed program left half done: what it
+//   kept is written back, so every table of the set is as it was before.
 // A leftover that cannot be judged safely now (a table busy, a file that cannot be read) stays
 // for a later open. Never throws.
 void removeLeftovers(const QString& folder) noexcept;

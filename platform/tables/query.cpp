@@ -143,7 +143,7 @@ static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QStrin
         if (attached.size() >= 10)
             throw TableError(TableError::Kind::InvalidArgument, table,
                              QStringLiteral("A query may name at most ten tables"));
-        locks.push_back(db.lock(table, ShareMode::Shared));
+        locks.push_back(db.lock(table, ShareMode::Shared, Database::LockUse::Work));
         c.attach(db.tableFile(table), table);
         attached << table;
     }

@@ -25,6 +25,7 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
+    Database& database() const { return db_; }
     void setSql(const QString& sql);  // closes the query
     const QString& sql() const { return sql_; }
     QStringList parameterNames() const;  // without the colon, in order of appearance

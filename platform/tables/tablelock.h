@@ -28,6 +28,10 @@ public:
 
     static QString lockFileName();  // "tables.lck"
 
+protected:
+    // A lock that takes no byte, standing under another lock of this program that covers it.
+    TableLock(const QString& table, ShareMode mode) : table_(table), mode_(mode) {}
+
 private:
     int fd_ = -1;
     QString table_;

@@ -22,7 +22,8 @@ Transaction::Transaction(Database& db, const QStringList& tables) : db_(db) {
     // Every workstation takes the files in the same order, so two transactions never wait for
     // each other in a circle.
     std::sort(tables_.begin(), tables_.end());
-    for (const QString& t : std::as_const(tables_)) locks_.push_back(db.lock(t, ShareMode::Shared));
+    for (const QString& t : std::as_const(tables_))
+        locks_.push_back(db.lock(t, ShareMode::Shared, Database::LockUse::Work));
     for (const QString& t : std::as_const(tables_)) db.requireWritable(t);
     // A connection of an earlier transaction over the same files is taken again, with its
     // prepared statements: opening and attaching the files anew for every bill costs more than

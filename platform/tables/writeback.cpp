@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,22 +119,25 @@ quint32 copyTableFile(const QString& tableFile, const QString& table, const QStr
 
 namespace {
 
-// Writes the work file into the table file when the table file still holds what it held at
-// `seen`: false (nothing written) when another program committed to it since.
-bool writeBack(const QString& tableFile, const QString& table, const QString& workFile, quint32 seen,
-               int busyTimeoutMs) {
+// Writes the work file into the table file, when `seen` is given only if the table file still holds
+// what it held at that change counter: false (nothing written) when another program committed to it
+// since. Without the journal, the caller keeps the former contents itself.
+bool writeBack(const QString& tableFile, const QString& table, const QString& workFile, std::optional<quint32> seen,
+               int busyTimeoutMs, bool journal = true) {
     Connection source(workFile, table);
+    source.setBusyTimeout(busyTimeoutMs);
     // An empty work file would be copied as an empty table.
     if (source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() <= 0)
         throw TableError(TableError::Kind::Io, table,
                          QStringLiteral("Table %1 could not be written anew: its work file is empty").arg(table));
     Connection target(tableFile, table);
     target.setBusyTimeout(busyTimeoutMs);
+    if (!journal) target.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     PageCopy copy(target, source);
     // No page yet: the table file is taken for writing, and other programs now wait for it.
     int rc = copy.step(0);
     if (rc != SQLITE_OK) copy.fail(rc, QStringLiteral("it cannot be taken for writing"));
-    if (fileChangeCounter(target.handle(), "main") != seen) return false;
+    if (seen && fileChangeCounter(target.handle(), "main") != *seen) return false;
     rc = copy.step(-1);
     if (rc != SQLITE_DONE) copy.fail(rc, QStringLiteral("its pages cannot be written"));
     rc = copy.finish();
@@ -142,6 +146,10 @@ bool writeBack(const QString& tableFile, const QString& table, const QString& wo
 }
 
 }  // namespace
+
+void writeFileInto(const QString& source, const QString& tableFile, const QString& table, int busyTimeoutMs) {
+    writeBack(tableFile, table, source, std::nullopt, busyTimeoutMs, false);
+}
 
 void writeThroughWorkFile(const QString& tableFile, const QString& table, const QString& folder, int busyTimeoutMs,
                           const std::function<quint32(const QString& workFolder, const QString& workFile)>& build) {

@@ -57,4 +57,11 @@ quint32 copyTableFile(const QString& tableFile, const QString& table, const QStr
 void writeThroughWorkFile(const QString& tableFile, const QString& table, const QString& folder, int busyTimeoutMs,
                           const std::function<quint32(const QString& workFolder, const QString& workFile)>& build);
 
+// Writes the whole of a complete table file `source` into the table file, page by page (waiting for
+// other programs' readers and writers up to busyTimeoutMs): the table file keeps its inode, owner,
+// group and rights. It is written without the engine's journal, so a failure or a crash leaves it
+// half written: the caller keeps its former contents beforehand and writes them back then, as the
+// replacement of a set of tables does.
+void writeFileInto(const QString& source, const QString& tableFile, const QString& table, int busyTimeoutMs);
+
 }  // namespace tables

@@ -5,6 +5,7 @@
 #include "dbgridmodel.h"
 #include "dbgridview.h"
 #include "fieldtext.h"
+#include "gridlayoutstate.h"
 #include "lookupcombo.h"
 #include "messageservice.h"
 #include "platform/tables/dataset.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -82,6 +84,19 @@ DbGrid::DbGrid(QWidget* parent)
     QHeaderView* header = view_->horizontalHeader();
     connect(header, &QHeaderView::sectionResized, this, &DbGrid::layoutStrips);
     connect(header, &QHeaderView::sectionMoved, this, &DbGrid::layoutStrips);
+    // What the user does to the columns (not what the program does in laying them out).
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (!restoring_) emit layoutChanged();
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!restoring_) emit layoutChanged();
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &DbGrid::showHeaderMenu);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!sortable_ || section < 0 || section >= model_->columnCount()) return;
+        if (sortBy(model_->column(section).field)) emit layoutChanged();
+    });
     connect(header, &QHeaderView::geometriesChanged, this, &DbGrid::layoutStrips);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DbGrid::layoutStrips);
     connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
@@ -245,12 +260,15 @@ int DbGrid::designedWidth(int column) const {
 void DbGrid::applyColumns() {
     model_->columnsChanged();
     const tables::Dataset* ds = dataset();
+    const bool wasRestoring = restoring_;
+    restoring_ = true;  // the program lays the columns out: no change of the user's
     for (int c = 0; c < model_->columnCount(); ++c) {
         const GridColumn& col = model_->column(c);
         const bool shown = col.visible && (!ds || ds->fieldVisible(col.field));
         view_->setColumnHidden(c, !shown);
         view_->horizontalHeader()->resizeSection(c, designedWidth(c));
     }
+    restoring_ = wasRestoring;
     sizedWithoutFields_ = !model_->link()->isActive();
     rebuildStrips();
     updateGeometry();
@@ -267,14 +285,75 @@ QSize DbGrid::sizeHint() const {
 }
 
 QByteArray DbGrid::layoutState() const {
-    return view_->horizontalHeader()->saveState();
+    GridLayoutState state;
+    for (const GridColumn& c : model_->columns()) state.fields << c.field;
+    state.header = view_->horizontalHeader()->saveState();
+    state.sortField = sortField_;
+    return state.toBytes();
 }
 
-bool DbGrid::restoreLayoutState(const QByteArray& state) {
-    if (!view_->horizontalHeader()->restoreState(state)) return false;
+bool DbGrid::restoreLayoutState(const QByteArray& bytes) {
+    QStringList fields;
+    for (const GridColumn& c : model_->columns()) fields << c.field;
+    restoring_ = true;
+    // A layout kept before the fields were kept with it is the titles' state alone.
+    const std::optional<GridLayoutState> state = GridLayoutState::fromBytes(bytes);
+    const bool ok = state ? state->applyTo(view_, fields) : GridLayoutState::applyHeader(view_, bytes);
+    restoring_ = false;
+    if (!ok) return false;
+    // The columns keep what the user chose when they are applied again.
+    for (int c = 0; c < model_->columnCount(); ++c) model_->column(c).visible = !view_->isColumnHidden(c);
     sizedWithoutFields_ = false;  // the user's widths stand
+    if (state && sortable_ && !state->sortField.isEmpty()) sortBy(state->sortField);
     layoutStrips();
     return true;
+}
+
+void DbGrid::setSortable(bool on) {
+    sortable_ = on;
+    view_->horizontalHeader()->setSectionsClickable(on);
+}
+
+bool DbGrid::sortBy(const QString& field) {
+    tables::Dataset* ds = dataset();
+    if (!ds || !sortable_ || model_->columnOf(field) < 0) return false;
+    QString tag;
+    bool ok = link()->run([&] {
+        for (const tables::IndexTag& t : ds->layout().tags)
+            if (!t.fields.isEmpty() && t.fields.first().compare(field, Qt::CaseInsensitive) == 0) {
+                tag = t.name;
+                break;
+            }
+        if (!tag.isEmpty()) ds->setIndexName(tag);
+    });
+    if (!ok || tag.isEmpty()) return false;
+    sortField_ = field;
+    QHeaderView* header = view_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(model_->columnOf(field), Qt::AscendingOrder);
+    model_->sync();
+    return true;
+}
+
+void DbGrid::showHeaderMenu(const QPoint& at) {
+    if (!chooser_) return;
+    QHeaderView* header = view_->horizontalHeader();
+    QMenu menu(this);
+    int shown = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) shown += view_->isColumnHidden(c) ? 0 : 1;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        QAction* item = menu.addAction(model_->title(c));
+        item->setCheckable(true);
+        item->setChecked(!view_->isColumnHidden(c));
+        item->setEnabled(view_->isColumnHidden(c) || shown > 1);
+        const QString field = model_->column(c).field;
+        connect(item, &QAction::toggled, this, [this, field](bool on) {
+            setColumnVisible(field, on);
+            emit layoutChanged();
+        });
+    }
+    menu.exec(header->mapToGlobal(at));
 }
 
 void DbGrid::setReadOnly(bool readOnly) {

@@ -68,10 +68,22 @@ public:
     // The width the grid is designed for: its shown columns at their designed widths, beside the
     // row indicator and the scroll bar. A form holding the grid opens at least this wide.
     QSize sizeHint() const override;
-    // The columns' widths and order as the user left them, for the form to keep in the settings
-    // store, and their restoration (false when the state does not fit these columns).
+    // The columns' widths, order and visibility as the user left them, for the form to keep in
+    // the settings store, and their restoration: false, with the designed layout kept, when the
+    // state does not fit these columns or would hide every one of them.
     QByteArray layoutState() const;
     bool restoreLayoutState(const QByteArray& state);
+    // The column chooser of the titles' context menu: every column by its title, ticked while it
+    // shows; the last column shown cannot be hidden. On by default.
+    void setColumnChooser(bool on) { chooser_ = on; }
+    // Sorting by a click on a column's title: the dataset takes the first index tag that leads
+    // with the column's field (ascending, the order of the tag); a column without such a tag does
+    // not sort. Off by default (the dataset's order belongs to its owner). The sort is part of
+    // the layout state.
+    void setSortable(bool on);
+    // False when no tag of the dataset leads with the field.
+    bool sortBy(const QString& field);
+    QString sortField() const { return sortField_; }
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
@@ -137,6 +149,7 @@ signals:
     void recordDeleted();                             // the grid deleted the current record
     void functionKey(int key, const QString& field);  // F2 outside a look-up editor
     void activated();                                 // double click or Enter in a read-only grid
+    void layoutChanged();                             // the user moved, sized, hid or showed a column
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,6 +163,7 @@ private:
     void updateScrollBar();
     void updateWindowSize();
     void applyFilter(const QString& field, const QString& text);
+    void showHeaderMenu(const QPoint& at);
     int firstShownColumn() const;
     // A column's width in pixels as its declaration (or its field and title) designs it.
     int designedWidth(int column) const;
@@ -174,6 +188,10 @@ private:
     // The columns were last sized while the dataset was closed (without its fields' widths):
     // they are sized again when it opens.
     bool sizedWithoutFields_ = false;
+    bool chooser_ = true;
+    bool sortable_ = false;
+    QString sortField_;
+    bool restoring_ = false;
 };
 
 }  // namespace ui

@@ -85,6 +85,25 @@ MenuItem helpMenu(std::function<void()> help, std::function<void()> about) {
                     command(QStringLiteral("About1"), QStringLiteral("&About..."), run(std::move(about)))});
 }
 
+namespace {
+std::function<void()>& programAbout() {
+    static std::function<void()> show;
+    return show;
+}
+}  // namespace
+
+void setProgramAbout(std::function<void()> show) {
+    programAbout() = std::move(show);
+}
+
+void showProgramAbout() {
+    if (programAbout()) programAbout()();
+}
+
+MenuItem aboutCommand(const QString& name, const QString& caption) {
+    return command(name, caption, [] { showProgramAbout(); });
+}
+
 MenuBuilder::MenuBuilder(QWidget& window, QHash<QString, QAction*>& items, Keys keys)
     : window_(window), items_(items), keys_(keys) {}
 

@@ -56,6 +56,14 @@ MenuItem submenu(const QString& name, const QString& caption, Menu items);
 // The Help menu most screens end with: "&Help" (Help1) and "&About..." (About1).
 MenuItem helpMenu(std::function<void()> help, std::function<void()> about);
 
+// The program's about box, which every screen's Help > "&About..." shows: the program sets it once
+// at start-up; until then (and in a program without one) the item does nothing.
+void setProgramAbout(std::function<void()> show);
+void showProgramAbout();
+// "&About..." (About1 unless named otherwise), showing the program's about box.
+MenuItem aboutCommand(const QString& name = QStringLiteral("About1"),
+                      const QString& caption = QStringLiteral("&About..."));
+
 // Builds menus from declarations into one window. Every named item is kept in `items` by its name.
 class MenuBuilder {
 public:

@@ -9,6 +9,7 @@
 #include "ladex/masterdata/masterscreen.h"
 #include "platform/system/settings.h"
 #include "platform/tables/table.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/dbcheckbox.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
@@ -402,9 +403,14 @@ TEST_F(MasterScreenTest, MenusOfEveryScreen) {
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(d.caption));
         EXPECT_EQ(w->menuItem("Exit1")->text(), QStringLiteral("&Close"));
         EXPECT_EQ(w->menuItem("DeleteRecord1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-        // Help and About wait for the help and the about box.
+        // Help has nothing to show; About shows the program's about box.
         EXPECT_FALSE(w->menuItem("Help2")->isVisible());
-        EXPECT_FALSE(w->menuItem("About1")->isVisible());
+        EXPECT_TRUE(w->menuItem("About1")->isVisible());
+        int abouts = 0;
+        ui::setProgramAbout([&abouts] { ++abouts; });
+        w->menuItem("About1")->trigger();
+        ui::setProgramAbout({});
+        EXPECT_EQ(abouts, 1);
         for (const ladex::MasterMenuItem& m : d.menus)
             if (QLatin1String(m.name) != QLatin1String("MaintainDeliverToFile1")) {  // by its switch
                 EXPECT_EQ(w->menuItem(m.name)->isVisible(), m.visible) << m.name;
@@ -599,7 +605,7 @@ TEST_F(MasterScreenTest, RemoveAllFromTheMenuEmptiesTheGrid) {
     EXPECT_TRUE(dataset().isOpen());
     EXPECT_EQ(dataset().recordCount(), 0);
     EXPECT_TRUE(w->menu("Import/Export Data")->menuAction()->isVisible());
-    EXPECT_FALSE(w->menuItem("Import1")->isVisible());
+    EXPECT_TRUE(w->menuItem("Import1")->isVisible());
 }
 
 // ---------------------------------------------------------------- descriptions

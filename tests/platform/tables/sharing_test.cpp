@@ -2,6 +2,7 @@
 #include "testfolder.h"
 
 #include "platform/tables/dataset.h"
+#include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
 
@@ -83,6 +84,46 @@ TEST_F(Sharing, AnotherProgramCannotOpenWhatWeHoldExclusively) {
     EXPECT_TRUE(line.startsWith(QString("error %1").arg(int(TableError::Kind::Locked)))) << line.toStdString();
     other->waitForFinished();
     EXPECT_EQ(openError(db, "BOLH", ShareMode::Shared), TableError::Kind::Locked) << "nor another open of this program";
+}
+
+TEST_F(Sharing, WhatWeHoldExclusivelyOurTransactionsAndQueriesWorkOnWhileEveryOtherOpenIsRefused) {
+    Table header(db, "BOLH"), lines(db, "BOLD");
+    header.open(ShareMode::Exclusive);
+    lines.open(ShareMode::Exclusive);
+    {
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        tables::Query insert(db, "INSERT INTO bolh(HBOLNO, HShipperNo, HDate) VALUES(:no, '1', :day)");
+        insert.setParam("no", 7001);
+        insert.setParam("day", QDate(2026, 3, 4));
+        EXPECT_EQ(insert.execSql(), 1);
+        tables::Query line(db, "INSERT INTO bold(DBolNo, DShipperNo) VALUES(7001, '1')");
+        EXPECT_EQ(line.execSql(), 1);
+        tx.commit();
+    }
+    tables::Query count(db, "SELECT count(*) FROM bolh JOIN bold ON DBolNo = HBOLNO WHERE HDate = :day");
+    count.setParam("day", QDate(2026, 3, 4));
+    count.open();
+    EXPECT_EQ(count.value(0).toLongLong(), 1);
+    count.close();
+
+    EXPECT_EQ(openError(db, "BOLH", ShareMode::Shared), TableError::Kind::Locked) << "another open of this program";
+    QString line;
+    auto other = start({"hold", folder(), "BOLD", "shared"}, &line);
+    EXPECT_TRUE(line.startsWith(QString("error %1").arg(int(TableError::Kind::Locked)))) << line.toStdString();
+    other->waitForFinished();
+
+    // Once the hold is given back, a transaction takes its own locks again.
+    lines.close();
+    other = start({"hold", folder(), "BOLD", "exclusive"}, &line);
+    ASSERT_EQ(line, "ready");
+    try {
+        tables::Transaction tx(db, {"BOLH", "BOLD"});
+        ADD_FAILURE() << "a transaction over a table another program holds";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::Locked);
+    }
+    other->kill();
+    other->waitForFinished();
 }
 
 TEST_F(Sharing, FourProgramsTakingNumbersNeverGetTheSameOne) {

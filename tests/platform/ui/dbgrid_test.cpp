@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace testing_ui;
 using tables::Dataset;
@@ -718,6 +719,55 @@ TEST_F(Grids, AFinishedFirstLineStaysInViewAboveTheNextNewLine) {
     settle();
     EXPECT_EQ(lines->state(), Dataset::State::Insert) << "a new line follows";
     EXPECT_EQ(shown(grid, "DDesc"), QStringList({"FIRST LINE", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+// The layout a user leaves (order, widths, hidden columns) comes back on a grid of the same
+// columns; a state that does not fit, or would hide every column, leaves the designed layout.
+TEST_F(Grids, AKeptLayoutComesBackAndOneThatDoesNotFitOrHidesEveryColumnIsRefused) {
+    billsWithLines();
+    auto layoutOf = [this](const std::function<void(DbGrid&)>& change) {
+        DbGrid grid;
+        lineGrid(grid);
+        change(grid);
+        return grid.layoutState();
+    };
+    const QByteArray userLayout = layoutOf([](DbGrid& grid) {
+        grid.view()->horizontalHeader()->moveSection(3, 0);
+        grid.setColumnVisible(QStringLiteral("DUM"), false);
+    });
+    const QByteArray everyColumnHidden = layoutOf([](DbGrid& grid) {
+        for (const char* f : {"DQty", "DUM", "DHM", "DDesc"})
+            grid.view()->setColumnHidden(grid.model()->columnOf(f), true);
+    });
+    DbGrid fewer;
+    fewer.setColumns({GridColumn::text(QStringLiteral("DQty"), 6, QStringLiteral("Qty"))});
+    fewer.setDataset(lines.get());
+    const QByteArray otherColumns = fewer.layoutState();
+
+    struct Case {
+        const char* name;
+        QByteArray state;
+        bool taken;
+    };
+    const Case cases[] = {{"the user's layout", userLayout, true},
+                          {"every column hidden", everyColumnHidden, false},
+                          {"other columns", otherColumns, false},
+                          {"no layout at all", QByteArray("not a layout"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbGrid grid;
+        lineGrid(grid);
+        EXPECT_EQ(grid.restoreLayoutState(c.state), c.taken);
+        EXPECT_EQ(grid.isColumnShown(QStringLiteral("DUM")), !c.taken);
+        EXPECT_EQ(grid.view()->horizontalHeader()->logicalIndex(0), c.taken ? 3 : 0);
+        // What was restored stays when the columns are applied again.
+        grid.applyColumns();
+        EXPECT_EQ(grid.isColumnShown(QStringLiteral("DUM")), !c.taken);
+    }
 }
 
 }  // namespace

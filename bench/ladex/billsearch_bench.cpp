@@ -1,0 +1,292 @@
+// The bill search screens over 1,000,000 bills and 3,000,000 lines (shipper "1"; shipper "2" has 10
+// bills of 3 lines): each beside plain SQLite running the same SQL on the same files in the same run.
+//
+// - Opening the look-up: `dbbolhLookup` limited to one shipper, on its last bill, and the rows a
+//   grid shows read. Guards that it is as fast on the shipper of a million bills as on the one of
+//   ten (/1 and /2).
+// - The detail search opened (its rows counted) and moved to its last row. Guards the streaming:
+//   the counter rss_growth_kb (resident memory after the move less before the opening) must not grow
+//   with the number of lines.
+// - A filter on the consignee and a sort on weight, each read to its first screen.
+// Goal: each within 1.5x of plain SQLite.
+//
+// Environment: BOL_BENCH_BILLS sets the number of bills of shipper "1" (default 1,000,000; three
+// lines each); BOL_BENCH_DIR keeps the data folder between runs.
+
+#include "bench/ladex/datafolder.h"
+#include "common/tablelayouts.h"
+#include "ladex/search/billfinder.h"
+#include "ladex/startup/tdm.h"
+#include "platform/tables/query.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/querygridmodel.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+QString g_folder;
+qint64 g_bills = 1000000;
+constexpr int kScreen = 25;  // the rows a grid shows
+const char* const kJoin =
+    "SELECT * FROM bold\nINNER JOIN bolh on bold.DBolno=bolh.HBolNo and bold.DShipperNo=bolh.HShipperNo";
+
+long rssKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+void fillBills(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HConsignedto, HFlag01, HCarrierName, HPRO) "
+                       "VALUES(?,?,?,?,'A','ACE MOTOR FREIGHT',?)",
+                       -1, &st, nullptr);
+    auto add = [&](qint64 no, const char* shipper) {
+        sqlite3_bind_int64(st, 1, no);
+        sqlite3_bind_text(st, 2, shipper, -1, SQLITE_STATIC);
+        const QByteArray date = QDate(2024, 1, 1).addDays(no % 700).toString(Qt::ISODate).toLatin1();
+        sqlite3_bind_text(st, 3, date.constData(), -1, SQLITE_TRANSIENT);
+        const QByteArray cons = QStringLiteral("CONSIGNEE %1").arg(no % 5000).toLatin1();
+        sqlite3_bind_text(st, 4, cons.constData(), -1, SQLITE_TRANSIENT);
+        const QByteArray pro = QByteArray::number(9000000 + no);
+        sqlite3_bind_text(st, 5, pro.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    };
+    for (qint64 i = 0; i < g_bills; ++i) add(1001 + i, "1");
+    for (qint64 i = 0; i < 10; ++i) add(1001 + i, "2");
+    sqlite3_finalize(st);
+}
+
+void fillLines(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO bold(DBolNo, DShipperNo, DQty, DUM, DDesc, DWeight, DClass) "
+                       "VALUES(?,?,?,'PLT',?,?,'70')",
+                       -1, &st, nullptr);
+    auto add = [&](qint64 no, const char* shipper, int line) {
+        sqlite3_bind_int64(st, 1, no);
+        sqlite3_bind_text(st, 2, shipper, -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 3, line);
+        const QByteArray desc = QStringLiteral("ITEM %1").arg((no * 3 + line) % 9973).toLatin1();
+        sqlite3_bind_text(st, 4, desc.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 5, double((no * 7 + line * 13) % 20000));
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    };
+    for (qint64 i = 0; i < g_bills; ++i)
+        for (int l = 1; l <= 3; ++l) add(1001 + i, "1", l);
+    for (qint64 i = 0; i < 10; ++i)
+        for (int l = 1; l <= 3; ++l) add(1001 + i, "2", l);
+    sqlite3_finalize(st);
+}
+
+void buildFolder(const QString& folder) {
+    const bool linesReady = QFileInfo::exists(QDir(folder).filePath("ready-lines"));
+    bench::buildDataFolder(folder, "bolh.adt", fillBills);
+    if (linesReady) return;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open(QDir(folder).filePath("bold.adt").toUtf8().constData(), &raw) != SQLITE_OK)
+        throw std::runtime_error("cannot open bold.adt");
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    bench::exec(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+    fillLines(db.get());
+    bench::exec(db.get(), "COMMIT; REINDEX;");
+    QFile ready(QDir(folder).filePath("ready-lines"));
+    ready.open(QIODevice::WriteOnly);
+}
+
+// Plain SQLite with both table files attached under their table names, as the query layer does.
+struct Plain {
+    sqlite3* db = nullptr;
+    Plain() {
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        for (const char* t : {"bolh", "bold"}) {
+            const QByteArray sql = QStringLiteral("ATTACH '%1' AS %2")
+                                       .arg(QDir(g_folder).filePath(QStringLiteral("%1.adt").arg(t)), t)
+                                       .toUtf8();
+            bench::exec(db, sql.constData());
+        }
+    }
+    ~Plain() { sqlite3_close(db); }
+    // Steps the statement: at most `limit` rows (-1: all), each column read; returns rows stepped.
+    qint64 run(const char* sql, const std::function<void(sqlite3_stmt*)>& bind = {}, qint64 limit = -1) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+        if (bind) bind(st);
+        qint64 n = 0;
+        while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++n;
+        }
+        sqlite3_finalize(st);
+        return n;
+    }
+};
+
+struct Module {
+    ladex::ProgramState ps;
+    ui::ScriptedMessageService messages;
+    ladex::TDM dm{ps, messages};
+    Module() { dm.connectTo(g_folder); }
+    ~Module() { dm.disconnect(); }
+};
+
+// ---------------------------------------------------------------- the look-up
+
+void BM_OpenLookup(benchmark::State& state) {
+    const QString shipper = QString::number(state.range(0));
+    Module m;
+    ladex::BillFinder finder(m.dm);
+    for (auto _ : state) {
+        m.dm.dbbolhLookup.close();
+        finder.openLookup(shipper);
+        benchmark::DoNotOptimize(m.dm.dbbolhLookup.peek(kScreen, false));
+    }
+}
+
+void BM_OpenLookup_PlainSQLite(benchmark::State& state) {
+    const QByteArray shipper = QByteArray::number(state.range(0));
+    Plain p;
+    for (auto _ : state)
+        p.run(
+            "SELECT * FROM bolh WHERE HShipperNo = ? ORDER BY HBOLNO DESC, HShipperNo DESC, HDate DESC, "
+            "HConsignedto DESC LIMIT 26",
+            [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); });
+}
+
+// ---------------------------------------------------------------- the detail search
+
+std::unique_ptr<ui::QueryGridModel> detailModel(Module& m) {
+    auto model = std::make_unique<ui::QueryGridModel>();
+    QVector<tables::FieldDef> fields = common::tableLayout(QStringLiteral("BOLD")).fields;
+    fields += common::tableLayout(QStringLiteral("BOLH")).fields;
+    model->setSource(&m.dm.dbqrybols, m.dm.dbqrybols.sql(), fields,
+                     {QStringLiteral("DBolNo"), QStringLiteral("DShipperNo"), QStringLiteral("DLno")});
+    QVector<ui::GridColumn> columns;
+    for (const tables::FieldDef& f : fields) columns << ui::GridColumn::text(f.name, 0, f.name);
+    model->setColumns(columns);
+    return model;
+}
+
+// The first screen of rows, each cell as the grid shows it.
+void readScreen(ui::QueryGridModel& model, int from) {
+    for (int r = from; r < std::min(from + kScreen, model.rowCount()); ++r)
+        for (int c = 0; c < model.columnCount(); ++c) benchmark::DoNotOptimize(model.data(model.index(r, c)));
+}
+
+void BM_DetailOpenAndLast(benchmark::State& state) {
+    Module m;
+    const long before = rssKb();
+    long growth = 0;
+    for (auto _ : state) {
+        auto model = detailModel(m);
+        model->reload();
+        readScreen(*model, 0);
+        readScreen(*model, model->rowCount() - kScreen);
+        growth = std::max(growth, rssKb() - before);
+        if (model->dataRowCount() != g_bills * 3 + 30) state.SkipWithError("not every line counted");
+        model->close();
+    }
+    state.counters["rss_growth_kb"] = double(growth);
+}
+
+void BM_DetailOpenAndLast_PlainSQLite(benchmark::State& state) {
+    Plain p;
+    const QByteArray count = QByteArray("SELECT count(*) FROM (") + kJoin + ")";
+    const QByteArray all = QByteArray(kJoin) + "\nORDER BY DBolNo, DShipperNo, DLno";
+    for (auto _ : state) {
+        p.run(count.constData());
+        p.run(all.constData());
+    }
+}
+
+void BM_DetailFilterConsignee(benchmark::State& state) {
+    Module m;
+    for (auto _ : state) {
+        auto model = detailModel(m);
+        model->setFilter(QStringLiteral("HConsignedto"), QStringLiteral("consignee 1234"));
+        model->reload();
+        readScreen(*model, 0);
+        if (model->dataRowCount() == 0) state.SkipWithError("no line found");
+        model->close();
+    }
+}
+
+void BM_DetailFilterConsignee_PlainSQLite(benchmark::State& state) {
+    Plain p;
+    const QByteArray where = QByteArray(kJoin) + "\nWHERE HConsignedto LIKE ?";
+    const QByteArray count = "SELECT count(*) FROM (" + where + ")";
+    const QByteArray rows = where + "\nORDER BY DBolNo, DShipperNo, DLno";
+    auto bind = [](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, "consignee 1234", -1, SQLITE_STATIC); };
+    for (auto _ : state) {
+        p.run(count.constData(), bind);
+        p.run(rows.constData(), bind, kScreen);
+    }
+}
+
+void BM_DetailSortWeight(benchmark::State& state) {
+    Module m;
+    for (auto _ : state) {
+        auto model = detailModel(m);
+        model->setSort(QStringLiteral("DWeight"), Qt::DescendingOrder);
+        model->reload();
+        readScreen(*model, 0);
+        model->close();
+    }
+}
+
+void BM_DetailSortWeight_PlainSQLite(benchmark::State& state) {
+    Plain p;
+    const QByteArray count = QByteArray("SELECT count(*) FROM (") + kJoin + ")";
+    const QByteArray rows = QByteArray(kJoin) + "\nORDER BY DWeight DESC, DBolNo, DShipperNo, DLno";
+    for (auto _ : state) {
+        p.run(count.constData());
+        p.run(rows.constData(), {}, kScreen);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenLookup)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookup_PlainSQLite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailOpenAndLast)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailOpenAndLast_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailFilterConsignee)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailFilterConsignee_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailSortWeight)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DetailSortWeight_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    QCoreApplication app(argc, argv);
+    if (const char* bills = std::getenv("BOL_BENCH_BILLS")) g_bills = std::max(1LL, std::atoll(bills));
+    QTemporaryDir temp;
+    const char* kept = std::getenv("BOL_BENCH_DIR");
+    const QString root = kept ? QString::fromLocal8Bit(kept) : temp.path();
+    g_folder = QDir(root).filePath(QStringLiteral("billsearch-%1").arg(g_bills));
+    buildFolder(g_folder);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

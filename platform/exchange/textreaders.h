@@ -1,0 +1,47 @@
+// Readers of text files: delimited text (quotes, separators and line breaks inside quoted values)
+// and fixed-width columns. The file's text is UTF-8 when valid, else Windows-1252.
+#pragma once
+
+#include "platform/exchange/options.h"
+#include "platform/exchange/rows.h"
+
+#include <QByteArray>
+
+namespace exchange {
+
+// Rows read ahead into memory, handed out one by one.
+class BufferedReader : public RowReader {
+public:
+    QStringList columns() const override { return columns_; }
+    bool next(QStringList& row) override;
+
+protected:
+    // Sets the columns from the first row (titleRow) or by number, then keeps the rest.
+    void setRows(QVector<QStringList> rows, bool titleRow);
+
+private:
+    QStringList columns_;
+    QVector<QStringList> rows_;
+    qsizetype pos_ = 0;
+};
+
+class DelimitedReader : public BufferedReader {
+public:
+    // ExchangeError when the file cannot be read or its quoting is broken.
+    DelimitedReader(const QString& path, const ExchangeOptions& options);
+    // The same over bytes in memory.
+    DelimitedReader(const QByteArray& bytes, const ExchangeOptions& options);
+
+private:
+    void parse(const QByteArray& bytes, const ExchangeOptions& options);
+};
+
+class FixedWidthReader : public BufferedReader {
+public:
+    FixedWidthReader(const QString& path, const ExchangeOptions& options);
+};
+
+// The whole file; ExchangeError naming it when it cannot be read.
+QByteArray readWholeFile(const QString& path);
+
+}  // namespace exchange

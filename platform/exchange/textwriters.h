@@ -1,0 +1,39 @@
+// Writers of text outputs in Windows-1252: delimited text (values holding the separator, the
+// quote or a line break are quoted, the quote doubled inside them).
+#pragma once
+
+#include "platform/exchange/options.h"
+#include "platform/exchange/rows.h"
+
+class QIODevice;
+
+namespace exchange {
+
+// A writer over a device: encodes in Windows-1252, counts "?" and fails on a write error.
+class EncodedWriter : public RowWriter {
+public:
+    explicit EncodedWriter(QIODevice& device) : device_(device) {}
+    qint64 replacedCharacters() const override { return replaced_; }
+
+protected:
+    void put(const QString& text);
+    QIODevice& device_;
+    QVector<tables::FieldDef> columns_;
+
+private:
+    qint64 replaced_ = 0;
+};
+
+class DelimitedWriter : public EncodedWriter {
+public:
+    DelimitedWriter(QIODevice& device, const ExchangeOptions& options) : EncodedWriter(device), options_(options) {}
+    void begin(const QVector<tables::FieldDef>& columns) override;
+    void row(const QVariantList& values) override;
+    void finish() override {}
+
+private:
+    void line(const QStringList& cells);
+    ExchangeOptions options_;
+};
+
+}  // namespace exchange

@@ -1,0 +1,288 @@
+#include "querygridmodel.h"
+
+#include "fieldtext.h"
+#include "platform/tables/connection.h"
+#include "platform/tables/query.h"
+
+#include <QDate>
+#include <QFont>
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+QueryGridModel::QueryGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void QueryGridModel::setSource(tables::Query* query, const QString& baseSql, const QVector<tables::FieldDef>& fields,
+                               const QStringList& order) {
+    beginResetModel();
+    query_ = query;
+    baseSql_ = baseSql;
+    fields_ = fields;
+    order_ = order;
+    groups_.clear();
+    dataRows_ = rows_ = 0;
+    endResetModel();
+}
+
+void QueryGridModel::setColumns(const QVector<GridColumn>& columns) {
+    beginResetModel();
+    columns_ = columns;
+    endResetModel();
+}
+
+int QueryGridModel::columnOf(const QString& field) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString QueryGridModel::title(int column) const {
+    const GridColumn& c = columns_[column];
+    return c.title.isEmpty() ? c.field : c.title;
+}
+
+void QueryGridModel::columnsChanged() {
+    if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
+void QueryGridModel::setLeadColumn(int column) {
+    if (column == lead_) return;
+    lead_ = column;
+    if (rows_ > 0 && !columns_.isEmpty() && !groups_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(columns_.size()) - 1));
+}
+
+tables::FieldDef QueryGridModel::fieldOf(const QString& field) const {
+    for (const tables::FieldDef& f : fields_)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0) return f;
+    return tables::FieldDef{field, tables::FieldType::Char, 0, 0};
+}
+
+// ---------------------------------------------------------------- what the rows are
+
+void QueryGridModel::setFilter(const QString& field, const QString& pattern) {
+    for (int i = 0; i < filters_.size(); ++i)
+        if (filters_[i].first.compare(field, Qt::CaseInsensitive) == 0) {
+            if (pattern.isEmpty())
+                filters_.remove(i);
+            else
+                filters_[i].second = pattern;
+            return;
+        }
+    if (!pattern.isEmpty()) filters_.append({field, pattern});
+}
+
+QString QueryGridModel::filter(const QString& field) const {
+    for (const auto& f : filters_)
+        if (f.first.compare(field, Qt::CaseInsensitive) == 0) return f.second;
+    return {};
+}
+
+void QueryGridModel::clearFilters() {
+    filters_.clear();
+}
+
+void QueryGridModel::setSort(const QString& field, Qt::SortOrder order) {
+    sortField_ = field;
+    sortOrder_ = order;
+}
+
+void QueryGridModel::setGroup(const QString& field) {
+    groupField_ = field;
+}
+
+// Field names in the SQL come only from the declared fields (a name no field has is left out);
+// every value the user typed is a bound parameter.
+QString QueryGridModel::where() const {
+    QStringList conditions;
+    for (int i = 0; i < filters_.size(); ++i) {
+        const tables::FieldDef def = fieldOf(filters_[i].first);
+        conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
+    }
+    return conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+QString QueryGridModel::orderBy() const {
+    QStringList parts;
+    auto dir = [](Qt::SortOrder o) { return o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString(); };
+    if (!groupField_.isEmpty()) {
+        const Qt::SortOrder o =
+            sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
+        parts << tables::quoteId(fieldOf(groupField_).name) + dir(o);
+    }
+    if (!sortField_.isEmpty() && sortField_.compare(groupField_, Qt::CaseInsensitive) != 0)
+        parts << tables::quoteId(fieldOf(sortField_).name) + dir(sortOrder_);
+    for (const QString& f : order_) parts << tables::quoteId(f);
+    return parts.isEmpty() ? QString() : QStringLiteral("\nORDER BY ") + parts.join(QLatin1Char(','));
+}
+
+QString QueryGridModel::sql() const {
+    return baseSql_ + where() + orderBy();
+}
+
+void QueryGridModel::reload() {
+    if (!query_) return;
+    beginResetModel();
+    groups_.clear();
+    dataRows_ = rows_ = 0;
+    try {
+        query_->setSql(sql());
+        for (int i = 0; i < filters_.size(); ++i) query_->setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        query_->open();
+        // Counted without the order: a sort is done once, for the rows, never for their number.
+        tables::Query count(query_->database());
+        count.setSql(QStringLiteral("SELECT count(*) FROM (%1)").arg(baseSql_ + where()));
+        for (int i = 0; i < filters_.size(); ++i) count.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        count.open();
+        dataRows_ = count.value(0).toLongLong();
+        rows_ = dataRows_;
+        if (!groupField_.isEmpty()) {
+            // The groups in the order of the rows, each with its number of rows.
+            const QString g = tables::quoteId(fieldOf(groupField_).name);
+            const Qt::SortOrder o =
+                sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
+            tables::Query groups(query_->database());
+            groups.setSql(
+                QStringLiteral("SELECT %1, count(*) FROM (%2) GROUP BY %1 ORDER BY %1%3")
+                    .arg(g, baseSql_ + where(), o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
+            for (int i = 0; i < filters_.size(); ++i)
+                groups.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+            groups.open();
+            qint64 at = 0;
+            for (bool more = groups.first(); more; more = groups.next()) {
+                QVariant v = groups.value(0);
+                // A value the query could not trace to its field comes as stored: a date as its text.
+                if (fieldOf(groupField_).type == tables::FieldType::Date && v.typeId() == QMetaType::QString)
+                    v = QDate::fromString(v.toString(), Qt::ISODate);
+                Group group{v, groups.value(1).toLongLong(), at};
+                at += group.count + 1;
+                groups_ << group;
+            }
+            rows_ = at;
+        }
+    } catch (...) {
+        groups_.clear();
+        dataRows_ = rows_ = 0;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void QueryGridModel::close() {
+    beginResetModel();
+    // The query is left as it was given: closed, with its own text.
+    if (query_) query_->setSql(baseSql_);
+    groups_.clear();
+    dataRows_ = rows_ = 0;
+    endResetModel();
+}
+
+bool QueryGridModel::isOpen() const {
+    return query_ && query_->isOpen();
+}
+
+// ---------------------------------------------------------------- rows
+
+int QueryGridModel::groupOf(qint64 row) const {
+    if (groups_.isEmpty() || row < 0 || row >= rows_) return -1;
+    auto it = std::upper_bound(groups_.cbegin(), groups_.cend(), row,
+                               [](qint64 r, const Group& g) { return r < g.firstRow; });
+    return int(it - groups_.cbegin()) - 1;
+}
+
+qint64 QueryGridModel::resultRow(qint64 row) const {
+    if (row < 0 || row >= rows_) return -1;
+    if (groups_.isEmpty()) return row;
+    const int g = groupOf(row);
+    if (g < 0 || row == groups_[g].firstRow) return -1;
+    // Rows before this group's, plus the place inside it.
+    return row - g - 1;
+}
+
+bool QueryGridModel::isGroupRow(int row) const {
+    const int g = groupOf(row);
+    return g >= 0 && groups_[g].firstRow == row;
+}
+
+QVariant QueryGridModel::value(int row, const QString& field) const {
+    if (isGroupRow(row))
+        return field.compare(groupField_, Qt::CaseInsensitive) == 0 ? groups_[groupOf(row)].value : QVariant();
+    const qint64 r = resultRow(row);
+    if (r < 0 || !query_ || !query_->isOpen()) return {};
+    if (!query_->moveTo(r)) return {};
+    for (int i = 0; i < query_->columnNames().size(); ++i)
+        if (query_->columnNames()[i].compare(field, Qt::CaseInsensitive) == 0) return query_->value(i);
+    return {};
+}
+
+int QueryGridModel::dataRowAtOrAfter(int row) const {
+    for (int r = std::max(row, 0); r < rows_; ++r)
+        if (!isGroupRow(r)) return r;
+    return -1;
+}
+
+int QueryGridModel::dataRowAtOrBefore(int row) const {
+    for (int r = std::min<qint64>(row, rows_ - 1); r >= 0; --r)
+        if (!isGroupRow(r)) return r;
+    return -1;
+}
+
+QVector<int> QueryGridModel::groupRows() const {
+    QVector<int> rows;
+    rows.reserve(groups_.size());
+    for (const Group& g : groups_) rows << int(g.firstRow);
+    return rows;
+}
+
+int QueryGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(std::min<qint64>(rows_, std::numeric_limits<int>::max()));
+}
+
+int QueryGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= columns_.size()) return {};
+    const GridColumn& c = columns_[index.column()];
+    const tables::FieldDef def = fieldOf(c.field);
+    if (isGroupRow(index.row())) {
+        const Group& g = groups_[groupOf(index.row())];
+        if (role == Qt::DisplayRole && index.column() == lead_) {
+            const int gc = columnOf(groupField_);
+            const QString name = gc >= 0 ? title(gc) : groupField_;
+            return QStringLiteral("%1 : %2 (%3)")
+                .arg(name, FieldText::toText(fieldOf(groupField_), g.value))
+                .arg(g.count);
+        }
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            return FieldText::toText(def, value(index.row(), c.field));
+        case Qt::TextAlignmentRole:
+            return int(FieldText::isNumeric(def.type) ? Qt::AlignRight | Qt::AlignVCenter
+                                                      : Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags QueryGridModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return section >= 0 && section < columns_.size() ? title(section) : QVariant();
+    return QString();
+}
+
+}  // namespace ui

@@ -1,0 +1,113 @@
+// The rows of a read-only grid over an SQL query: a base select (its tables joined, without WHERE
+// or ORDER BY) to which the user's filters and sort are added as SQL with bound values. The result
+// streams through tables::Query: only a window of rows around the ones shown is held, so a grid
+// over millions of rows holds no more than one over ten, wherever it stands.
+//
+// Grouped by a column, the rows are ordered by it first and each group begins with a group row
+// that shows the value and the number of rows under it; only the groups are counted and kept, never
+// the rows.
+#pragma once
+
+#include "gridcolumn.h"
+
+#include "platform/tables/layout.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+namespace tables {
+class Query;
+}
+
+namespace ui {
+
+class QueryGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryGridModel(QObject* parent = nullptr);
+
+    // The query the rows come from; its text is set on every reload from `baseSql`. `fields`
+    // describe the columns' fields (types for the filters and the shown texts). `order` is the
+    // ordering that makes the rows stable, after the user's sort.
+    void setSource(tables::Query* query, const QString& baseSql, const QVector<tables::FieldDef>& fields,
+                   const QStringList& order);
+    tables::Query* query() const { return query_; }
+
+    void setColumns(const QVector<GridColumn>& columns);
+    const QVector<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int index) { return columns_[index]; }
+    int columnOf(const QString& field) const;
+    QString title(int column) const;
+    void columnsChanged();
+    // The column a group row writes its value and count in (the first one shown).
+    void setLeadColumn(int column);
+
+    // ---- what the rows are (each takes effect on the next reload) ----
+    // Without regard to case, "*" for any run of characters; "%" and "_" are themselves.
+    void setFilter(const QString& field, const QString& pattern);
+    QString filter(const QString& field) const;
+    void clearFilters();
+    // Empty field: the stable ordering alone.
+    void setSort(const QString& field, Qt::SortOrder order);
+    const QString& sortField() const { return sortField_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    void setGroup(const QString& field);
+    const QString& groupField() const { return groupField_; }
+
+    // Runs the query anew with the filters, sort and grouping; the rows counted, the groups read.
+    void reload();
+    void close();
+    bool isOpen() const;
+    // The SQL text the query runs (for the filters, sort and grouping now set).
+    QString sql() const;
+
+    // ---- rows ----
+    qint64 dataRowCount() const { return dataRows_; }
+    bool isGroupRow(int row) const;
+    // The value of a field in a row of the result (a group row: its group's value), or null.
+    QVariant value(int row, const QString& field) const;
+    // The data row nearest at or after `row` (-1 when none).
+    int dataRowAtOrAfter(int row) const;
+    int dataRowAtOrBefore(int row) const;
+    // The grid rows that are group rows, in order (empty without grouping).
+    QVector<int> groupRows() const;
+    int leadColumn() const { return lead_; }
+    // The field a column shows (its type and width), as given to setSource.
+    tables::FieldDef fieldOf(const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Group {
+        QVariant value;
+        qint64 count = 0;
+        qint64 firstRow = 0;  // the group row's place among the grid's rows
+    };
+    QString where() const;
+    QString orderBy() const;
+    // The group a grid row lies in (index into groups_), -1 without grouping.
+    int groupOf(qint64 row) const;
+    // The result row of a grid row, -1 for a group row.
+    qint64 resultRow(qint64 row) const;
+
+    tables::Query* query_ = nullptr;
+    QString baseSql_;
+    QVector<tables::FieldDef> fields_;
+    QStringList order_;
+    QVector<GridColumn> columns_;
+    QVector<QPair<QString, QString>> filters_;  // field, pattern
+    QString sortField_;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QString groupField_;
+    QVector<Group> groups_;
+    qint64 dataRows_ = 0;
+    qint64 rows_ = 0;
+    int lead_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,436 @@
+// The bill search screens as the main window's Search menu opens them, over a seeded folder of two
+// shippers whose bills share a number: the look-up's list of the current shipper, its search
+// dialog, the detail search's columns, View menu, filters and kept layout, and the double click
+// that brings a bill into the main window.
+#include "tests/support/mainwindow.h"
+#include "tests/support/seededfolder.h"
+#include "ladex/billentry/mainmenu.h"
+#include "ladex/billentry/tfmmain.h"
+#include "ladex/search/searchdetailrules.h"
+#include "ladex/search/tfmlookup.h"
+#include "ladex/search/tfmsearchdetail.h"
+#include "ladex/startup/tdm.h"
+#include "platform/system/settings.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dbgridmodel.h"
+#include "platform/ui/lookupdialog.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/querygrid.h"
+#include "platform/ui/querygridmodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kSecondShipper = QStringLiteral("SECOND SHIPPER INC");
+
+class SearchScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sys::Settings::useFolder(dir.filePath("settings"));
+        testsupport::seedFolder(dm, dir.path());
+        testsupport::openBillEntryDatasets(dm);
+        dm.dbbolhLookup.open();
+        testsupport::appendRecord(
+            dm.dbctrl, {{"Cshpno", "2"}, {"CoName", kSecondShipper}, {"CDftShipper", ""}, {"CNxtBolNo", 2002}});
+        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
+        // Bill 1002 exists for both shippers; 2001 only for the second.
+        const struct {
+            const char* shipper;
+            int bill;
+            const char* consignee;
+            QDate date;
+        } bills[] = {{"1", 1001, "ACME 100% COTTON", QDate(2026, 2, 1)},
+                     {"1", 1002, "ACME 100X COTTON", QDate(2026, 2, 1)},
+                     {"1", 1003, "BAKER_SUPPLY", QDate(2026, 2, 3)},
+                     {"2", 1002, "SECOND'S OWN 1002", QDate(2026, 2, 5)},
+                     {"2", 2001, "SECOND'S 2001", QDate(2026, 2, 5)}};
+        for (const auto& b : bills) {
+            testsupport::appendRecord(dm.dbbolh, {{"HShipperNo", b.shipper},
+                                                  {"HBOLNO", b.bill},
+                                                  {"HDate", b.date},
+                                                  {"HConsignedto", b.consignee},
+                                                  {"HCarrierName", "ROADWAY"},
+                                                  {"HFlag01", "A"}});
+            for (int line = 1; line <= 2; ++line)
+                testsupport::appendRecord(dm.dbbold, {{"DBolNo", b.bill},
+                                                      {"DShipperNo", b.shipper},
+                                                      {"DQty", line},
+                                                      {"DDesc", QStringLiteral("ITEM %1-%2").arg(b.bill).arg(line)},
+                                                      {"DWeight", b.bill % 1000 * 10 + line}});
+        }
+    }
+
+    void TearDown() override {
+        window.reset();
+        dm.disconnect();
+        sys::Settings::useFolder({});
+    }
+
+    ladex::Tfmmain& open() {
+        window = testsupport::openMainWindow(state, dm, messages);
+        return *window;
+    }
+
+    // Chooses a Search item of the main window; `inside` runs on the modal screen it opens (and
+    // closes it when it has not). Returns whether a screen of type T was seen.
+    template <typename T>
+    bool choose(const char* item, const std::function<void(T&)>& inside) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* screen = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                seen = true;
+                inside(*screen);
+                if (screen->isVisible()) screen->close();
+            }
+        });
+        window->menuItem(QString::fromLatin1(item))->trigger();
+        return seen;
+    }
+
+    QString billShown() const { return dm.dbbolh.asString("HBOLNO") + "/" + dm.dbbolh.asString("HShipperNo"); }
+
+    // The detail search's rows as "bill/shipper" texts, group rows as "[text]".
+    static QStringList rowsOf(ladex::TfmSearchDetail& screen) {
+        QStringList rows;
+        ui::QueryGridModel* m = screen.grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->isGroupRow(r)) {
+                const int lead = screen.grid()->view()->horizontalHeader()->logicalIndex(0);
+                rows << "[" + m->index(r, lead).data().toString() + "]";
+            } else {
+                rows << m->value(r, "DBolNo").toString() + "/" + m->value(r, "DShipperNo").toString();
+            }
+        }
+        return rows;
+    }
+
+    QTemporaryDir dir;
+    ladex::ProgramState state;
+    ladex::TDM dm{state, messages};
+    ui::ScriptedMessageService messages;
+    std::unique_ptr<ladex::Tfmmain> window;
+};
+
+TEST_F(SearchScreens, TheSearchCommandsAreBuilt) {
+    for (const char* item : {"SearchforBOL1", "TBItem9"})
+        EXPECT_FALSE(ladex::commandsNotBuilt().contains(QString::fromLatin1(item))) << item;
+    open();
+    EXPECT_EQ(window->menuItem("TBItem9")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(window->menuItem("SearchforBOL1")->text(), "Search BOL's");
+}
+
+TEST_F(SearchScreens, TheLookUpListsTheCurrentShippersBillsAndOpensOnTheLastAlsoAfterAShipperChange) {
+    open();
+    struct Case {
+        const char* shipperName;  // empty: the shipper the window opened on
+        qint64 bills;
+        const char* last;
+    };
+    const Case cases[] = {{"", 3, "1003/1"}, {"SECOND SHIPPER INC", 2, "2001/2"}};
+    for (const Case& c : cases) {
+        if (*c.shipperName) {
+            ASSERT_TRUE(window->chooseShipper(QString::fromLatin1(c.shipperName)));
+        }
+        const bool seen = choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+            EXPECT_EQ(screen.windowTitle(), "Look Up BOL");
+            EXPECT_EQ(dm.dbbolhLookup.recordCount(), c.bills) << c.shipperName;
+            EXPECT_EQ(dm.dbbolhLookup.asString("HBOLNO") + "/" + dm.dbbolhLookup.asString("HShipperNo"),
+                      QString::fromLatin1(c.last));
+            EXPECT_TRUE(screen.grid()->view()->hasFocus() || screen.focusWidget() == screen.grid()->view());
+        });
+        EXPECT_TRUE(seen);
+    }
+    // The look-up's cursor is left without the screen's limit for the rest of the program.
+    EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
+}
+
+TEST_F(SearchScreens, TheLookUpSortsByAClickOnATitleKeepsTheSortAndLeavesTheCursorInItsOwnOrder) {
+    for (const auto& [bill, order] : {std::pair{1001, "C"}, {1002, "B"}, {1003, "A"}}) {
+        ASSERT_TRUE(dm.dbbolh.locate({"HBOLNO", "HShipperNo"}, {bill, "1"}));
+        dm.dbbolh.edit();
+        dm.dbbolh.setValue("HCustOrderNo", order);
+        dm.dbbolh.post();
+    }
+    open();
+    const QString before = dm.dbbolhLookup.indexName();
+    auto firstAndLast = [this] {
+        dm.dbbolhLookup.first();
+        const QString first = dm.dbbolhLookup.asString("HBOLNO");
+        dm.dbbolhLookup.last();
+        return first + ".." + dm.dbbolhLookup.asString("HBOLNO");
+    };
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        EXPECT_EQ(firstAndLast(), "1001..1003");
+        QHeaderView* header = screen.grid()->view()->horizontalHeader();
+        emit header->sectionClicked(screen.grid()->model()->columnOf("HCustOrderNo"));
+        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
+        EXPECT_EQ(firstAndLast(), "1003..1001");
+    });
+    EXPECT_EQ(dm.dbbolhLookup.indexName(), before);
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
+        EXPECT_EQ(firstAndLast(), "1003..1001");
+    });
+}
+
+TEST_F(SearchScreens, TheLookUpsSearchMakesTheChosenBillCurrentAndACancelLeavesTheBill) {
+    open();
+    ASSERT_EQ(billShown(), "1003/1");
+    for (const bool chosen : {false, true}) {
+        const bool seen = choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+            screen.setSearchDialogHook([&](QDialog& dialog) {
+                auto& list = static_cast<ui::LookupDialog&>(dialog);
+                EXPECT_EQ(list.windowTitle(), "Search");
+                QTest::keyClicks(list.searchEdit(), "1001");
+                EXPECT_EQ(dm.dbbolh.asString("HBOLNO"), "1001");
+                return chosen;
+            });
+            screen.btnSearchClick();
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(billShown(), chosen ? "1001/1" : "1003/1");
+    }
+}
+
+TEST_F(SearchScreens, ADoubleClickBringsTheBillOfTheRowOrLeavesTheWindowOnItsBill) {
+    open();
+    struct Case {
+        const char* name;
+        const char* bill;
+        const char* shipper;
+        const char* shown;  // the window's bill afterwards
+    };
+    const Case cases[] = {
+        {"a bill of the current shipper", "1001", "1", "1001/1"},
+        {"a number with no bill of the current shipper", "2001", "2", "1003/1"},
+        {"another shipper's bill whose number the current shipper also has", "1002", "2", "1003/1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dm.dbbolh.locate({"HBOLNO"}, {1003}));
+        bool closed = false;
+        const bool seen = choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+            screen.grid()->setFilterText("DBolNo", QString::fromLatin1(c.bill));
+            screen.grid()->setFilterText("DShipperNo", QString::fromLatin1(c.shipper));
+            ASSERT_EQ(screen.grid()->model()->dataRowCount(), 2) << c.name;
+            QTest::keyClick(screen.grid()->view(), Qt::Key_Return);
+            closed = !screen.isVisible();
+        });
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(closed) << c.name;
+        EXPECT_EQ(billShown(), QString::fromLatin1(c.shown)) << c.name;
+    }
+    // The look-up: the row's bill of the current shipper.
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        ASSERT_TRUE(dm.dbbolhLookup.locate({"HBOLNO"}, {1002}));
+        screen.grid()->sync();
+        QTest::keyClick(screen.grid()->view(), Qt::Key_Return);
+        EXPECT_FALSE(screen.isVisible());
+    });
+    EXPECT_EQ(billShown(), "1002/1");
+}
+
+TEST_F(SearchScreens, APendingEditOfTheBillIsPostedBeforeTheLookUpOpens) {
+    open();
+    dm.dbbolh.edit();
+    dm.dbbolh.setValue("HBOLMessage", "TYPED BEFORE THE SEARCH");
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup&) { EXPECT_FALSE(dm.dbbolh.isEditing()); });
+    tables::Database db(dir.path());
+    tables::Dataset h(db, "BOLH");
+    h.open();
+    ASSERT_TRUE(h.locate({"HBOLNO", "HShipperNo"}, {1003, "1"}));
+    EXPECT_EQ(h.asString("HBOLMessage"), "TYPED BEFORE THE SEARCH");
+}
+
+TEST_F(SearchScreens, HidingAColumnUntickesItsItemAndTheLayoutSortAndGroupingSurviveReopening) {
+    open();
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        EXPECT_EQ(screen.windowTitle(), "Search/Sort Detail Records");
+        ASSERT_TRUE(screen.menuItem("Carrier1")->isChecked());
+        // The column chooser of the titles' context menu.
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->menu() && a->text() == "Columns")
+                    for (QAction* column : a->menu()->actions())
+                        if (column->text() == "Carrier") column->trigger();
+            menu->close();
+        });
+        QHeaderView* header = screen.grid()->view()->horizontalHeader();
+        emit header->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_FALSE(screen.grid()->isColumnShown("HCarrierName"));
+        EXPECT_FALSE(screen.menuItem("Carrier1")->isChecked());
+        screen.grid()->sortBy("DWeight", Qt::DescendingOrder);
+        screen.grid()->groupBy("HDate");
+    });
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        EXPECT_FALSE(screen.grid()->isColumnShown("HCarrierName"));
+        EXPECT_FALSE(screen.menuItem("Carrier1")->isChecked());
+        EXPECT_EQ(screen.grid()->sortField(), "DWeight");
+        EXPECT_EQ(screen.grid()->sortOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(screen.grid()->groupField(), "HDate");
+        const QStringList rows = rowsOf(screen);
+        // Grouped by date, each group by weight descending: 1002 before 1001 on 2/1.
+        ASSERT_EQ(rows.size(), 10 + 3);
+        EXPECT_EQ(rows[0], "[Date : 02/01/2026 (4)]");
+        EXPECT_EQ(rows.mid(1, 4), QStringList({"1002/1", "1002/1", "1001/1", "1001/1"}));
+        EXPECT_EQ(rows[5], "[Date : 02/03/2026 (2)]");
+        EXPECT_EQ(rows[8], "[Date : 02/05/2026 (4)]");
+        // A View item shows its column again, and the choice is kept like the grid's own.
+        screen.menuItem("Carrier1")->trigger();
+        EXPECT_TRUE(screen.grid()->isColumnShown("HCarrierName"));
+        EXPECT_TRUE(screen.menuItem("Carrier1")->isChecked());
+    });
+    choose<ladex::TfmSearchDetail>(
+        "TBItem9", [&](ladex::TfmSearchDetail& screen) { EXPECT_TRUE(screen.grid()->isColumnShown("HCarrierName")); });
+}
+
+TEST_F(SearchScreens, ALayoutThatDoesNotFitTheColumnsIsIgnored) {
+    open();
+    for (const QByteArray& stored : {QByteArray("not a layout"), QByteArray()}) {
+        sys::Settings().setValue("Search Detail/Search Detail Layout", stored);
+        choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+            for (const ladex::SearchColumn& c : ladex::SearchDetailRules::columns())
+                EXPECT_EQ(screen.grid()->isColumnShown(c.field), c.shown) << c.field.toStdString();
+            EXPECT_EQ(screen.grid()->model()->dataRowCount(), 10);
+        });
+    }
+}
+
+TEST_F(SearchScreens, TheLotNumberSwitchTitlesTheNmfcColumnAndTakesTheSubColumnAway) {
+    open();
+    struct Case {
+        const char* flag;
+        const char* title;
+        bool sub;
+    };
+    const Case cases[] = {{"Y", "Lots", false}, {"N", "NMFC", true}};
+    for (const Case& c : cases) {
+        // Each opening as the first: a kept layout would carry the Sub column's last state.
+        sys::Settings().remove("Search Detail/Search Detail Layout");
+        ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
+        dm.dbctrl.edit();
+        dm.dbctrl.setValue("CFlag09", c.flag);
+        dm.dbctrl.post();
+        choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+            EXPECT_EQ(screen.grid()->columnTitle("DMCFC"), c.title) << c.flag;
+            EXPECT_EQ(screen.menuItem("NMFC1")->text(), c.title) << c.flag;
+            EXPECT_EQ(screen.grid()->isColumnShown("DNMFCSub"), c.sub) << c.flag;
+            EXPECT_EQ(screen.menuItem("NMFCSub1")->isVisible(), c.sub) << c.flag;
+            EXPECT_EQ(screen.menuItem("NMFCSub1")->isChecked(), c.sub) << c.flag;
+        });
+    }
+}
+
+TEST_F(SearchScreens, ARenamedCustomerOrderCaptionShowsAtTheNextOpening) {
+    open();
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        EXPECT_NE(screen.grid()->columnTitle("HCustOrderNo"), "PO NUMBER");
+    });
+    dm.dblbls.first();
+    dm.dblbls.edit();
+    dm.dblbls.setValue("ycustorderlabel", "PO NUMBER");
+    dm.dblbls.setValue("ydept", "DIV");
+    dm.dblbls.post();
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        EXPECT_EQ(screen.grid()->columnTitle("HCustOrderNo"), "PO NUMBER");
+        EXPECT_EQ(screen.grid()->columnTitle("HDept"), "DIV");
+        EXPECT_EQ(screen.menuItem("Dept1")->text(), "DIV");
+    });
+}
+
+TEST_F(SearchScreens, FiltersIgnoreCaseTakeTheStarAsAnyRunAndPercentAndUnderscoreLiterally) {
+    open();
+    struct Case {
+        const char* field;
+        const char* pattern;
+        QStringList bills;
+    };
+    const Case cases[] = {
+        {"HConsignedto", "acme 100% cotton", {"1001/1"}},
+        {"HConsignedto", "acme 100%*", {"1001/1"}},
+        {"HConsignedto", "acme*cotton", {"1001/1", "1002/1"}},
+        {"HConsignedto", "baker_*", {"1003/1"}},
+        {"HConsignedto", "baker%*", {}},
+        {"HConsignedto", "%", {}},
+        {"DDesc", "item 2001-*", {"2001/2"}},
+    };
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        for (const Case& c : cases) {
+            QLineEdit* edit = screen.grid()->filterEditor(c.field);
+            ASSERT_NE(edit, nullptr);
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(c.pattern));
+            QStringList bills = rowsOf(screen);
+            bills.removeDuplicates();
+            EXPECT_EQ(bills, c.bills) << c.pattern;
+            // The filter stays shown, also over an empty grid, until Esc clears it.
+            EXPECT_EQ(screen.grid()->filterEditor(c.field)->text(), QString::fromLatin1(c.pattern));
+            screen.menuItem("ClearFilter1")->trigger();
+            EXPECT_EQ(screen.grid()->filterEditor(c.field)->text(), "");
+            EXPECT_EQ(screen.grid()->model()->dataRowCount(), 10);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- the rules alone
+
+TEST(SearchDetailRules, TheViewMenuHasItsItemsAndTicksAndEveryItemNamesColumns) {
+    const auto& items = ladex::SearchDetailRules::viewItems();
+    ASSERT_EQ(items.size(), 23);
+    QStringList fields;
+    for (const ladex::SearchColumn& c : ladex::SearchDetailRules::columns()) fields << c.field;
+    for (const ladex::SearchViewItem& i : items) {
+        for (const QString& f : i.fields) EXPECT_TRUE(fields.contains(f)) << i.name.toStdString();
+        // An item starts ticked exactly when its columns show at first.
+        for (const QString& f : i.fields)
+            for (const ladex::SearchColumn& c : ladex::SearchDetailRules::columns())
+                if (c.field == f) {
+                    EXPECT_EQ(c.shown, i.ticked) << i.name.toStdString();
+                }
+    }
+}
+
+TEST(SearchDetailRules, AGroupFollowsItsFirstColumnAndAnItemSwitchesItsWholeGroup) {
+    ladex::SearchDetailRules rules;
+    auto none = [](const QString&) { return QString(); };
+    struct Case {
+        const char* item;
+        QStringList shownColumns;  // what the grid shows after the user's change
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"ConsigneeAddress1", {"HConsAddress1"}, true},
+        {"ConsigneeAddress1", {"HConsAddress2", "HConsAddress3"}, false},
+        {"DeliverToAddress1", {"HDeliveryAddress"}, true},
+        {"Carrier1", {}, false},
+    };
+    for (const Case& c : cases) {
+        rules.grdSearchLayoutChanged([&](const QString& f) { return c.shownColumns.contains(f); });
+        EXPECT_EQ(rules.ticked(c.item), c.ticked) << c.item;
+        const ladex::SearchGridFields f = rules.setgridfields(none, "N");
+        for (const QString& field : ladex::SearchDetailRules::findItem(c.item)->fields)
+            EXPECT_EQ(f.shown.value(field), c.ticked) << c.item << " " << field.toStdString();
+    }
+    // Every item unticked now: choosing one shows its whole group.
+    rules.toggle("DeliverToAddress1");
+    const ladex::SearchGridFields f = rules.setgridfields(none, "?");
+    for (const char* field : {"HDeliveryAddress", "HDelAddress1", "HDelAddress2", "HDelAddress3"})
+        EXPECT_TRUE(f.shown.value(field)) << field;
+    EXPECT_FALSE(f.shown.value("HCarrierName"));
+}
+
+}  // namespace

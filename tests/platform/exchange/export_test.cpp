@@ -1,0 +1,168 @@
+// Exporting a table's records to files, each read back by a reader that is not ours.
+#include "exchangefolder.h"
+#include "platform/exchange/formats.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+using namespace exchange;
+using exchangetest::ExchangeTest;
+
+namespace {
+
+// Runs a program and returns its standard output; fails the test when it does not end well.
+QByteArray run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " << program.toStdString();
+        return {};
+    }
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+// Python's csv module reads the file (as Windows-1252) and prints each cell as JSON.
+QByteArray pythonCsv(const QString& file) {
+    return run("/usr/bin/python3", {"-c",
+                                    "import csv,json,sys\n"
+                                    "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                    "    print(json.dumps(list(csv.reader(f))))\n",
+                                    file});
+}
+
+}  // namespace
+
+TEST_F(ExchangeTest, DelimitedTextCarriesEveryFieldInTheFixedFormatAndWindows1252) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "say \"hi\""});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -3, QString::fromUtf8("two\nlines Ł")});
+    ExchangeOptions options;
+    options.titleRow = true;
+    const ExportResult r = exportFile(items, "text", path("out.txt"), options);
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.replacedCharacters, 1);
+    const QByteArray json = pythonCsv(path("out.txt"));
+    EXPECT_EQ(json.trimmed(),
+              QByteArray("[[\"IName\", \"IShipped\", \"IPro\", \"IHazmat\", \"IWeight\", \"ICount\", \"INote\"], "
+                         "[\"ACME, INC\", \"3/7/2026\", \"9223372036854775807\", \"True\", \"1234.5\", \"12\", "
+                         "\"say \\\"hi\\\"\"], "
+                         "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"False\", \"0.25\", \"-3\", \"two\\nlines ?\"]]"));
+}
+
+TEST_F(ExchangeTest, AFailedExportLeavesTheTargetAsItWasAndNoTemporaryFile) {
+    addItem("A");
+    writeFile("out.txt", "old contents");
+    items.close();  // the export cannot read the records
+    EXPECT_ANY_THROW(exportFile(items, "text", path("out.txt"), {}));
+    EXPECT_EQ(readFile("out.txt"), "old contents");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("out").size(), 1);
+}
+
+TEST_F(ExchangeTest, WorkbooksAreReadBackByAnotherProgram) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(1234567), true, 1234.5, 12, "00123"});
+    addItem("BETA", {QDate(1999, 12, 31), qint64(9223372036854775807LL), false, 0.25, -3, "x"});
+    for (const char* format : {"xlsx", "xls"}) {
+        SCOPED_TRACE(format);
+        const QString book = path(QStringLiteral("out.%1").arg(format));
+        ExchangeOptions options;
+        options.titleRow = true;
+        const ExportResult r = exportFile(items, format, book, options);
+        EXPECT_EQ(r.rowsWritten, 2);
+        const QString csv = path("back.csv");
+        QFile::remove(csv);
+        run("/usr/bin/ssconvert", {book, csv});
+        // The converter shows date cells as YYYY/MM/DD; text cells keep their zeros, and a whole
+        // number beyond a spreadsheet's exact range is text with every digit.
+        EXPECT_EQ(QString::fromUtf8(readFile("back.csv")).replace("\r\n", "\n"),
+                  "IName,IShipped,IPro,IHazmat,IWeight,ICount,INote\n"
+                  "\"ACME, INC\",2026/03/07,1234567,TRUE,1234.5,12,00123\n"
+                  "BETA,1999/12/31,9223372036854775807,FALSE,0.25,-3,x\n")
+            << readFile("back.csv").toStdString();
+    }
+}
+
+TEST_F(ExchangeTest, TextOutputsEscapeTheirOwnSpecialCharactersAndAreReadBackByOtherPrograms) {
+    // A name that would end a quoted value or a tag early, and one with a line break.
+    const QString tricky = QString::fromUtf8("Q\"; <&> 'X'");
+    addItem("N1", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, tricky});
+    addItem("PLAIN", {QVariant(), QVariant(), false, 0.25, -3, QString::fromUtf8("Ü")});
+    // Each reader prints the rows it finds as JSON lists of texts.
+    struct Case {
+        const char* format;
+        QStringList program;
+        QByteArray stdinPrefix;
+    };
+    const QString py = "/usr/bin/python3";
+    const Case cases[] = {
+        {"sql",
+         {"/usr/bin/sqlite3", path("back.db")},
+         "CREATE TABLE ITEM(IName, IShipped, IPro, IHazmat, IWeight, ICount, INote);\nBEGIN;\n"},
+        {"xml",
+         {py, "-c",
+          "import sys,json,xml.etree.ElementTree as E\n"
+          "r=E.parse(sys.argv[1]).getroot()\n"
+          "print(json.dumps([[c.text or '' for c in rec] for rec in r]))",
+          path("out.xml")},
+         {}},
+        {"html",
+         {py, "-c",
+          "import sys,json,html.parser\n"
+          "class P(html.parser.HTMLParser):\n"
+          "  rows=[];cell=None\n"
+          "  def handle_starttag(s,t,a):\n"
+          "    if t=='tr': s.rows.append([])\n"
+          "    if t=='td': s.cell=''\n"
+          "  def handle_endtag(s,t):\n"
+          "    if t=='td': s.rows[-1].append(s.cell); s.cell=None\n"
+          "  def handle_data(s,d):\n"
+          "    if s.cell is not None: s.cell+=d\n"
+          "p=P(); p.feed(open(sys.argv[1],encoding='cp1252').read()); print(json.dumps(p.rows))",
+          path("out.htm")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString file = path(QStringLiteral("out.%1").arg(findExportFormat(c.format)->extension));
+        ExchangeOptions options;
+        options.tableName = "ITEM";
+        EXPECT_EQ(exportFile(items, c.format, file, options).rowsWritten, 2);
+        if (QLatin1String(c.format) == QLatin1String("sql")) {
+            // The script is Windows-1252; the engine reads UTF-8.
+            const QByteArray utf8 = run("/usr/bin/iconv", {"-f", "WINDOWS-1252", "-t", "UTF-8"}, readFile("out.sql"));
+            run(c.program[0], {c.program[1]}, c.stdinPrefix + utf8);
+            const QByteArray back = run(c.program[0], {"-json", c.program[1], "SELECT IName, IPro, INote FROM ITEM"});
+            EXPECT_EQ(
+                QString::fromUtf8(back).simplified(),
+                QString::fromUtf8("[{\"IName\":\"N1\",\"IPro\":9223372036854775807,\"INote\":\"Q\\\"; <&> 'X'\"}, "
+                                  "{\"IName\":\"PLAIN\",\"IPro\":null,\"INote\":\"Ü\"}]"));
+            continue;
+        }
+        const QJsonArray rows = QJsonDocument::fromJson(run(c.program[0], c.program.mid(1))).array();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].toArray()[0].toString(), "N1");
+        EXPECT_EQ(rows[0].toArray()[1].toString(), "3/7/2026");
+        EXPECT_EQ(rows[0].toArray()[6].toString(), tricky);
+        EXPECT_EQ(rows[1].toArray()[6].toString(), QString::fromUtf8("Ü"));
+    }
+}
+
+TEST_F(ExchangeTest, SylkAndDifAreReadBackBySsconvert) {
+    addItem("A;B \"Q\"", {QDate(2026, 3, 7), qint64(42), true, 1.5, 12, "x"});
+    for (const char* format : {"sylk", "dif"}) {
+        SCOPED_TRACE(format);
+        const QString file = path(QStringLiteral("out.%1").arg(findExportFormat(format)->extension));
+        exportFile(items, format, file, {});
+        const QString csv = path("back.csv");
+        QFile::remove(csv);
+        run("/usr/bin/ssconvert", {file, csv});
+        const QString back = QString::fromUtf8(readFile("back.csv")).trimmed();
+        // The converter may take the date text for a date; the name and the number come back as written.
+        EXPECT_TRUE(back.startsWith("\"A;B \"\"Q\"\"\",")) << back.toStdString();
+        EXPECT_TRUE(back.contains(",42,")) << back.toStdString();
+    }
+}

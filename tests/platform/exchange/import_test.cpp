@@ -1,0 +1,185 @@
+// Importing rows of files into a table through its dataset.
+#include "exchangefolder.h"
+#include "platform/exchange/exchangeerror.h"
+#include "platform/exchange/formats.h"
+#include "platform/exchange/importer.h"
+#include "platform/exchange/textreaders.h"
+#include "platform/exchange/xmlreader.h"
+
+#include <QProcess>
+
+using namespace exchange;
+using exchangetest::ExchangeTest;
+
+namespace {
+
+Mapping allItemColumns() {
+    return {{"Name", "IName"},     {"Shipped", "IShipped"}, {"Pro", "IPro"},  {"Hazmat", "IHazmat"},
+            {"Weight", "IWeight"}, {"Count", "ICount"},     {"Note", "INote"}};
+}
+
+// The same three items as delimited text written by hand: quotes, a comma and a line break in
+// quoted values, Windows-1252 text.
+QByteArray itemsCsv() {
+    return "Name,Shipped,Pro,Hazmat,Weight,Count,Note\r\n"
+           "\"ACME, INC\",3/7/2026,9223372036854775807,True,\"1,234.5\",12,\"say \"\"hi\"\"\"\r\n"
+           "b\xF6hm,12/31/1999,1234567890123456789,False,0.25,-3,\"two\r\nlines\"\r\n"
+           "\"A NAME LONGER THAN TEN\",,,,,,\r\n";
+}
+
+}  // namespace
+
+TEST_F(ExchangeTest, DelimitedTextFillsEveryFieldTypeInTheFixedFormat) {
+    ExchangeOptions options;
+    options.titleRow = true;
+    DelimitedReader reader(itemsCsv(), options);
+    EXPECT_EQ(reader.columns(), QStringList({"Name", "Shipped", "Pro", "Hazmat", "Weight", "Count", "Note"}));
+    const ImportResult r = importRows(reader, allItemColumns(), items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 3);
+    EXPECT_EQ(r.valuesShortened, 1);
+
+    ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+    EXPECT_EQ(items.asInt("IPro"), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+    EXPECT_EQ(items.asInt("ICount"), 12);
+    EXPECT_EQ(items.asString("INote"), "say \"hi\"");
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_EQ(items.asInt("IPro"), 1234567890123456789LL);
+    EXPECT_FALSE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asString("INote"), "two\r\nlines");
+    ASSERT_TRUE(items.locate({"IName"}, {"A NAME LON"}));
+    EXPECT_TRUE(items.isNull("IShipped"));
+}
+
+TEST_F(ExchangeTest, TheFirstProblemRowStopsTheRunAndNamesRowColumnAndReason) {
+    struct Case {
+        const char* name;
+        QByteArray csv;
+        qint64 written;
+        qint64 row;
+        const char* column;  // empty: the record was refused
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"bad date", "IName,IShipped\r\nA,1/2/2026\r\nB,1/3/2026\r\nC,31/12/2026\r\nD,1/4/2026\r\n", 2, 3, "IShipped",
+         "not a date"},
+        {"duplicate key", "IName,IShipped\r\nA,\r\nB,\r\nA,\r\nD,\r\n", 2, 3, "", ""},
+        {"bad boolean", "IName,IHazmat\r\nA,Yes\r\n", 0, 1, "IHazmat", "neither True nor False"},
+        {"whole number overflow", "IName,ICount\r\nA,1\r\nB,3000000000\r\n", 1, 2, "ICount",
+         "out of the field's range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyItems();
+        ExchangeOptions options;
+        options.titleRow = true;
+        DelimitedReader reader(c.csv, options);
+        const ImportResult r =
+            importRows(reader, mappingByName(reader.columns(), exchangetest::itemLayout().fields), items);
+        EXPECT_EQ(r.rowsWritten, c.written);
+        EXPECT_EQ(items.recordCount(), c.written);
+        ASSERT_TRUE(r.problem);
+        EXPECT_EQ(r.problem->row, c.row);
+        EXPECT_EQ(r.problem->column, QString::fromLatin1(c.column));
+        EXPECT_TRUE(r.problem->reason.contains(QString::fromLatin1(c.reasonPart))) << r.problem->reason.toStdString();
+        EXPECT_FALSE(items.isEditing());
+    }
+}
+
+TEST_F(ExchangeTest, RowsAreWrittenThroughTheDatasetSoItsNewRecordDefaultsApply) {
+    QObject::connect(&items, &tables::Dataset::newRecord, [](tables::Dataset* ds) {
+        ds->setValue("INote", "DEFAULT NOTE");
+        ds->setValue("ICount", 7);
+    });
+    DelimitedReader reader(QByteArray("X1,5\r\nX2,\r\n"), {});
+    EXPECT_EQ(reader.columns(), QStringList({"Column 1", "Column 2"}));
+    const ImportResult r = importRows(reader, {{"Column 1", "IName"}, {"Column 2", "ICount"}}, items);
+    ASSERT_FALSE(r.problem);
+    ASSERT_TRUE(items.locate({"IName"}, {"X1"}));
+    EXPECT_EQ(items.asString("INote"), "DEFAULT NOTE");
+    EXPECT_EQ(items.asInt("ICount"), 5);
+    ASSERT_TRUE(items.locate({"IName"}, {"X2"}));
+    EXPECT_EQ(items.asString("INote"), "DEFAULT NOTE");
+}
+
+TEST_F(ExchangeTest, FixedWidthColumnsAreCutByTheirWidths) {
+    writeFile("items.prn", "NAME  SHIPPED   COUNT\r\nALPHA 3/7/2026      4\r\nBETA  1/1/2025     10\r\n");
+    ExchangeOptions options;
+    options.widths = {6, 10, 5};
+    options.titleRow = true;
+    auto reader = openReader("fixed", path("items.prn"), options);
+    EXPECT_EQ(reader->columns(), QStringList({"NAME", "SHIPPED", "COUNT"}));
+    const ImportResult r =
+        importRows(*reader, {{"NAME", "IName"}, {"SHIPPED", "IShipped"}, {"COUNT", "ICount"}}, items);
+    ASSERT_FALSE(r.problem);
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {"BETA"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(items.asInt("ICount"), 10);
+}
+
+TEST_F(ExchangeTest, BrokenQuotingIsAProblemNotACrash) {
+    EXPECT_THROW(DelimitedReader(QByteArray("A,\"unterminated\r\nB,2\r\n"), {}), ExchangeError);
+    EXPECT_THROW(openReader("text", path("missing.csv"), {}), ExchangeError);
+}
+
+TEST_F(ExchangeTest, WorkbooksMadeByAnotherProgramAreReadSheetByNumber) {
+    // The workbooks are made by ssconvert from delimited text written by hand.
+    writeFile("source.csv",
+              "Name,Shipped,Pro,Hazmat,Weight,Count,Note\n"
+              "\"ACME, INC\",3/7/2026,1234567890123,TRUE,1234.5,12,\"two\nlines\"\n"
+              "BETA,12/31/1999,7,FALSE,0.25,-3,plain\n");
+    for (const char* type : {"xlsx", "xls"}) {
+        SCOPED_TRACE(type);
+        const QString book = path(QStringLiteral("book.%1").arg(type));
+        QProcess p;
+        p.start("/usr/bin/ssconvert", {path("source.csv"), book});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        emptyItems();
+        ExchangeOptions options;
+        options.titleRow = true;
+        options.sheet = "1";
+        auto reader = openReader("excel", book, options);
+        const ImportResult r = importRows(*reader, allItemColumns(), items);
+        ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+        EXPECT_EQ(r.rowsWritten, 2);
+        ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+        EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+        EXPECT_EQ(items.asInt("IPro"), 1234567890123LL);
+        EXPECT_TRUE(items.asBool("IHazmat"));
+        EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+        EXPECT_EQ(items.asString("INote"), "two\nlines");
+        ASSERT_TRUE(items.locate({"IName"}, {"BETA"}));
+        EXPECT_EQ(items.asInt("ICount"), -3);
+        options.sheet = "2";
+        EXPECT_THROW(openReader("excel", book, options), ExchangeError);
+    }
+}
+
+TEST_F(ExchangeTest, XmlRecordsAreReadAndADocumentTypeDefinitionIsRefused) {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+        "<RECORDS><RECORD><IName>A &amp; B</IName><ICount>3</ICount></RECORD>\n"
+        "<ROW><ICount>4</ICount><IName>b\xF6hm</IName><INote><![CDATA[<raw>]]></INote></ROW>"
+        "</RECORDS>";
+    XmlRecordReader reader(xml);
+    EXPECT_EQ(reader.columns(), QStringList({"IName", "ICount", "INote"}));
+    const ImportResult r =
+        importRows(reader, mappingByName(reader.columns(), exchangetest::itemLayout().fields), items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_EQ(items.asInt("ICount"), 4);
+    EXPECT_EQ(items.asString("INote"), "<raw>");
+    EXPECT_TRUE(items.locate({"IName"}, {"A & B"}));
+    const QByteArray withDtd =
+        "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">"
+        "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><RECORDS><RECORD><IName>&b;&ext;</IName>"
+        "</RECORD></RECORDS>";
+    EXPECT_THROW(XmlRecordReader{withDtd}, ExchangeError);
+    EXPECT_THROW(XmlRecordReader{QByteArray("<RECORDS><RECORD><IName>x</RECORD>")}, ExchangeError);
+}

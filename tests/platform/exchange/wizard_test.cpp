@@ -1,0 +1,95 @@
+// The import and export wizards: the mapping lists the table's field names, a specification saved
+// in one wizard is offered by the next one on the same folder, a damaged one is refused.
+#include "exchangefolder.h"
+#include "platform/exchange/exportwizard.h"
+#include "platform/exchange/importwizard.h"
+#include "platform/ui/messageservice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace exchange;
+using exchangetest::ExchangeTest;
+
+namespace {
+
+class Wizards : public ExchangeTest {
+protected:
+    ImportWizardSetup importSetup() {
+        ImportWizardSetup s;
+        s.caption = "Import";
+        s.dataset = &items;
+        s.formats = {"text", "fixed", "excel"};
+        s.specificationFolder = dir.path();
+        s.presetSpecification = "SMImport.SMI";
+        s.messages = &messages;
+        return s;
+    }
+    ui::ScriptedMessageService messages;
+};
+
+TEST_F(Wizards, TheMappingListsFieldNamesAndASavedSpecificationIsOfferedAgain) {
+    writeFile("in.csv", "Label,Weight\r\nBOX,2.5\r\n");
+    {
+        ImportWizard wizard(importSetup());
+        EXPECT_EQ(wizard.specificationBox()->currentText(), "SMImport.SMI");
+        wizard.fileEdit()->setText(path("in.csv"));
+        wizard.titleRowBox()->setChecked(true);
+        wizard.delimiterBox()->setCurrentIndex(wizard.delimiterBox()->findData(int(';')));
+        wizard.delimiterBox()->setCurrentIndex(wizard.delimiterBox()->findData(int(',')));
+        wizard.restart();
+        wizard.next();
+        ASSERT_EQ(wizard.currentId(), ImportWizard::MappingPage);
+        QTableWidget* m = wizard.mappingTable();
+        QStringList fields;
+        for (int r = 0; r < m->rowCount(); ++r) fields << m->item(r, 0)->text();
+        EXPECT_EQ(fields, QStringList({"IName", "IShipped", "IPro", "IHazmat", "IWeight", "ICount", "INote"}));
+        static_cast<QComboBox*>(m->cellWidget(0, 1))->setCurrentText("Label");
+        static_cast<QComboBox*>(m->cellWidget(4, 1))->setCurrentText("Weight");
+        EXPECT_TRUE(wizard.saveSpecification("SMImport.SMI"));
+    }
+    ImportWizard second(importSetup());
+    const Specification loaded = second.specification();
+    EXPECT_EQ(loaded.format, "text");
+    EXPECT_TRUE(loaded.options.titleRow);
+    EXPECT_EQ(loaded.mapping, (Mapping{{"Label", "IName"}, {"Weight", "IWeight"}}));
+    second.fileEdit()->setText(path("in.csv"));
+    second.restart();
+    second.next();
+    second.next();
+    ASSERT_EQ(second.currentId(), ImportWizard::PreviewPage);
+    EXPECT_EQ(second.previewTable()->item(0, 1)->text(), "2.5");
+    second.next();
+    ASSERT_TRUE(second.result());
+    EXPECT_EQ(second.result()->rowsWritten, 1);
+    EXPECT_TRUE(items.locate({"IName"}, {"BOX"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+TEST_F(Wizards, ADamagedSpecificationIsToldAndChangesNothing) {
+    writeFile("SMImport.SMI", "{ broken");
+    ImportWizard wizard(importSetup());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains("damaged"));
+    EXPECT_EQ(wizard.specification().format, "text");
+    EXPECT_EQ(readFile("SMImport.SMI"), "{ broken");
+}
+
+TEST_F(Wizards, TheExportWizardOffersExportTxtInTheDocumentsFolderAndKeepsItsSpecification) {
+    addItem("A");
+    ExportWizardSetup setup{"Export", &items, dir.path(), path("docs"), &messages};
+    {
+        ExportWizard wizard(setup);
+        EXPECT_EQ(wizard.fileEdit()->text(), path("docs/Export.TXT"));
+        wizard.titleRowBox()->setChecked(true);
+        EXPECT_TRUE(wizard.saveSpecification("Mine"));
+    }
+    ExportWizard again(setup);
+    EXPECT_EQ(again.specificationBox()->currentText(), "");
+    ASSERT_TRUE(again.loadSpecification("Mine.SME"));
+    EXPECT_TRUE(again.titleRowBox()->isChecked());
+}
+
+}  // namespace
