@@ -1,5 +1,6 @@
 #include "platform/exchange/formats.h"
 
+#include "platform/exchange/dbasefiles.h"
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
 #include "platform/exchange/spreadsheetreader.h"
@@ -43,6 +44,8 @@ const QVector<ImportFormat>& importFormats() {
          openWith<SpreadsheetReader>},
         {QStringLiteral("xml"), QStringLiteral("XML"), QStringLiteral("XML files (*.xml);;All files (*)"),
          openWith<XmlRecordReader>},
+        {QStringLiteral("dbase"), QStringLiteral("dBase"), QStringLiteral("dBase tables (*.dbf);;All files (*)"),
+         openWith<DbaseReader>},
     };
     return formats;
 }
@@ -114,6 +117,15 @@ const QVector<ExportFormat>& exportFormats() {
          QStringLiteral("ldif"),
          writerOf<LdifWriter>,
          {}},
+        {QStringLiteral("dbase"),
+         QStringLiteral("dBase"),
+         QStringLiteral("dBase tables (*.dbf)"),
+         QStringLiteral("dbf"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             DbaseWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
     };
     return formats;
 }

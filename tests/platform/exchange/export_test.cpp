@@ -166,3 +166,22 @@ TEST_F(ExchangeTest, SylkAndDifAreReadBackBySsconvert) {
         EXPECT_TRUE(back.contains(",42,")) << back.toStdString();
     }
 }
+
+TEST_F(ExchangeTest, DbaseTablesAreReadBackByShapelibsDump) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "say \"hi\""});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), qint64(-5), false, 0.25, -3, QString::fromUtf8("Ł")});
+    const ExportResult r = exportFile(items, "dbase", path("out.dbf"), {});
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.replacedCharacters, 1);
+    // One line per field: its name, then its value as the file holds it (Windows-1252 text, a
+    // date as YYYYMMDD, an empty date as zeros).
+    const QByteArray dump = run("/usr/bin/dbfdump", {"-m", "-r", path("out.dbf")});
+    QList<QByteArray> lines;
+    for (const QByteArray& line : dump.split('\n'))
+        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    EXPECT_EQ(lines, QList<QByteArray>({"Record: 0", "IName: ACME, INC", "IShipped: 20260307",
+                                        "IPro: 9223372036854775807", "IHazmat: T", "IWeight: 1234.500000", "ICount: 12",
+                                        "INote: say \"hi\"", "Record: 1", "IName: B\xD6HM \x80", "IShipped: 00000000",
+                                        "IPro: -5", "IHazmat: F", "IWeight: 0.250000", "ICount: -3", "INote: ?"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("out").size(), 1);
+}

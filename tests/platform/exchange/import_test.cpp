@@ -7,6 +7,9 @@
 #include "platform/exchange/xmlreader.h"
 
 #include <QProcess>
+#include <shapefil.h>
+
+#include <limits>
 
 using namespace exchange;
 using exchangetest::ExchangeTest;
@@ -182,4 +185,65 @@ TEST_F(ExchangeTest, XmlRecordsAreReadAndADocumentTypeDefinitionIsRefused) {
         "</RECORD></RECORDS>";
     EXPECT_THROW(XmlRecordReader{withDtd}, ExchangeError);
     EXPECT_THROW(XmlRecordReader{QByteArray("<RECORDS><RECORD><IName>x</RECORD>")}, ExchangeError);
+}
+
+TEST_F(ExchangeTest, DbaseTablesMadeByShapelibAreReadSkippingDeletedRecords) {
+    // The table is made here with shapelib's own functions; its text is Windows-1252.
+    DBFHandle h = DBFCreateEx(path("items.dbf").toLocal8Bit().constData(), "LDID/87");
+    ASSERT_TRUE(h);
+    DBFAddField(h, "NAME", FTString, 10, 0);
+    DBFAddField(h, "SHIPPED", FTDate, 8, 0);
+    DBFAddField(h, "PRO", FTInteger, 20, 0);
+    DBFAddField(h, "HAZMAT", FTLogical, 1, 0);
+    DBFAddField(h, "WEIGHT", FTDouble, 12, 2);
+    DBFAddField(h, "NOTE", FTString, 40, 0);
+    const struct {
+        const char *name, *shipped, *pro, *hazmat;
+        double weight;
+        const char* note;
+    } records[] = {{"ACME, INC", "20260307", " 9223372036854775807", "T", 1234.5, "say \"hi\""},
+                   {"GONE", "20200101", "                   1", "F", 1, "deleted"},
+                   {"b\xF6hm", nullptr, nullptr, "F", 0.25, ""}};
+    for (int r = 0; r < 3; ++r) {
+        DBFWriteStringAttribute(h, r, 0, records[r].name);
+        if (records[r].shipped)
+            DBFWriteAttributeDirectly(h, r, 1, const_cast<char*>(records[r].shipped));
+        else
+            DBFWriteNULLAttribute(h, r, 1);
+        if (records[r].pro)
+            DBFWriteAttributeDirectly(h, r, 2, const_cast<char*>(records[r].pro));
+        else
+            DBFWriteNULLAttribute(h, r, 2);
+        DBFWriteLogicalAttribute(h, r, 3, records[r].hazmat[0]);
+        DBFWriteDoubleAttribute(h, r, 4, records[r].weight);
+        DBFWriteStringAttribute(h, r, 5, records[r].note);
+    }
+    DBFMarkRecordDeleted(h, 1, 1);
+    DBFClose(h);
+
+    auto reader = openReader("dbase", path("items.dbf"), {});
+    EXPECT_EQ(reader->columns(), QStringList({"NAME", "SHIPPED", "PRO", "HAZMAT", "WEIGHT", "NOTE"}));
+    const ImportResult r = importRows(*reader,
+                                      {{"NAME", "IName"},
+                                       {"SHIPPED", "IShipped"},
+                                       {"PRO", "IPro"},
+                                       {"HAZMAT", "IHazmat"},
+                                       {"WEIGHT", "IWeight"},
+                                       {"NOTE", "INote"}},
+                                      items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+    EXPECT_EQ(items.asInt("IPro"), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+    EXPECT_EQ(items.asString("INote"), "say \"hi\"");
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_TRUE(items.isNull("IShipped"));
+    EXPECT_TRUE(items.isNull("IPro"));
+    EXPECT_FALSE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 0.25);
+    EXPECT_FALSE(items.locate({"IName"}, {"GONE"}));
+    EXPECT_THROW(openReader("dbase", path("missing.dbf"), {}), ExchangeError);
 }
