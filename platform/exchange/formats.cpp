@@ -3,6 +3,7 @@
 #include "platform/exchange/dbasefiles.h"
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
+#include "platform/exchange/otherwriters.h"
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
@@ -126,6 +127,17 @@ const QVector<ExportFormat>& exportFormats() {
              DbaseWriter writer(path, o);
              return exportRows(ds, writer);
          }},
+        {QStringLiteral("pdf"),
+         QStringLiteral("PDF"),
+         QStringLiteral("PDF files (*.pdf)"),
+         QStringLiteral("pdf"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             PdfWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        // Needs no file: exportFile puts the rows on the clipboard.
+        {QStringLiteral("clipboard"), QStringLiteral("Clipboard"), {}, {}, {}, {}},
     };
     return formats;
 }
@@ -142,6 +154,10 @@ const ExportFormat* findExportFormat(const QString& id) {
     return nullptr;
 }
 
+bool writesNoFile(const QString& formatId) {
+    return formatId == QLatin1String("clipboard");
+}
+
 std::unique_ptr<RowReader> openReader(const QString& formatId, const QString& path, const ExchangeOptions& options) {
     const ImportFormat* f = findImportFormat(formatId);
     if (!f) throw ExchangeError(QStringLiteral("The import format \"%1\" is not known.").arg(formatId));
@@ -152,6 +168,7 @@ ExportResult exportFile(tables::Dataset& dataset, const QString& formatId, const
                         const ExchangeOptions& options, const std::function<void(qint64)>& progress) {
     const ExportFormat* f = findExportFormat(formatId);
     if (!f) throw ExchangeError(QStringLiteral("The export format \"%1\" is not known.").arg(formatId));
+    if (writesNoFile(formatId)) return exportToClipboard(dataset, options, progress);
     std::unique_ptr<sys::SaveFile> save;
     try {
         save = std::make_unique<sys::SaveFile>(path);

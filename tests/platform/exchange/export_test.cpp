@@ -2,7 +2,9 @@
 #include "exchangefolder.h"
 #include "platform/exchange/formats.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -184,4 +186,47 @@ TEST_F(ExchangeTest, DbaseTablesAreReadBackByShapelibsDump) {
                                         "INote: say \"hi\"", "Record: 1", "IName: B\xD6HM \x80", "IShipped: 00000000",
                                         "IPro: -5", "IHazmat: F", "IWeight: 0.250000", "ICount: -3", "INote: ?"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("out").size(), 1);
+}
+
+TEST_F(ExchangeTest, TheClipboardTakesTabSeparatedRowsAsSpreadsheetsPasteThem) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "tab\there"});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -3, QString::fromUtf8("two\nlines Ł")});
+    ExchangeOptions options;
+    options.titleRow = true;
+    QGuiApplication::clipboard()->clear();
+    const ExportResult r = exportFile(items, "clipboard", {}, options);
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.replacedCharacters, 1);
+    // Python's csv module reads the clipboard's text as tab-separated cells.
+    const QByteArray json =
+        run("/usr/bin/python3",
+            {"-c",
+             "import csv,json,sys,io\n"
+             "text = sys.stdin.buffer.read().decode('utf-8')\n"
+             "print(json.dumps(list(csv.reader(io.StringIO(text, newline=''), delimiter='\\t'))))\n"},
+            QGuiApplication::clipboard()->text().toUtf8());
+    EXPECT_EQ(json.trimmed(),
+              QByteArray("[[\"IName\", \"IShipped\", \"IPro\", \"IHazmat\", \"IWeight\", \"ICount\", \"INote\"], "
+                         "[\"ACME, INC\", \"3/7/2026\", \"9223372036854775807\", \"True\", \"1234.5\", \"12\", "
+                         "\"tab\\there\"], "
+                         "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"False\", \"0.25\", \"-3\", \"two\\nlines ?\"]]"));
+}
+
+TEST_F(ExchangeTest, PdfTablesAreReadBackByPdftotext) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(1234567), true, 1234.5, 12, "say hi"});
+    addItem("BETA", {QDate(1999, 12, 31), QVariant(), false, 0.25, -3, "other note"});
+    for (bool titleRow : {true, false}) {
+        SCOPED_TRACE(titleRow);
+        ExchangeOptions options;
+        options.titleRow = titleRow;
+        const ExportResult r = exportFile(items, "pdf", path("out.pdf"), options);
+        EXPECT_EQ(r.rowsWritten, 2);
+        QList<QByteArray> lines;
+        for (const QByteArray& line : run("/usr/bin/pdftotext", {"-layout", path("out.pdf"), "-"}).split('\n'))
+            if (!line.trimmed().isEmpty()) lines << line.simplified();
+        QList<QByteArray> expected{"ACME, INC 3/7/2026 1234567 True 1234.5 12 say hi",
+                                   "BETA 12/31/1999 False 0.25 -3 other note"};
+        if (titleRow) expected.prepend("IName IShipped IPro IHazmat IWeight ICount INote");
+        EXPECT_EQ(lines, expected);
+    }
 }
