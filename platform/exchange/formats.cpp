@@ -1,6 +1,7 @@
 #include "platform/exchange/formats.h"
 
 #include "platform/exchange/dbasefiles.h"
+#include "platform/exchange/docxwriter.h"
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
 #include "platform/exchange/otherwriters.h"
@@ -134,6 +135,15 @@ const QVector<ExportFormat>& exportFormats() {
          {},
          [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
              PdfWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("docx"),
+         QStringLiteral("Word (.docx)"),
+         QStringLiteral("Word documents (*.docx)"),
+         QStringLiteral("docx"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             DocxWriter writer(path, o);
              return exportRows(ds, writer);
          }},
         // Needs no file: exportFile puts the rows on the clipboard.

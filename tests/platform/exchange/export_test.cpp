@@ -230,3 +230,38 @@ TEST_F(ExchangeTest, PdfTablesAreReadBackByPdftotext) {
         EXPECT_EQ(lines, expected);
     }
 }
+
+TEST_F(ExchangeTest, WordTablesAreReadBackByPythonsZipfile) {
+    addItem("A & <B>", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "two\nlines"});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -3, "x\x01y"});
+    ExchangeOptions options;
+    options.titleRow = true;
+    const ExportResult r = exportFile(items, "docx", path("out.docx"), options);
+    EXPECT_EQ(r.rowsWritten, 2);
+    // The package is opened in memory; each table cell's texts are joined, a break as "\n".
+    const QByteArray json =
+        run("/usr/bin/python3", {"-c",
+                                 "import zipfile,json,sys\n"
+                                 "import xml.etree.ElementTree as ET\n"
+                                 "W='{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'\n"
+                                 "z=zipfile.ZipFile(sys.argv[1])\n"
+                                 "assert '[Content_Types].xml' in z.namelist()\n"
+                                 "doc=ET.fromstring(z.read('word/document.xml'))\n"
+                                 "rows=[]\n"
+                                 "for tr in doc.iter(W+'tr'):\n"
+                                 "    row=[]\n"
+                                 "    for tc in tr.iter(W+'tc'):\n"
+                                 "        text=''\n"
+                                 "        for e in tc.iter():\n"
+                                 "            if e.tag==W+'t': text+=e.text or ''\n"
+                                 "            if e.tag==W+'br': text+='\\n'\n"
+                                 "        row.append(text)\n"
+                                 "    rows.append(row)\n"
+                                 "print(json.dumps(rows))\n",
+                                 path("out.docx")});
+    EXPECT_EQ(json.trimmed(),
+              QByteArray("[[\"IName\", \"IShipped\", \"IPro\", \"IHazmat\", \"IWeight\", \"ICount\", \"INote\"], "
+                         "[\"A & <B>\", \"3/7/2026\", \"9223372036854775807\", \"True\", \"1234.5\", \"12\", "
+                         "\"two\\nlines\"], "
+                         "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"False\", \"0.25\", \"-3\", \"xy\"]]"));
+}
