@@ -5,6 +5,7 @@
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
 #include "platform/exchange/otherwriters.h"
+#include "platform/exchange/savwriter.h"
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
@@ -144,6 +145,15 @@ const QVector<ExportFormat>& exportFormats() {
          {},
          [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
              DocxWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("spss"),
+         QStringLiteral("SPSS (.sav)"),
+         QStringLiteral("SPSS data files (*.sav)"),
+         QStringLiteral("sav"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             SavWriter writer(path, o);
              return exportRows(ds, writer);
          }},
         // Needs no file: exportFile puts the rows on the clipboard.

@@ -265,3 +265,26 @@ TEST_F(ExchangeTest, WordTablesAreReadBackByPythonsZipfile) {
                          "\"two\\nlines\"], "
                          "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"False\", \"0.25\", \"-3\", \"xy\"]]"));
 }
+
+TEST_F(ExchangeTest, SpssFilesAreReadBackByTheReadstatProgram) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "say \"hi\""});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -3, ""});
+    const ExportResult r = exportFile(items, "spss", path("out.sav"), {});
+    EXPECT_EQ(r.rowsWritten, 2);
+    // ReadStat writes the rows as CSV: numbers with six decimals, a date as SPSS's seconds since
+    // 14 October 1582, a missing value as an empty cell, the 19-digit number as text with every
+    // digit.
+    const QByteArray csv = run("/usr/bin/readstat", {path("out.sav"), "-"});
+    const QByteArray json = run("/usr/bin/python3",
+                                {"-c",
+                                 "import csv,json,sys,io\n"
+                                 "print(json.dumps(list(csv.reader(io.StringIO(sys.stdin.read())))))\n"},
+                                csv);
+    EXPECT_EQ(
+        json.trimmed().toStdString(),
+        std::string("[[\"IName\", \"IShipped\", \"IPro\", \"IHazmat\", \"IWeight\", \"ICount\", \"INote\"], "
+                    "[\"ACME, INC\", \"13992220800.000000\", \"9223372036854775807\", \"1.000000\", \"1234.500000\", "
+                    "\"12.000000\", "
+                    "\"say \\\"hi\\\"\"], "
+                    "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"0.000000\", \"0.250000\", \"-3.000000\", \"\"]]"));
+}
