@@ -5,6 +5,7 @@
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
 #include "platform/exchange/otherwriters.h"
+#include "platform/exchange/paradoxfiles.h"
 #include "platform/exchange/savwriter.h"
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
@@ -49,6 +50,8 @@ const QVector<ImportFormat>& importFormats() {
          openWith<XmlRecordReader>},
         {QStringLiteral("dbase"), QStringLiteral("dBase"), QStringLiteral("dBase tables (*.dbf);;All files (*)"),
          openWith<DbaseReader>},
+        {QStringLiteral("paradox"), QStringLiteral("Paradox"), QStringLiteral("Paradox tables (*.db);;All files (*)"),
+         openWith<ParadoxReader>},
     };
     return formats;
 }
@@ -154,6 +157,15 @@ const QVector<ExportFormat>& exportFormats() {
          {},
          [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
              SavWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("paradox"),
+         QStringLiteral("Paradox"),
+         QStringLiteral("Paradox tables (*.db)"),
+         QStringLiteral("db"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             ParadoxWriter writer(path, o);
              return exportRows(ds, writer);
          }},
         // Needs no file: exportFile puts the rows on the clipboard.

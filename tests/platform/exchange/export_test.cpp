@@ -2,12 +2,17 @@
 #include "exchangefolder.h"
 #include "platform/exchange/formats.h"
 
+#include <algorithm>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+// pxlib declares its functions without C linkage for C++.
+extern "C" {
+#include <paradox.h>
+}
 
 using namespace exchange;
 using exchangetest::ExchangeTest;
@@ -287,4 +292,73 @@ TEST_F(ExchangeTest, SpssFilesAreReadBackByTheReadstatProgram) {
                     "\"12.000000\", "
                     "\"say \\\"hi\\\"\"], "
                     "[\"B\\u00d6HM \\u20ac\", \"\", \"\", \"0.000000\", \"0.250000\", \"-3.000000\", \"\"]]"));
+}
+
+TEST_F(ExchangeTest, ParadoxTablesAreReadBackByPxlib) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "say \"hi\""});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -3, QString::fromUtf8("Ł")});
+    const ExportResult r = exportFile(items, "paradox", path("out.db"), {});
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.replacedCharacters, 1);
+    // pxlib's own functions read the table back, each field by the type the file gives it.
+    PX_boot();
+    pxdoc_t* doc = PX_new();
+    ASSERT_GE(PX_open_file(doc, path("out.db").toLocal8Bit().constData()), 0);
+    const int fields = PX_get_num_fields(doc);
+    const pxfield_t* defs = PX_get_fields(doc);
+    QStringList lines;
+    for (int f = 0; f < fields; ++f) lines << QStringLiteral("%1 %2").arg(defs[f].px_fname).arg(int(defs[f].px_ftype));
+    QByteArray data(doc->px_head->px_recordsize, '\0');
+    for (int rec = 0; rec < PX_get_num_records(doc); ++rec) {
+        ASSERT_TRUE(PX_get_record(doc, rec, data.data()));
+        QStringList cells;
+        int offset = 0;
+        for (int f = 0; f < fields; ++f) {
+            char* at = data.data() + offset;
+            offset += defs[f].px_flen;
+            long l = 0;
+            double d = 0;
+            char b = 0;
+            char* text = nullptr;
+            // A field of zero bytes is empty in Paradox.
+            if (std::all_of(at, at + defs[f].px_flen, [](char c) { return c == 0; })) {
+                cells << "-";
+                continue;
+            }
+            switch (defs[f].px_ftype) {
+                case pxfAlpha:
+                    cells << (PX_get_data_alpha(doc, at, defs[f].px_flen, &text) > 0 ? QString::fromLatin1(text) : "-");
+                    if (text) doc->free(doc, text);
+                    break;
+                case pxfDate: {
+                    int y = 0, m = 0, day = 0;
+                    if (PX_get_data_long(doc, at, 4, &l) > 0) {
+                        PX_SdnToGregorian(l + 1721425, &y, &m, &day);
+                        cells << QStringLiteral("%1-%2-%3").arg(y).arg(m).arg(day);
+                    } else {
+                        cells << "-";
+                    }
+                    break;
+                }
+                case pxfLong:
+                    cells << (PX_get_data_long(doc, at, 4, &l) > 0 ? QString::number(l) : "-");
+                    break;
+                case pxfNumber:
+                    cells << (PX_get_data_double(doc, at, 8, &d) > 0 ? QString::number(d) : "-");
+                    break;
+                case pxfLogical:
+                    cells << (PX_get_data_byte(doc, at, 1, &b) > 0 ? QString::number(int(b)) : "-");
+                    break;
+                default:
+                    cells << "?";
+            }
+        }
+        lines << cells.join('|');
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    // Alpha 1, date 2, long 4, number 6, logical 9; the 19-digit number is text.
+    EXPECT_EQ(lines, QStringList({"IName 1", "IShipped 2", "IPro 1", "IHazmat 9", "IWeight 6", "ICount 4", "INote 1",
+                                  "ACME, INC|2026-3-7|9223372036854775807|1|1234.5|12|say \"hi\"",
+                                  QString::fromLatin1("B\xD6HM \x80|-|-|0|0.25|-3|?")}));
 }
