@@ -1,5 +1,6 @@
 #include "platform/exchange/formats.h"
 
+#include "platform/exchange/accessreader.h"
 #include "platform/exchange/dbasefiles.h"
 #include "platform/exchange/docxwriter.h"
 #include "platform/exchange/exchangeerror.h"
@@ -52,6 +53,8 @@ const QVector<ImportFormat>& importFormats() {
          openWith<DbaseReader>},
         {QStringLiteral("paradox"), QStringLiteral("Paradox"), QStringLiteral("Paradox tables (*.db);;All files (*)"),
          openWith<ParadoxReader>},
+        {QStringLiteral("access"), QStringLiteral("Access"),
+         QStringLiteral("Access databases (*.mdb *.accdb);;All files (*)"), openWith<AccessReader>},
     };
     return formats;
 }

@@ -322,3 +322,19 @@ TEST_F(ExchangeTest, ParadoxTablesMadeByPxlibAreRead) {
     EXPECT_EQ(items.asInt("ICount"), -3);
     EXPECT_THROW(openReader("paradox", path("items.dbf"), {}), ExchangeError);
 }
+
+TEST_F(ExchangeTest, AFileNotOfTheChosenFormatIsRefusedWithAMessage) {
+    writeFile("text.mdb", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    writeFile("text.dbf", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    writeFile("text.db", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    for (const auto& [format, file] :
+         {std::pair{"access", "text.mdb"}, {"dbase", "text.dbf"}, {"paradox", "text.db"}}) {
+        SCOPED_TRACE(format);
+        try {
+            openReader(format, path(file), {});
+            ADD_FAILURE() << "read as " << format;
+        } catch (const ExchangeError& e) {
+            EXPECT_TRUE(e.message().contains(path(file))) << e.message().toStdString();
+        }
+    }
+}
