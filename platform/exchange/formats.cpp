@@ -11,6 +11,7 @@
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
+#include "platform/exchange/wk1writer.h"
 #include "platform/exchange/xlsxwriter.h"
 #include "platform/exchange/xmlreader.h"
 #include "platform/system/savefile.h"
@@ -171,6 +172,12 @@ const QVector<ExportFormat>& exportFormats() {
              ParadoxWriter writer(path, o);
              return exportRows(ds, writer);
          }},
+        {QStringLiteral("lotus"),
+         QStringLiteral("Lotus 1-2-3 (.wk1)"),
+         QStringLiteral("Lotus 1-2-3 files (*.wk1)"),
+         QStringLiteral("wk1"),
+         writerOf<Wk1Writer>,
+         {}},
         // Needs no file: exportFile puts the rows on the clipboard.
         {QStringLiteral("clipboard"), QStringLiteral("Clipboard"), {}, {}, {}, {}},
     };

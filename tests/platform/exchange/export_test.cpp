@@ -362,3 +362,29 @@ TEST_F(ExchangeTest, ParadoxTablesAreReadBackByPxlib) {
                                   "ACME, INC|2026-3-7|9223372036854775807|1|1234.5|12|say \"hi\"",
                                   QString::fromLatin1("B\xD6HM \x80|-|-|0|0.25|-3|?")}));
 }
+
+TEST_F(ExchangeTest, LotusWorksheetsAreReadBackBySsconvert) {
+    addItem("ACME, INC", {QDate(2026, 3, 7), qint64(9223372036854775807LL), true, 1234.5, 12, "say \"hi\""});
+    addItem(QString::fromUtf8("BÖHM €"), {QVariant(), QVariant(), false, 0.25, -70000, QString::fromUtf8("Ł")});
+    ExchangeOptions options;
+    options.titleRow = true;
+    const ExportResult r = exportFile(items, "lotus", path("out.wk1"), options);
+    EXPECT_EQ(r.rowsWritten, 2);
+    EXPECT_EQ(r.replacedCharacters, 2);
+    const QString csv = path("back.csv");
+    run("/usr/bin/ssconvert", {"--import-type=Gnumeric_lotus:lotus", path("out.wk1"), csv});
+    QFile back(csv);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray json = run("/usr/bin/python3",
+                                {"-c",
+                                 "import csv,json,sys,io\n"
+                                 "print(json.dumps(list(csv.reader(io.StringIO(sys.stdin.read())))))\n"},
+                                back.readAll());
+    // Labels keep their characters (the euro sign is not in the worksheet's code page), date cells
+    // show as dates, the 19-digit number keeps every digit as a label.
+    EXPECT_EQ(json.trimmed().toStdString(),
+              std::string("[[\"IName\", \"IShipped\", \"IPro\", \"IHazmat\", \"IWeight\", \"ICount\", \"INote\"], "
+                          "[\"ACME, INC\", \"2026/03/07\", \"9223372036854775807\", \"True\", \"1234.5\", \"12\", "
+                          "\"say \\\"hi\\\"\"], "
+                          "[\"B\\u00d6HM ?\", \"\", \"\", \"False\", \"0.25\", \"-70000\", \"?\"]]"));
+}
