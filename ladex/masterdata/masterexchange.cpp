@@ -3,6 +3,9 @@
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
+#include "platform/tables/unitofwork.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -55,6 +58,16 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
     std::vector<qint64> records;
     for (bool more = dataset.first(); more && !dataset.eof(); more = dataset.next())
         records.push_back(dataset.bookmark());
+    // The changes are written in units of kBatch records, each one transaction, rather than one
+    // synchronised commit per record; a failure commits what was posted before it.
+    constexpr qint64 kBatch = 500;
+    std::unique_ptr<tables::UnitOfWork> work;
+    qint64 inBatch = 0;
+    const auto commitBatch = [&] {
+        if (work) work->commit();
+        work.reset();
+        inBatch = 0;
+    };
     qint64 changed = 0;
     for (qint64 record : records) {
         if (!dataset.gotoBookmark(record)) continue;  // removed meanwhile by another program
@@ -64,6 +77,9 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
             differs = differs || text.toUpper() != text;
         }
         if (!differs) continue;
+        if (!work)
+            work = std::make_unique<tables::UnitOfWork>(dataset.database(), QStringList{dataset.tableName()},
+                                                        QList<tables::Dataset*>{&dataset});
         dataset.edit();
         try {
             for (const QString& f : textFields) {
@@ -74,10 +90,13 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
             dataset.post();
         } catch (...) {
             dataset.cancel();
+            commitBatch();
             throw;
         }
         ++changed;
+        if (++inBatch == kBatch) commitBatch();
     }
+    commitBatch();
     dataset.first();
     return changed;
 }

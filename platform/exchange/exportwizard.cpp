@@ -27,7 +27,8 @@ class ExportWizardPage : public QWizardPage {
 public:
     ExportWizardPage(ExportWizard* wizard, int id) : wizard_(wizard), id_(id) {}
     bool validatePage() override {
-        if (id_ == ExportWizard::FilePage && wizard_->file_->text().trimmed().isEmpty()) {
+        if (id_ == ExportWizard::FilePage && !writesNoFile(wizard_->specification().format) &&
+            wizard_->file_->text().trimmed().isEmpty()) {
             wizard_->setup_.messages->error(QStringLiteral("Choose the file to write."));
             return false;
         }

@@ -1,10 +1,17 @@
 #include "platform/exchange/formats.h"
 
+#include "platform/exchange/accessreader.h"
+#include "platform/exchange/dbasefiles.h"
+#include "platform/exchange/docxwriter.h"
 #include "platform/exchange/exchangeerror.h"
 #include "platform/exchange/markupwriters.h"
+#include "platform/exchange/otherwriters.h"
+#include "platform/exchange/paradoxfiles.h"
+#include "platform/exchange/savwriter.h"
 #include "platform/exchange/spreadsheetreader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
+#include "platform/exchange/wk1writer.h"
 #include "platform/exchange/xlsxwriter.h"
 #include "platform/exchange/xmlreader.h"
 #include "platform/system/savefile.h"
@@ -43,6 +50,12 @@ const QVector<ImportFormat>& importFormats() {
          openWith<SpreadsheetReader>},
         {QStringLiteral("xml"), QStringLiteral("XML"), QStringLiteral("XML files (*.xml);;All files (*)"),
          openWith<XmlRecordReader>},
+        {QStringLiteral("dbase"), QStringLiteral("dBase"), QStringLiteral("dBase tables (*.dbf);;All files (*)"),
+         openWith<DbaseReader>},
+        {QStringLiteral("paradox"), QStringLiteral("Paradox"), QStringLiteral("Paradox tables (*.db);;All files (*)"),
+         openWith<ParadoxReader>},
+        {QStringLiteral("access"), QStringLiteral("Access"),
+         QStringLiteral("Access databases (*.mdb *.accdb);;All files (*)"), openWith<AccessReader>},
     };
     return formats;
 }
@@ -114,6 +127,59 @@ const QVector<ExportFormat>& exportFormats() {
          QStringLiteral("ldif"),
          writerOf<LdifWriter>,
          {}},
+        {QStringLiteral("dbase"),
+         QStringLiteral("dBase"),
+         QStringLiteral("dBase tables (*.dbf)"),
+         QStringLiteral("dbf"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             DbaseWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("pdf"),
+         QStringLiteral("PDF"),
+         QStringLiteral("PDF files (*.pdf)"),
+         QStringLiteral("pdf"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             PdfWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("docx"),
+         QStringLiteral("Word (.docx)"),
+         QStringLiteral("Word documents (*.docx)"),
+         QStringLiteral("docx"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             DocxWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("spss"),
+         QStringLiteral("SPSS (.sav)"),
+         QStringLiteral("SPSS data files (*.sav)"),
+         QStringLiteral("sav"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             SavWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("paradox"),
+         QStringLiteral("Paradox"),
+         QStringLiteral("Paradox tables (*.db)"),
+         QStringLiteral("db"),
+         {},
+         [](tables::Dataset& ds, const QString& path, const ExchangeOptions& o) {
+             ParadoxWriter writer(path, o);
+             return exportRows(ds, writer);
+         }},
+        {QStringLiteral("lotus"),
+         QStringLiteral("Lotus 1-2-3 (.wk1)"),
+         QStringLiteral("Lotus 1-2-3 files (*.wk1)"),
+         QStringLiteral("wk1"),
+         writerOf<Wk1Writer>,
+         {}},
+        // Needs no file: exportFile puts the rows on the clipboard.
+        {QStringLiteral("clipboard"), QStringLiteral("Clipboard"), {}, {}, {}, {}},
     };
     return formats;
 }
@@ -130,6 +196,10 @@ const ExportFormat* findExportFormat(const QString& id) {
     return nullptr;
 }
 
+bool writesNoFile(const QString& formatId) {
+    return formatId == QLatin1String("clipboard");
+}
+
 std::unique_ptr<RowReader> openReader(const QString& formatId, const QString& path, const ExchangeOptions& options) {
     const ImportFormat* f = findImportFormat(formatId);
     if (!f) throw ExchangeError(QStringLiteral("The import format \"%1\" is not known.").arg(formatId));
@@ -140,6 +210,7 @@ ExportResult exportFile(tables::Dataset& dataset, const QString& formatId, const
                         const ExchangeOptions& options, const std::function<void(qint64)>& progress) {
     const ExportFormat* f = findExportFormat(formatId);
     if (!f) throw ExchangeError(QStringLiteral("The export format \"%1\" is not known.").arg(formatId));
+    if (writesNoFile(formatId)) return exportToClipboard(dataset, options, progress);
     std::unique_ptr<sys::SaveFile> save;
     try {
         save = std::make_unique<sys::SaveFile>(path);

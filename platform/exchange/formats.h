@@ -39,6 +39,9 @@ const QVector<ExportFormat>& exportFormats();
 const ImportFormat* findImportFormat(const QString& id);
 const ExportFormat* findExportFormat(const QString& id);
 
+// Whether the format's output is no file (the clipboard): the path given to exportFile is unused.
+bool writesNoFile(const QString& formatId);
+
 std::unique_ptr<RowReader> openReader(const QString& formatId, const QString& path, const ExchangeOptions& options);
 // Writes the dataset's records to `path` in the format; the file appears whole or not at all.
 ExportResult exportFile(tables::Dataset& dataset, const QString& formatId, const QString& path,

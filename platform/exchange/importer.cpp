@@ -4,6 +4,9 @@
 #include "platform/exchange/fixedformat.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/tableerror.h"
+#include "platform/tables/unitofwork.h"
+
+#include <memory>
 
 namespace exchange {
 
@@ -33,9 +36,35 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
     ImportResult result;
     QStringList row;
     qint64 number = 0;
+    // Rows are written in units of kBatch records, each one transaction, so that a large file is
+    // not written a synchronised commit per record. Whatever ends the run commits the rows posted
+    // so far, as rows written before a problem row stay; a commit that fails takes its rows back.
+    constexpr qint64 kBatch = 500;
+    std::unique_ptr<tables::UnitOfWork> work;
+    qint64 inBatch = 0;
+    const auto commitBatch = [&] {
+        if (!work) return;
+        std::unique_ptr<tables::UnitOfWork> done = std::move(work);
+        const qint64 rows = inBatch;
+        inBatch = 0;
+        try {
+            done->commit();
+        } catch (const tables::TableError& e) {
+            result.rowsWritten -= rows;
+            if (!result.problem) result.problem = ImportProblem{number, {}, e.message()};
+        }
+    };
+    const auto finishWith = [&](const ImportProblem& problem) -> ImportResult {
+        result.problem = problem;
+        commitBatch();
+        return result;
+    };
     try {
         while (reader.next(row)) {
             ++number;
+            if (!work)
+                work = std::make_unique<tables::UnitOfWork>(dataset.database(), QStringList{dataset.tableName()},
+                                                            QList<tables::Dataset*>{&dataset});
             dataset.append();
             qint64 shortened = 0;
             for (const Target& t : targets) {
@@ -47,15 +76,13 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
                 const std::optional<QVariant> v = fieldValue(t.field, text, &reason, &cut);
                 if (!v) {
                     dataset.cancel();
-                    result.problem = ImportProblem{number, columns[t.column], reason};
-                    return result;
+                    return finishWith(ImportProblem{number, columns[t.column], reason});
                 }
                 try {
                     dataset.setValue(t.field.name, *v);
                 } catch (const tables::TableError& e) {
                     dataset.cancel();
-                    result.problem = ImportProblem{number, columns[t.column], e.message()};
-                    return result;
+                    return finishWith(ImportProblem{number, columns[t.column], e.message()});
                 }
                 if (cut) ++shortened;
             }
@@ -63,23 +90,25 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
                 dataset.post();
             } catch (const tables::TableError& e) {
                 dataset.cancel();
-                result.problem = ImportProblem{number, {}, e.message()};
-                return result;
+                return finishWith(ImportProblem{number, {}, e.message()});
             }
             ++result.rowsWritten;
             result.valuesShortened += shortened;
+            if (++inBatch == kBatch) commitBatch();
             if (progress && !progress(number)) {
                 result.cancelled = true;
+                commitBatch();
                 return result;
             }
         }
+        commitBatch();
     } catch (const ExchangeError& e) {
         dataset.cancelPending();
-        result.problem = ImportProblem{number + 1, {}, e.message()};
+        return finishWith(ImportProblem{number + 1, {}, e.message()});
     } catch (const tables::TableError& e) {
         // append() refused (a read-only folder, a table another program holds).
         dataset.cancelPending();
-        result.problem = ImportProblem{number, {}, e.message()};
+        return finishWith(ImportProblem{number, {}, e.message()});
     }
     return result;
 }

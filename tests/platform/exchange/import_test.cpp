@@ -7,6 +7,15 @@
 #include "platform/exchange/xmlreader.h"
 
 #include <QProcess>
+// pxlib declares its functions without C linkage for C++.
+extern "C" {
+#include <paradox.h>
+}
+#include <shapefil.h>
+
+#include <cstring>
+
+#include <limits>
 
 using namespace exchange;
 using exchangetest::ExchangeTest;
@@ -182,4 +191,150 @@ TEST_F(ExchangeTest, XmlRecordsAreReadAndADocumentTypeDefinitionIsRefused) {
         "</RECORD></RECORDS>";
     EXPECT_THROW(XmlRecordReader{withDtd}, ExchangeError);
     EXPECT_THROW(XmlRecordReader{QByteArray("<RECORDS><RECORD><IName>x</RECORD>")}, ExchangeError);
+}
+
+TEST_F(ExchangeTest, DbaseTablesMadeByShapelibAreReadSkippingDeletedRecords) {
+    // The table is made here with shapelib's own functions; its text is Windows-1252.
+    DBFHandle h = DBFCreateEx(path("items.dbf").toLocal8Bit().constData(), "LDID/87");
+    ASSERT_TRUE(h);
+    DBFAddField(h, "NAME", FTString, 10, 0);
+    DBFAddField(h, "SHIPPED", FTDate, 8, 0);
+    DBFAddField(h, "PRO", FTInteger, 20, 0);
+    DBFAddField(h, "HAZMAT", FTLogical, 1, 0);
+    DBFAddField(h, "WEIGHT", FTDouble, 12, 2);
+    DBFAddField(h, "NOTE", FTString, 40, 0);
+    const struct {
+        const char *name, *shipped, *pro, *hazmat;
+        double weight;
+        const char* note;
+    } records[] = {{"ACME, INC", "20260307", " 9223372036854775807", "T", 1234.5, "say \"hi\""},
+                   {"GONE", "20200101", "                   1", "F", 1, "deleted"},
+                   {"b\xF6hm", nullptr, nullptr, "F", 0.25, ""}};
+    for (int r = 0; r < 3; ++r) {
+        DBFWriteStringAttribute(h, r, 0, records[r].name);
+        if (records[r].shipped)
+            DBFWriteAttributeDirectly(h, r, 1, const_cast<char*>(records[r].shipped));
+        else
+            DBFWriteNULLAttribute(h, r, 1);
+        if (records[r].pro)
+            DBFWriteAttributeDirectly(h, r, 2, const_cast<char*>(records[r].pro));
+        else
+            DBFWriteNULLAttribute(h, r, 2);
+        DBFWriteLogicalAttribute(h, r, 3, records[r].hazmat[0]);
+        DBFWriteDoubleAttribute(h, r, 4, records[r].weight);
+        DBFWriteStringAttribute(h, r, 5, records[r].note);
+    }
+    DBFMarkRecordDeleted(h, 1, 1);
+    DBFClose(h);
+
+    auto reader = openReader("dbase", path("items.dbf"), {});
+    EXPECT_EQ(reader->columns(), QStringList({"NAME", "SHIPPED", "PRO", "HAZMAT", "WEIGHT", "NOTE"}));
+    const ImportResult r = importRows(*reader,
+                                      {{"NAME", "IName"},
+                                       {"SHIPPED", "IShipped"},
+                                       {"PRO", "IPro"},
+                                       {"HAZMAT", "IHazmat"},
+                                       {"WEIGHT", "IWeight"},
+                                       {"NOTE", "INote"}},
+                                      items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+    EXPECT_EQ(items.asInt("IPro"), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+    EXPECT_EQ(items.asString("INote"), "say \"hi\"");
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_TRUE(items.isNull("IShipped"));
+    EXPECT_TRUE(items.isNull("IPro"));
+    EXPECT_FALSE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 0.25);
+    EXPECT_FALSE(items.locate({"IName"}, {"GONE"}));
+    EXPECT_THROW(openReader("dbase", path("missing.dbf"), {}), ExchangeError);
+}
+
+TEST_F(ExchangeTest, ParadoxTablesMadeByPxlibAreRead) {
+    // The table is made here with pxlib's own functions; its text is Windows-1252.
+    PX_boot();
+    pxdoc_t* doc = PX_new();
+    const struct {
+        const char* name;
+        char type;
+        int len;
+    } defs[] = {{"Name", pxfAlpha, 10},   {"Shipped", pxfDate, 4}, {"Hazmat", pxfLogical, 1},
+                {"Weight", pxfNumber, 8}, {"Count", pxfShort, 2},  {"Note", pxfAlpha, 40}};
+    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * 6, "test"));
+    for (int i = 0; i < 6; ++i) {
+        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, std::strlen(defs[i].name) + 1, "test"));
+        std::strcpy(fields[i].px_fname, defs[i].name);
+        fields[i].px_ftype = defs[i].type;
+        fields[i].px_flen = defs[i].len;
+        fields[i].px_fdc = 0;
+    }
+    ASSERT_GE(PX_create_file(doc, fields, 6, path("items.db").toLocal8Bit().constData(), pxfFileTypNonIndexDB), 0);
+    const struct {
+        const char* name;
+        int shipped;  // days as Paradox counts them; 0: empty
+        bool hazmat;
+        double weight;
+        short count;
+        const char* note;
+    } records[] = {{"ACME, INC", int(PX_GregorianToSdn(2026, 3, 7) - 1721425), true, 1234.5, 12, "say \"hi\""},
+                   {"b\xF6hm", 0, false, 0.25, -3, ""}};
+    for (const auto& r : records) {
+        char data[10 + 4 + 1 + 8 + 2 + 40] = {};
+        char name[10] = {}, note[40] = {};
+        std::memcpy(name, r.name, std::min(sizeof name, std::strlen(r.name)));
+        std::memcpy(note, r.note, std::min(sizeof note, std::strlen(r.note)));
+        PX_put_data_alpha(doc, data, 10, name);
+        if (r.shipped) PX_put_data_long(doc, data + 10, 4, r.shipped);
+        PX_put_data_byte(doc, data + 14, 1, r.hazmat ? 1 : 0);
+        PX_put_data_double(doc, data + 15, 8, r.weight);
+        PX_put_data_short(doc, data + 23, 2, r.count);
+        if (*r.note) PX_put_data_alpha(doc, data + 25, 40, note);
+        ASSERT_GE(PX_put_record(doc, data), 0);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+
+    auto reader = openReader("paradox", path("items.db"), {});
+    EXPECT_EQ(reader->columns(), QStringList({"Name", "Shipped", "Hazmat", "Weight", "Count", "Note"}));
+    const ImportResult r = importRows(*reader,
+                                      {{"Name", "IName"},
+                                       {"Shipped", "IShipped"},
+                                       {"Hazmat", "IHazmat"},
+                                       {"Weight", "IWeight"},
+                                       {"Count", "ICount"},
+                                       {"Note", "INote"}},
+                                      items);
+    ASSERT_FALSE(r.problem) << r.problem->text().toStdString();
+    EXPECT_EQ(r.rowsWritten, 2);
+    ASSERT_TRUE(items.locate({"IName"}, {"ACME, INC"}));
+    EXPECT_EQ(items.value("IShipped").toDate(), QDate(2026, 3, 7));
+    EXPECT_TRUE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asDouble("IWeight"), 1234.5);
+    EXPECT_EQ(items.asInt("ICount"), 12);
+    EXPECT_EQ(items.asString("INote"), "say \"hi\"");
+    ASSERT_TRUE(items.locate({"IName"}, {QString::fromUtf8("böhm")}));
+    EXPECT_TRUE(items.isNull("IShipped"));
+    EXPECT_FALSE(items.asBool("IHazmat"));
+    EXPECT_EQ(items.asInt("ICount"), -3);
+    EXPECT_THROW(openReader("paradox", path("items.dbf"), {}), ExchangeError);
+}
+
+TEST_F(ExchangeTest, AFileNotOfTheChosenFormatIsRefusedWithAMessage) {
+    writeFile("text.mdb", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    writeFile("text.dbf", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    writeFile("text.db", QByteArray("Name,Count\r\nACME,1\r\n").repeated(200));
+    for (const auto& [format, file] :
+         {std::pair{"access", "text.mdb"}, {"dbase", "text.dbf"}, {"paradox", "text.db"}}) {
+        SCOPED_TRACE(format);
+        try {
+            openReader(format, path(file), {});
+            ADD_FAILURE() << "read as " << format;
+        } catch (const ExchangeError& e) {
+            EXPECT_TRUE(e.message().contains(path(file))) << e.message().toStdString();
+        }
+    }
 }
