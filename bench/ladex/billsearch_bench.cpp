@@ -1,9 +1,9 @@
 // The bill search screens over 1,000,000 bills and 3,000,000 lines (shipper "1"; shipper "2" has 10
 // bills of 3 lines): each beside plain SQLite running the same SQL on the same files in the same run.
 //
-// - Opening the look-up: `dbbolhLookup` limited to one shipper, on its last bill, and the rows a
-//   grid shows read. Guards that it is as fast on the shipper of a million bills as on the one of
-//   ten (/1 and /2).
+// - Opening the look-up: the bills of one shipper (a bound value) counted, moved to the last and
+//   the rows a grid shows there read, shipper "1" of a million bills (/1) beside shipper "2" of ten
+//   (/2).
 // - The detail search opened (its rows counted) and moved to its last row. Guards the streaming:
 //   the counter rss_growth_kb (resident memory after the move less before the opening) must not grow
 //   with the number of lines.
@@ -15,7 +15,6 @@
 
 #include "bench/ladex/datafolder.h"
 #include "common/tablelayouts.h"
-#include "ladex/search/billfinder.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
 #include "platform/ui/messageservice.h"
@@ -153,25 +152,35 @@ struct Module {
 
 // ---------------------------------------------------------------- the look-up
 
+void readScreen(ui::QueryGridModel& model, int from);
+
 void BM_OpenLookup(benchmark::State& state) {
     const QString shipper = QString::number(state.range(0));
     Module m;
-    ladex::BillFinder finder(m.dm);
+    tables::Query query(m.dm.AdsConnection1);
+    ui::QueryGridModel model;
+    const QVector<tables::FieldDef> fields = common::tableLayout(QStringLiteral("BOLH")).fields;
+    model.setSource(&query, QStringLiteral("SELECT * FROM BOLH"), fields,
+                    {QStringLiteral("HBOLNO"), QStringLiteral("HShipperNo")});
+    QVector<ui::GridColumn> columns;
+    for (const tables::FieldDef& f : fields) columns << ui::GridColumn::text(f.name, 0, f.name);
+    model.setColumns(columns);
+    model.setCondition(QStringLiteral("HShipperNo"), shipper);
     for (auto _ : state) {
-        m.dm.dbbolhLookup.close();
-        finder.openLookup(shipper);
-        benchmark::DoNotOptimize(m.dm.dbbolhLookup.peek(kScreen, false));
+        model.reload();
+        readScreen(model, std::max(model.rowCount() - kScreen, 0));
+        model.close();
     }
 }
 
 void BM_OpenLookup_PlainSQLite(benchmark::State& state) {
     const QByteArray shipper = QByteArray::number(state.range(0));
     Plain p;
-    for (auto _ : state)
-        p.run(
-            "SELECT * FROM bolh WHERE HShipperNo = ? ORDER BY HBOLNO DESC, HShipperNo DESC, HDate DESC, "
-            "HConsignedto DESC LIMIT 26",
-            [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); });
+    auto bind = [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); };
+    for (auto _ : state) {
+        p.run("SELECT count(*) FROM (SELECT * FROM BOLH WHERE \"HShipperNo\" = ?)", bind);
+        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind);
+    }
 }
 
 // ---------------------------------------------------------------- the detail search

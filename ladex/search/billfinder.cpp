@@ -7,10 +7,6 @@
 
 namespace ladex {
 
-namespace {
-const QString kShipperCondition = QStringLiteral("HShipperNo = ?");
-}
-
 bool runShowingError(ui::MessageService& messages, const std::function<void()>& command) {
     try {
         command();
@@ -19,14 +15,6 @@ bool runShowingError(ui::MessageService& messages, const std::function<void()>& 
         messages.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
         return false;
     }
-}
-
-void BillFinder::openLookup(const QString& shipperNo) {
-    tables::Dataset& lookup = dm_.dbbolhLookup;
-    lookup.clearFilter();
-    lookup.setFilter(kShipperCondition, {shipperNo});
-    if (!lookup.isOpen()) lookup.open();
-    lookup.last();
 }
 
 void BillFinder::postPending() {

@@ -1,5 +1,4 @@
-// The searches of the search screens on the data module: the look-up's list of the current
-// shipper's bills, and the bill of a chosen row brought into the main window.
+// The bill of a search screen's chosen row brought into the main window.
 #pragma once
 
 #include <QString>
@@ -21,9 +20,6 @@ class BillFinder {
 public:
     explicit BillFinder(TDM& dm) : dm_(dm) {}
 
-    // `dbbolhLookup` limited to the bills of one shipper (the number a bound value) and placed
-    // on the last of them.
-    void openLookup(const QString& shipperNo);
     // The main window's bill of that number and shipper made current, after the pending edits of
     // the bill on the window are posted. False, with the window on the bill it showed, when the
     // number is no whole number or the main window holds no such bill (its `dbbolh` holds the

@@ -3,15 +3,16 @@
 #include "ladex/search/searchlayouts.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
-#include "platform/ui/datalink.h"
-#include "platform/ui/dbgrid.h"
-#include "platform/ui/dbnavigator.h"
+#include "common/tablelayouts.h"
 #include "platform/ui/formbehaviour.h"
 #include "platform/ui/formbuilder.h"
 #include "platform/ui/lookupdialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
+#include "platform/ui/querygrid.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/querynavigator.h"
 #include "platform/ui/uppercasevalidator.h"
 
 #include <QAction>
@@ -50,6 +51,12 @@ const LookupColumnDef kColumns[] = {
     {"HPRO", "PRO#", 15},
 };
 
+// The bills; the look-up limits them to the current shipper's by a bound value. By number, the
+// shipper making the order whole.
+const char* const kLookupSql = "SELECT * FROM BOLH";
+const QStringList kStableOrder{QStringLiteral("HBOLNO"), QStringLiteral("HShipperNo")};
+const QString kShipperField = QStringLiteral("HShipperNo");
+
 const ui::ControlDecl kButtons[] = {
     {.name = "btnSearch", .kind = ui::ControlKind::Button, .caption = "Search", .hint = "Search the bills of lading"},
     {.name = "BitBtn1", .kind = ui::ControlKind::Button, .caption = "Close", .hint = "Close this screen."},
@@ -58,7 +65,7 @@ const ui::ControlDecl kButtons[] = {
 }  // namespace
 
 TfmLookup::TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages, QWidget* parent)
-    : QDialog(parent), dm_(dm), state_(state), messages_(messages), finder_(dm) {
+    : QDialog(parent), dm_(dm), state_(state), messages_(messages), finder_(dm), query_(dm.AdsConnection1) {
     setObjectName(s("fmLookup"));
     setWindowTitle(s("Look Up BOL"));
 
@@ -79,25 +86,20 @@ TfmLookup::TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages,
     // The Help menu shows once it has an item to show.
     if (QAction* help = actions_.value(s("Help3"))) help->setVisible(false);
 
-    grid_ = new ui::DbGrid;
+    grid_ = new ui::QueryGrid;
     grid_->setObjectName(s("grdSearch"));
-    grid_->setReadOnly(true);
-    grid_->setAllowInsert(false);
+    grid_->setMessageService(&messages_);
+    grid_->setSource(&query_, s(kLookupSql), common::tableLayout(s("BOLH")).fields, kStableOrder);
     QVector<ui::GridColumn> columns;
     for (const LookupColumnDef& c : kColumns) columns << ui::GridColumn::text(s(c.field), c.width, s(c.title));
     grid_->setColumns(columns);
-    grid_->setDataset(&dm_.dbbolhLookup);
-    grid_->setFilterRowVisible(true);
-    grid_->setSortable(true);
-    connect(grid_, &ui::DbGrid::activated, this, &TfmLookup::grdSearchDBTableView1DblClick);
+    connect(grid_, &ui::QueryGrid::activated, this, &TfmLookup::grdSearchDBTableView1DblClick);
 
-    navigator_ = new ui::DbNavigator;
+    navigator_ = new ui::QueryNavigator;
     navigator_->setObjectName(s("wwDBNavigator1"));
-    navigator_->setDataset(&dm_.dbbolhLookup);
-    using B = ui::DbNavigator::Button;
-    navigator_->setVisibleButtons({B::First, B::Back10, B::Prior, B::Next, B::Forward10, B::Last, B::Refresh});
+    navigator_->setGrid(grid_);
 
-    ui::FormBuilder builder(this, &dm_.dbbolhLookup);
+    ui::FormBuilder builder(this, nullptr);
     for (const ui::ControlDecl& d : kButtons) controls_.insert(s(d.name), builder.build(d));
     auto* search = static_cast<QPushButton*>(controls_.value(s("btnSearch")));
     auto* closeButton = static_cast<QPushButton*>(controls_.value(s("BitBtn1")));
@@ -125,16 +127,13 @@ TfmLookup::TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages,
     resize(std::max(grid_->sizeHint().width() + 24, 700), 460);
 
     ui::FormBehaviour::setMessageService(this, &messages_);
-    grid_->link()->setMessageService(&messages_);
-    navigator_->link()->setMessageService(&messages_);
     // With large fonts the layout sizes the screen to its font; nothing is rescaled.
     ui::PlacementStore::attach(this, s("LookUp"));
 }
 
 TfmLookup::~TfmLookup() {
-    grid_->detach();
-    grid_->setDataset(nullptr);
-    navigator_->setDataset(nullptr);
+    grid_->disconnect(this);
+    grid_->close();
 }
 
 QWidget* TfmLookup::control(const QString& name) const {
@@ -154,18 +153,18 @@ void TfmLookup::showEvent(QShowEvent* event) {
 }
 
 void TfmLookup::FormShow() {
-    indexName_ = dm_.dbbolhLookup.indexName();
     // A stored layout that does not fit the columns leaves the designed one.
     grid_->restoreLayoutState(kLookupLayout.get());
-    run([this] { finder_.openLookup(state_.CurrentShipperNo); });
-    grid_->sync();
+    grid_->model()->setCondition(kShipperField, state_.CurrentShipperNo);
+    grid_->refresh();
+    grid_->last();
     grid_->setFocus();
 }
 
 void TfmLookup::grdSearchDBTableView1DblClick() {
-    if (dm_.dbbolhLookup.bookmark() == 0) return;
-    const QVariant number = dm_.dbbolhLookup.value(s("HBOLNO"));
-    const QString shipper = dm_.dbbolhLookup.asString(s("HShipperNo"));
+    if (grid_->currentRow() < 0) return;
+    const QVariant number = grid_->currentValue(s("HBOLNO"));
+    const QString shipper = grid_->currentValue(kShipperField).toString();
     run([&] { finder_.bringIntoMain(number, shipper); });
     close();
 }
@@ -191,8 +190,7 @@ void TfmLookup::btnSearchClick() {
 }
 
 void TfmLookup::RefreshData1Click() {
-    navigator_->run(ui::DbNavigator::Button::Refresh);
-    grid_->sync();
+    navigator_->run(ui::QueryNavigator::Button::Refresh);
 }
 
 void TfmLookup::ClearFilter1Click() {
@@ -210,14 +208,8 @@ bool TfmLookup::eventFilter(QObject* watched, QEvent* event) {
 void TfmLookup::done(int result) {
     if (!closing_) {
         closing_ = true;
+        grid_->close();
         kLookupLayout.set(grid_->layoutState());
-        // The look-up's cursor serves other work of the program: it is left without the screen's
-        // filters and in its own order.
-        grid_->clearFilters();
-        run([this] {
-            dm_.dbbolhLookup.clearFilter();
-            if (!indexName_.isNull()) dm_.dbbolhLookup.setIndexName(indexName_);
-        });
     }
     QDialog::done(result);
 }

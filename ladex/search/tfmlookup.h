@@ -1,10 +1,11 @@
 // The bill look-up "Look Up BOL": the current shipper's bills in a read-only grid with a filter
-// row, opened on the last of them. A double click (or Enter) brings the bill into the main window
+// row, sorting and grouping, opened on the last of them. A double click (or Enter) brings the bill into the main window
 // and closes the screen; "Search" looks a bill up in the main window's list and makes it current at
 // once. The grid's layout is kept for the user between openings.
 #pragma once
 
 #include "ladex/search/billfinder.h"
+#include "platform/tables/query.h"
 
 #include <QDialog>
 #include <QHash>
@@ -14,9 +15,9 @@ class QLabel;
 class QPushButton;
 
 namespace ui {
-class DbGrid;
-class DbNavigator;
 class MessageService;
+class QueryGrid;
+class QueryNavigator;
 }  // namespace ui
 
 namespace ladex {
@@ -30,8 +31,8 @@ public:
     TfmLookup(TDM& dm, ProgramState& state, ui::MessageService& messages, QWidget* parent = nullptr);
     ~TfmLookup() override;
 
-    ui::DbGrid* grid() const { return grid_; }
-    ui::DbNavigator* navigator() const { return navigator_; }
+    ui::QueryGrid* grid() const { return grid_; }
+    ui::QueryNavigator* navigator() const { return navigator_; }
     QWidget* control(const QString& name) const;
     // A menu item by its object name: "Close1", "RefreshData1", "ClearFilter1", "Help2", "About1".
     QAction* menuItem(const QString& name) const { return actions_.value(name); }
@@ -59,13 +60,13 @@ private:
     ProgramState& state_;
     ui::MessageService& messages_;
     BillFinder finder_;
-    ui::DbGrid* grid_ = nullptr;
-    ui::DbNavigator* navigator_ = nullptr;
+    tables::Query query_;  // the current shipper's bills
+    ui::QueryGrid* grid_ = nullptr;
+    ui::QueryNavigator* navigator_ = nullptr;
     QLabel* refreshLabel_ = nullptr;
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     std::function<bool(QDialog&)> searchHook_;
-    QString indexName_;  // the look-up cursor's order before the screen
     bool shown_ = false;
     bool closing_ = false;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/placementstore.h"
 #include "platform/ui/querygrid.h"
+#include "platform/ui/querynavigator.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -27,13 +28,8 @@ QString s(const char* text) {
     return QString::fromLatin1(text);
 }
 
-// The buttons under the grid: the navigator's moves and refresh, and Close.
+// The button under the grid, beside the navigator.
 const ui::ControlDecl kButtons[] = {
-    {.name = "btnFirst", .kind = ui::ControlKind::Button, .caption = "|<", .hint = "First record"},
-    {.name = "btnPrior", .kind = ui::ControlKind::Button, .caption = "<", .hint = "Prior record"},
-    {.name = "btnNext", .kind = ui::ControlKind::Button, .caption = ">", .hint = "Next record"},
-    {.name = "btnLast", .kind = ui::ControlKind::Button, .caption = ">|", .hint = "Last record"},
-    {.name = "btnRefresh", .kind = ui::ControlKind::Button, .caption = "Refresh", .hint = "Refresh the records"},
     {.name = "BitBtn1", .kind = ui::ControlKind::Button, .caption = "Close", .hint = "Close this screen."},
 };
 
@@ -93,22 +89,17 @@ TfmSearchDetail::TfmSearchDetail(TDM& dm, ui::MessageService& messages, QWidget*
         button->setAutoDefault(false);
         controls_.insert(s(d.name), button);
     }
-    auto on = [this](const char* name, auto handler) {
-        connect(static_cast<QPushButton*>(controls_.value(s(name))), &QPushButton::clicked, this, handler);
-    };
-    on("btnFirst", [this] { grid_->first(); });
-    on("btnPrior", [this] { grid_->moveBy(-1); });
-    on("btnNext", [this] { grid_->moveBy(1); });
-    on("btnLast", [this] { grid_->last(); });
-    on("btnRefresh", [this] { RefreshData1Click(); });
-    on("BitBtn1", [this] { close(); });
+    connect(static_cast<QPushButton*>(controls_.value(s("BitBtn1"))), &QPushButton::clicked, this, [this] { close(); });
+
+    navigator_ = new ui::QueryNavigator;
+    navigator_->setObjectName(s("wwDBNavigator1"));
+    navigator_->setGrid(grid_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addWidget(grid_, 1);
     auto* row = new QHBoxLayout;
-    for (const char* name : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnRefresh"})
-        row->addWidget(controls_.value(s(name)));
+    row->addWidget(navigator_);
     row->addStretch(1);
     row->addWidget(controls_.value(s("BitBtn1")));
     layout->addLayout(row);
@@ -195,7 +186,7 @@ void TfmSearchDetail::grdSearchDBTableView1DblClick() {
 }
 
 void TfmSearchDetail::RefreshData1Click() {
-    grid_->refresh();
+    navigator_->run(ui::QueryNavigator::Button::Refresh);
 }
 
 void TfmSearchDetail::ClearFilter1Click() {

@@ -18,6 +18,7 @@ class QPushButton;
 namespace ui {
 class MessageService;
 class QueryGrid;
+class QueryNavigator;
 }  // namespace ui
 
 namespace ladex {
@@ -31,6 +32,7 @@ public:
     ~TfmSearchDetail() override;
 
     ui::QueryGrid* grid() const { return grid_; }
+    ui::QueryNavigator* navigator() const { return navigator_; }
     SearchDetailRules& rules() { return rules_; }
     QWidget* control(const QString& name) const { return controls_.value(name); }
     // A menu item by its object name: "Close1", "RefreshData1", "ClearFilter1", the View items
@@ -61,6 +63,7 @@ private:
     BillFinder finder_;
     SearchDetailRules rules_;
     ui::QueryGrid* grid_ = nullptr;
+    ui::QueryNavigator* navigator_ = nullptr;
     QHash<QString, QWidget*> controls_;
     QHash<QString, QAction*> actions_;
     bool shown_ = false;

@@ -41,14 +41,7 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), link_(new DataLink(
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     for (const ButtonLook& look : kButtons) {
-        auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(look.glyph));
-        b->setToolTip(tr(look.hint));
-        b->setStatusTip(tr(look.hint));
-        b->setAccessibleName(tr(look.hint));
-        b->setObjectName(QString::fromLatin1(look.name));
-        b->setFocusPolicy(Qt::TabFocus);
-        b->setAutoRaise(false);
+        QToolButton* b = makeButton(look.button, this);
         const Button which = look.button;
         connect(b, &QToolButton::clicked, this, [this, which] {
             run(which);
@@ -61,6 +54,19 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent), link_(new DataLink(
     connect(link_, &DataLink::recordChanged, this, &DbNavigator::updateButtons);
     connect(link_, &DataLink::stateChanged, this, &DbNavigator::updateButtons);
     updateButtons();
+}
+
+QToolButton* DbNavigator::makeButton(Button which, QWidget* parent) {
+    const ButtonLook& look = kButtons[int(which)];
+    auto* b = new QToolButton(parent);
+    b->setText(QString::fromUtf8(look.glyph));
+    b->setToolTip(tr(look.hint));
+    b->setStatusTip(tr(look.hint));
+    b->setAccessibleName(tr(look.hint));
+    b->setObjectName(QString::fromLatin1(look.name));
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoRaise(false);
+    return b;
 }
 
 void DbNavigator::setDataset(Dataset* dataset) {

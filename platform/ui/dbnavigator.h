@@ -26,6 +26,8 @@ public:
     Q_ENUM(Button)
 
     explicit DbNavigator(QWidget* parent = nullptr);
+    // A button of the navigators' look: its glyph, hint and object name.
+    static QToolButton* makeButton(Button which, QWidget* parent);
 
     void setDataset(tables::Dataset* dataset);
     tables::Dataset* dataset() const;

@@ -60,6 +60,8 @@ QueryGrid::QueryGrid(QWidget* parent)
         if (index.isValid() && !model_->isGroupRow(index.row())) emit activated();
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &QueryGrid::rebuildFilters);
+    connect(model_, &QAbstractItemModel::modelReset, this, &QueryGrid::currentRowChanged);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &QueryGrid::currentRowChanged);
     setFocusProxy(view_);
 }
 
@@ -67,6 +69,7 @@ QueryGrid::~QueryGrid() {
     view_->horizontalHeader()->disconnect(this);
     view_->horizontalScrollBar()->disconnect(this);
     model_->disconnect(this);
+    view_->selectionModel()->disconnect(this);
 }
 
 void QueryGrid::setSource(tables::Query* query, const QString& baseSql, const QVector<tables::FieldDef>& fields,

@@ -77,8 +77,9 @@ public:
     QTableView* view() const { return view_; }
 
 signals:
-    void activated();      // double click or Enter on a data row
-    void layoutChanged();  // the user moved, sized, hid or showed a column, or sorted or grouped
+    void activated();          // double click or Enter on a data row
+    void currentRowChanged();  // another row became current, or the rows were read anew
+    void layoutChanged();      // the user moved, sized, hid or showed a column, or sorted or grouped
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -83,6 +83,21 @@ void QueryGridModel::clearFilters() {
     filters_.clear();
 }
 
+bool QueryGridModel::setCondition(const QString& field, const QVariant& value) {
+    const auto declared = std::find_if(fields_.cbegin(), fields_.cend(), [&](const tables::FieldDef& f) {
+        return f.name.compare(field, Qt::CaseInsensitive) == 0;
+    });
+    if (declared == fields_.cend()) return false;
+    conditionField_ = declared->name;
+    conditionValue_ = value;
+    return true;
+}
+
+void QueryGridModel::clearCondition() {
+    conditionField_.clear();
+    conditionValue_ = QVariant();
+}
+
 void QueryGridModel::setSort(const QString& field, Qt::SortOrder order) {
     sortField_ = field;
     sortOrder_ = order;
@@ -96,11 +111,17 @@ void QueryGridModel::setGroup(const QString& field) {
 // every value the user typed is a bound parameter.
 QString QueryGridModel::where() const {
     QStringList conditions;
+    if (!conditionField_.isEmpty()) conditions << tables::quoteId(conditionField_) + QStringLiteral(" = :qgc");
     for (int i = 0; i < filters_.size(); ++i) {
         const tables::FieldDef def = fieldOf(filters_[i].first);
         conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
     }
     return conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+void QueryGridModel::bind(tables::Query& query) const {
+    if (!conditionField_.isEmpty()) query.setParam(QStringLiteral("qgc"), conditionValue_);
+    for (int i = 0; i < filters_.size(); ++i) query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
 }
 
 QString QueryGridModel::orderBy() const {
@@ -128,12 +149,12 @@ void QueryGridModel::reload() {
     dataRows_ = rows_ = 0;
     try {
         query_->setSql(sql());
-        for (int i = 0; i < filters_.size(); ++i) query_->setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        bind(*query_);
         query_->open();
         // Counted without the order: a sort is done once, for the rows, never for their number.
         tables::Query count(query_->database());
         count.setSql(QStringLiteral("SELECT count(*) FROM (%1)").arg(baseSql_ + where()));
-        for (int i = 0; i < filters_.size(); ++i) count.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        bind(count);
         count.open();
         dataRows_ = count.value(0).toLongLong();
         rows_ = dataRows_;
@@ -146,8 +167,7 @@ void QueryGridModel::reload() {
             groups.setSql(
                 QStringLiteral("SELECT %1, count(*) FROM (%2) GROUP BY %1 ORDER BY %1%3")
                     .arg(g, baseSql_ + where(), o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
-            for (int i = 0; i < filters_.size(); ++i)
-                groups.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+            bind(groups);
             groups.open();
             qint64 at = 0;
             for (bool more = groups.first(); more; more = groups.next()) {

@@ -48,6 +48,10 @@ public:
     void setFilter(const QString& field, const QString& pattern);
     QString filter(const QString& field) const;
     void clearFilters();
+    // A condition the rows always meet, whatever the user filters: the field equals the value (a
+    // bound value). A field the rows do not declare is refused. Without a value: none.
+    bool setCondition(const QString& field, const QVariant& value);
+    void clearCondition();
     // Empty field: the stable ordering alone.
     void setSort(const QString& field, Qt::SortOrder order);
     const QString& sortField() const { return sortField_; }
@@ -89,6 +93,8 @@ private:
         qint64 firstRow = 0;  // the group row's place among the grid's rows
     };
     QString where() const;
+    // Binds the condition's value and the filters' patterns of where().
+    void bind(tables::Query& query) const;
     QString orderBy() const;
     // The group a grid row lies in (index into groups_), -1 without grouping.
     int groupOf(qint64 row) const;
@@ -101,6 +107,8 @@ private:
     QStringList order_;
     QVector<GridColumn> columns_;
     QVector<QPair<QString, QString>> filters_;  // field, pattern
+    QString conditionField_;
+    QVariant conditionValue_;
     QString sortField_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QString groupField_;

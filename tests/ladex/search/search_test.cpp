@@ -11,12 +11,11 @@
 #include "ladex/search/tfmsearchdetail.h"
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
-#include "platform/ui/dbgrid.h"
-#include "platform/ui/dbgridmodel.h"
 #include "platform/ui/lookupdialog.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/querygrid.h"
 #include "platform/ui/querygridmodel.h"
+#include "platform/ui/querynavigator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -100,6 +100,12 @@ protected:
         return seen;
     }
 
+    // The look-up's current row as "bill/shipper".
+    static QString lookupRow(ladex::TfmLookup& screen) {
+        return screen.grid()->currentValue("HBOLNO").toString() + "/" +
+               screen.grid()->currentValue("HShipperNo").toString();
+    }
+
     QString billShown() const { return dm.dbbolh.asString("HBOLNO") + "/" + dm.dbbolh.asString("HShipperNo"); }
 
     // The detail search's rows as "bill/shipper" texts, group rows as "[text]".
@@ -146,18 +152,17 @@ TEST_F(SearchScreens, TheLookUpListsTheCurrentShippersBillsAndOpensOnTheLastAlso
         }
         const bool seen = choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
             EXPECT_EQ(screen.windowTitle(), "Look Up BOL");
-            EXPECT_EQ(dm.dbbolhLookup.recordCount(), c.bills) << c.shipperName;
-            EXPECT_EQ(dm.dbbolhLookup.asString("HBOLNO") + "/" + dm.dbbolhLookup.asString("HShipperNo"),
-                      QString::fromLatin1(c.last));
+            EXPECT_EQ(screen.grid()->model()->dataRowCount(), c.bills) << c.shipperName;
+            EXPECT_EQ(lookupRow(screen), QString::fromLatin1(c.last));
             EXPECT_TRUE(screen.grid()->view()->hasFocus() || screen.focusWidget() == screen.grid()->view());
         });
         EXPECT_TRUE(seen);
     }
-    // The look-up's cursor is left without the screen's limit for the rest of the program.
+    // The look-up's cursor serves the rest of the program untouched.
     EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
 }
 
-TEST_F(SearchScreens, TheLookUpSortsByAClickOnATitleKeepsTheSortAndLeavesTheCursorInItsOwnOrder) {
+TEST_F(SearchScreens, TheLookUpSortsBothWaysGroupsByDateAndKeepsBothInItsLayout) {
     for (const auto& [bill, order] : {std::pair{1001, "C"}, {1002, "B"}, {1003, "A"}}) {
         ASSERT_TRUE(dm.dbbolh.locate({"HBOLNO", "HShipperNo"}, {bill, "1"}));
         dm.dbbolh.edit();
@@ -165,24 +170,81 @@ TEST_F(SearchScreens, TheLookUpSortsByAClickOnATitleKeepsTheSortAndLeavesTheCurs
         dm.dbbolh.post();
     }
     open();
-    const QString before = dm.dbbolhLookup.indexName();
-    auto firstAndLast = [this] {
-        dm.dbbolhLookup.first();
-        const QString first = dm.dbbolhLookup.asString("HBOLNO");
-        dm.dbbolhLookup.last();
-        return first + ".." + dm.dbbolhLookup.asString("HBOLNO");
+    // The look-up's rows, group rows as "[text]".
+    auto rows = [](ladex::TfmLookup& screen) {
+        QStringList texts;
+        ui::QueryGridModel* m = screen.grid()->model();
+        const int lead = screen.grid()->view()->horizontalHeader()->logicalIndex(0);
+        for (int r = 0; r < m->rowCount(); ++r)
+            texts << (m->isGroupRow(r) ? "[" + m->index(r, lead).data().toString() + "]"
+                                       : m->value(r, "HBOLNO").toString());
+        return texts;
     };
     choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
-        EXPECT_EQ(firstAndLast(), "1001..1003");
+        EXPECT_EQ(rows(screen), QStringList({"1001", "1002", "1003"}));
         QHeaderView* header = screen.grid()->view()->horizontalHeader();
-        emit header->sectionClicked(screen.grid()->model()->columnOf("HCustOrderNo"));
-        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
-        EXPECT_EQ(firstAndLast(), "1003..1001");
+        struct Click {
+            const char* field;
+            QStringList rows;
+        };
+        const Click clicks[] = {{"HCustOrderNo", {"1003", "1002", "1001"}},
+                                {"HCustOrderNo", {"1001", "1002", "1003"}},
+                                {"HBOLNO", {"1001", "1002", "1003"}},
+                                {"HBOLNO", {"1003", "1002", "1001"}}};
+        for (const Click& c : clicks) {
+            emit header->sectionClicked(screen.grid()->model()->columnOf(c.field));
+            EXPECT_EQ(rows(screen), c.rows) << c.field;
+        }
+        EXPECT_EQ(screen.grid()->sortOrder(), Qt::DescendingOrder);
+        screen.grid()->groupBy("HDate");
+        EXPECT_EQ(rows(screen),
+                  QStringList({"[Date : 02/01/2026 (2)]", "1002", "1001", "[Date : 02/03/2026 (1)]", "1003"}));
     });
-    EXPECT_EQ(dm.dbbolhLookup.indexName(), before);
+    EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
     choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
-        EXPECT_EQ(screen.grid()->sortField(), "HCustOrderNo");
-        EXPECT_EQ(firstAndLast(), "1003..1001");
+        EXPECT_EQ(screen.grid()->sortField(), "HBOLNO");
+        EXPECT_EQ(screen.grid()->sortOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(screen.grid()->groupField(), "HDate");
+        EXPECT_EQ(rows(screen),
+                  QStringList({"[Date : 02/01/2026 (2)]", "1002", "1001", "[Date : 02/03/2026 (1)]", "1003"}));
+        // Opened on the last row, a data row.
+        EXPECT_EQ(lookupRow(screen), "1003/1");
+        // The filter row narrows the shipper's bills; Esc clears it.
+        screen.grid()->setFilterText("HCustOrderNo", "b");
+        EXPECT_EQ(screen.grid()->model()->dataRowCount(), 1);
+        EXPECT_EQ(screen.menuItem("ClearFilter1")->shortcut(), QKeySequence(Qt::Key_Escape));
+        screen.menuItem("ClearFilter1")->trigger();
+        EXPECT_EQ(screen.grid()->model()->dataRowCount(), 3);
+        EXPECT_TRUE(screen.grid()->filterEditor("HCustOrderNo")->text().isEmpty());
+    });
+}
+
+TEST_F(SearchScreens, BothScreensHaveANavigatorWithoutEditingButtons) {
+    open();
+    using B = ui::QueryNavigator::Button;
+    auto check = [](ui::QueryNavigator* navigator, ui::QueryGrid* grid) {
+        ASSERT_NE(navigator, nullptr);
+        EXPECT_TRUE(navigator->isVisible());
+        EXPECT_EQ(navigator->grid(), grid);
+        for (const B b : {B::First, B::Prior, B::Next, B::Last, B::Refresh})
+            EXPECT_TRUE(navigator->button(b) && navigator->button(b)->isVisible()) << int(b);
+        for (const B b : {B::Insert, B::Delete, B::Edit, B::Post, B::Cancel, B::Back10, B::Forward10})
+            EXPECT_EQ(navigator->button(b), nullptr) << int(b);
+    };
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        check(screen.navigator(), screen.grid());
+        // On the last bill: only the backward moves.
+        EXPECT_TRUE(screen.navigator()->button(B::First)->isEnabled());
+        EXPECT_FALSE(screen.navigator()->button(B::Last)->isEnabled());
+        screen.navigator()->button(B::First)->click();
+        EXPECT_EQ(lookupRow(screen), "1001/1");
+    });
+    choose<ladex::TfmSearchDetail>("TBItem9", [&](ladex::TfmSearchDetail& screen) {
+        check(screen.navigator(), screen.grid());
+        screen.navigator()->button(B::Last)->click();
+        EXPECT_EQ(screen.grid()->currentValue("DBolNo").toString() + "/" +
+                      screen.grid()->currentValue("DShipperNo").toString(),
+                  "2001/2");
     });
 }
 
@@ -234,8 +296,8 @@ TEST_F(SearchScreens, ADoubleClickBringsTheBillOfTheRowOrLeavesTheWindowOnItsBil
     }
     // The look-up: the row's bill of the current shipper.
     choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
-        ASSERT_TRUE(dm.dbbolhLookup.locate({"HBOLNO"}, {1002}));
-        screen.grid()->sync();
+        screen.grid()->setFilterText("HBOLNO", "1002");
+        ASSERT_EQ(lookupRow(screen), "1002/1");
         QTest::keyClick(screen.grid()->view(), Qt::Key_Return);
         EXPECT_FALSE(screen.isVisible());
     });

@@ -6,10 +6,12 @@
 #include "platform/tables/query.h"
 #include "platform/ui/querygrid.h"
 #include "platform/ui/querygridmodel.h"
+#include "platform/ui/querynavigator.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace testing_ui;
 using ui::GridColumn;
@@ -147,6 +149,78 @@ TEST_F(QueryGrids, AKeptLayoutComesBackWithItsSortAndGroupingAndOneThatDoesNotFi
         EXPECT_EQ(grid.sortField(), c.taken ? "DQty" : "");
         EXPECT_EQ(grid.groupField(), c.taken ? "DBolNo" : "");
     }
+}
+
+TEST_F(QueryGrids, AConditionLimitsTheRowsByABoundValueWhateverTheUserFilters) {
+    QueryGrid grid;
+    setUp(grid);
+    struct Case {
+        const char* field;
+        QVariant value;
+        bool taken;
+        QStringList shown;
+    };
+    const Case cases[] = {{"DBolNo", 2, true, {"Steel_Rods", "steelXrods"}},
+                          {"dbolno", 3, true, {"crates"}},
+                          {"DBolNo", QStringLiteral("2 OR 1=1"), true, {}},
+                          {"DBolNo = 1 OR DBolNo", 2, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        grid.model()->clearCondition();
+        EXPECT_EQ(grid.model()->setCondition(QString::fromLatin1(c.field), c.value), c.taken);
+        ASSERT_TRUE(grid.refresh());
+        EXPECT_EQ(
+            rows(grid, "DDesc"),
+            c.taken ? c.shown : QStringList({"100% COTTON", "100X COTTON", "Steel_Rods", "steelXrods", "crates"}));
+    }
+    // The user's filter narrows the condition's rows; clearing it leaves the condition.
+    grid.model()->setCondition(QStringLiteral("DBolNo"), 2);
+    grid.setFilterText(QStringLiteral("DDesc"), QStringLiteral("*X*"));
+    EXPECT_EQ(rows(grid, "DDesc"), QStringList({"steelXrods"}));
+    grid.clearFilters();
+    EXPECT_EQ(rows(grid, "DDesc"), QStringList({"Steel_Rods", "steelXrods"}));
+}
+
+TEST_F(QueryGrids, TheNavigatorMovesOverDataRowsAndIsEnabledByPosition) {
+    using B = ui::QueryNavigator::Button;
+    QueryGrid grid;
+    setUp(grid);
+    ui::QueryNavigator navigator;
+    navigator.setGrid(&grid);
+    for (const B hidden : {B::Back10, B::Forward10, B::Insert, B::Delete, B::Edit, B::Post, B::Cancel})
+        EXPECT_EQ(navigator.button(hidden), nullptr) << int(hidden);
+    EXPECT_EQ(navigator.button(B::First)->toolTip(), "First record");
+
+    auto state = [&] {
+        QString s = grid.currentValue(QStringLiteral("DQty")).toString() + ":";
+        for (const B b : {B::First, B::Prior, B::Next, B::Last}) s += navigator.button(b)->isEnabled() ? "1" : "0";
+        return s;
+    };
+    grid.sortBy(QStringLiteral("DQty"), Qt::AscendingOrder);
+    grid.groupBy(QStringLiteral("DUM"));  // BOX: 7 | DRM: 9 | PLT: 1 3 5
+    EXPECT_EQ(state(), "7:0011");
+    struct Step {
+        B button;
+        bool moved;
+        const char* after;
+    };
+    const Step steps[] = {{B::Next, true, "9:1111"},  {B::Next, true, "1:1111"},  {B::Last, true, "5:1100"},
+                          {B::Next, false, "5:1100"}, {B::Prior, true, "3:1111"}, {B::First, true, "7:0011"},
+                          {B::Prior, false, "7:0011"}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(navigator.run(s.button), s.moved) << int(s.button);
+        EXPECT_EQ(state(), s.after) << int(s.button);
+    }
+    // A button does what it names.
+    navigator.button(B::Last)->click();
+    EXPECT_EQ(state(), "5:1100");
+    // Refresh reads the rows anew: a filter typed meanwhile is applied.
+    grid.model()->setFilter(QStringLiteral("DUM"), QStringLiteral("plt"));
+    EXPECT_TRUE(navigator.run(B::Refresh));
+    EXPECT_EQ(grid.model()->dataRowCount(), 3);
+    EXPECT_EQ(state(), "1:0011");
+    grid.close();
+    EXPECT_EQ(state(), ":0000");
 }
 
 }  // namespace
