@@ -1,5 +1,6 @@
 #include "vaultarchive.h"
 
+#include "platform/tables/filesnapshot.h"
 #include "platform/tables/connection.h"
 #include "platform/tables/database.h"
 #include "platform/tables/replacement.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
@@ -61,71 +61,24 @@ QStringList filesOfKind(const QString& folder, const QString& suffix) {
     return found;
 }
 
-// A table file held open for reading by the engine: its read lock is the snapshot the backup copies.
-class ReadHold {
-public:
-    ReadHold(const QString& path, int busyTimeoutMs) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            close();
-            return;
-        }
-        sqlite3_busy_timeout(db_, busyTimeoutMs);
-        const int rc = sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_NOTADB) {
-            close();  // not an engine file: copied as it lies
-            return;
-        }
-        if (rc != SQLITE_OK)
-            fail(QStringLiteral("%1 cannot be read: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_))));
-    }
-    ~ReadHold() { close(); }
-    ReadHold(const ReadHold&) = delete;
-    ReadHold& operator=(const ReadHold&) = delete;
-
-    bool isTable() const { return db_ != nullptr; }
-
-    void copyTo(const QString& target) {
-        sqlite3* out = nullptr;
-        const QByteArray name = QFile::encodeName(target);
-        int rc = sqlite3_open_v2(name.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_exec(out, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-            sqlite3_backup* copy = sqlite3_backup_init(out, "main", db_, "main");
-            if (!copy) {
-                rc = sqlite3_errcode(out);
-            } else {
-                rc = sqlite3_backup_step(copy, -1);
-                const int done = sqlite3_backup_finish(copy);
-                rc = rc == SQLITE_DONE ? done : rc;
-            }
-        }
-        const QString error = QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(out);
-        if (rc != SQLITE_OK) fail(QStringLiteral("%1 cannot be copied: %2").arg(target, error));
-    }
-
-private:
-    void close() {
-        if (db_) sqlite3_close_v2(db_);  // ends the read transaction with it
-        db_ = nullptr;
-    }
-    sqlite3* db_ = nullptr;
-};
-
 // Copies every table of the folder, all of them as they stood at one moment, into the staging folder.
 void snapshotTables(const QString& folder, const QStringList& tableFiles, const QString& staging) {
-    std::vector<std::unique_ptr<ReadHold>> holds;
-    // Read locks taken in the order writers commit in: a writer waits for the copy, never fails.
-    for (const QString& relative : tableFiles)
-        holds.push_back(std::make_unique<ReadHold>(QDir(folder).filePath(relative), tables::kBusyTimeoutMs));
-    for (int i = 0; i < tableFiles.size(); ++i) {
-        const QString target = QDir(staging).filePath(tableFiles[i]);
-        QDir().mkpath(QFileInfo(target).path());
-        if (holds[i]->isTable())
-            holds[i]->copyTo(target);
-        else if (!QFile::copy(QDir(folder).filePath(tableFiles[i]), target))
-            fail(QStringLiteral("%1 cannot be copied").arg(tableFiles[i]));
+    try {
+        std::vector<std::unique_ptr<tables::FileSnapshot>> holds;
+        // Read locks taken in the order writers commit in: a writer waits for the copy, never fails.
+        for (const QString& relative : tableFiles)
+            holds.push_back(
+                std::make_unique<tables::FileSnapshot>(QDir(folder).filePath(relative), tables::kBusyTimeoutMs));
+        for (int i = 0; i < tableFiles.size(); ++i) {
+            const QString target = QDir(staging).filePath(tableFiles[i]);
+            QDir().mkpath(QFileInfo(target).path());
+            if (holds[i]->isTable())
+                holds[i]->copyTo(target);
+            else if (!QFile::copy(QDir(folder).filePath(tableFiles[i]), target))
+                fail(QStringLiteral("%1 cannot be copied").arg(tableFiles[i]));
+        }
+    } catch (const tables::TableError& e) {
+        fail(e.message());
     }
 }
 
