@@ -66,8 +66,8 @@ void ExchangeCommands::runImport(const QString& screenClass, ImportCaller caller
         setup.caption = QStringLiteral("Import - %1").arg(captionOf(screenClass));
         setup.dataset = addresses ? addresses.get() : &ds;
         setup.formats = decl.importFormats;
-        setup.specificationFolder = ctx.state->DataFolder;
-        setup.presetSpecification = QString::fromLatin1(decl.presetSpec);
+        setup.presetFolder = ctx.state->DataFolder;
+        setup.presetName = QString::fromLatin1(decl.presetName);
         setup.messages = ctx.messages;
         exchange::ImportWizard wizard(setup, parent);
         if (execWizard)
@@ -97,7 +97,7 @@ void ExchangeCommands::runExport(const QString& screenClass, bool everyRecord) c
         exchange::ExportWizardSetup setup;
         setup.caption = QStringLiteral("Export - %1").arg(captionOf(screenClass));
         setup.dataset = all ? all.get() : &screen;
-        setup.specificationFolder = ctx.state->DataFolder;
+        setup.presetFolder = ctx.state->DataFolder;
         setup.documentsFolder = sys::documentsFolder();
         setup.messages = ctx.messages;
         exchange::ExportWizard wizard(setup, parent);

@@ -1,7 +1,7 @@
 // The commands that run the import and export wizards of the master files: on each screen
 // ("Import/Export Data" > Import, Export) and in the main window's File > "Import/Export"
 // (which creates the screen unseen as their holder). Every import, also a cancelled one, is
-// followed by the upper-casing pass of its table; specifications live in the data folder.
+// followed by the upper-casing pass of its table; presets live in the data folder.
 #pragma once
 
 #include "ladex/masterdata/masterexchange.h"

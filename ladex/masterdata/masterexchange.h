@@ -1,5 +1,5 @@
 // Import and export of the master files, apart from any window: which screens import and export,
-// from which formats, with which preset specification, and the upper-casing pass that follows an
+// from which formats, with which preset preset, and the upper-casing pass that follows an
 // import (the leading text fields of every record of the table; numbers are never touched).
 #pragma once
 
@@ -22,7 +22,7 @@ struct MasterExchangeDecl {
     const char* screen;      // the screen's class name
     TdmDataset dataset;      // the screen's dataset, which imports write through
     int upperCaseFields;     // the leading fields turned into upper case after an import; 0: none
-    const char* presetSpec;  // the specification the import wizard offers first
+    const char* presetName;  // the preset the import wizard offers first
     bool exports;
     QStringList importFormats;  // the format ids the import wizard offers
 };

@@ -27,7 +27,7 @@ class ExportWizardPage : public QWizardPage {
 public:
     ExportWizardPage(ExportWizard* wizard, int id) : wizard_(wizard), id_(id) {}
     bool validatePage() override {
-        if (id_ == ExportWizard::FilePage && !writesNoFile(wizard_->specification().format) &&
+        if (id_ == ExportWizard::FilePage && !writesNoFile(wizard_->preset().format) &&
             wizard_->file_->text().trimmed().isEmpty()) {
             wizard_->setup_.messages->error(QStringLiteral("Choose the file to write."));
             return false;
@@ -42,7 +42,7 @@ private:
 };
 
 ExportWizard::ExportWizard(const ExportWizardSetup& setup, QWidget* parent)
-    : QWizard(parent), setup_(setup), store_(setup.specificationFolder, SpecificationStore::Kind::Export) {
+    : QWizard(parent), setup_(setup), store_(setup.presetFolder, PresetStore::Kind::Export) {
     setObjectName(QStringLiteral("SMExport"));
     setWindowTitle(setup.caption);
     setWizardStyle(QWizard::ClassicStyle);
@@ -83,12 +83,11 @@ ExportWizard::ExportWizard(const ExportWizardSetup& setup, QWidget* parent)
     optionsPage->setTitle(QStringLiteral("Options"));
     optionsPage->setSubTitle(QStringLiteral("Finish writes the file."));
     auto* form = new QFormLayout(optionsPage);
-    form->addRow(QStringLiteral("Specification:"),
-                 specificationRow(this, &specification_,
-                                  {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
-                                    [this](const QString& name) { loadSpecification(name); }},
-                                   {QStringLiteral("Save"), QStringLiteral("btnSaveSpec"),
-                                    [this](const QString& name) { saveSpecification(name); }}}));
+    form->addRow(QStringLiteral("Preset:"), presetRow(this, &preset_,
+                                                      {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
+                                                        [this](const QString& name) { loadPreset(name); }},
+                                                       {QStringLiteral("Save"), QStringLiteral("btnSaveSpec"),
+                                                        [this](const QString& name) { savePreset(name); }}}));
     titleRow_ = new QCheckBox(QStringLiteral("Write the field names as a title row"));
     titleRow_->setObjectName(QStringLiteral("chkTitleRow"));
     form->addRow(QString(), titleRow_);
@@ -105,7 +104,7 @@ ExportWizard::ExportWizard(const ExportWizardSetup& setup, QWidget* parent)
     setPage(OptionsPage, optionsPage);
 
     connect(formats_, &QListWidget::currentRowChanged, this, &ExportWizard::formatChanged);
-    refreshSpecifications(QString());
+    refreshPresets(QString());
 }
 
 QString ExportWizard::formatId() const {
@@ -122,8 +121,8 @@ void ExportWizard::formatChanged() {
     file_->setText(QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('.') + f->extension));
 }
 
-Specification ExportWizard::specification() const {
-    Specification s;
+Preset ExportWizard::preset() const {
+    Preset s;
     s.format = formatId();
     s.options.titleRow = titleRow_->isChecked();
     s.options.delimiter = char(delimiter_->currentData().toInt());
@@ -131,39 +130,39 @@ Specification ExportWizard::specification() const {
     return s;
 }
 
-void ExportWizard::applySpecification(const Specification& spec) {
+void ExportWizard::applyPreset(const Preset& chosen) {
     for (int i = 0; i < formats_->count(); ++i)
-        if (formats_->item(i)->data(Qt::UserRole).toString() == spec.format) formats_->setCurrentRow(i);
-    titleRow_->setChecked(spec.options.titleRow);
-    const int d = delimiter_->findData(int(spec.options.delimiter));
+        if (formats_->item(i)->data(Qt::UserRole).toString() == chosen.format) formats_->setCurrentRow(i);
+    titleRow_->setChecked(chosen.options.titleRow);
+    const int d = delimiter_->findData(int(chosen.options.delimiter));
     if (d >= 0) delimiter_->setCurrentIndex(d);
-    if (!spec.options.tableName.isEmpty()) tableName_->setText(spec.options.tableName);
+    if (!chosen.options.tableName.isEmpty()) tableName_->setText(chosen.options.tableName);
 }
 
-bool ExportWizard::loadSpecification(const QString& name) {
-    return runOrShow(*setup_.messages, [&] { applySpecification(store_.load(name)); });
+bool ExportWizard::loadPreset(const QString& name) {
+    return runOrShow(*setup_.messages, [&] { applyPreset(store_.load(name)); });
 }
 
-bool ExportWizard::saveSpecification(const QString& name) {
+bool ExportWizard::savePreset(const QString& name) {
     return runOrShow(*setup_.messages, [&] {
         const QString clean = store_.cleanName(name);
-        store_.save(clean, specification());
-        refreshSpecifications(clean);
+        store_.save(clean, preset());
+        refreshPresets(clean);
     });
 }
 
-void ExportWizard::refreshSpecifications(const QString& select) {
-    specification_->clear();
-    specification_->addItems(store_.names());
-    specification_->setCurrentText(select);
+void ExportWizard::refreshPresets(const QString& select) {
+    preset_->clear();
+    preset_->addItems(store_.names());
+    preset_->setCurrentText(select);
 }
 
 bool ExportWizard::runExport() {
     status_->setText(QStringLiteral("Exporting..."));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const Specification spec = specification();
+    const Preset chosen = preset();
     try {
-        result_ = exportFile(*setup_.dataset, spec.format, file_->text().trimmed(), spec.options, [this](qint64 n) {
+        result_ = exportFile(*setup_.dataset, chosen.format, file_->text().trimmed(), chosen.options, [this](qint64 n) {
             if (n % 500 == 0) {
                 status_->setText(QStringLiteral("Exporting... %1").arg(n));
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

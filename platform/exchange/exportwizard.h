@@ -1,10 +1,10 @@
 // The export wizard over one dataset: format, file (the documents folder's "Export.TXT" at
-// first), options with the specifications kept in the data folder, then the run
+// first), options with the presets kept in the data folder, then the run
 // ("Exporting...") with every field of the dataset as a column.
 #pragma once
 
 #include "platform/exchange/exporter.h"
-#include "platform/exchange/specificationstore.h"
+#include "platform/exchange/presetstore.h"
 
 #include <QWizard>
 #include <optional>
@@ -27,8 +27,8 @@ namespace exchange {
 struct ExportWizardSetup {
     QString caption;
     tables::Dataset* dataset = nullptr;
-    QString specificationFolder;  // the data folder
-    QString documentsFolder;      // where the file is offered first
+    QString presetFolder;     // the data folder
+    QString documentsFolder;  // where the file is offered first
     ui::MessageService* messages = nullptr;
 };
 
@@ -39,10 +39,10 @@ public:
 
     ExportWizard(const ExportWizardSetup& setup, QWidget* parent = nullptr);
 
-    Specification specification() const;
-    void applySpecification(const Specification& spec);
-    bool loadSpecification(const QString& name);
-    bool saveSpecification(const QString& name);
+    Preset preset() const;
+    void applyPreset(const Preset& chosen);
+    bool loadPreset(const QString& name);
+    bool savePreset(const QString& name);
 
     const std::optional<ExportResult>& result() const { return result_; }
 
@@ -51,7 +51,7 @@ public:
     QCheckBox* titleRowBox() const { return titleRow_; }
     QComboBox* delimiterBox() const { return delimiter_; }
     QLineEdit* tableNameEdit() const { return tableName_; }
-    QComboBox* specificationBox() const { return specification_; }
+    QComboBox* presetBox() const { return preset_; }
     QLabel* statusLabel() const { return status_; }
 
 private:
@@ -59,17 +59,17 @@ private:
     QString formatId() const;
     void formatChanged();
     bool runExport();
-    void refreshSpecifications(const QString& select);
+    void refreshPresets(const QString& select);
 
     ExportWizardSetup setup_;
-    SpecificationStore store_;
+    PresetStore store_;
     std::optional<ExportResult> result_;
     QListWidget* formats_ = nullptr;
     QLineEdit* file_ = nullptr;
     QCheckBox* titleRow_ = nullptr;
     QComboBox* delimiter_ = nullptr;
     QLineEdit* tableName_ = nullptr;
-    QComboBox* specification_ = nullptr;
+    QComboBox* preset_ = nullptr;
     QLabel* status_ = nullptr;
 };
 

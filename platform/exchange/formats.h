@@ -17,7 +17,7 @@ class QIODevice;
 namespace exchange {
 
 struct ImportFormat {
-    QString id;       // as a specification stores it ("text", "fixed", ...)
+    QString id;       // as a preset stores it ("text", "fixed", ...)
     QString caption;  // as the wizard shows it
     QString filter;   // file dialog filter
     std::function<std::unique_ptr<RowReader>(const QString& path, const ExchangeOptions&)> open;

@@ -33,10 +33,10 @@ bool runOrShow(ui::MessageService& messages, const std::function<void()>& step) 
     }
 }
 
-QLayout* specificationRow(QWidget* owner, QComboBox** box,
-                          const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands) {
+QLayout* presetRow(QWidget* owner, QComboBox** box,
+                   const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands) {
     auto* list = new QComboBox;
-    list->setObjectName(QStringLiteral("cbSpecification"));
+    list->setObjectName(QStringLiteral("cbPreset"));
     list->setEditable(true);
     auto* row = new QHBoxLayout;
     row->addWidget(list, 1);
@@ -85,7 +85,7 @@ constexpr int kPreviewRows = 20;
 }  // namespace
 
 ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
-    : QWizard(parent), setup_(setup), store_(setup.specificationFolder, SpecificationStore::Kind::Import) {
+    : QWizard(parent), setup_(setup), store_(setup.presetFolder, PresetStore::Kind::Import) {
     setObjectName(QStringLiteral("smi"));
     setWindowTitle(setup.caption);
     setWizardStyle(QWizard::ClassicStyle);
@@ -97,12 +97,11 @@ ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
     filePage->setTitle(QStringLiteral("Source file"));
     filePage->setSubTitle(QStringLiteral("Choose the file to import, its format and how it is laid out."));
     auto* form = new QFormLayout(filePage);
-    form->addRow(QStringLiteral("Specification:"),
-                 specificationRow(this, &specification_,
-                                  {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
-                                    [this](const QString& name) { loadSpecification(name); }},
-                                   {QStringLiteral("Delete"), QStringLiteral("btnDeleteSpec"),
-                                    [this](const QString& name) { deleteSpecification(name); }}}));
+    form->addRow(QStringLiteral("Preset:"), presetRow(this, &preset_,
+                                                      {{QStringLiteral("Load"), QStringLiteral("btnLoadSpec"),
+                                                        [this](const QString& name) { loadPreset(name); }},
+                                                       {QStringLiteral("Delete"), QStringLiteral("btnDeleteSpec"),
+                                                        [this](const QString& name) { deletePreset(name); }}}));
 
     format_ = new QComboBox;
     format_->setObjectName(QStringLiteral("cbFormat"));
@@ -159,9 +158,9 @@ ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
     mapping_->horizontalHeader()->setStretchLastSection(true);
     mapping_->verticalHeader()->hide();
     mappingLayout->addWidget(mapping_, 1);
-    auto* save = new QPushButton(QStringLiteral("Save Specification"));
+    auto* save = new QPushButton(QStringLiteral("Save Preset"));
     save->setObjectName(QStringLiteral("btnSaveSpec"));
-    connect(save, &QPushButton::clicked, this, [this] { saveSpecification(specification_->currentText()); });
+    connect(save, &QPushButton::clicked, this, [this] { savePreset(preset_->currentText()); });
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
     saveRow->addWidget(save);
@@ -197,9 +196,8 @@ ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
     resultLayout->addStretch(1);
     setPage(ResultPage, resultPage);
 
-    refreshSpecifications(setup.presetSpecification);
-    if (store_.names().contains(specification_->currentText(), Qt::CaseInsensitive))
-        loadSpecification(specification_->currentText());
+    refreshPresets(setup.presetName);
+    if (store_.names().contains(preset_->currentText(), Qt::CaseInsensitive)) loadPreset(preset_->currentText());
 }
 
 ExchangeOptions ImportWizard::options() const {
@@ -215,53 +213,53 @@ ExchangeOptions ImportWizard::options() const {
     return o;
 }
 
-Specification ImportWizard::specification() const {
-    Specification s;
+Preset ImportWizard::preset() const {
+    Preset s;
     s.format = format_->currentData().toString();
     s.options = options();
     s.mapping = mapping_->rowCount() > 0 ? currentMapping() : pendingMapping_;
     return s;
 }
 
-void ImportWizard::applySpecification(const Specification& spec) {
-    const int f = format_->findData(spec.format);
+void ImportWizard::applyPreset(const Preset& chosen) {
+    const int f = format_->findData(chosen.format);
     if (f >= 0) format_->setCurrentIndex(f);
-    const int d = delimiter_->findData(int(spec.options.delimiter));
+    const int d = delimiter_->findData(int(chosen.options.delimiter));
     if (d >= 0) delimiter_->setCurrentIndex(d);
-    titleRow_->setChecked(spec.options.titleRow);
+    titleRow_->setChecked(chosen.options.titleRow);
     QStringList w;
-    for (int n : spec.options.widths) w << QString::number(n);
+    for (int n : chosen.options.widths) w << QString::number(n);
     widths_->setText(w.join(QLatin1Char(',')));
-    sheet_->setText(spec.options.sheet);
-    pendingMapping_ = spec.mapping;
+    sheet_->setText(chosen.options.sheet);
+    pendingMapping_ = chosen.mapping;
     if (mapping_->rowCount() > 0) fillMapping();
 }
 
-bool ImportWizard::loadSpecification(const QString& name) {
-    return runOrShow(*setup_.messages, [&] { applySpecification(store_.load(name)); });
+bool ImportWizard::loadPreset(const QString& name) {
+    return runOrShow(*setup_.messages, [&] { applyPreset(store_.load(name)); });
 }
 
-bool ImportWizard::saveSpecification(const QString& name) {
+bool ImportWizard::savePreset(const QString& name) {
     return runOrShow(*setup_.messages, [&] {
         const QString clean = store_.cleanName(name);
-        store_.save(clean, specification());
-        refreshSpecifications(clean);
+        store_.save(clean, preset());
+        refreshPresets(clean);
     });
 }
 
-bool ImportWizard::deleteSpecification(const QString& name) {
+bool ImportWizard::deletePreset(const QString& name) {
     return runOrShow(*setup_.messages, [&] {
         store_.remove(name);
-        refreshSpecifications(setup_.presetSpecification);
+        refreshPresets(setup_.presetName);
     });
 }
 
-void ImportWizard::refreshSpecifications(const QString& select) {
-    specification_->clear();
+void ImportWizard::refreshPresets(const QString& select) {
+    preset_->clear();
     QStringList names = store_.names();
-    if (!names.contains(setup_.presetSpecification, Qt::CaseInsensitive)) names.prepend(setup_.presetSpecification);
-    specification_->addItems(names);
-    specification_->setCurrentText(select);
+    if (!names.contains(setup_.presetName, Qt::CaseInsensitive)) names.prepend(setup_.presetName);
+    preset_->addItems(names);
+    preset_->setCurrentText(select);
 }
 
 void ImportWizard::browse() {

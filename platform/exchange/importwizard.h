@@ -1,10 +1,10 @@
-// The import wizard over one dataset: file, format and options (with the specifications kept in
+// The import wizard over one dataset: file, format and options (with the presets kept in
 // the data folder), the mapping of the file's columns onto the table's field names, a preview of
 // the converted rows, then the run ("Importing..." with its progress) and its result.
 #pragma once
 
 #include "platform/exchange/importer.h"
-#include "platform/exchange/specificationstore.h"
+#include "platform/exchange/presetstore.h"
 
 #include <QWizard>
 #include <functional>
@@ -30,9 +30,9 @@ namespace exchange {
 struct ImportWizardSetup {
     QString caption;
     tables::Dataset* dataset = nullptr;
-    QStringList formats;          // the format ids offered, in order
-    QString specificationFolder;  // the data folder
-    QString presetSpecification;  // offered first ("SMImport.SMI")
+    QStringList formats;   // the format ids offered, in order
+    QString presetFolder;  // the data folder
+    QString presetName;    // offered first ("SMImport.SMI")
     ui::MessageService* messages = nullptr;
 };
 
@@ -43,13 +43,13 @@ public:
 
     ImportWizard(const ImportWizardSetup& setup, QWidget* parent = nullptr);
 
-    // The choices as a specification, and the choices set from one.
-    Specification specification() const;
-    void applySpecification(const Specification& spec);
-    // The specification commands; a failure is shown and changes nothing.
-    bool loadSpecification(const QString& name);
-    bool saveSpecification(const QString& name);
-    bool deleteSpecification(const QString& name);
+    // The choices as a preset, and the choices set from one.
+    Preset preset() const;
+    void applyPreset(const Preset& chosen);
+    // The preset commands; a failure is shown and changes nothing.
+    bool loadPreset(const QString& name);
+    bool savePreset(const QString& name);
+    bool deletePreset(const QString& name);
 
     // The outcome of the run; empty until it ran.
     const std::optional<ImportResult>& result() const { return result_; }
@@ -60,7 +60,7 @@ public:
     QComboBox* delimiterBox() const { return delimiter_; }
     QLineEdit* widthsEdit() const { return widths_; }
     QLineEdit* sheetEdit() const { return sheet_; }
-    QComboBox* specificationBox() const { return specification_; }
+    QComboBox* presetBox() const { return preset_; }
     QTableWidget* mappingTable() const { return mapping_; }
     QTableWidget* previewTable() const { return preview_; }
     QLabel* statusLabel() const { return status_; }
@@ -75,13 +75,13 @@ private:
     Mapping currentMapping() const;
     void fillPreview();
     bool runImport();
-    void refreshSpecifications(const QString& select);
+    void refreshPresets(const QString& select);
     void browse();
 
     ImportWizardSetup setup_;
-    SpecificationStore store_;
+    PresetStore store_;
     QStringList columns_;
-    Mapping pendingMapping_;  // from a loaded specification, applied when the mapping is shown
+    Mapping pendingMapping_;  // from a loaded preset, applied when the mapping is shown
     std::optional<ImportResult> result_;
 
     QComboBox* format_ = nullptr;
@@ -90,7 +90,7 @@ private:
     QComboBox* delimiter_ = nullptr;
     QLineEdit* widths_ = nullptr;
     QLineEdit* sheet_ = nullptr;
-    QComboBox* specification_ = nullptr;
+    QComboBox* preset_ = nullptr;
     QTableWidget* mapping_ = nullptr;
     QTableWidget* preview_ = nullptr;
     QLabel* status_ = nullptr;
@@ -101,10 +101,10 @@ private:
 // Runs a step of a wizard; an ExchangeError it throws is shown and the step reports false.
 bool runOrShow(ui::MessageService& messages, const std::function<void()>& step);
 
-// A wizard's specification row: an editable list of the stored names and a button per command
+// A wizard's preset row: an editable list of the stored names and a button per command
 // (caption, object name, what it does with the name in the list). Returns the row; *box is the list.
-QLayout* specificationRow(QWidget* owner, QComboBox** box,
-                          const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands);
+QLayout* presetRow(QWidget* owner, QComboBox** box,
+                   const QVector<std::tuple<QString, QString, std::function<void(const QString&)>>>& commands);
 
 // The delimiters the wizards offer: caption and character.
 const QVector<QPair<QString, char>>& delimiterChoices();

@@ -1,4 +1,4 @@
-// The choices of one import or export run beyond file and mapping, as a specification keeps them.
+// The choices of one import or export run beyond file and mapping, as a preset keeps them.
 #pragma once
 
 #include <QMap>

@@ -113,7 +113,7 @@ TEST_F(MasterExchange, DeliverToAddressesOfEveryConsigneeAreUpperCasedWithTheLin
     EXPECT_EQ(dm.dbDelto.asString("mdelname"), "DOCK 2");
 }
 
-TEST_F(MasterExchange, TheCallersOfEachTableAndThePresetSpecifications) {
+TEST_F(MasterExchange, TheCallersOfEachTableAndThePresetPresets) {
     struct Case {
         const char* screen;
         bool exports;
@@ -129,7 +129,7 @@ TEST_F(MasterExchange, TheCallersOfEachTableAndThePresetSpecifications) {
         const ladex::MasterExchangeDecl* d = ladex::findMasterExchange(c.screen);
         ASSERT_TRUE(d) << c.screen;
         EXPECT_EQ(d->exports, c.exports) << c.screen;
-        EXPECT_STREQ(d->presetSpec, c.preset) << c.screen;
+        EXPECT_STREQ(d->presetName, c.preset) << c.screen;
         EXPECT_EQ(d->importFormats.contains("xml"), c.importsXml) << c.screen;
         EXPECT_TRUE(d->importFormats.contains("dbase")) << c.screen;
     }

@@ -1,4 +1,4 @@
-// The import and export wizards: the mapping lists the table's field names, a specification saved
+// The import and export wizards: the mapping lists the table's field names, a preset saved
 // in one wizard is offered by the next one on the same folder, a damaged one is refused.
 #include "exchangefolder.h"
 #include "platform/exchange/exportwizard.h"
@@ -22,19 +22,19 @@ protected:
         s.caption = "Import";
         s.dataset = &items;
         s.formats = {"text", "fixed", "excel"};
-        s.specificationFolder = dir.path();
-        s.presetSpecification = "SMImport.SMI";
+        s.presetFolder = dir.path();
+        s.presetName = "SMImport.SMI";
         s.messages = &messages;
         return s;
     }
     ui::ScriptedMessageService messages;
 };
 
-TEST_F(Wizards, TheMappingListsFieldNamesAndASavedSpecificationIsOfferedAgain) {
+TEST_F(Wizards, TheMappingListsFieldNamesAndASavedPresetIsOfferedAgain) {
     writeFile("in.csv", "Label,Weight\r\nBOX,2.5\r\n");
     {
         ImportWizard wizard(importSetup());
-        EXPECT_EQ(wizard.specificationBox()->currentText(), "SMImport.SMI");
+        EXPECT_EQ(wizard.presetBox()->currentText(), "SMImport.SMI");
         wizard.fileEdit()->setText(path("in.csv"));
         wizard.titleRowBox()->setChecked(true);
         wizard.delimiterBox()->setCurrentIndex(wizard.delimiterBox()->findData(int(';')));
@@ -48,10 +48,10 @@ TEST_F(Wizards, TheMappingListsFieldNamesAndASavedSpecificationIsOfferedAgain) {
         EXPECT_EQ(fields, QStringList({"IName", "IShipped", "IPro", "IHazmat", "IWeight", "ICount", "INote"}));
         static_cast<QComboBox*>(m->cellWidget(0, 1))->setCurrentText("Label");
         static_cast<QComboBox*>(m->cellWidget(4, 1))->setCurrentText("Weight");
-        EXPECT_TRUE(wizard.saveSpecification("SMImport.SMI"));
+        EXPECT_TRUE(wizard.savePreset("SMImport.SMI"));
     }
     ImportWizard second(importSetup());
-    const Specification loaded = second.specification();
+    const Preset loaded = second.preset();
     EXPECT_EQ(loaded.format, "text");
     EXPECT_TRUE(loaded.options.titleRow);
     EXPECT_EQ(loaded.mapping, (Mapping{{"Label", "IName"}, {"Weight", "IWeight"}}));
@@ -68,27 +68,27 @@ TEST_F(Wizards, TheMappingListsFieldNamesAndASavedSpecificationIsOfferedAgain) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
 }
 
-TEST_F(Wizards, ADamagedSpecificationIsToldAndChangesNothing) {
+TEST_F(Wizards, ADamagedPresetIsToldAndChangesNothing) {
     writeFile("SMImport.SMI", "{ broken");
     ImportWizard wizard(importSetup());
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].contains("damaged"));
-    EXPECT_EQ(wizard.specification().format, "text");
+    EXPECT_EQ(wizard.preset().format, "text");
     EXPECT_EQ(readFile("SMImport.SMI"), "{ broken");
 }
 
-TEST_F(Wizards, TheExportWizardOffersExportTxtInTheDocumentsFolderAndKeepsItsSpecification) {
+TEST_F(Wizards, TheExportWizardOffersExportTxtInTheDocumentsFolderAndKeepsItsPreset) {
     addItem("A");
     ExportWizardSetup setup{"Export", &items, dir.path(), path("docs"), &messages};
     {
         ExportWizard wizard(setup);
         EXPECT_EQ(wizard.fileEdit()->text(), path("docs/Export.TXT"));
         wizard.titleRowBox()->setChecked(true);
-        EXPECT_TRUE(wizard.saveSpecification("Mine"));
+        EXPECT_TRUE(wizard.savePreset("Mine"));
     }
     ExportWizard again(setup);
-    EXPECT_EQ(again.specificationBox()->currentText(), "");
-    ASSERT_TRUE(again.loadSpecification("Mine.SME"));
+    EXPECT_EQ(again.presetBox()->currentText(), "");
+    ASSERT_TRUE(again.loadPreset("Mine.SME"));
     EXPECT_TRUE(again.titleRowBox()->isChecked());
 }
 

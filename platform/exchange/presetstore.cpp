@@ -1,4 +1,4 @@
-#include "platform/exchange/specificationstore.h"
+#include "platform/exchange/presetstore.h"
 
 #include "platform/exchange/exchangeerror.h"
 #include "platform/system/savefile.h"
@@ -14,14 +14,14 @@ namespace exchange {
 
 namespace {
 
-const QString kFileKind = QStringLiteral("bill-of-lading exchange specification");
+const QString kFileKind = QStringLiteral("bill-of-lading exchange preset");
 constexpr int kFileVersion = 1;
 
 }  // namespace
 
-SpecificationStore::SpecificationStore(const QString& folder, Kind kind) : folder_(folder), kind_(kind) {}
+PresetStore::PresetStore(const QString& folder, Kind kind) : folder_(folder), kind_(kind) {}
 
-QString SpecificationStore::cleanName(const QString& name) const {
+QString PresetStore::cleanName(const QString& name) const {
     const QString extension = kind_ == Kind::Import ? QStringLiteral(".SMI") : QStringLiteral(".SME");
     // Only the last part of a path counts.
     QString base = name;
@@ -37,15 +37,15 @@ QString SpecificationStore::cleanName(const QString& name) const {
     if (clean.endsWith(extension, Qt::CaseInsensitive)) clean.chop(extension.size());
     while (clean.endsWith(QLatin1Char('.'))) clean.chop(1);
     clean = clean.trimmed();
-    if (clean.isEmpty()) throw ExchangeError(QStringLiteral("\"%1\" is no name for a specification.").arg(name));
+    if (clean.isEmpty()) throw ExchangeError(QStringLiteral("\"%1\" is no name for a preset.").arg(name));
     return clean + extension;
 }
 
-QString SpecificationStore::pathOf(const QString& name) const {
+QString PresetStore::pathOf(const QString& name) const {
     return QDir(folder_).filePath(cleanName(name));
 }
 
-QStringList SpecificationStore::names() const {
+QStringList PresetStore::names() const {
     const QString pattern = kind_ == Kind::Import ? QStringLiteral("*.SMI") : QStringLiteral("*.SME");
     QDir dir(folder_);
     dir.setNameFilters({pattern});
@@ -54,18 +54,18 @@ QStringList SpecificationStore::names() const {
     return dir.entryList();
 }
 
-void SpecificationStore::save(const QString& name, const Specification& spec) const {
+void PresetStore::save(const QString& name, const Preset& chosen) const {
     QJsonObject root;
     root[QStringLiteral("kind")] = kFileKind;
     root[QStringLiteral("version")] = kFileVersion;
     root[QStringLiteral("direction")] = kind_ == Kind::Import ? QStringLiteral("import") : QStringLiteral("export");
-    root[QStringLiteral("format")] = spec.format;
+    root[QStringLiteral("format")] = chosen.format;
     QJsonObject options;
-    const QMap<QString, QString> map = spec.options.toMap();
+    const QMap<QString, QString> map = chosen.options.toMap();
     for (auto it = map.begin(); it != map.end(); ++it) options[it.key()] = it.value();
     root[QStringLiteral("options")] = options;
     QJsonArray mapping;
-    for (const FieldMapping& m : spec.mapping)
+    for (const FieldMapping& m : chosen.mapping)
         mapping.append(QJsonObject{{QStringLiteral("column"), m.column}, {QStringLiteral("field"), m.field}});
     root[QStringLiteral("mapping")] = mapping;
 
@@ -75,30 +75,28 @@ void SpecificationStore::save(const QString& name, const Specification& spec) co
         QFile file(save.temporaryPath());
         const QByteArray bytes = QJsonDocument(root).toJson();
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-            throw ExchangeError(
-                QStringLiteral("The specification \"%1\" cannot be saved: %2").arg(path, file.errorString()));
+            throw ExchangeError(QStringLiteral("The preset \"%1\" cannot be saved: %2").arg(path, file.errorString()));
         file.close();
         QString error;
         if (!save.commit(&error))
-            throw ExchangeError(QStringLiteral("The specification \"%1\" cannot be saved: %2").arg(path, error));
+            throw ExchangeError(QStringLiteral("The preset \"%1\" cannot be saved: %2").arg(path, error));
     } catch (const ExchangeError&) {
         throw;
     } catch (const std::runtime_error& e) {
         throw ExchangeError(
-            QStringLiteral("The specification \"%1\" cannot be saved: %2").arg(path, QString::fromUtf8(e.what())));
+            QStringLiteral("The preset \"%1\" cannot be saved: %2").arg(path, QString::fromUtf8(e.what())));
     }
 }
 
-Specification SpecificationStore::load(const QString& name) const {
+Preset PresetStore::load(const QString& name) const {
     const QString path = pathOf(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ExchangeError(
-            QStringLiteral("The specification \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        throw ExchangeError(QStringLiteral("The preset \"%1\" cannot be read: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.read(1 << 20);
     const auto damaged = [&path] {
         return ExchangeError(
-            QStringLiteral("The specification \"%1\" is damaged or of another kind and was not loaded.").arg(path));
+            QStringLiteral("The preset \"%1\" is damaged or of another kind and was not loaded.").arg(path));
     };
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
@@ -112,33 +110,32 @@ Specification SpecificationStore::load(const QString& name) const {
         throw damaged();
     if (root.value(QStringLiteral("version")).toInt() > kFileVersion)
         throw ExchangeError(
-            QStringLiteral("The specification \"%1\" was written by a newer version of the program.").arg(path));
-    Specification spec;
-    spec.format = root.value(QStringLiteral("format")).toString();
+            QStringLiteral("The preset \"%1\" was written by a newer version of the program.").arg(path));
+    Preset chosen;
+    chosen.format = root.value(QStringLiteral("format")).toString();
     QMap<QString, QString> map;
     const QJsonObject options = root.value(QStringLiteral("options")).toObject();
     for (auto it = options.begin(); it != options.end(); ++it) {
         if (!it.value().isString()) throw damaged();
         map.insert(it.key(), it.value().toString());
     }
-    spec.options = ExchangeOptions::fromMap(map);
+    chosen.options = ExchangeOptions::fromMap(map);
     for (const QJsonValue& v : root.value(QStringLiteral("mapping")).toArray()) {
         const QJsonObject m = v.toObject();
         if (!m.value(QStringLiteral("column")).isString() || !m.value(QStringLiteral("field")).isString())
             throw damaged();
-        spec.mapping.push_back(
+        chosen.mapping.push_back(
             {m.value(QStringLiteral("column")).toString(), m.value(QStringLiteral("field")).toString()});
     }
-    return spec;
+    return chosen;
 }
 
-void SpecificationStore::remove(const QString& name) const {
+void PresetStore::remove(const QString& name) const {
     const QString path = pathOf(name);
     QFile file(path);
     if (!file.exists()) return;
     if (!file.remove())
-        throw ExchangeError(
-            QStringLiteral("The specification \"%1\" cannot be deleted: %2").arg(path, file.errorString()));
+        throw ExchangeError(QStringLiteral("The preset \"%1\" cannot be deleted: %2").arg(path, file.errorString()));
 }
 
 }  // namespace exchange

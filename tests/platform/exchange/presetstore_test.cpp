@@ -1,6 +1,6 @@
-// Import and export specifications kept as files in the data folder.
+// Import and export presets kept as files in the data folder.
 #include "platform/exchange/exchangeerror.h"
-#include "platform/exchange/specificationstore.h"
+#include "platform/exchange/presetstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace exchange;
-using Kind = SpecificationStore::Kind;
+using Kind = PresetStore::Kind;
 
 namespace {
 
-Specification sample() {
-    Specification s;
+Preset sample() {
+    Preset s;
     s.format = "text";
     s.options.delimiter = ';';
     s.options.titleRow = true;
@@ -25,9 +25,9 @@ Specification sample() {
 
 }  // namespace
 
-TEST(SpecificationStore, NamesAreCleanedToAPlainFileNameInsideTheFolder) {
+TEST(PresetStore, NamesAreCleanedToAPlainFileNameInsideTheFolder) {
     QTemporaryDir dir;
-    const SpecificationStore store(dir.path(), Kind::Import);
+    const PresetStore store(dir.path(), Kind::Import);
     const struct {
         const char* given;
         const char* clean;
@@ -38,27 +38,27 @@ TEST(SpecificationStore, NamesAreCleanedToAPlainFileNameInsideTheFolder) {
     for (const auto& c : cases) EXPECT_EQ(store.cleanName(QString::fromLatin1(c.given)), c.clean) << c.given;
     for (const char* bad : {"", "..", "/", "***"})
         EXPECT_THROW(store.cleanName(QString::fromLatin1(bad)), ExchangeError);
-    EXPECT_EQ(SpecificationStore(dir.path(), Kind::Export).cleanName("Export"), "Export.SME");
+    EXPECT_EQ(PresetStore(dir.path(), Kind::Export).cleanName("Export"), "Export.SME");
 }
 
-TEST(SpecificationStore, SavedLoadedListedAndDeleted) {
+TEST(PresetStore, SavedLoadedListedAndDeleted) {
     QTemporaryDir dir;
-    const SpecificationStore imports(dir.path(), Kind::Import);
+    const PresetStore imports(dir.path(), Kind::Import);
     imports.save("../Mine", sample());
     EXPECT_TRUE(QFile::exists(dir.filePath("Mine.SMI")));
     EXPECT_EQ(imports.names(), QStringList({"Mine.SMI"}));
     EXPECT_EQ(imports.load("Mine.SMI"), sample());
-    // An import specification is not offered as an export one.
-    EXPECT_TRUE(SpecificationStore(dir.path(), Kind::Export).names().isEmpty());
+    // An import preset is not offered as an export one.
+    EXPECT_TRUE(PresetStore(dir.path(), Kind::Export).names().isEmpty());
     imports.remove("Mine");
     EXPECT_TRUE(imports.names().isEmpty());
 }
 
-TEST(SpecificationStore, ADamagedFileIsRefusedWithAClearMessageAndChangesNothing) {
+TEST(PresetStore, ADamagedFileIsRefusedWithAClearMessageAndChangesNothing) {
     QTemporaryDir dir;
-    const SpecificationStore store(dir.path(), Kind::Import);
+    const PresetStore store(dir.path(), Kind::Import);
     const QByteArray damaged[] = {"not json at all", "{\"kind\":\"something else\"}", "[1,2]",
-                                  "{\"kind\":\"bill-of-lading exchange specification\",\"version\":1,"
+                                  "{\"kind\":\"bill-of-lading exchange preset\",\"version\":1,"
                                   "\"direction\":\"import\",\"format\":\"text\",\"options\":{},\"mapping\":[7]}"};
     for (const QByteArray& bytes : damaged) {
         QFile f(dir.filePath("Bad.SMI"));
@@ -76,14 +76,14 @@ TEST(SpecificationStore, ADamagedFileIsRefusedWithAClearMessageAndChangesNothing
     }
 }
 
-TEST(SpecificationStore, ASpecificationSavedByOneProgramIsLoadedByAnother) {
+TEST(PresetStore, APresetSavedByOneProgramIsLoadedByAnother) {
     QTemporaryDir dir, settingsA, settingsB;
     auto probe = [&](const QString& settings, const QStringList& args) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", settings);
         p.setProcessEnvironment(env);
-        p.start(SPEC_PROBE, args);
+        p.start(PRESET_PROBE, args);
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();

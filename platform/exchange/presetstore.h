@@ -1,4 +1,4 @@
-// Import and export specifications (format, options and column mapping of a run) kept as files
+// Import and export presets (format, options and column mapping of a run) kept as files
 // in the data folder, so that every workstation of the folder is offered the same ones. A name
 // is cleaned to a plain file name inside the folder; a damaged file is refused with a clear
 // message and changes nothing.
@@ -12,18 +12,18 @@
 
 namespace exchange {
 
-struct Specification {
+struct Preset {
     QString format;  // an import or export format's id
     ExchangeOptions options;
     Mapping mapping;  // imports only
-    bool operator==(const Specification&) const = default;
+    bool operator==(const Preset&) const = default;
 };
 
-class SpecificationStore {
+class PresetStore {
 public:
     enum class Kind { Import, Export };
     // `folder`: the data folder.
-    SpecificationStore(const QString& folder, Kind kind);
+    PresetStore(const QString& folder, Kind kind);
 
     // The stored names, sorted.
     QStringList names() const;
@@ -32,9 +32,9 @@ public:
     // ExchangeError when nothing is left.
     QString cleanName(const QString& name) const;
     // Written whole or not at all. ExchangeError on failure.
-    void save(const QString& name, const Specification& spec) const;
+    void save(const QString& name, const Preset& chosen) const;
     // ExchangeError, naming the file, when it is missing or damaged.
-    Specification load(const QString& name) const;
+    Preset load(const QString& name) const;
     // ExchangeError when it cannot be removed.
     void remove(const QString& name) const;
 
