@@ -6,6 +6,7 @@
 //   build/bin/upgrader_bench 1000000 [rounds]
 //   build/bin/upgrader_bench --folder <path> [bills]   (only makes a version-5 folder there)
 #include "common/tablecreators.h"
+#include "common/tablelayouts.h"
 #include "platform/tables/table.h"
 #include "tests/support/version5folder.h"
 #include "tools/upgrader/conversion.h"
