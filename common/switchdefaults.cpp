@@ -18,6 +18,7 @@ struct Run {
 QVector<SwitchDefault> build() {
     const QVariant no = QString(kNo);
     const QVariant yes = QString(kYes);
+    // clang-format off
     const Run runs[] = {
         {1, 15, no},      // print and label choices, off
         {16, 25, yes},    // inactivity shut-down, department, ... on
@@ -32,6 +33,7 @@ QVector<SwitchDefault> build() {
         {43, 43, false},  // no SSL
         {44, 45, true},
     };
+    // clang-format on
     QVector<SwitchDefault> all;
     for (const Run& r : runs)
         for (int n = r.first; n <= r.last; ++n) all.append({sysflag::numbered(n), r.value});
@@ -47,8 +49,7 @@ const QVector<SwitchDefault>& switchDefaults() {
 
 const QVariant& switchDefault(int number) {
     const QVector<SwitchDefault>& all = switchDefaults();
-    if (number < 1 || number > all.size())
-        throw std::out_of_range("no system switch qflag" + std::to_string(number));
+    if (number < 1 || number > all.size()) throw std::out_of_range("no system switch qflag" + std::to_string(number));
     return all[number - 1].value;
 }
 

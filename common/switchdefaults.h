@@ -10,8 +10,8 @@
 namespace common {
 
 struct SwitchDefault {
-    QString field;  // "qflag1" ... "qflag45"
-    QVariant value; // "Y" or "N" for qflag1 ... qflag25 (Char 1), true or false for the logical rest
+    QString field;   // "qflag1" ... "qflag45"
+    QVariant value;  // "Y" or "N" for qflag1 ... qflag25 (Char 1), true or false for the logical rest
 };
 
 // Every switch in number order, qflag1 first.

@@ -63,8 +63,8 @@ void fillVersion5(const QString& folder, long long bills) {
     for (long long b = 0; b < bills; ++b) {
         const QByteArray shipper = QByteArray::number(1 + b % 5);
         const QByteArray carrier = "CARRIER " + QByteArray::number(b % 40);
-        const QByteArray date = "2020-" + QByteArray::number(101 + b % 12).right(2) + "-" +
-                                QByteArray::number(101 + b % 28).right(2);
+        const QByteArray date =
+            "2020-" + QByteArray::number(101 + b % 12).right(2) + "-" + QByteArray::number(101 + b % 28).right(2);
         const QByteArray consignee = "CONSIGNEE " + QByteArray::number(b % 5000) + " DISTRIBUTION CENTER";
         const QByteArray address = QByteArray::number(100 + b % 900) + " INDUSTRIAL PARKWAY";
         const QByteArray order = "PO" + QByteArray::number(b * 7 % 1000003);
@@ -116,13 +116,15 @@ void fillVersion5(const QString& folder, long long bills) {
     sqlite3_close(c);
     sqlite3* r = openFile(fileOf(folder, "CARR"));
     for (int n = 0; n < 40; ++n)
-        exec(r, QStringLiteral("INSERT INTO carr(ACarrier, AAddress1, AAddress2, AAddress3, ASCAC) VALUES('CARRIER %1', "
-                               "'%1 FREIGHT WAY', 'SUITE %1', 'TOLEDO, OH 43601', 'C%1')")
-                    .arg(n));
+        exec(r,
+             QStringLiteral("INSERT INTO carr(ACarrier, AAddress1, AAddress2, AAddress3, ASCAC) VALUES('CARRIER %1', "
+                            "'%1 FREIGHT WAY', 'SUITE %1', 'TOLEDO, OH 43601', 'C%1')")
+                 .arg(n));
     sqlite3_close(r);
     sqlite3* s = openFile(fileOf(folder, "sys"));
-    exec(s, "INSERT INTO sys(qversion, qusysbolno, qsysbolno, qmodbolno, qprtondot, qflag1, qflag2, qflag3, qflag4, "
-            "qflag5) VALUES('5.00', 'N', 1500, 'N', 'N', 'N', 'N', 'N', 'Y', 'N')");
+    exec(s,
+         "INSERT INTO sys(qversion, qusysbolno, qsysbolno, qmodbolno, qprtondot, qflag1, qflag2, qflag3, qflag4, "
+         "qflag5) VALUES('5.00', 'N', 1500, 'N', 'N', 'N', 'N', 'N', 'Y', 'N')");
     sqlite3_close(s);
 }
 
@@ -143,8 +145,7 @@ void plainCopy(const QString& from, const QString& to) {
         for (int i = 0; i < now.fields.size(); ++i) {
             const tables::FieldDef& f = now.fields[i];
             if (f.type == tables::FieldType::AutoInc) continue;
-            const int s = c.fill == upgrader::Fill::ByName ? old.fieldIndex(f.name)
-                                                           : (i < old.fields.size() ? i : -1);
+            const int s = c.fill == upgrader::Fill::ByName ? old.fieldIndex(f.name) : (i < old.fields.size() ? i : -1);
             if (s < 0) continue;
             targets << quoted(f.name);
             sources << quoted(old.fields[s].name);
@@ -211,10 +212,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "round %d: layer %.2f s, plain %.2f s\n", round + 1, layer.back(), base.back());
     }
     const double l = median(layer), p = median(base), ratio = l / p;
-    std::printf("upgrader conversion, %lld bills, %lld lines: layer %.2f s (%.2f-%.2f), plain %.2f s (%.2f-%.2f), "
-                "ratio %.2fx (goal 1.5x)%s\n",
-                bills, bills * 3, l, *std::min_element(layer.begin(), layer.end()),
-                *std::max_element(layer.begin(), layer.end()), p, *std::min_element(base.begin(), base.end()),
-                *std::max_element(base.begin(), base.end()), ratio, ratio > 1.5 ? "  MISS" : "");
+    std::printf(
+        "upgrader conversion, %lld bills, %lld lines: layer %.2f s (%.2f-%.2f), plain %.2f s (%.2f-%.2f), "
+        "ratio %.2fx (goal 1.5x)%s\n",
+        bills, bills * 3, l, *std::min_element(layer.begin(), layer.end()),
+        *std::max_element(layer.begin(), layer.end()), p, *std::min_element(base.begin(), base.end()),
+        *std::max_element(base.begin(), base.end()), ratio, ratio > 1.5 ? "  MISS" : "");
     return 0;
 }

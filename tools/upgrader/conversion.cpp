@@ -136,8 +136,9 @@ std::vector<std::unique_ptr<tables::Table>> holdTarget(tables::Database& target)
                              .arg(c.table, folder),
                          Conversion::Focus::To, c.table);
                 case TableError::Kind::NotFound:
-                    stop(QStringLiteral("Table %1 does not exist in %2. Nothing has been changed.").arg(c.table, folder),
-                         Conversion::Focus::To, c.table);
+                    stop(
+                        QStringLiteral("Table %1 does not exist in %2. Nothing has been changed.").arg(c.table, folder),
+                        Conversion::Focus::To, c.table);
                 case TableError::Kind::LayoutMismatch:
                     stop(QStringLiteral("Table %1 of %2 is not of the Version 10.xx layout: %3\n\nStart Varnel Bill of "
                                         "Lading on this folder once, then click Convert again. Nothing has been "
@@ -236,9 +237,9 @@ void writeSystemRecord(tables::Database& source, tables::Database& stage) {
     const tables::TableLayout v5 = version5Layout(QStringLiteral("sys"));
     for (int i = 1; i < v5.fields.size(); ++i) fresh.setValue(v5.fields[i].name, old.value(v5.fields[i].name));
     for (int n = 6; n <= 45; ++n)
-        fresh.setValue(common::sysflag::numbered(n),
-                       common::sysflag::numbered(n) == common::sysflag::kMapiMail ? QVariant(false)
-                                                                                 : common::switchDefault(n));
+        fresh.setValue(common::sysflag::numbered(n), common::sysflag::numbered(n) == common::sysflag::kMapiMail
+                                                         ? QVariant(false)
+                                                         : common::switchDefault(n));
     fresh.post();
     fresh.close();
     old.close();
@@ -265,8 +266,8 @@ void sealPasswords(tables::Database& source, tables::Database& stage, const QStr
     for (bool more = accounts.first(); more && !accounts.eof(); more = accounts.next()) {
         const QString stored = accounts.asString(field);
         const mail::PasswordVault::Opening opened = from.open(stored);
-        const bool readable = opened.status == mail::PasswordVault::Status::Clear ||
-                              opened.status == mail::PasswordVault::Status::Opened;
+        const bool readable =
+            opened.status == mail::PasswordVault::Status::Clear || opened.status == mail::PasswordVault::Status::Opened;
         if (stored.isEmpty() || !readable) continue;  // one that cannot be read is typed again in ladex
         accounts.edit();
         try {
@@ -311,7 +312,8 @@ void stageTable(const ConvertedTable& c, tables::Database& source, tables::Datab
 Conversion::Outcome convert(const QString& fromText, const QString& toText, const Conversion::Progress& progress) {
     const QString from = QDir::cleanPath(fromText.trimmed());
     const QString to = QDir::cleanPath(toText.trimmed());
-    if (fromText.trimmed().isEmpty() || !holdsBillHeader(from)) stop(QString::fromLatin1(kNoFiles), Conversion::Focus::From);
+    if (fromText.trimmed().isEmpty() || !holdsBillHeader(from))
+        stop(QString::fromLatin1(kNoFiles), Conversion::Focus::From);
     if (toText.trimmed().isEmpty() || !holdsBillHeader(to)) stop(QString::fromLatin1(kNoFiles), Conversion::Focus::To);
     if (sameFolder(from, to))
         stop(QStringLiteral("The Version 5.xx files and the Version 10.xx files are in the same folder, %1.\n\nSelect "

@@ -22,11 +22,11 @@ enum class Fill {
 };
 
 struct ConvertedTable {
-    QString table;    // as the system spells it
-    int oldFields;    // fields of its version-5 layout
+    QString table;  // as the system spells it
+    int oldFields;  // fields of its version-5 layout
     Fill fill;
-    QString status;   // the status line once it is converted
-    int progress;     // the progress bar once it is converted
+    QString status;  // the status line once it is converted
+    int progress;    // the progress bar once it is converted
 };
 
 // The tables in their order of conversion.
@@ -53,7 +53,7 @@ public:
 
     struct Outcome {
         bool completed = false;
-        QString message;      // what the user is told when nothing was converted
+        QString message;  // what the user is told when nothing was converted
         Focus focus = Focus::None;
         QString failedTable;  // the table that stopped the run, if one did
     };

@@ -27,23 +27,19 @@ namespace {
 
 using K = ui::ControlKind;
 
-const ui::ControlDecl kIntro1{.name = "lblIntro1",
-                              .kind = K::Text,
-                              .caption = "This program is used to convert the data files from "};
+const ui::ControlDecl kIntro1{
+    .name = "lblIntro1", .kind = K::Text, .caption = "This program is used to convert the data files from "};
 const ui::ControlDecl kIntro2{
     .name = "lblIntro2", .kind = K::Text, .caption = "Varnel BOL Version 5.xx to Version 10.xx"};
 const ui::ControlDecl kFromText1{
     .name = "lblFrom1", .kind = K::Text, .caption = "Select the folder where Version 5.xx files exist. "};
 const ui::ControlDecl kFromText2{.name = "lblFrom2", .kind = K::Text, .caption = "They should be in: "};
 const ui::ControlDecl kFromText3{.name = "lblFrom3", .kind = K::Text, .caption = kVersion5Folder};
-const ui::ControlDecl kFrom{.name = "pathFrom",
-                            .kind = K::Entry,
-                            .hint = "The folder of the Version 5.xx data files."};
+const ui::ControlDecl kFrom{.name = "pathFrom", .kind = K::Entry, .hint = "The folder of the Version 5.xx data files."};
 const ui::ControlDecl kToText{
     .name = "lblTo", .kind = K::Text, .caption = "Select the folder where Version 10.xx files exist."};
-const ui::ControlDecl kTo{.name = "pathTo",
-                          .kind = K::Entry,
-                          .hint = "The data folder of Varnel Bill of Lading Version 10.xx."};
+const ui::ControlDecl kTo{
+    .name = "pathTo", .kind = K::Entry, .hint = "The data folder of Varnel Bill of Lading Version 10.xx."};
 const ui::ControlDecl kWarning1{
     .name = "lblWarning1", .kind = K::Text, .caption = "WARNING: This should only be run once, and"};
 const ui::ControlDecl kWarning2{

@@ -49,7 +49,9 @@ QByteArray contents(const QString& folder) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QStringList names;
     for (const ConvertedTable& c : upgrader::conversionPlan()) names << c.table;
-    names << "FLPW" << "legl" << "man";
+    names << "FLPW"
+          << "legl"
+          << "man";
     for (const QString& t : names) {
         hash.addData(t.toUtf8());
         if (!tables::tableExists(folder, t)) continue;
@@ -58,9 +60,9 @@ QByteArray contents(const QString& folder) {
                 hash.addData(QByteArray(v.typeName() ? v.typeName() : "null"));
                 // A sealed password counts by what it opens to: each sealing draws a new nonce.
                 const QString text = v.toString();
-                hash.addData((mail::PasswordVault::isSealed(text) ? mail::PasswordVault(folder).open(text).password
-                                                                   : text)
-                                 .toUtf8());
+                hash.addData(
+                    (mail::PasswordVault::isSealed(text) ? mail::PasswordVault(folder).open(text).password : text)
+                        .toUtf8());
             }
     }
     return hash.result();
@@ -83,17 +85,33 @@ void fillVersion5(const QString& folder) {
         ds.close();
     };
     fill("BOLH", [](tables::Dataset& ds) {
-        append(ds, {{"HBOLNO", 1001}, {"HShipperNo", "1"}, {"HCarrierName", "OLD CARRIER"},
-                    {"HDate", QDate(2020, 3, 4)}, {"HConsignedto", "ALPHA INC"}, {"HConsAddress1", "1 MAIN ST"},
-                    {"HTotalWeight", 1234.5678}, {"HCODAmt", 50.25}, {"HFlag01", "P"}, {"HDept", "SHIPPING"}});
-        append(ds, {{"HBOLNO", 1002}, {"HShipperNo", "1"}, {"HDate", QDate(2020, 3, 5)},
-                    {"HConsignedto", "BETA CO"}, {"HFlag01", "A"}});
+        append(ds, {{"HBOLNO", 1001},
+                    {"HShipperNo", "1"},
+                    {"HCarrierName", "OLD CARRIER"},
+                    {"HDate", QDate(2020, 3, 4)},
+                    {"HConsignedto", "ALPHA INC"},
+                    {"HConsAddress1", "1 MAIN ST"},
+                    {"HTotalWeight", 1234.5678},
+                    {"HCODAmt", 50.25},
+                    {"HFlag01", "P"},
+                    {"HDept", "SHIPPING"}});
+        append(ds, {{"HBOLNO", 1002},
+                    {"HShipperNo", "1"},
+                    {"HDate", QDate(2020, 3, 5)},
+                    {"HConsignedto", "BETA CO"},
+                    {"HFlag01", "A"}});
     });
     fill("BOLD", [](tables::Dataset& ds) {
         const char* lines[][2] = {{"1001", "LINE 1"}, {"1001", "LINE 2"}, {"1002", "GONE"}, {"1002", "LINE 5"}};
         for (const auto& l : lines)
-            append(ds, {{"DBolNo", QString(l[0]).toInt()}, {"DShipperNo", "1"}, {"DQty", 2}, {"DUM", "PLT"},
-                        {"DDesc", l[1]}, {"DWeight", 500.5}, {"DClass", "70"}, {"DProdID", "P-1"}});
+            append(ds, {{"DBolNo", QString(l[0]).toInt()},
+                        {"DShipperNo", "1"},
+                        {"DQty", 2},
+                        {"DUM", "PLT"},
+                        {"DDesc", l[1]},
+                        {"DWeight", 500.5},
+                        {"DClass", "70"},
+                        {"DProdID", "P-1"}});
         // The line numbers of the version-5 folder have a gap: 1, 2, 4.
         ds.first();
         ds.next();
@@ -101,15 +119,22 @@ void fillVersion5(const QString& folder) {
         ds.deleteRecord();
     });
     fill("PRGH", [](tables::Dataset& ds) {
-        append(ds, {{"HBOLNO", 900}, {"HShipperNo", "1"}, {"HDate", QDate(2019, 1, 2)}, {"HConsignedto", "OLD CO"},
+        append(ds, {{"HBOLNO", 900},
+                    {"HShipperNo", "1"},
+                    {"HDate", QDate(2019, 1, 2)},
+                    {"HConsignedto", "OLD CO"},
                     {"HFlag01", "P"}});
     });
     fill("PRGD", [](tables::Dataset& ds) {
         append(ds, {{"DBolNo", 900}, {"DShipperNo", "1"}, {"DQty", 1}, {"DDesc", "ARCHIVED LINE"}});
     });
     fill("CARR", [](tables::Dataset& ds) {
-        append(ds, {{"ACarrier", "OLD CARRIER"}, {"AAddress1", "1 ROAD"}, {"AAddress2", "SUITE 2"},
-                    {"AAddress3", "TOWN, ST 12345"}, {"ASCAC", "OLDC"}, {"ADOTHazmatRegNo", "R-9"}});
+        append(ds, {{"ACarrier", "OLD CARRIER"},
+                    {"AAddress1", "1 ROAD"},
+                    {"AAddress2", "SUITE 2"},
+                    {"AAddress3", "TOWN, ST 12345"},
+                    {"ASCAC", "OLDC"},
+                    {"ADOTHazmatRegNo", "R-9"}});
     });
     fill("cons", [](tables::Dataset& ds) {
         append(ds, {{"BConsigned", "ALPHA INC"}, {"BConsAdd1", "1 MAIN ST"}, {"BConsID", "A1"}});
@@ -129,20 +154,31 @@ void fillVersion5(const QString& folder) {
     });
     fill("DFT", [](tables::Dataset& ds) { append(ds, {{"vweightdesc", "KGS"}}); });
     fill("EACC", [](tables::Dataset& ds) {
-        append(ds, {{"Eaccount", "MAIN"}, {"EMailFrom", "ship@example.com"}, {"Esmtp", "smtp.example.com"},
+        append(ds, {{"Eaccount", "MAIN"},
+                    {"EMailFrom", "ship@example.com"},
+                    {"Esmtp", "smtp.example.com"},
                     {"EPass", "secret"}});
     });
-    fill("lbls", [](tables::Dataset& ds) {
-        append(ds, {{"yCustOrderLabel", "PO#:"}, {"yLabel3", "Pallets"}});
-    });
+    fill("lbls", [](tables::Dataset& ds) { append(ds, {{"yCustOrderLabel", "PO#:"}, {"yLabel3", "Pallets"}}); });
     fill("CTRL", [](tables::Dataset& ds) {
-        append(ds, {{"Cshpno", "1"}, {"CoName", "OLD SHIPPER INC"}, {"CNxtBolNo", 1002}, {"CDftShipper", "D"},
-                    {"CShowPro", "Y"}, {"cShowEmerResp", "Y"}});
+        append(ds, {{"Cshpno", "1"},
+                    {"CoName", "OLD SHIPPER INC"},
+                    {"CNxtBolNo", 1002},
+                    {"CDftShipper", "D"},
+                    {"CShowPro", "Y"},
+                    {"cShowEmerResp", "Y"}});
     });
     fill("thir", [](tables::Dataset& ds) { append(ds, {{"j3id", "T1"}, {"j3name", "THIRD CO"}}); });
     fill("sys", [](tables::Dataset& ds) {
-        append(ds, {{"qversion", "5.00"}, {"qusysbolno", "N"}, {"qsysbolno", 1500}, {"qmodbolno", "N"},
-                    {"qprtondot", "Y"}, {"qflag1", "Y"}, {"qflag2", "N"}, {"qflag3", "Y"}, {"qflag4", "Y"},
+        append(ds, {{"qversion", "5.00"},
+                    {"qusysbolno", "N"},
+                    {"qsysbolno", 1500},
+                    {"qmodbolno", "N"},
+                    {"qprtondot", "Y"},
+                    {"qflag1", "Y"},
+                    {"qflag2", "N"},
+                    {"qflag3", "Y"},
+                    {"qflag4", "Y"},
                     {"qflag5", "N"}});
     });
 }
@@ -173,13 +209,13 @@ protected:
 // The values the conversion gives fields that a version-5 table lacks, other than empty.
 QVariant fixedValue(const QString& table, const QString& field) {
     static const QHash<QString, QVariant> values{
-        {"CTRL.cShowLblCarrier", "N"}, {"CTRL.cShowLblPieces", "Y"}, {"CTRL.CFlag06", "N"},
-        {"CTRL.CFlag07", "N"},         {"CTRL.CFlag08", "N"},        {"CTRL.CFlag09", "N"},
-        {"CTRL.CFlag10", "N"},         {"CARR.AUsePro", false},      {"CARR.AUseMod7", false},
+        {"CTRL.cShowLblCarrier", "N"},  {"CTRL.cShowLblPieces", "Y"},  {"CTRL.CFlag06", "N"},
+        {"CTRL.CFlag07", "N"},          {"CTRL.CFlag08", "N"},         {"CTRL.CFlag09", "N"},
+        {"CTRL.CFlag10", "N"},          {"CARR.AUsePro", false},       {"CARR.AUseMod7", false},
         {"CARR.ATrackStripDash", true}, {"CARR.ATrackProPosition", 1}, {"CARR.AUseMod11", false},
-        {"lbls.yusedb01", false},      {"lbls.yusedb02", false},     {"lbls.yusedb03", false},
-        {"lbls.yusedb04", false},      {"lbls.yusedb05", false},     {"lbls.yusedb06", false},
-        {"lbls.yusedb07", false},      {"lbls.yusedb08", false},     {"lbls.yusedb09", false},
+        {"lbls.yusedb01", false},       {"lbls.yusedb02", false},      {"lbls.yusedb03", false},
+        {"lbls.yusedb04", false},       {"lbls.yusedb05", false},      {"lbls.yusedb06", false},
+        {"lbls.yusedb07", false},       {"lbls.yusedb08", false},      {"lbls.yusedb09", false},
         {"lbls.yusedb11", false}};
     return values.value(table + "." + field);
 }
@@ -220,7 +256,8 @@ TEST_F(Folders, carriesEveryTableAcrossAsItsRowSays) {
                     EXPECT_EQ(mail::PasswordVault(current()).open(to[r][i].toString()).password, "secret");
                     continue;
                 }
-                const int source = c.fill == Fill::ByPosition ? (i < old.fields.size() ? i : -1) : old.fieldIndex(f.name);
+                const int source =
+                    c.fill == Fill::ByPosition ? (i < old.fields.size() ? i : -1) : old.fieldIndex(f.name);
                 const QVariant fixed = fixedValue(c.table, f.name);
                 if (source >= 0)
                     EXPECT_EQ(to[r][i], from[r][source]);
@@ -292,9 +329,10 @@ struct Refusal {
     // Makes the case; returns the source and target folders to give.
     std::function<std::pair<QString, QString>(const QString& v5, const QString& current, const QString& spare)> make;
     Conversion::Focus focus;
-    const char* says;        // a part of the message
-    const char* failedTable;  // empty: none named
-    int converted;            // tables staged before the refusal
+    const char* says;            // a part of the message
+    const char* failedTable;     // empty: none named
+    int converted;               // tables staged before the refusal
+    const char* held = nullptr;  // a table of the target that a second program holds open meanwhile
 };
 
 void PrintTo(const Refusal& r, std::ostream* os) {
@@ -313,15 +351,12 @@ TEST_P(Refusals, changeNothing) {
     const QByteArray before = contents(current);
 
     QProcess holder;
-    std::pair<QString, QString> folders;
-    if (QString(c.name) == "target table held by another program") {
-        holder.start(HOLD_PROBE, {current, "desc", "shared"});
+    if (c.held) {
+        holder.start(HOLD_PROBE, {current, c.held, "shared"});
         ASSERT_TRUE(holder.waitForReadyRead(10000));
         ASSERT_EQ(holder.readLine().trimmed(), "ready");
-        folders = {v5, current};
-    } else {
-        folders = c.make(v5, current, spare);
     }
+    const std::pair<QString, QString> folders = c.make(v5, current, spare);
     int converted = 0;
     const Conversion::Outcome outcome =
         Conversion().run(folders.first, folders.second, [&](const QString&, int) { ++converted; });
@@ -336,58 +371,74 @@ TEST_P(Refusals, changeNothing) {
     EXPECT_EQ(outcome.failedTable, QString::fromLatin1(c.failedTable));
     EXPECT_EQ(converted, c.converted);
     EXPECT_EQ(contents(current), before);
-    EXPECT_TRUE(QDir(current).entryList({".upgrader-stage-*", "tables.replace-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(current).entryList({".upgrader-stage-*", "tables.replace-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
 }
 
 using F = Conversion::Focus;
 
-INSTANTIATE_TEST_SUITE_P(
-    Upgrader, Refusals,
-    ::testing::Values(
-        Refusal{"same path", [](auto&, auto& cur, auto&) { return std::pair{cur, cur}; }, F::From, "same folder", "", 0},
-        Refusal{"trailing separator",
-                [](auto&, auto& cur, auto&) { return std::pair{cur + "/", cur}; }, F::From, "same folder", "", 0},
-        Refusal{"symbolic link",
-                [](auto&, auto& cur, auto& spare) {
-                    const QString link = spare + "/link";
-                    QFile::link(cur, link);
-                    return std::pair{link, cur};
-                },
-                F::From, "same folder", "", 0},
-        Refusal{"source without bill headers",
-                [](auto& v5, auto& cur, auto&) {
-                    tables::deleteTableFiles(v5, "BOLH");
-                    return std::pair{v5, cur};
-                },
-                F::From, upgrader::kNoFiles, "", 0},
-        Refusal{"target without bill headers",
-                [](auto& v5, auto&, auto& spare) { return std::pair{v5, spare}; }, F::To, upgrader::kNoFiles, "", 0},
-        Refusal{"a current folder as the source",
-                [](auto&, auto& cur, auto& spare) {
-                    seedCurrent(spare);
-                    return std::pair{spare, cur};
-                },
-                F::From, "has 92 fields, where Version 5.xx has 64", "BOLH", 0},
-        Refusal{"target table held by another program", {}, F::To, "desc of", "desc", 0},
-        Refusal{"two equal placards",
-                [](auto& v5, auto& cur, auto&) {
-                    // An old placard table without its unique index, holding one placard twice.
-                    tables::deleteTableFiles(v5, "plac");
-                    tables::TableLayout plain = upgrader::version5Layout("plac");
-                    plain.tags.clear();
-                    tables::createTable(v5, plain);
-                    tables::Database db(v5);
-                    tables::Dataset ds(db, "plac");
-                    ds.open();
-                    for (const char* um : {"UN 1", "UN 2", "UN 1"}) append(ds, {{"pPlacard", "Toxic 6"}, {"pPlacardUM", um}});
-                    ds.close();
-                    return std::pair{v5, cur};
-                },
-                F::None, "records 1, 3 hold the same key \"Toxic 6\", \"UN 1\"", "plac", 11}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        QString name = QString::fromLatin1(info.param.name);
-        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
-        return name.toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Upgrader, Refusals,
+                         ::testing::Values(Refusal{"same path",
+                                                   [](auto&, auto& cur, auto&) {
+                                                       return std::pair{cur, cur};
+                                                   },
+                                                   F::From, "same folder", "", 0},
+                                           Refusal{"trailing separator",
+                                                   [](auto&, auto& cur, auto&) {
+                                                       return std::pair{cur + "/", cur};
+                                                   },
+                                                   F::From, "same folder", "", 0},
+                                           Refusal{"symbolic link",
+                                                   [](auto&, auto& cur, auto& spare) {
+                                                       const QString link = spare + "/link";
+                                                       QFile::link(cur, link);
+                                                       return std::pair{link, cur};
+                                                   },
+                                                   F::From, "same folder", "", 0},
+                                           Refusal{"source without bill headers",
+                                                   [](auto& v5, auto& cur, auto&) {
+                                                       tables::deleteTableFiles(v5, "BOLH");
+                                                       return std::pair{v5, cur};
+                                                   },
+                                                   F::From, upgrader::kNoFiles, "", 0},
+                                           Refusal{"target without bill headers",
+                                                   [](auto& v5, auto&, auto& spare) {
+                                                       return std::pair{v5, spare};
+                                                   },
+                                                   F::To, upgrader::kNoFiles, "", 0},
+                                           Refusal{"a current folder as the source",
+                                                   [](auto&, auto& cur, auto& spare) {
+                                                       seedCurrent(spare);
+                                                       return std::pair{spare, cur};
+                                                   },
+                                                   F::From, "has 92 fields, where Version 5.xx has 64", "BOLH", 0},
+                                           Refusal{"target table held by another program",
+                                                   [](auto& v5, auto& cur, auto&) {
+                                                       return std::pair{v5, cur};
+                                                   },
+                                                   F::To, "desc of", "desc", 0, "desc"},
+                                           Refusal{"two equal placards",
+                                                   [](auto& v5, auto& cur, auto&) {
+                                                       // An old placard table without its unique index, holding one
+                                                       // placard twice.
+                                                       tables::deleteTableFiles(v5, "plac");
+                                                       tables::TableLayout plain = upgrader::version5Layout("plac");
+                                                       plain.tags.clear();
+                                                       tables::createTable(v5, plain);
+                                                       tables::Database db(v5);
+                                                       tables::Dataset ds(db, "plac");
+                                                       ds.open();
+                                                       for (const char* um : {"UN 1", "UN 2", "UN 1"})
+                                                           append(ds, {{"pPlacard", "Toxic 6"}, {"pPlacardUM", um}});
+                                                       ds.close();
+                                                       return std::pair{v5, cur};
+                                                   },
+                                                   F::None, "records 1, 3 hold the same key \"Toxic 6\", \"UN 1\"",
+                                                   "plac", 11}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+                             return name.toStdString();
+                         });
 
 }  // namespace
