@@ -1,14 +1,13 @@
 #include "ladex/startup/seeding.h"
 
 #include "common/codes.h"
+#include "common/switchdefaults.h"
 #include "common/userfields.h"
 #include "ladex/startup/contracttext.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/unitofwork.h"
 
 #include <QVector>
-#include <algorithm>
-#include <iterator>
 
 namespace ladex {
 
@@ -62,9 +61,6 @@ const char* const kUnits[] = {"CTN", "BOX", "SKID", "PLT", "BIN", "CASE", "DRM",
 const char* const kClasses[] = {"50",  "55",  "60",  "65",  "70",  "77.5", "85",  "92.5", "100",
                                 "110", "125", "150", "175", "200", "250",  "300", "400",  "500"};
 
-// The logical switches of the system record that start out True; qflag26 to qflag45 otherwise False.
-const int kSwitchesOn[] = {27, 36, 38, 39, 40, 42, 44, 45};
-
 void writeSystemRecord(Dataset& sys) {
     // An empty table appends its first record on edit; a record left by an earlier start is reused.
     sys.first();
@@ -73,10 +69,7 @@ void writeSystemRecord(Dataset& sys) {
     sys.setValue(QStringLiteral("qsysbolno"), 1000);
     sys.setValue(common::sysflag::kSystemKeyedNumbers, "N");
     sys.setValue(common::sysflag::kPreprintedForms, "N");
-    for (int n = 1; n <= 25; ++n) sys.setValue(common::sysflag::numbered(n), n <= 15 ? "N" : "Y");
-    for (int n = 26; n <= 45; ++n)
-        sys.setValue(common::sysflag::numbered(n),
-                     std::find(std::begin(kSwitchesOn), std::end(kSwitchesOn), n) != std::end(kSwitchesOn));
+    for (const common::SwitchDefault& s : common::switchDefaults()) sys.setValue(s.field, s.value);
     sys.post();
 }
 

@@ -1,6 +1,7 @@
 #include "ladex/startup/upgrades.h"
 
 #include "common/codes.h"
+#include "common/switchdefaults.h"
 #include "common/tablecreators.h"
 #include "common/tablerecreators.h"
 #include "common/userfields.h"
@@ -221,12 +222,7 @@ void Upgrades::systemSwitchUpgrade() {
     sys.setExclusive(false);
     sys.open();
     sys.edit();
-    for (int n = 6; n <= 25; ++n)
-        sys.setValue(common::sysflag::numbered(n), QString(n <= 15 ? common::kNo : common::kYes));
-    for (int n = 26; n <= 45; ++n) {
-        const bool on = n == 27 || n == 36 || (n >= 38 && n <= 42) || n == 44 || n == 45;
-        sys.setValue(common::sysflag::numbered(n), on);
-    }
+    for (int n = 6; n <= 45; ++n) sys.setValue(common::sysflag::numbered(n), common::switchDefault(n));
     sys.post();
 }
 

@@ -595,6 +595,20 @@ qint64 countRecords(const QString& folder, const QString& table) {
     return t.recordCount();
 }
 
+// Whether every stored value of field `from` is already in the stored form of field `to`, so that a
+// copy takes it as it is.
+static bool storedAlike(const FieldDef& from, const FieldDef& to) {
+    if (from.type != to.type) return false;
+    switch (to.type) {
+        case FieldType::Char:
+            return from.width <= to.width;
+        case FieldType::Numeric:
+            return from.decimals == to.decimals && from.width <= to.width;
+        default:
+            return true;
+    }
+}
+
 void copyContents(Database& source, const QString& sourceTable, Database& target, const QString& targetTable,
                   CopyMode mode) {
     if (source.folder() == target.folder() && sourceTable.compare(targetTable, Qt::CaseInsensitive) == 0)
@@ -616,7 +630,8 @@ void copyContents(Database& source, const QString& sourceTable, Database& target
             s = from.fieldIndex(f.name);
         if (s < 0) continue;
         targets << quoteId(f.name);
-        sources << conversionExpression(from.fields[s].name, f);
+        const FieldDef& old = from.fields[s];
+        sources << (storedAlike(old, f) ? quoteId(old.name) : conversionExpression(old.name, f));
     }
     Connection c(target.tableFile(targetTable), targetTable);
     c.attach(source.tableFile(sourceTable), QStringLiteral("src"));

@@ -1,6 +1,7 @@
 // The first-run seeding over a freshly created data folder: the records written, table by table,
 // and a seeding that fails part-way, which must leave the folder as it was.
 #include "common/passwords.h"
+#include "common/switchdefaults.h"
 #include "common/tablecreators.h"
 #include "ladex/startup/contracttext.h"
 #include "ladex/startup/seeding.h"
@@ -105,11 +106,7 @@ TEST_F(SeedingTest, FillsANewFolderWithOneWorkingSetOfRecords) {
     for (const auto& [name, value] : QList<QPair<QString, QVariant>>{
              {"qversion", "10.10"}, {"qusysbolno", "N"}, {"qsysbolno", 1000}, {"qmodbolno", "N"}, {"qprtondot", "N"}})
         expectFields(sys, {name}, value, "sys");
-    expectFields(sys, numbered("qflag%1", 1, 15), "N", "sys");
-    expectFields(sys, numbered("qflag%1", 16, 25), "Y", "sys");
-    const QString logicals = "FTFFFFFFFFTFTTTFTFTT";  // qflag26 ... qflag45
-    for (int n = 26; n <= 45; ++n)
-        expectFields(sys, {QStringLiteral("qflag%1").arg(n)}, logicals[n - 26] == 'T', "sys");
+    for (const common::SwitchDefault& s : common::switchDefaults()) expectFields(sys, {s.field}, s.value, "sys");
 
     // Carriers in the order written, each with the carrier defaults.
     const QVector<Record> carriers = records("CARR");
