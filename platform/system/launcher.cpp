@@ -56,8 +56,8 @@ bool ProcessLauncher::canStart(const QString& program, QString* error) const {
         return false;
     }
     if (!info.isExecutable()) {
-        setError(error,
-                 QStringLiteral("Cannot start %1: it is not a program this user may run").arg(QDir::toNativeSeparators(path)));
+        setError(error, QStringLiteral("Cannot start %1: it is not a program this user may run")
+                            .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;

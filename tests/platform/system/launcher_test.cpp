@@ -144,8 +144,8 @@ TEST_F(Launching, TellsBeforehandWhetherAProgramCanBeStarted) {
         // start() refuses for the same reason.
         if (!c.startable) {
             QString startError;
-            EXPECT_FALSE(launcher.start(QString::fromLatin1(c.program), {dir.filePath(QStringLiteral("out"))},
-                                        &startError));
+            EXPECT_FALSE(
+                launcher.start(QString::fromLatin1(c.program), {dir.filePath(QStringLiteral("out"))}, &startError));
             EXPECT_EQ(startError, c.error);
         }
     }
