@@ -34,10 +34,8 @@ ui::Menu mainMenu(const MainMenuParts& p) {
     maintenance.push_back(separator());
     maintenance = joined(maintenance, p.pickLists);
 
-    ui::Menu help{
-        command(s("Help4"), s("&Help"), QKeySequence(Qt::Key_F1)),
-        command(s("BrenwickHomePage1"), s("Halvex Home Page")), command(s("CheckforUpdates1"), s("Check for Updates")),
-        command(s("SendFeedback1"), s("Send Feedback/Contact Support")), command(s("About2"), s("&About..."))};
+    ui::Menu help{command(s("Help4"), s("&Help"), QKeySequence(Qt::Key_F1)), p.homePage, p.checkForUpdates,
+                  p.contactSupport, command(s("About2"), s("&About..."))};
     // No help viewer exists: the items that open the help are hidden, and their key with them.
     for (ui::MenuItem& item : help)
         if (UserLevels::hiddenHelpItems().contains(item.name)) item = item.hiddenAndDisabled();
@@ -49,9 +47,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
                           submenu(s("Import1"), s("Import"),
                                   joined(p.masterImports, {command(s("BOLImport1"), s("BOL Import file load"))}))}),
                  submenu(s("Backup1"), s("Backup/Restore Data"),
-                         {command(s("BackupSaveDataFilestoArchives1"), s("Backup/Save Data Files to Archives")),
-                          command(s("Restore1"), s("Restore Previously Saved Data from Archives")),
-                          separator(s("Purge1")), command(s("Purge1"), s("Purge/Restore Old BOL's from/to System"))}),
+                         {p.backup, p.restore, separator(s("Purge1")), p.purge}),
                  p.preview, separator(s("mnuEmailBill")), p.emailBill,
                  submenu(s("BatchProcessing1"), s("Batch Processing"),
                          {command(s("BOLBatchSelections1"), s("BOL Batch Selections"), p.batchSelections)
@@ -63,7 +59,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
             {command(s("NewBOL1"), s("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N), p.newBill),
              command(s("CopyNew1"), s("Copy/New"), p.copyNew).withHint(s("Copy this one and Create a New BOL")),
              command(s("DeleteRecord1"), s("&Delete BOL Record"), p.deleteBill),
-             command(s("ModifyBOLDeclaredValues1"), s("Modify BOL Declared Values")),
+             command(s("ModifyBOLDeclaredValues1"), s("Modify BOL Declared Values"), p.declaredValues),
              command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
              command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill"), p.changeShipper),
              separator(s("TBEditLoad")).hidden(),
@@ -76,26 +72,19 @@ ui::Menu mainMenu(const MainMenuParts& p) {
         submenu(s("Reports1"), s("&Reports"),
                 joined(joined({p.printLabels, separator(s("PrintLabels1"))}, p.reports),
                        {separator(s("PrintBlankBOL1")), p.blankForm})),
-        submenu(s("Setup2"), s("Set&up"), p.setup),
+        submenu(s("Setup2"), s("Set&up"), joined(p.setup, {p.resetScreenSettings})),
         submenu(s("Help1"), s("&Help"), help),
-        // Shown only when an update check finds a newer version; no update address is set.
+        // Shown only when the update check finds a newer version.
         separator(s("mnuupdateavailable")).hidden(),
-        command(s("mnuupdateavailable"), s("New Version"))
-            .withHint(s("There is a New Version of this software available."))
-            .hidden(),
+        p.newVersion,
     };
 }
 
 const QStringList& commandsNotBuilt() {
     static const QStringList names{// File
-                                   "BOLImport1", "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
+                                   "BOLImport1",
                                    // Edit
-                                   "ModifyBOLDeclaredValues1", "TBEditLoad",
-                                   // Setup
-                                   "TBItem2",
-                                   // Help and the update item
-                                   "Help4", "BrenwickHomePage1", "CheckforUpdates1", "SendFeedback1",
-                                   "mnuupdateavailable"};
+                                   "TBEditLoad"};
     return names;
 }
 

@@ -24,6 +24,7 @@ struct MainMenuParts {
     std::function<void()> statusReset;
     std::function<void()> batchSelections;  // File > Batch Processing
     std::function<void()> changeShipper;    // Edit: the displayed bill's shipper
+    std::function<void()> declaredValues;   // Edit: the bill's declared value
     // The areas' items.
     ui::MenuItem preview;        // File: the print commands
     ui::MenuItem emailBill;      // File, after its separator
@@ -42,6 +43,16 @@ struct MainMenuParts {
     ui::MenuItem users;          // Maintenance
     ui::Menu setup;              // the Setup menu
     ui::Menu search;             // the Search menu
+    // The companion programs: File > Backup/Restore Data, and Setup, last.
+    ui::MenuItem backup;
+    ui::MenuItem restore;
+    ui::MenuItem purge;
+    ui::MenuItem resetScreenSettings;
+    // The web pages: Help, and the bar item "New Version".
+    ui::MenuItem homePage;
+    ui::MenuItem checkForUpdates;
+    ui::MenuItem contactSupport;
+    ui::MenuItem newVersion;
 };
 
 ui::Menu mainMenu(const MainMenuParts& parts);

@@ -3,15 +3,19 @@
 
 #include "common/codes.h"
 #include "ladex/billentry/billtotals.h"
+#include "ladex/billentry/companionlaunches.h"
 #include "ladex/billentry/headerentry.h"
 #include "ladex/billentry/itemfill.h"
 #include "ladex/billentry/lineentry.h"
 #include "ladex/billentry/mainmenu.h"
+#include "ladex/billentry/navigatorfocus.h"
 #include "ladex/billentry/tfmbatchselect.h"
+#include "ladex/billentry/tfmdeclaredvalues.h"
 #include "ladex/billentry/tfmebolno.h"
 #include "ladex/labels/labelcommands.h"
 #include "ladex/labels/labelplan.h"
 #include "ladex/billentry/tfmshpchg.h"
+#include "ladex/billentry/webcommands.h"
 #include "ladex/masterdata/exchangecommands.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
@@ -78,6 +82,16 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     setup_ = std::make_unique<SetupCommands>(
         *this, state_, forwardMessages_, error, [this] { parts_.actions.value(QStringLiteral("Help4"))->trigger(); },
         [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
+    launches_ = std::make_unique<CompanionLaunches>(
+        forwardMessages_, LaunchWindow{.finishCellEdit = [this] { return parts_.grid->commitEdit(); },
+                                       .postEdits = [this] { return postBillEdits(); },
+                                       .releaseData =
+                                           [this] {
+                                               closeShipperCursor();
+                                               if (dm_) purgeRelease(*dm_);
+                                           },
+                                       .close = [this] { close(); }});
+    web_ = std::make_unique<WebCommands>(forwardMessages_, this);
     buildMenus();
     auto addModify = [this] { notAvailable(QStringLiteral("Add/Modify")); };
     billform::buildHeader(*this, parts_, addModify);
@@ -92,6 +106,19 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     clicked("btnPrint", [this] { print_->PrintButtonClick(); });
     clicked("btnNew", [this] { newBill(); });
     clicked("btnClose", [this] { close(); });
+    connectEditionLabel();
+    // The six moving buttons of the navigator leave the focus in the date of a bill that may be typed on.
+    connect(parts_.navigator, &ui::DbNavigator::clicked, this, [this](ui::DbNavigator::Button button) {
+        using B = ui::DbNavigator::Button;
+        if (button != B::First && button != B::Back10 && button != B::Prior && button != B::Next &&
+            button != B::Forward10 && button != B::Last)
+            return;
+        if (!dm_ || !dm_->dbbolh.isOpen() || dm_->dbbolh.isEmpty()) return;
+        QWidget* date = parts_.widgets.value(QStringLiteral("eDate"));
+        if (navigatorFocusesDate(dm_->dbbolh.asString(common::field::kBillStatus), state_.UserLevel,
+                                 date && date->isEnabled()))
+            focusDate();
+    });
     connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
     connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
@@ -124,6 +151,7 @@ void Tfmmain::buildMenus() {
     parts.statusReset = [this] { resetBillStatus(); };
     parts.batchSelections = [this] { TBItem24Click(); };
     parts.changeShipper = [this] { TBItem25Click(); };
+    parts.declaredValues = [this] { ModifyBOLDeclaredValues1Click(); };
     parts.preview = print_->previewItem();
     parts.emailBill = print_->emailBillItem();
     parts.printBatched = print_->printBatchedItem();
@@ -147,6 +175,14 @@ void Tfmmain::buildMenus() {
     const SearchCommands search{[this] { return masterContext(); }, this,
                                 [this](const QString& text) { showError(text); }};
     parts.search = search.menuItems();
+    parts.backup = launches_->backupItem();
+    parts.restore = launches_->restoreItem();
+    parts.purge = launches_->purgeItem();
+    parts.resetScreenSettings = launches_->resetScreenSettingsItem();
+    parts.homePage = web_->homePageItem();
+    parts.checkForUpdates = web_->checkForUpdatesItem();
+    parts.contactSupport = web_->contactItem();
+    parts.newVersion = web_->newVersionItem();
     ui::MenuBuilder(*this, parts_.actions, ui::MenuBuilder::Keys::MenuBar).build(bar, mainMenu(parts));
 
     // The toolbar's shipper look-up.
@@ -583,6 +619,33 @@ void Tfmmain::setSetupScreens(std::function<void()> showShipperSetup, std::funct
     }
 }
 
+void Tfmmain::connectEditionLabel() {
+    QWidget* edition = parts_.widgets.value(QStringLiteral("lblmainedition"));
+    edition->installEventFilter(new ClickFilter(edition, [this] {
+        if (state_.UpdateAvailable)
+            web_->openDownloadPage();
+        else
+            parts_.actions.value(QStringLiteral("About2"))->trigger();
+    }));
+}
+
+void Tfmmain::showUpdateAvailable() {
+    for (const char* name : {"mnuupdateavailable", "mnuupdateavailableSep"})
+        parts_.actions.value(QString::fromLatin1(name))->setVisible(true);
+    // The toolbar makes room for the item: the shipper look-up narrows and loses its caption.
+    // A widget of a tool bar shows and hides through its action.
+    QWidget* caption = parts_.widgets.value(QStringLiteral("lblShipperName"));
+    if (auto* toolbar = findChild<QToolBar*>(QStringLiteral("TBToolbarShipper")))
+        for (QAction* a : toolbar->actions())
+            if (toolbar->widgetForAction(a) == caption) a->setVisible(false);
+    eshipperlookup_->setFixedWidth(135);
+    state_.UpdateAvailable = true;
+    auto* edition = static_cast<QLabel*>(parts_.widgets.value(QStringLiteral("lblmainedition")));
+    edition->setText(QStringLiteral("New Version Available"));
+    edition->setToolTip(QStringLiteral("There is a New Version of this software available."));
+    edition->setCursor(Qt::PointingHandCursor);
+}
+
 void Tfmmain::notAvailable(const QString& caption) {
     messages().show(ui::MessageType::Information, notAvailableMessage(caption), ui::Button::Ok);
 }
@@ -624,6 +687,15 @@ void Tfmmain::TBItem25Click() {
     });
 }
 
+void Tfmmain::ModifyBOLDeclaredValues1Click() {
+    if (!dm_ || !dm_->dbbolh.isOpen() || dm_->dbbolh.isEmpty()) return;
+    // What was typed on the bill is stored first: the view's OK and Cancel are about its own two
+    // fields only.
+    if (!parts_.grid->commitEdit() || !postBillEdits()) return;
+    TfmDeclaredValues view(*dm_, messages(), this);
+    view.exec();
+}
+
 void Tfmmain::setShipperCaption(const QString& caption) {
     setWindowTitle(caption);
 }
@@ -656,6 +728,8 @@ void Tfmmain::showEvent(QShowEvent* event) {
             parts_.widgets.value(QStringLiteral("eShipperName"))->setFocus();
     }
     prcSetGridDisplay();
+    // Asked now and answered later: the window does not wait for it.
+    web_->checkForUpdate([this] { showUpdateAvailable(); });
     // The lines of the bill shown are read now rather than after the event: their row change
     // belongs to the start-up, which only shows the bill.
     parts_.grid->sync();
@@ -771,6 +845,20 @@ void Tfmmain::connectLineEntry() {
 void Tfmmain::setPrintSetup(Tfmprintsetup* dialog) {
     print_->setPrintSetup(dialog);
     displayApp_->applyReportElements(display_);
+}
+
+bool Tfmmain::postBillEdits() {
+    if (!dm_) return true;
+    for (tables::Dataset* ds : {&dm_->dbbolh, &dm_->dbbold}) {
+        if (!ds->isOpen() || ds->state() == tables::Dataset::State::Browse) continue;
+        try {
+            ds->post();
+        } catch (const std::exception& e) {
+            billMessages_.show(ui::MessageType::Error, QString::fromUtf8(e.what()), ui::Button::Ok);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Tfmmain::postAndTotal() {

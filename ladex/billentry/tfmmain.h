@@ -57,6 +57,8 @@ namespace ladex {
 
 class TfmEmailTrackingLink;
 class PrintCommands;
+class CompanionLaunches;
+class WebCommands;
 
 class BillTotals;
 class HeaderEntry;
@@ -154,6 +156,10 @@ public:
     HeaderEntry* headerEntry() const { return headerEntry_; }
     ItemFill* itemFill() const;
 
+    // Edit > "Modify BOL Declared Values": the bill's pending edits are posted, then its declared
+    // value is shown in "Declared Value Per", modally.
+    void ModifyBOLDeclaredValues1Click();
+
     // ---- batch selection and shipper change ----
     // File > Batch Processing > "BOL Batch Selections": the batch selection screen, modally; the
     // window then stands on its last bill.
@@ -211,6 +217,11 @@ public:
     // ---- shipping labels ("Print Shipping Labels", F9, and the caption "F9 - Print labels") ----
     labels::LabelCommands& labelCommands() { return *labels_; }
 
+    // ---- the companion programs (backup, restore, purge, the reset of the screen settings) ----
+    CompanionLaunches& companionLaunches() { return *launches_; }
+    // ---- the web pages and the update check ----
+    WebCommands& webCommands() { return *web_; }
+
 signals:
     // The shipper look-up of the toolbar made another shipper current.
     void shipperChanged();
@@ -236,6 +247,13 @@ private:
     void notAvailable(const QString& caption);
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
+    // Posts a pending header edit, then a pending line edit; a refusal is shown and false returned.
+    bool postBillEdits();
+    // A newer version exists: "New Version" on the bar, the edition label says so and sends the
+    // user to the download page.
+    void showUpdateAvailable();
+    // The edition label: the download page once a newer version is known, else the about box.
+    void connectEditionLabel();
     void connectInactivityWatch();
     void startInactivityWatch();
     // After a refused post or edit: when another workstation deleted the current bill, the
@@ -319,6 +337,8 @@ private:
     std::function<void()> inactivityTick_;
     std::unique_ptr<ReportCommands> reports_;
     std::unique_ptr<SetupCommands> setup_;
+    std::unique_ptr<CompanionLaunches> launches_;
+    std::unique_ptr<WebCommands> web_;
 
     BillFormParts parts_;
     std::unique_ptr<DisplayApplication> displayApp_;

@@ -51,11 +51,7 @@ ui::Menu SetupCommands::setupMenuItems() {
                             showOptions_();
                             if (redisplay_) redisplay_();
                         }),
-            ui::command(QStringLiteral("TBItem8"), QStringLiteral("Email System Setup"), [this] { showEmailSetup(); }),
-            ui::command(QStringLiteral("TBItem2"), QStringLiteral("Reset All Internal Screen Settings."),
-                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R))
-                .withHint(
-                    QStringLiteral("This will reset the screen sizing back to the original size as first installed."))};
+            ui::command(QStringLiteral("TBItem8"), QStringLiteral("Email System Setup"), [this] { showEmailSetup(); })};
 }
 
 void SetupCommands::showShipperSetup() {

@@ -36,7 +36,7 @@ public:
     // Maintenance > "Shippers" and "Maintain Users".
     ui::MenuItem shippersItem();
     ui::MenuItem usersItem();
-    // The Setup menu.
+    // The Setup menu, up to the reset of the screen settings (which hands over to prefwipe).
     ui::Menu setupMenuItems();
 
     void showShipperSetup();

@@ -38,7 +38,7 @@ QString ProcessLauncher::programPath(const QString& program) const {
     return QDir(folder_).absoluteFilePath(file);
 }
 
-bool ProcessLauncher::start(const QString& program, const QStringList& arguments, QString* error) {
+bool ProcessLauncher::canStart(const QString& program, QString* error) const {
     if (!isBareName(program)) {
         setError(error, QStringLiteral("Cannot start \"%1\": a program is started by its name alone, "
                                        "from the folder of this program.")
@@ -55,6 +55,17 @@ bool ProcessLauncher::start(const QString& program, const QStringList& arguments
         setError(error, QStringLiteral("%1 does not exist").arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    if (!info.isExecutable()) {
+        setError(error, QStringLiteral("Cannot start %1: it is not a program this user may run")
+                            .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+bool ProcessLauncher::start(const QString& program, const QStringList& arguments, QString* error) {
+    if (!canStart(program, error)) return false;
+    const QString path = programPath(program);
 
     // An absolute program path: QProcess never searches the current folder or PATH for it.
     QProcess process;

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace sys {
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 // while none is set. Tests and portable set-ups point it at a folder of their own.
 QMutex overrideMutex;
 QString overrideFolder;
+
+// Set once the program has given its stored settings up for this run.
+std::atomic<bool> writesStoppedFlag{false};
 
 QString currentOverrideFolder() {
     QMutexLocker lock(&overrideMutex);
@@ -44,6 +49,18 @@ void Settings::useFolder(const QString& folder) {
     overrideFolder = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
 }
 
+void Settings::stopWrites() {
+    writesStoppedFlag = true;
+}
+
+bool Settings::writesStopped() {
+    return writesStoppedFlag;
+}
+
+void Settings::resumeWrites() {
+    writesStoppedFlag = false;
+}
+
 QVariant Settings::value(const QString& key, const QVariant& fallback) const {
     return settings_->value(key, fallback);
 }
@@ -55,13 +72,14 @@ QString Settings::string(const QString& key, const QString& fallback) const {
 bool Settings::setValue(const QString& key, const QVariant& value) {
     // A store that cannot be written is reported before anything is put into it, as the
     // registry refuses to open such a key for writing.
-    if (!settings_->isWritable()) return false;
+    if (!isWritable()) return false;
     settings_->setValue(key, value);
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }
 
 void Settings::remove(const QString& key) {
+    if (writesStopped()) return;
     settings_->remove(key);
     settings_->sync();
 }
@@ -71,7 +89,7 @@ bool Settings::contains(const QString& key) const {
 }
 
 bool Settings::isWritable() const {
-    return settings_->isWritable();
+    return !writesStopped() && settings_->isWritable();
 }
 
 }  // namespace sys

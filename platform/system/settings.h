@@ -27,6 +27,15 @@ public:
     // Lading.ini" (empty folder: back to the user's own store).
     static void useFolder(const QString& folder);
 
+    // From now on, for the rest of the run, nothing is written to or removed from the store by this
+    // process: placements, chosen printers, grid layouts and every other setting stay as they are
+    // (a program that hands its stored settings to another program to clear calls this first).
+    // Writes then report failure and the store reads as not writable.
+    static void stopWrites();
+    static bool writesStopped();
+    // Writes allowed again: the hand-over that stopped them did not happen (and between tests).
+    static void resumeWrites();
+
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
     QString string(const QString& key, const QString& fallback = {}) const;
     // Writes and flushes at once; false when the store cannot be written.

@@ -116,9 +116,13 @@ void MenuBuilder::build(QMenuBar* bar, const Menu& menus) {
             case MenuItem::Kind::Separator:
                 finish(bar->addSeparator(), item);
                 break;
-            case MenuItem::Kind::Command:
-                finish(bar->addAction(item.caption), item);
+            case MenuItem::Kind::Command: {
+                // A command on the bar itself runs its handler as a menu's command does.
+                QAction* a = bar->addAction(item.caption);
+                if (item.handler) QObject::connect(a, &QAction::triggered, &window_, [h = item.handler] { h(); });
+                finish(a, item);
                 break;
+            }
         }
     }
 }

@@ -114,4 +114,41 @@ TEST_F(Launching, AProgramThatCannotRunIsReported) {
         << error.toStdString();
 }
 
+// Whether a program could be started is known before anything is given up for it, with the same
+// reasons start() would give.
+TEST_F(Launching, TellsBeforehandWhetherAProgramCanBeStarted) {
+    writeProgram(programs() + QStringLiteral("/recorder"));
+    writeProgram(programs() + QStringLiteral("/plainfile"), /*executable=*/false);
+    const bool anyFileRuns = QFileInfo(programs() + QStringLiteral("/plainfile")).isExecutable();
+    sys::ProcessLauncher launcher(programs());
+    const struct {
+        const char* program;
+        bool startable;
+        QString error;
+    } cases[] = {
+        {"recorder", true, {}},
+        {"vaultkeep", false, programs() + QStringLiteral("/vaultkeep does not exist")},
+        {"plainfile", anyFileRuns,
+         anyFileRuns ? QString()
+                     : QStringLiteral("Cannot start ") + programs() +
+                           QStringLiteral("/plainfile: it is not a program this user may run")},
+        {"../recorder", false,
+         QStringLiteral("Cannot start \"../recorder\": a program is started by its name alone, from the folder of this "
+                        "program.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        QString error;
+        EXPECT_EQ(launcher.canStart(QString::fromLatin1(c.program), &error), c.startable);
+        EXPECT_EQ(error, c.error);
+        // start() refuses for the same reason.
+        if (!c.startable) {
+            QString startError;
+            EXPECT_FALSE(
+                launcher.start(QString::fromLatin1(c.program), {dir.filePath(QStringLiteral("out"))}, &startError));
+            EXPECT_EQ(startError, c.error);
+        }
+    }
+}
+
 }  // namespace

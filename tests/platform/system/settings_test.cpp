@@ -72,6 +72,28 @@ TEST_F(SettingsStore, RemoveTakesTheKeyOutOfTheFile) {
     EXPECT_EQ(ini.value(QStringLiteral("Databases/uncpoint")), QStringLiteral("/b"));
 }
 
+// Once the program has given its settings up for the run, no write, typed or not, and no removal
+// reaches the file, whichever Settings makes it; reading goes on.
+TEST_F(SettingsStore, StoppedWritesLeaveTheFileAsItWas) {
+    ASSERT_TRUE(sys::Settings().setValue(QStringLiteral("System/(Main)_Left"), 120));
+    ASSERT_TRUE(sys::Settings().setValue(QStringLiteral("Search Grid/Layout"), QStringLiteral("kept")));
+    const auto before = readIni(iniPath());
+    sys::Settings earlier;  // made before the switch
+    sys::Settings::stopWrites();
+    const sys::Setting<int> left{"System/(Main)_Left", 0};
+    EXPECT_FALSE(earlier.setValue(QStringLiteral("System/(Main)_Left"), 400));
+    EXPECT_FALSE(sys::Settings().setValue(QStringLiteral("System/(Main)_Top"), 30));
+    EXPECT_FALSE(left.set(500));
+    sys::Settings().remove(QStringLiteral("Search Grid/Layout"));
+    left.remove();
+    EXPECT_FALSE(sys::Settings().isWritable());
+    const auto after = readIni(iniPath());
+    sys::Settings::resumeWrites();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(left.get(), 120);
+    EXPECT_TRUE(sys::Settings().setValue(QStringLiteral("System/(Main)_Top"), 30));
+}
+
 TEST_F(SettingsStore, AnEmptyFolderReturnsToTheUsersOwnStore) {
     sys::Settings::useFolder({});
     const QString file = sys::Settings().raw().fileName();

@@ -25,7 +25,7 @@ struct MenuForm {
     QDialog window;
     QMenuBar* bar = nullptr;
     QHash<QString, QAction*> items;
-    int closed = 0, keyOff = 0, gone = 0;
+    int closed = 0, keyOff = 0, gone = 0, updated = 0;
 
     explicit MenuForm(ui::MenuBuilder::Keys keys = ui::MenuBuilder::Keys::Window) {
         auto* layout = new QVBoxLayout(&window);
@@ -51,7 +51,7 @@ struct MenuForm {
                                      .hiddenAndDisabled(),
                                  ui::command(QStringLiteral("Filter1"), QStringLiteral("Filter row")).withCheck()}),
                     ui::separator(QStringLiteral("Update1")).hidden(),
-                    ui::command(QStringLiteral("Update1"), QStringLiteral("New Version")).hidden()});
+                    ui::command(QStringLiteral("Update1"), QStringLiteral("New Version"), [this] { ++updated; }).hidden()});
     }
 };
 
@@ -71,6 +71,9 @@ TEST(MenuBuilder, EveryItemStandsUnderItsNameInTheDeclaredOrder) {
     EXPECT_EQ(form.items.size(), 11);
     form.items.value("Close1")->trigger();
     EXPECT_EQ(form.closed, 1);
+    // A command on the bar itself runs its handler too.
+    form.items.value("Update1")->trigger();
+    EXPECT_EQ(form.updated, 1);
 }
 
 TEST(MenuBuilder, AHiddenItemRunsFromItsKeysWhileAHiddenAndDisabledOneDoesNot) {

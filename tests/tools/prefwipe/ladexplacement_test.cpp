@@ -3,13 +3,17 @@
 #include "tests/platform/system/testsupport.h"
 #include "tests/support/seededfolder.h"
 
+#include "ladex/billentry/companionlaunches.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/startup/tdm.h"
+#include "platform/system/launcher.h"
 #include "platform/system/settings.h"
 #include "platform/ui/messageservice.h"
 #include "tools/prefwipe/tfmmain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <memory>
 
@@ -25,6 +29,7 @@ protected:
         ASSERT_TRUE(sys::Settings().setValue("Databases/ladex", data.path()));
     }
     void TearDown() override {
+        sys::Settings::resumeWrites();
         dm.disconnect();
         SettingsFolderTest::TearDown();
     }
@@ -73,6 +78,53 @@ TEST_F(LadexPlacement, WipedPlacementOpensTheMainWindowAtItsDesignedPosition) {
     EXPECT_FALSE(sys::Settings().contains("System/(Main)_Left"));
 
     auto window = open();
+    EXPECT_EQ(window->pos(), designed);
+    EXPECT_EQ(sys::Settings().string("Databases/ladex"), data.path());
+    window->close();
+}
+
+// Setup > "Reset All Internal Screen Settings." from a moved main window: the settings are cleared
+// by a second program running prefwipe's own code, at once, before the main window has closed; the
+// window's own close then writes nothing back, and ladex opened again stands at its designed place.
+class WipingLauncher : public sys::Launcher {
+public:
+    explicit WipingLauncher(QString settingsFolder) : settingsFolder_(std::move(settingsFolder)) {}
+    bool start(const QString& program, const QStringList& arguments, QString*) override {
+        started = (QStringList{program} + arguments).join(' ');
+        wiped = QProcess::execute(QStringLiteral(WIPE_PROBE), {settingsFolder_}) == 0;
+        return true;
+    }
+    QString started;
+    bool wiped = false;
+
+private:
+    QString settingsFolder_;
+};
+
+TEST_F(LadexPlacement, TheResetLeavesNothingForTheClosingWindowToPutBack) {
+    QPoint designed;
+    {
+        auto window = open();
+        designed = window->pos();
+        window->move(designed + QPoint(37, 23));
+        window->close();
+    }
+    auto window = open();
+    ASSERT_EQ(window->pos(), designed + QPoint(37, 23));
+    window->move(designed + QPoint(61, 45));
+
+    WipingLauncher launcher(dir.path());
+    window->companionLaunches().setLauncher(&launcher);
+    window->menuItem("TBItem2")->trigger();
+    EXPECT_EQ(launcher.started, "prefwipe B");
+    EXPECT_TRUE(launcher.wiped);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(sys::Settings().contains("System/(Main)_Left"));
+    window.reset();
+
+    // The next run of ladex.
+    sys::Settings::resumeWrites();
+    window = open();
     EXPECT_EQ(window->pos(), designed);
     EXPECT_EQ(sys::Settings().string("Databases/ladex"), data.path());
     window->close();
