@@ -47,7 +47,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
                 {submenu(s("ImportExport1"), s("Import/Export"),
                          {submenu(s("Export1"), s("Export"), joined(p.masterExports, {p.billExport})),
                           submenu(s("Import1"), s("Import"),
-                                  joined(p.masterImports, {command(s("BOLImport1"), s("BOL Import file load"))}))}),
+                                  joined(p.masterImports, {p.bolImport}))}),
                  submenu(s("Backup1"), s("Backup/Restore Data"),
                          {command(s("BackupSaveDataFilestoArchives1"), s("Backup/Save Data Files to Archives")),
                           command(s("Restore1"), s("Restore Previously Saved Data from Archives")),
@@ -67,7 +67,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
              command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill"), p.changeShipper),
              separator(s("TBEditLoad")).hidden(),
-             command(s("TBEditLoad"), s("Load Sales Orders"), QKeySequence(Qt::Key_F6)).hidden(),
+             p.loadSalesOrders,
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
              command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
                  .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
@@ -88,9 +88,9 @@ ui::Menu mainMenu(const MainMenuParts& p) {
 
 const QStringList& commandsNotBuilt() {
     static const QStringList names{// File
-                                   "BOLImport1", "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
+                                   "BackupSaveDataFilestoArchives1", "Restore1", "Purge1",
                                    // Edit
-                                   "ModifyBOLDeclaredValues1", "TBEditLoad",
+                                   "ModifyBOLDeclaredValues1",
                                    // Setup
                                    "TBItem2",
                                    // Help and the update item
