@@ -75,7 +75,8 @@ public:
           lines(dm.AdsConnection1, QStringLiteral("BOLD")),
           rows(dm.AdsConnection1, kImpbol),
           consignees(dm.AdsConnection1, QStringLiteral("cons")),
-          carriers(dm.AdsConnection1, QStringLiteral("CARR")) {
+          carriers(dm.AdsConnection1, QStringLiteral("CARR")),
+          remove(dm.AdsConnection1, QStringLiteral("DELETE FROM impbol WHERE \"Sono\" = :sono")) {
         // A new header gets the data module's defaults, as every new bill does.
         QObject::connect(&header, &Dataset::newRecord, &dm, &TDM::dbbolNewRecord);
         header.setIndexName(QStringLiteral("HBOLNO"));
@@ -92,9 +93,10 @@ public:
         return o;
     }
 
+    // The order's rows go in one statement of the running transaction.
     void removeRows(const QString& sono) {
-        rows.setRange({sono});
-        while (rows.first()) rows.deleteRecord();
+        remove.setParam(QStringLiteral("sono"), sono);
+        remove.execSql();
     }
 
     std::optional<QVariantMap> consignee(const QString& id) {
@@ -120,6 +122,7 @@ public:
     }
 
     Dataset header, lines, rows, consignees, carriers;
+    tables::Query remove;
 };
 
 OrderImport::OrderImport(TDM& dm, ProgramState& state, ui::MessageService& messages, OrderNumbers& numbers)
