@@ -164,7 +164,9 @@ TEST_F(OrderScreens, NoLeavesEveryRowForTheLoader) {
 }
 
 TEST_F(OrderScreens, TheLoaderFindsALowerCaseOrderAsItIsTypedAndLoadsIt) {
-    addOrder("SO-5001", 3, {{"Qty", 2.0}});
+    // Imported in lower case: the pass turns the number into capitals, the box what is typed.
+    addOrder("so-5001", 3, {{"Qty", 2.0}});
+    makeImport()->upperCasePass();
     ladex::Tfmmain& w = open(true);
     ladex::OrderCommands& orders = w.orderCommands();
     QStringList steps;
