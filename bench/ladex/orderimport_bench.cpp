@@ -97,18 +97,21 @@ qint64 plainBills(const QString& folder) {
         throw std::runtime_error("cannot open ctrl.adt");
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     for (const char* t : {"bolh", "bold", "impbol"}) {
-        const QByteArray sql = QStringLiteral("ATTACH '%1' AS %2").arg(dir.filePath(QString("%1.adt").arg(t)), t).toUtf8();
+        const QByteArray sql =
+            QStringLiteral("ATTACH '%1' AS %2").arg(dir.filePath(QString("%1.adt").arg(t)), t).toUtf8();
         bench::exec(db.get(), sql.constData());
     }
-    bench::exec(db.get(), "PRAGMA main.synchronous=FULL; PRAGMA bolh.synchronous=FULL; PRAGMA bold.synchronous=FULL; "
-                          "PRAGMA impbol.synchronous=FULL; PRAGMA busy_timeout=10000");
+    bench::exec(db.get(),
+                "PRAGMA main.synchronous=FULL; PRAGMA bolh.synchronous=FULL; PRAGMA bold.synchronous=FULL; "
+                "PRAGMA impbol.synchronous=FULL; PRAGMA busy_timeout=10000");
     std::vector<QByteArray> orders;
     {
         Statement q(db.get(), "SELECT DISTINCT Sono FROM impbol.impbol");
         while (sqlite3_step(q.stmt) == SQLITE_ROW)
             orders.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
     }
-    Statement counter(db.get(), "UPDATE main.ctrl SET CNxtBolNo = CNxtBolNo + 1 WHERE Cshpno = '1' RETURNING CNxtBolNo");
+    Statement counter(db.get(),
+                      "UPDATE main.ctrl SET CNxtBolNo = CNxtBolNo + 1 WHERE Cshpno = '1' RETURNING CNxtBolNo");
     Statement rows(db.get(),
                    "SELECT Date, Name, Address1, Address2, City, State, Zip, Country, Pono, Qty, Um, ItemCd, ItemDesc, "
                    "Weight, Class, Nmfc, Nmfcsub, Qty2, Um2, Tare, Net, HM FROM impbol.impbol WHERE Sono = ?");
@@ -117,14 +120,18 @@ qint64 plainBills(const QString& folder) {
         "INSERT INTO bolh.bolh(HBOLNO, HShipperNo, HDate, HCarrierNo, HConsID, HConsignedto, HConsAddress1, "
         "HConsAddress2, HConsAddress3, HConsContact, HConsPhone, HDeliveryAddress, HDelAddress1, HDelAddress2, "
         "HDelAddress3, HDelContact, HDelPhone, HCustOrderNo, HOurOrderNo, HPRO, H3rdID, H3rdPartyName, H3rdPartyAdd1, "
-        "H3rdPartyAdd2, H3rdPartyAdd3, Hprepaid, HPlacardsSupplied, HDeclaredValue, HDeclaredValuePer, HFlag01, HCODPP, "
-        "HCODCollect, HTotalPcs, HTotalWeight) VALUES(?, '1', ?, '', '', ?, ?, ?, ?, '', '', '', '', '', '', '', '', ?, "
+        "H3rdPartyAdd2, H3rdPartyAdd3, Hprepaid, HPlacardsSupplied, HDeclaredValue, HDeclaredValuePer, HFlag01, "
+        "HCODPP, "
+        "HCODCollect, HTotalPcs, HTotalWeight) VALUES(?, '1', ?, '', '', ?, ?, ?, ?, '', '', '', '', '', '', '', '', "
+        "?, "
         "?, '', '', '', '', '', '', 'PREPAID', 'N', 0, 'LBS', 'A', 'N', 'N', ?, ?)");
     Statement line(db.get(),
                    "INSERT INTO bold.bold(DBolNo, DShipperNo, DQty, DUM, DHM, DDesc, DWeight, DClass, DMCFC, DNMFCSub, "
                    "DProdID, DQty2, DUM2, DTare, DNet) VALUES(?, '1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Statement remove(db.get(), "DELETE FROM impbol.impbol WHERE Sono = ?");
-    auto text = [](sqlite3_stmt* s, int c) { return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c))); };
+    auto text = [](sqlite3_stmt* s, int c) {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    };
     qint64 made = 0;
     for (const QByteArray& so : orders) {
         bench::exec(db.get(), "BEGIN IMMEDIATE");
@@ -193,8 +200,8 @@ qint64 plainBills(const QString& folder) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int orders = qEnvironmentVariableIsSet("BOL_BENCH_ORDERS") ? qEnvironmentVariableIntValue("BOL_BENCH_ORDERS")
-                                                                     : 10000;
+    const int orders =
+        qEnvironmentVariableIsSet("BOL_BENCH_ORDERS") ? qEnvironmentVariableIntValue("BOL_BENCH_ORDERS") : 10000;
     const int rounds = qEnvironmentVariableIsSet("BOL_BENCH_ROUNDS")
                            ? std::max(1, qEnvironmentVariableIntValue("BOL_BENCH_ROUNDS"))
                            : 3;

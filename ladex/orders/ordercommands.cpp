@@ -23,9 +23,9 @@ OrderCommands::OrderCommands(QWidget& window, ProgramState& state, ui::MessageSe
     : window_(window), state_(state), messages_(messages) {}
 
 const QStringList& OrderCommands::importFormats() {
-    static const QStringList formats{QStringLiteral("paradox"), QStringLiteral("dbase"),  QStringLiteral("text"),
-                                     QStringLiteral("fixed"),   QStringLiteral("excel"),  QStringLiteral("lotus"),
-                                     QStringLiteral("quattro"), QStringLiteral("xml"),    QStringLiteral("access"),
+    static const QStringList formats{QStringLiteral("paradox"), QStringLiteral("dbase"), QStringLiteral("text"),
+                                     QStringLiteral("fixed"),   QStringLiteral("excel"), QStringLiteral("lotus"),
+                                     QStringLiteral("quattro"), QStringLiteral("xml"),   QStringLiteral("access"),
                                      QStringLiteral("table")};
     return formats;
 }
@@ -81,23 +81,23 @@ void OrderCommands::LoadImportDataFile(QWidget* owner) {
     dm_->dbimpbol.postPending();
     import->importFile([&](tables::Dataset& rows) -> std::optional<exchange::ImportResult> {
         exchange::ImportWizardSetup setup;
-        setup.caption = kWizardCaption;
-        setup.dataset = &rows;
-        setup.formats = importFormats();
-        setup.presetFolder = state_.DataFolder;
-        setup.presetName = kPresetName;
-        setup.messages = &messages_;
-        exchange::ImportWizard wizard(setup, owner);
-        if (execWizard_)
-            execWizard_(wizard);
-        else
-            wizard.exec();
-        return wizard.result();
-    });
-    // The pass runs over every row, as after every run of the wizard.
-    import->upperCasePass();
-    auto* step = new Tfmimpbolcreation(*this, owner);
-    exec(*step);
-}
+    setup.caption = kWizardCaption;
+    setup.dataset = &rows;
+    setup.formats = importFormats();
+    setup.presetFolder = state_.DataFolder;
+    setup.presetName = kPresetName;
+    setup.messages = &messages_;
+    exchange::ImportWizard wizard(setup, owner);
+    if (execWizard_)
+        execWizard_(wizard);
+    else
+        wizard.exec();
+    return wizard.result();
+});
+// The pass runs over every row, as after every run of the wizard.
+import->upperCasePass();
+auto* step = new Tfmimpbolcreation(*this, owner);
+exec(*step);
+}  // namespace ladex
 
 }  // namespace ladex

@@ -72,8 +72,10 @@ QVariantMap orderFill(const OrderFillInputs& in) {
             set("HConsAddress3", text(*c, "BConsAdd3"));
             set("HConsContact", text(*c, "BConsContact"));
             set("HConsPhone", text(*c, "BConsPhone"));
-            const std::pair<const char*, const char*> optional[] = {
-                {"HSpecIns", "BSpecInst"}, {"HRoute", "BRoute"}, {"Hprepaid", "BDftPrepaid"}, {"HCarrierName", "BDftCarrier"}};
+            const std::pair<const char*, const char*> optional[] = {{"HSpecIns", "BSpecInst"},
+                                                                    {"HRoute", "BRoute"},
+                                                                    {"Hprepaid", "BDftPrepaid"},
+                                                                    {"HCarrierName", "BDftCarrier"}};
             for (const auto& [field, from] : optional)
                 if (!text(*c, from).isEmpty()) set(field, text(*c, from));
         }

@@ -23,14 +23,15 @@ namespace ladex {
 
 using tables::Dataset;
 
-const QString OrderImport::kKeyedNumbers =
-    QStringLiteral("The bill numbers of this shipper are keyed in, so no bills were made from the imported orders.\n"
-                   "The orders stay in the import file: load each one with \"Load Sales Orders\" (F6).");
+const QString OrderImport::kKeyedNumbers = QStringLiteral(
+    "The bill numbers of this shipper are keyed in, so no bills were made from the imported orders.\n"
+    "The orders stay in the import file: load each one with \"Load Sales Orders\" (F6).");
 const QString OrderImport::kNoBillMade = QStringLiteral("No bill was made: the order stays in the import file.");
-const QString OrderImport::kUnknownShipper =
-    QStringLiteral("These orders name a shipper that is not on file, so no bill was made from them; they stay in the "
-                   "import file:\n%1");
-const QString OrderImport::kCannotEmpty = QStringLiteral("ERROR - Cannot Empty file as it is in use on another workstation");
+const QString OrderImport::kUnknownShipper = QStringLiteral(
+    "These orders name a shipper that is not on file, so no bill was made from them; they stay in the "
+    "import file:\n%1");
+const QString OrderImport::kCannotEmpty =
+    QStringLiteral("ERROR - Cannot Empty file as it is in use on another workstation");
 const QString OrderImport::kFileNotAdded =
     QStringLiteral("Nothing of the file was added to the import file, which stays as it was.\n%1");
 const QString OrderImport::kNoOrder = QStringLiteral("Sales order %1 is not in the import file.");
@@ -100,11 +101,13 @@ public:
     }
 
     std::optional<QVariantMap> consignee(const QString& id) {
-        if (consignees.findKey({id}) && consignees.asString(QStringLiteral("BConsID")) == id) return recordOf(consignees);
+        if (consignees.findKey({id}) && consignees.asString(QStringLiteral("BConsID")) == id)
+            return recordOf(consignees);
         return std::nullopt;
     }
     std::optional<QVariantMap> carrier(const QString& name) {
-        if (carriers.findKey({name}) && carriers.asString(QStringLiteral("ACarrier")) == name) return recordOf(carriers);
+        if (carriers.findKey({name}) && carriers.asString(QStringLiteral("ACarrier")) == name)
+            return recordOf(carriers);
         return std::nullopt;
     }
 
@@ -183,7 +186,8 @@ OrderImport::FileOutcome OrderImport::importFile(
         result = run(rows);
         if (!result) return outcome;
         if (result->problem) {
-            messages_.error(kFileNotAdded.arg(result->problem->row > 0 ? result->problem->text() : result->problem->reason));
+            messages_.error(
+                kFileNotAdded.arg(result->problem->row > 0 ? result->problem->text() : result->problem->reason));
             return outcome;
         }
         if (result->cancelled) {

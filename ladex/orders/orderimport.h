@@ -58,7 +58,7 @@ public:
 
     // ---- every order at once
     struct BatchOutcome {
-        QList<qint64> bills;       // the numbers made, in order
+        QList<qint64> bills;         // the numbers made, in order
         QStringList unknownShipper;  // orders kept: their shipper is not on file
         bool keyedNumbers = false;   // no bill made: the shipper's numbers are keyed in
         bool failed = false;         // a failure stopped the run (shown)

@@ -20,9 +20,10 @@ const QString Tfmimpbolcreation::kCaption = QStringLiteral("Varnel Bill of Ladin
 const QString Tfmimpbolcreation::kQuestion = QStringLiteral("Would you like to create BOL's for all imported Orders?");
 
 const QStringList& Tfmimpbolcreation::explanation() {
-    static const QStringList lines{QStringLiteral("By selecting Yes, the program will create BOL records for each"),
-                                   QStringLiteral("imported Order.  If you select No, they will stay in the Import file"),
-                                   QStringLiteral("for individual Order loading selections.")};
+    static const QStringList lines{
+        QStringLiteral("By selecting Yes, the program will create BOL records for each"),
+        QStringLiteral("imported Order.  If you select No, they will stay in the Import file"),
+        QStringLiteral("for individual Order loading selections.")};
     return lines;
 }
 
@@ -46,16 +47,17 @@ Tfmimpbolcreation::Tfmimpbolcreation(OrderCommands& commands, QWidget* parent) :
 
     auto* bar = new QMenuBar(this);
     ui::MenuBuilder(*this, items_)
-        .build(bar,
-               {ui::submenu({}, QStringLiteral("&File"),
-                            {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { btnNoClick(); })}),
-                ui::submenu({}, QStringLiteral("&View"),
-                            {ui::command(QStringLiteral("ViewImportedRecords1"), QStringLiteral("View Imported Records"),
-                                         [this] { ViewImportedRecords1Click(); })}),
-                // No help viewer exists: the help item is hidden, as on the other screens.
-                ui::submenu({}, QStringLiteral("&Help"),
-                            {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                             ui::aboutCommand()})});
+        .build(
+            bar,
+            {ui::submenu({}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("Close1"), QStringLiteral("&Close"), [this] { btnNoClick(); })}),
+             ui::submenu({}, QStringLiteral("&View"),
+                         {ui::command(QStringLiteral("ViewImportedRecords1"), QStringLiteral("View Imported Records"),
+                                      [this] { ViewImportedRecords1Click(); })}),
+             // No help viewer exists: the help item is hidden, as on the other screens.
+             ui::submenu({}, QStringLiteral("&Help"),
+                         {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                          ui::aboutCommand()})});
 
     ui::FormBuilder builder(this, nullptr);
     auto* layout = new QVBoxLayout(this);

@@ -45,19 +45,19 @@ Tfmloadsales::Tfmloadsales(OrderCommands& commands, QWidget* parent)
 
     auto* bar = new QMenuBar(this);
     ui::MenuBuilder(*this, items_)
-        .build(bar, {ui::submenu({}, QStringLiteral("&File"),
-                                 {ui::command(QStringLiteral("LoadImportDataFile1"),
-                                              QStringLiteral("Load Import Sales Data File"),
-                                              [this] { LoadImportDataFile(); }),
-                                  ui::separator(),
-                                  ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { Exit1Click(); })}),
-                     ui::submenu({}, QStringLiteral("&View"),
-                                 {ui::command(QStringLiteral("ShowImportRecords1"),
-                                              QStringLiteral("View Imported Records"),
-                                              [this] { ShowImportRecords1Click(); })}),
-                     ui::submenu({}, QStringLiteral("&Help"),
-                                 {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
-                                  ui::aboutCommand()})});
+        .build(
+            bar,
+            {ui::submenu({}, QStringLiteral("&File"),
+                         {ui::command(QStringLiteral("LoadImportDataFile1"),
+                                      QStringLiteral("Load Import Sales Data File"), [this] { LoadImportDataFile(); }),
+                          ui::separator(),
+                          ui::command(QStringLiteral("Exit1"), QStringLiteral("&Close"), [this] { Exit1Click(); })}),
+             ui::submenu({}, QStringLiteral("&View"),
+                         {ui::command(QStringLiteral("ShowImportRecords1"), QStringLiteral("View Imported Records"),
+                                      [this] { ShowImportRecords1Click(); })}),
+             ui::submenu({}, QStringLiteral("&Help"),
+                         {ui::command(QStringLiteral("Help1"), QStringLiteral("&Help")).hiddenAndDisabled(),
+                          ui::aboutCommand()})});
 
     ui::FormBuilder builder(this, nullptr);
     auto* rows = new QFormLayout;

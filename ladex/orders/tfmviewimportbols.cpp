@@ -18,8 +18,8 @@ namespace ladex {
 
 namespace {
 
-const ui::ControlDecl kClose{.name = "btnClose", .kind = ui::ControlKind::Button, .caption = "Close",
-                             .hint = "Close this screen."};
+const ui::ControlDecl kClose{
+    .name = "btnClose", .kind = ui::ControlKind::Button, .caption = "Close", .hint = "Close this screen."};
 
 }  // namespace
 
@@ -84,8 +84,7 @@ const QVector<QPair<QString, QString>>& Tfmviewimportbols::columns() {
     return list;
 }
 
-Tfmviewimportbols::Tfmviewimportbols(OrderCommands& commands, QWidget* parent)
-    : QDialog(parent), commands_(commands) {
+Tfmviewimportbols::Tfmviewimportbols(OrderCommands& commands, QWidget* parent) : QDialog(parent), commands_(commands) {
     setObjectName(QStringLiteral("fmviewimportbols"));
     setWindowTitle(QStringLiteral("View Import Records"));
     setAttribute(Qt::WA_DeleteOnClose);

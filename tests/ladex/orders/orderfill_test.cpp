@@ -50,18 +50,18 @@ QVariantMap baseRow() {
             {"ProNo", "PRO-1"}};
 }
 
-const QVariantMap kConsignee{{"BConsID", "C100"},        {"BConsigned", "FILED NAME"},  {"BConsAdd1", "FILED 1"},
-                             {"BConsAdd2", "FILED 2"},   {"BConsAdd3", "FILED 3"},      {"BConsContact", "FILED C"},
-                             {"BConsPhone", "555-0999"}, {"BSpecInst", "KEEP DRY"},     {"BRoute", "R7"},
+const QVariantMap kConsignee{{"BConsID", "C100"},        {"BConsigned", "FILED NAME"},   {"BConsAdd1", "FILED 1"},
+                             {"BConsAdd2", "FILED 2"},   {"BConsAdd3", "FILED 3"},       {"BConsContact", "FILED C"},
+                             {"BConsPhone", "555-0999"}, {"BSpecInst", "KEEP DRY"},      {"BRoute", "R7"},
                              {"BDftPrepaid", "COLLECT"}, {"BDftCarrier", "CONS CARRIER"}};
-const QVariantMap kCarrier{{"ACarrier", "ROADWAY"},   {"ASCAC", "RDWY"},       {"AAddress1", "1 TRUCK RD"},
-                           {"AAddress2", "DEPOT"},    {"AAddress3", "AKRON"},  {"APhone", "555-0200"},
-                           {"AFax", "555-0201"},      {"ACarrierNo", "FILE#"}};
+const QVariantMap kCarrier{{"ACarrier", "ROADWAY"}, {"ASCAC", "RDWY"},      {"AAddress1", "1 TRUCK RD"},
+                           {"AAddress2", "DEPOT"},  {"AAddress3", "AKRON"}, {"APhone", "555-0200"},
+                           {"AFax", "555-0201"},    {"ACarrierNo", "FILE#"}};
 
 struct FillCase {
     const char* name;
-    QVariantMap row;      // changes to the base row
-    QVariantMap shipper;  // the current shipper
+    QVariantMap row;       // changes to the base row
+    QVariantMap shipper;   // the current shipper
     QVariantMap expected;  // fields the fill must set to these values
     QStringList unset;     // fields the fill must leave alone
 };
@@ -80,12 +80,23 @@ const std::vector<FillCase>& fillCases() {
         {"ConsigneeAndDeliverToAndOrderNumbers",
          {{"City", ""}},
          shipper(),
-         {{"HCarrierNo", "C-9"},         {"HConsID", "C100"},           {"HConsignedto", "DOCK WORKS"},
-          {"HConsAddress1", "9 QUAY ST"}, {"HConsAddress2", ""},         {"HConsAddress3", "OLD LINE 3"},
-          {"HConsContact", "ANN"},       {"HConsPhone", "555-0100"},    {"HDeliveryAddress", "DOCK WORKS YARD"},
-          {"HDelAddress1", "YARD 4"},    {"HDelAddress2", "GATE B"},    {"HDelAddress3", "AKRON"},
-          {"HDelContact", "BOB"},        {"HDelPhone", "555-0111"},     {"HCustOrderNo", "PO-78"},
-          {"HOurOrderNo", "SO-5002"},    {"HPRO", "PRO-1"}},
+         {{"HCarrierNo", "C-9"},
+          {"HConsID", "C100"},
+          {"HConsignedto", "DOCK WORKS"},
+          {"HConsAddress1", "9 QUAY ST"},
+          {"HConsAddress2", ""},
+          {"HConsAddress3", "OLD LINE 3"},
+          {"HConsContact", "ANN"},
+          {"HConsPhone", "555-0100"},
+          {"HDeliveryAddress", "DOCK WORKS YARD"},
+          {"HDelAddress1", "YARD 4"},
+          {"HDelAddress2", "GATE B"},
+          {"HDelAddress3", "AKRON"},
+          {"HDelContact", "BOB"},
+          {"HDelPhone", "555-0111"},
+          {"HCustOrderNo", "PO-78"},
+          {"HOurOrderNo", "SO-5002"},
+          {"HPRO", "PRO-1"}},
          {"HFlag01", "HCarrierName", "HSCAC"}},
         {"BatchFlagMarksTheBill", {{"BtchCD", true}}, shipper(), {{"HFlag01", "B"}}, {}},
         {"NoBatchFlagLeavesTheStatus", {{"BtchCD", false}}, shipper(), {}, {"HFlag01"}},
@@ -99,8 +110,11 @@ const std::vector<FillCase>& fillCases() {
          shipper(),
          {{"HConsAddress2", "AKRON, OH  44301"}, {"HConsAddress3", "USA"}},
          {}},
-        {"NoCityKeepsTheLines", {{"Address2", "UNIT 5"}, {"City", ""}, {"State", "OH"}}, shipper(),
-         {{"HConsAddress2", "UNIT 5"}, {"HConsAddress3", "OLD LINE 3"}}, {}},
+        {"NoCityKeepsTheLines",
+         {{"Address2", "UNIT 5"}, {"City", ""}, {"State", "OH"}},
+         shipper(),
+         {{"HConsAddress2", "UNIT 5"}, {"HConsAddress3", "OLD LINE 3"}},
+         {}},
         {"IdAndNameGivenLeaveTheFileAlone",
          {{"Custno", "C100"}, {"Name", "DOCK WORKS"}},
          shipper(),
@@ -142,7 +156,10 @@ const std::vector<FillCase>& fillCases() {
          shipper("N"),
          {{"HCarrierName", "ROADWAY"}, {"HCadd1", "1 TRUCK RD"}, {"HCFax", "555-0201"}},
          {"HSCAC"}},
-        {"CarrierNotOnFileKeepsTheName", {{"CarrierName", "NOBODY"}}, shipper("Y"), {{"HCarrierName", "NOBODY"}},
+        {"CarrierNotOnFileKeepsTheName",
+         {{"CarrierName", "NOBODY"}},
+         shipper("Y"),
+         {{"HCarrierName", "NOBODY"}},
          {"HSCAC", "HCadd1"}},
         {"CarrierNameOverridesTheConsigneesCarrier",
          {{"Name", ""}, {"CarrierName", "ROADWAY"}},
@@ -165,7 +182,10 @@ const std::vector<FillCase>& fillCases() {
          {}},
         {"NoDefaultBillToLeavesItEmpty", {}, shipper("Y", false), {{"H3rdID", ""}, {"H3rdPartyName", ""}}, {}},
         {"TheOrdersBillToOverrides",
-         {{"3rdPartyID", "T9"}, {"3rdPartyName", "ORDER PAYER"}, {"3rdPartyAdd1", "9 A"}, {"3rdPartyAdd2", "9 B"},
+         {{"3rdPartyID", "T9"},
+          {"3rdPartyName", "ORDER PAYER"},
+          {"3rdPartyAdd1", "9 A"},
+          {"3rdPartyAdd2", "9 B"},
           {"3rdPartyAdd3", "9 C"}},
          shipper(),
          {{"H3rdID", "T9"},
@@ -206,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, HeaderFill, ::testing::ValuesIn(fillCases()),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(OrderLines, RoundToTheEvenNeighbourOnAnExactHalf) {
-    const std::pair<double, double> cases[] = {{1.5, 2}, {2.5, 2}, {3.5, 4}, {2, 2},    {-2.5, -2},
+    const std::pair<double, double> cases[] = {{1.5, 2},   {2.5, 2},    {3.5, 4},  {2, 2}, {-2.5, -2},
                                                {-3.5, -4}, {0.4999, 0}, {2.51, 3}, {0, 0}};
     ASSERT_EQ(std::fegetround(), FE_TONEAREST);
     for (const auto& [value, rounded] : cases) EXPECT_EQ(ladex::roundHalfEven(value), rounded) << value;
@@ -217,9 +237,9 @@ TEST(OrderLines, EachRowIsALineAndTheTotalsAddTheRoundedValues) {
     ladex::OrderTotals totals;
     QList<QVariantMap> lines;
     for (const auto& [qty, weight] : rows) {
-        const QVariantMap row{{"Qty", qty},     {"Weight", weight}, {"Qty2", 0.5},    {"Um", "CTN"},
-                              {"HM", "X"},      {"ItemDesc", "BOLTS"}, {"Class", "70"}, {"Nmfc", "12345"},
-                              {"Nmfcsub", "01"}, {"ItemCd", "B-1"},  {"Um2", "PLT"},  {"Tare", 1.25},
+        const QVariantMap row{{"Qty", qty},      {"Weight", weight},    {"Qty2", 0.5},   {"Um", "CTN"},
+                              {"HM", "X"},       {"ItemDesc", "BOLTS"}, {"Class", "70"}, {"Nmfc", "12345"},
+                              {"Nmfcsub", "01"}, {"ItemCd", "B-1"},     {"Um2", "PLT"},  {"Tare", 1.25},
                               {"Net", 9.75}};
         lines << ladex::orderLine(row, 1001, "1");
         totals.add(lines.last());
@@ -234,11 +254,11 @@ TEST(OrderLines, EachRowIsALineAndTheTotalsAddTheRoundedValues) {
     const QVariantMap& l = lines[0];
     EXPECT_EQ(l.value("DBolNo").toLongLong(), 1001);
     EXPECT_EQ(l.value("DShipperNo").toString(), "1");
-    EXPECT_EQ(l.value("DQty2").toDouble(), 0);  // 0.5: the even neighbour
+    EXPECT_EQ(l.value("DQty2").toDouble(), 0);     // 0.5: the even neighbour
     EXPECT_EQ(l.value("DTare").toDouble(), 1.25);  // tare and net as imported
     EXPECT_EQ(l.value("DNet").toDouble(), 9.75);
-    const std::pair<const char*, const char*> texts[] = {{"DUM", "CTN"},    {"DHM", "X"},       {"DDesc", "BOLTS"},
-                                                         {"DClass", "70"},  {"DMCFC", "12345"}, {"DNMFCSub", "01"},
+    const std::pair<const char*, const char*> texts[] = {{"DUM", "CTN"},     {"DHM", "X"},       {"DDesc", "BOLTS"},
+                                                         {"DClass", "70"},   {"DMCFC", "12345"}, {"DNMFCSub", "01"},
                                                          {"DProdID", "B-1"}, {"DUM2", "PLT"}};
     for (const auto& [field, value] : texts) EXPECT_EQ(l.value(field).toString(), value) << field;
 }

@@ -17,8 +17,9 @@ namespace {
 using ladex::OrderImport;
 using testsupport::OrdersFixture;
 
-const QString kTitle = "Date,ShipperNo,Custno,Name,Address1,Address2,City,State,Zip,Country,Pono,Sono,Qty,Um,ItemCd,"
-                       "ItemDesc,Weight,BtchCD";
+const QString kTitle =
+    "Date,ShipperNo,Custno,Name,Address1,Address2,City,State,Zip,Country,Pono,Sono,Qty,Um,ItemCd,"
+    "ItemDesc,Weight,BtchCD";
 
 struct RecordingStatus : ladex::BillStatusView {
     QStringList lock;
@@ -33,8 +34,9 @@ struct RecordingStatus : ladex::BillStatusView {
 class OrderFiles : public OrdersFixture {};
 
 TEST_F(OrderFiles, TwoFilesThenYesMakeABillOfEveryOrderAndEmptyTheImportFile) {
-    importCsv(writeFile("a.csv", {kTitle, "3/2/2026,,C1,dock works,9 quay st,,akron,oh,44301,usa,po-78,so-5002,4,plt,"
-                                          "s-1,steel plate,400,False",
+    importCsv(writeFile("a.csv", {kTitle,
+                                  "3/2/2026,,C1,dock works,9 quay st,,akron,oh,44301,usa,po-78,so-5002,4,plt,"
+                                  "s-1,steel plate,400,False",
                                   "3/2/2026,,C1,dock works,9 quay st,,akron,oh,44301,usa,po-78,so-5002,2.5,ctn,s-2,"
                                   "bolts,20.5,False",
                                   ",,,,,,,,,,,,,,,,,"}));
@@ -56,7 +58,7 @@ TEST_F(OrderFiles, TwoFilesThenYesMakeABillOfEveryOrderAndEmptyTheImportFile) {
     EXPECT_EQ(h.value("HCustOrderNo").toString(), "PO-78");
     EXPECT_EQ(h.value("HDate").toDate(), QDate(2026, 3, 2));
     EXPECT_EQ(h.value("HFlag01").toString(), "A");
-    EXPECT_EQ(h.value("HTotalPcs").toDouble(), 6);      // 4 + 2 (2.5 to the even 2)
+    EXPECT_EQ(h.value("HTotalPcs").toDouble(), 6);       // 4 + 2 (2.5 to the even 2)
     EXPECT_EQ(h.value("HTotalWeight").toDouble(), 420);  // 400 + 20 (20.5 to the even 20)
     const QList<QVariantMap> l = lines(first);
     ASSERT_EQ(l.size(), 2);
@@ -84,8 +86,15 @@ TEST_F(OrderFiles, ThePassUpperCasesByFieldNumberAndTheItemsByTheShippersSwitch)
     for (const char* items : {"N", "Y"}) {
         setSwitch(dm.dbctrl, "CShowFlag1", QString(items));
         makeImport()->emptyImportFile();
-        addRow({{"Sono", "so-1"}, {"Name", "dock works"}, {"ItemCd", "s-1"}, {"ItemDesc", "steel plate"},
-                {"Um", "plt"}, {"3rdPartyName", "payer co"}, {"Flg01", "x"}, {"OtherD", "other"}, {"Qty", 1.5}});
+        addRow({{"Sono", "so-1"},
+                {"Name", "dock works"},
+                {"ItemCd", "s-1"},
+                {"ItemDesc", "steel plate"},
+                {"Um", "plt"},
+                {"3rdPartyName", "payer co"},
+                {"Flg01", "x"},
+                {"OtherD", "other"},
+                {"Qty", 1.5}});
         makeImport()->upperCasePass();
         tables::Dataset r(dm.AdsConnection1, "IMPBOL");
         r.open();
@@ -111,8 +120,9 @@ TEST_F(OrderFiles, ATableFileOfTheImportLayoutIsASource) {
         tables::Dataset rows(db, "IMPBOL");
         rows.open();
         for (int i = 1; i <= 3; ++i)
-            testsupport::appendRecord(rows, {{"Sono", QString("SO-%1").arg(i)}, {"Qty", 2.5}, {"BtchCD", i == 2},
-                                             {"Date", QDate(2026, 1, i)}});
+            testsupport::appendRecord(
+                rows,
+                {{"Sono", QString("SO-%1").arg(i)}, {"Qty", 2.5}, {"BtchCD", i == 2}, {"Date", QDate(2026, 1, i)}});
     }
     auto import = makeImport();
     const auto outcome = import->importFile([&](tables::Dataset& rows) -> std::optional<exchange::ImportResult> {
@@ -144,23 +154,23 @@ TEST_F(BatchCreation, ABatchMarkedOrderIsEditableWhileTheImportRunsAndLockedAfte
     QStringList during;
     import->setOrderHook([&](const QString&, qint64 n) {
         EXPECT_TRUE(state.ImportInProgress);
-        view.lock.clear();
-        dm.dbbolh.refresh();
-        ASSERT_TRUE(dm.dbbolh.findKey({n, "1"}));
-        during = view.lock;
-    });
     view.lock.clear();
-    const auto outcome = import->createAll();
-    ASSERT_EQ(outcome.bills.size(), 1);
-    EXPECT_EQ(bill(outcome.bills[0]).value("HFlag01").toString(), "B");
-    ASSERT_FALSE(during.isEmpty());
-    EXPECT_EQ(during.last(), "ok");
-    // After the run the main window stands on the bill, locked as every batched bill is.
-    ASSERT_FALSE(view.lock.isEmpty());
-    EXPECT_EQ(view.lock.last(), "disable");
-    EXPECT_EQ(dm.dbbolh.asInt("HBOLNO"), outcome.bills[0]);
-    dm.setStatusView(nullptr);
-}
+    dm.dbbolh.refresh();
+    ASSERT_TRUE(dm.dbbolh.findKey({n, "1"}));
+    during = view.lock;
+});
+view.lock.clear();
+const auto outcome = import->createAll();
+ASSERT_EQ(outcome.bills.size(), 1);
+EXPECT_EQ(bill(outcome.bills[0]).value("HFlag01").toString(), "B");
+ASSERT_FALSE(during.isEmpty());
+EXPECT_EQ(during.last(), "ok");
+// After the run the main window stands on the bill, locked as every batched bill is.
+ASSERT_FALSE(view.lock.isEmpty());
+EXPECT_EQ(view.lock.last(), "disable");
+EXPECT_EQ(dm.dbbolh.asInt("HBOLNO"), outcome.bills[0]);
+dm.setStatusView(nullptr);
+}  // namespace
 
 TEST_F(BatchCreation, KeyedNumbersMakeNoBillAndKeepTheOrders) {
     setSwitch(dm.dbctrl, "CModBolNo", "Y");
@@ -174,7 +184,8 @@ TEST_F(BatchCreation, KeyedNumbersMakeNoBillAndKeepTheOrders) {
 }
 
 TEST_F(BatchCreation, AnotherShippersOrderTakesItsCounterAndAnUnknownShipperKeepsItsOrder) {
-    testsupport::appendRecord(dm.dbctrl, {{"Cshpno", "2"}, {"CoName", "SECOND"}, {"CDftShipper", ""}, {"CNxtBolNo", 2000}});
+    testsupport::appendRecord(dm.dbctrl,
+                              {{"Cshpno", "2"}, {"CoName", "SECOND"}, {"CDftShipper", ""}, {"CNxtBolNo", 2000}});
     ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
     addOrder("SO-1", 1);
     addOrder("SO-2", 2, {{"ShipperNo", "2"}});
@@ -198,38 +209,38 @@ TEST_F(BatchCreation, AFailureInTheThirdOfFiveOrdersThenASecondRunMakeFiveBillsA
     int orders = 0;
     import->setOrderHook([&](const QString&, qint64) {
         if (++orders == 3) throw std::runtime_error("the disk is full");
-    });
-    const auto failed = import->createAll();
-    EXPECT_TRUE(failed.failed);
-    EXPECT_EQ(failed.bills.size(), 2);
-    EXPECT_EQ(bills(), 2);
-    EXPECT_EQ(count("SELECT count(*) FROM bold"), count("SELECT sum(\"HTotalPcs\") FROM bolh"));
-    EXPECT_TRUE(messages.texts().contains("the disk is full"));
-    EXPECT_FALSE(state.ImportInProgress);
-    // Three orders and the row without one are still there; the failed order's number was not used.
-    EXPECT_EQ(count("SELECT count(DISTINCT \"Sono\") FROM impbol WHERE \"Sono\" <> ''"), 3);
-    EXPECT_EQ(count("SELECT \"CNxtBolNo\" FROM ctrl WHERE \"Cshpno\" = '1'"), 1002);
+});
+const auto failed = import->createAll();
+EXPECT_TRUE(failed.failed);
+EXPECT_EQ(failed.bills.size(), 2);
+EXPECT_EQ(bills(), 2);
+EXPECT_EQ(count("SELECT count(*) FROM bold"), count("SELECT sum(\"HTotalPcs\") FROM bolh"));
+EXPECT_TRUE(messages.texts().contains("the disk is full"));
+EXPECT_FALSE(state.ImportInProgress);
+// Three orders and the row without one are still there; the failed order's number was not used.
+EXPECT_EQ(count("SELECT count(DISTINCT \"Sono\") FROM impbol WHERE \"Sono\" <> ''"), 3);
+EXPECT_EQ(count("SELECT \"CNxtBolNo\" FROM ctrl WHERE \"Cshpno\" = '1'"), 1002);
 
-    const auto again = makeImport()->createAll();
-    EXPECT_FALSE(again.failed);
-    EXPECT_EQ(again.bills.size(), 3);
-    EXPECT_EQ(bills(), 5);
-    for (int i = 1; i <= 5; ++i) {
-        const qint64 n = billOf(QString("SO-%1").arg(i));
-        ASSERT_GT(n, 0);
-        EXPECT_EQ(lines(n).size(), i);
-    }
-    EXPECT_EQ(count("SELECT min(\"HBOLNO\") FROM bolh"), 1001);
-    EXPECT_EQ(count("SELECT max(\"HBOLNO\") FROM bolh"), 1005);
-    EXPECT_EQ(importRows(), 0);
+const auto again = makeImport() -> createAll();
+EXPECT_FALSE(again.failed);
+EXPECT_EQ(again.bills.size(), 3);
+EXPECT_EQ(bills(), 5);
+for (int i = 1; i <= 5; ++i) {
+    const qint64 n = billOf(QString("SO-%1").arg(i));
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(lines(n).size(), i);
+}
+EXPECT_EQ(count("SELECT min(\"HBOLNO\") FROM bolh"), 1001);
+EXPECT_EQ(count("SELECT max(\"HBOLNO\") FROM bolh"), 1005);
+EXPECT_EQ(importRows(), 0);
 }
 
 // ---------------------------------------------------------------- one order
 
 struct LoaderCase {
     const char* name;
-    const char* systemWide;  // qusysbolno
-    const char* keyed;       // CModBolNo
+    const char* systemWide;   // qusysbolno
+    const char* keyed;        // CModBolNo
     const char* systemKeyed;  // qModBolNo
     const char* keyedNumber;  // typed into the form; empty: not shown
     qint64 expected;          // the bill's number; 0: read from the counter named below
@@ -258,7 +269,7 @@ TEST_P(LoadOrder, NumbersAsNewDoesAndKeepsTheRows) {
     EXPECT_EQ(n, expected);
     EXPECT_EQ(forms, *c.keyedNumber ? 1 : 0);
     const QString counter = QString(c.counter) == "sys" ? "SELECT \"qsysbolno\" FROM sys"
-                                                         : "SELECT \"CNxtBolNo\" FROM ctrl WHERE \"Cshpno\" = '1'";
+                                                        : "SELECT \"CNxtBolNo\" FROM ctrl WHERE \"Cshpno\" = '1'";
     EXPECT_EQ(count(counter), expected);
     const QVariantMap h = bill(n);
     ASSERT_FALSE(h.isEmpty());
