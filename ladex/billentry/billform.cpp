@@ -141,6 +141,8 @@ QWidget* buildStatusRow(BillFormParts& parts) {
     QLabel* f12 = addLabel(parts, "lblSendFrtBillto3rdParty", QStringLiteral("F12 - Send Frt Bill to/3rd Party"));
     QLabel* f6 = addLabel(parts, "lblLaunchLoadBill", QStringLiteral("F6 - Load Bill"));
     f6->setVisible(false);
+    f6->setToolTip(QStringLiteral("Press F6 to Load a Bill from the Import file."));
+    f6->setCursor(Qt::PointingHandCursor);
     for (QLabel* l : {printed, cod, edition}) statusRow->addWidget(l);
     statusRow->addStretch(1);
     for (QLabel* l : {f2, f4, f9, f12, f6}) {

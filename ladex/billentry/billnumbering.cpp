@@ -51,12 +51,16 @@ QString BillNumbering::shipperNo() const {
 }
 
 bool BillNumbering::billExists(qint64 number) const {
+    return billExists(number, shipperNo());
+}
+
+bool BillNumbering::billExists(qint64 number, const QString& shipper) const {
     // Numbers compare as numbers: the keyed "01005" is bill 1005.
     tables::Query q(
         dm_.AdsConnection1,
         QStringLiteral("SELECT count(*) FROM bolh WHERE \"HBOLNO\" = :bolno AND \"HShipperNo\" = :shipper"));
     q.setParam("bolno", number);
-    q.setParam("shipper", shipperNo());
+    q.setParam("shipper", shipper);
     q.open();
     const bool exists = q.first() && q.value(0).toLongLong() > 0;
     q.close();
@@ -64,6 +68,10 @@ bool BillNumbering::billExists(qint64 number) const {
 }
 
 qint64 BillNumbering::takeNext() {
+    return takeNextFor(shipperNo());
+}
+
+qint64 BillNumbering::takeNextFor(const QString& shipper) {
     tables::Database& db = dm_.AdsConnection1;
     const bool system = systemWide();
     const QString table = counterTable();
@@ -80,13 +88,13 @@ qint64 BillNumbering::takeNext() {
         // A counter at the largest bill number stays there: nothing is written, the user is told.
         try {
             n = system ? db.incrementCounter(table, QStringLiteral("qsysbolno"))
-                       : db.incrementCounter(table, QStringLiteral("CNxtBolNo"), QStringLiteral("Cshpno"), shipperNo());
+                       : db.incrementCounter(table, QStringLiteral("CNxtBolNo"), QStringLiteral("Cshpno"), shipper);
         } catch (const tables::TableError& e) {
             if (e.kind() != tables::TableError::Kind::OutOfRange) throw;
             n = kLargestBolNo + 1;
         }
         if (n > kLargestBolNo) throw tables::TableError(tables::TableError::Kind::OutOfRange, table, kTooLarge);
-    } while (billExists(n));
+    } while (billExists(n, shipper));
     if (own) own->commit();
     return n;
 }

@@ -45,12 +45,16 @@ public:
     // joins it), skipping any number that a bill of the current shipper already carries.
     // Returns the number taken; the counter holds it afterwards.
     qint64 takeNext();
+    // The same for a bill of another shipper: its own counter (or the system's), skipping the
+    // numbers that shipper's bills already carry.
+    qint64 takeNextFor(const QString& shipperNo);
 
     // A keyed number becomes the counter's value (the next automatic number follows it).
     void setCounter(qint64 number);
 
     // Whether the current shipper has a bill of this number.
     bool billExists(qint64 number) const;
+    bool billExists(qint64 number, const QString& shipperNo) const;
 
     // The check of the "Enter BOL #" form: either the number accepted or the message to show.
     struct KeyedCheck {

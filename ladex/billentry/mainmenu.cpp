@@ -45,7 +45,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
                 {submenu(s("ImportExport1"), s("Import/Export"),
                          {submenu(s("Export1"), s("Export"), joined(p.masterExports, {p.billExport})),
                           submenu(s("Import1"), s("Import"),
-                                  joined(p.masterImports, {command(s("BOLImport1"), s("BOL Import file load"))}))}),
+                                  joined(p.masterImports, {p.bolImport}))}),
                  submenu(s("Backup1"), s("Backup/Restore Data"),
                          {p.backup, p.restore, separator(s("Purge1")), p.purge}),
                  p.preview, separator(s("mnuEmailBill")), p.emailBill,
@@ -63,7 +63,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
              command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill"), p.changeShipper),
              separator(s("TBEditLoad")).hidden(),
-             command(s("TBEditLoad"), s("Load Sales Orders"), QKeySequence(Qt::Key_F6)).hidden(),
+             p.loadSalesOrders,
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
              command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
                  .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
@@ -81,10 +81,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
 }
 
 const QStringList& commandsNotBuilt() {
-    static const QStringList names{// File
-                                   "BOLImport1",
-                                   // Edit
-                                   "TBEditLoad"};
+    static const QStringList names;
     return names;
 }
 

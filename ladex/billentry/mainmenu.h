@@ -34,6 +34,8 @@ struct MainMenuParts {
     ui::MenuItem blankForm;      // Reports, last
     ui::Menu reports;            // the report catalogue, between the labels and the blank form
     ui::MenuItem billExport;     // File > Import/Export > Export
+    ui::MenuItem bolImport;      // File > Import/Export > Import, after the master files
+    ui::MenuItem loadSalesOrders;  // Edit, hidden unless the sales-order switch shows it
     ui::Menu masterExports;      // File > Import/Export > Export: Carriers to Descriptions/Items
     ui::Menu masterImports;      // File > Import/Export > Import: Carriers to Descriptions/Items
     ui::Menu masterFiles;        // Maintenance: Carriers to Special Instructions

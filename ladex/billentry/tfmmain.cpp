@@ -9,6 +9,7 @@
 #include "ladex/billentry/lineentry.h"
 #include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/navigatorfocus.h"
+#include "ladex/billentry/ordernumbering.h"
 #include "ladex/billentry/tfmbatchselect.h"
 #include "ladex/billentry/tfmdeclaredvalues.h"
 #include "ladex/billentry/tfmebolno.h"
@@ -19,6 +20,7 @@
 #include "ladex/masterdata/exchangecommands.h"
 #include "ladex/masterdata/maintenancecommands.h"
 #include "ladex/masterdata/masterscreen.h"
+#include "ladex/orders/ordercommands.h"
 #include "ladex/printing/printcommands.h"
 #include "ladex/setup/tfmemailtrackinglink.h"
 #include "ladex/setup/setupcommands.h"
@@ -78,6 +80,8 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
                                          {text("eDaddress2"), text("eDaddress3"), text("eDaddress4")});
         },
         [this] { parts_.actions.value(QStringLiteral("About2"))->trigger(); });
+    orders_ = std::make_unique<OrderCommands>(*this, state_, forwardMessages_);
+    orders_->setBillsMade([this] { prcupdatefooter(); });
     displayApp_ = std::make_unique<DisplayApplication>(*this, parts_, *print_);
     setup_ = std::make_unique<SetupCommands>(
         *this, state_, forwardMessages_, error, [this] { parts_.actions.value(QStringLiteral("Help4"))->trigger(); },
@@ -97,6 +101,7 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
     billform::buildHeader(*this, parts_, addModify);
     billform::buildGrid(*this, parts_, addModify);
     parts_.widgets.value(QStringLiteral("lblPrintLabels"))->installEventFilter(this);
+    parts_.widgets.value(QStringLiteral("lblLaunchLoadBill"))->installEventFilter(this);
     billform::buildButtons(*this, parts_);
     auto clicked = [this](const char* name, auto handler) {
         connect(static_cast<QAbstractButton*>(parts_.widgets.value(QString::fromLatin1(name))),
@@ -160,6 +165,8 @@ void Tfmmain::buildMenus() {
     parts.printLabels = labels_->printLabelsItem();
     parts.reports = reports_->menuItems();
     parts.billExport = reports_->exportItem();
+    parts.bolImport = orders_->bolImportItem();
+    parts.loadSalesOrders = orders_->loadSalesOrdersItem();
     const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
                                           [this](const QString& text) { showError(text); }};
     parts.masterFiles = maintenance.masterFileItems();
@@ -222,6 +229,7 @@ void Tfmmain::setDataModule(TDM* dm) {
     if (!dm_) return;
     dm_->setStatusView(this);
     reports_->setDataModule(dm_);
+    orders_->setDataModule(dm_);
     setup_->setDataModule(dm_);
     print_->setDataModule(dm_);
     bindData();
@@ -311,6 +319,14 @@ bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress) return true;
         if (event->type() == QEvent::MouseButtonRelease) {
             if (QAction* a = parts_.actions.value(QStringLiteral("PrintLabels1")); a && a->isEnabled()) a->trigger();
+            return true;
+        }
+    }
+    // "F6 - Load Bill" opens the loader, as F6 does where the item is shown.
+    if (watched == parts_.widgets.value(QStringLiteral("lblLaunchLoadBill"))) {
+        if (event->type() == QEvent::MouseButtonPress) return true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (QAction* a = parts_.actions.value(QStringLiteral("TBEditLoad")); a && a->isEnabled()) a->trigger();
             return true;
         }
     }
@@ -481,6 +497,16 @@ void Tfmmain::createBillLogic() {
         connect(fmeBOLNo_, &TfmeBOLNo::failed, this, &Tfmmain::showError);
         connect(fmeBOLNo_, &TfmeBOLNo::billCreated, this, [this] { prcupdatefooter(); });
     }
+    // The order loader shows the same form modally and takes the bill it made.
+    orderNumbers_ = std::make_unique<BillOrderNumbers>(*commands_, [this] {
+        qint64 made = 0;
+        const QMetaObject::Connection taken =
+            connect(fmeBOLNo_, &TfmeBOLNo::billCreated, this, [&made](qint64 number) { made = number; });
+        fmeBOLNo_->exec();
+        disconnect(taken);
+        return made;
+    });
+    orders_->setNumbers(orderNumbers_.get());
 
     // The footer follows the lines: a posted line, a row change in the grid, an editor left, and
     // every move to another bill.

@@ -68,6 +68,8 @@ class PackedRowLayout;
 class PickListFields;
 struct MasterContext;
 class TfmeBOLNo;
+class OrderCommands;
+class BillOrderNumbers;
 class Tfmprintsetup;
 class Tfmseldate;
 class SetupCommands;
@@ -216,6 +218,7 @@ public:
 
     // ---- shipping labels ("Print Shipping Labels", F9, and the caption "F9 - Print labels") ----
     labels::LabelCommands& labelCommands() { return *labels_; }
+    OrderCommands& orderCommands() { return *orders_; }
 
     // ---- the companion programs (backup, restore, purge, the reset of the screen settings) ----
     CompanionLaunches& companionLaunches() { return *launches_; }
@@ -322,6 +325,8 @@ private:
     TfmeBOLNo* fmeBOLNo_ = nullptr;
     std::unique_ptr<PrintCommands> print_;
     std::unique_ptr<labels::LabelCommands> labels_;
+    std::unique_ptr<OrderCommands> orders_;
+    std::unique_ptr<BillOrderNumbers> orderNumbers_;
     TfmEmailTrackingLink* fmEmailTrackingLink_ = nullptr;
     HeaderEntry* headerEntry_ = nullptr;
     bool commandRunning_ = false;

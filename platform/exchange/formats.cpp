@@ -9,6 +9,7 @@
 #include "platform/exchange/paradoxfiles.h"
 #include "platform/exchange/savwriter.h"
 #include "platform/exchange/spreadsheetreader.h"
+#include "platform/exchange/tablefilereader.h"
 #include "platform/exchange/textreaders.h"
 #include "platform/exchange/textwriters.h"
 #include "platform/exchange/wk1writer.h"
@@ -56,6 +57,8 @@ const QVector<ImportFormat>& importFormats() {
          openWith<ParadoxReader>},
         {QStringLiteral("access"), QStringLiteral("Access"),
          QStringLiteral("Access databases (*.mdb *.accdb);;All files (*)"), openWith<AccessReader>},
+        {QStringLiteral("table"), QStringLiteral("Table file (.adt)"), QStringLiteral("Table files (*.adt);;All files (*)"),
+         openWith<TableFileReader>},
     };
     return formats;
 }

@@ -227,7 +227,8 @@ const struct Row {
     {"File > Import/Export > Import > Descriptions/Items", "ImportDescriptions1", "", "A",
      "exchange::ImportWizard \"Import - Maintain the Descriptions File\", modal"},
     {"File > Import/Export > Import > BOL Import file load", "BOLImport1", "", "A",
-     "says \"BOL Import file load is not available in this version yet.\""},
+     "exchange::ImportWizard \"Import - Sales Orders\", modal; ladex::Tfmimpbolcreation \"Varnel Bill of Lading - "
+     "BOL Creation Step\", modal"},
     {"File > Backup/Restore Data > Backup/Save Data Files to Archives", "BackupSaveDataFilestoArchives1", "", "AUL",
      "starts vaultkeep B; the window closes"},
     {"File > Backup/Restore Data > Restore Previously Saved Data from Archives", "Restore1", "", "A",
@@ -255,7 +256,7 @@ const struct Row {
     {"Edit > Change Shipper Assignment for Displayed Bill", "ChangeShipperAssignment1", "", "AUL",
      "ladex::Tfmshpchg \"Varnel Bill of Lading - Change Shipper Assignment\", modal"},
     {"Edit > Load Sales Orders", "TBEditLoad", "F6", "",
-     "says \"Load Sales Orders is not available in this version yet.\""},
+     "ladex::Tfmloadsales \"Load Order Information\", modal"},
     {"Edit > Send to Batch Printing", "btnbatchmenuop", "", "AUL", "shows BOL# 1005 \"B\""},
     {"Edit > Change/Reset BOL Status", "mnuPrintStatusReset", "", "AUL", "shows BOL# 1005 \"A\""},
     {"Search > Search BOL's", "SearchforBOL1", "", "AULV", "ladex::TfmLookup \"Look Up BOL\", modal"},
