@@ -26,12 +26,12 @@ namespace ladex {
 class TDM;
 
 struct SearchScreenSetup {
-    const char* objectName;   // "fmLookup"
-    const char* caption;      // "Look Up BOL"
-    const char* placement;    // the form tag its position and size are kept under
-    const char* helpItem;     // the object name of the Help menu's Help item
-    const char* numberField;  // the row's bill number
-    const char* shipperField; // the row's shipper number
+    const char* objectName;    // "fmLookup"
+    const char* caption;       // "Look Up BOL"
+    const char* placement;     // the form tag its position and size are kept under
+    const char* helpItem;      // the object name of the Help menu's Help item
+    const char* numberField;   // the row's bill number
+    const char* shipperField;  // the row's shipper number
     const sys::Setting<QByteArray>* layout;
 };
 

@@ -180,7 +180,8 @@ void addMissingTags(TDM& dm, const QString& table) {
     const tables::TableLayout file = dm.AdsConnection1.layout(table);
     for (const tables::IndexTag& want : current.tags) {
         bool present = false;
-        for (const tables::IndexTag& t : file.tags) present = present || t.name.compare(want.name, Qt::CaseInsensitive) == 0;
+        for (const tables::IndexTag& t : file.tags)
+            present = present || t.name.compare(want.name, Qt::CaseInsensitive) == 0;
         if (!present) missing << want;
     }
     if (missing.isEmpty()) return;

@@ -77,8 +77,8 @@ TEST_F(Wizards, TheFirstRowOptionIsOfferedForEveryFormatWhoseFirstRowCanNameTheC
     const struct {
         const char* format;
         bool offered;
-    } cases[] = {{"text", true},     {"fixed", true},   {"excel", true},    {"lotus", true},  {"quattro", true},
-                 {"xml", false},     {"dbase", false},  {"paradox", false}, {"access", false}};
+    } cases[] = {{"text", true}, {"fixed", true},  {"excel", true},    {"lotus", true},  {"quattro", true},
+                 {"xml", false}, {"dbase", false}, {"paradox", false}, {"access", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         wizard.formatBox()->setCurrentIndex(wizard.formatBox()->findData(QString::fromLatin1(c.format)));
