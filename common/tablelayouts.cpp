@@ -130,6 +130,8 @@ TableLayout bolhLayout() {
         .tag("CUST ORDER NO", "HCustOrderNo")
         .tag("OUR ORDER NO", "HOurOrderNo")
         .tag("PRO", "HPRO")
+        // A shipper's bills in number order: the bill look-up counts and reads them through it.
+        .tag("SHIPPERBOL", "HShipperNo;HBOLNO")
         .done();
 }
 

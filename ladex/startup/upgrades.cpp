@@ -3,6 +3,7 @@
 #include "common/codes.h"
 #include "common/switchdefaults.h"
 #include "common/tablecreators.h"
+#include "common/tablelayouts.h"
 #include "common/tablerecreators.h"
 #include "common/userfields.h"
 #include "ladex/startup/contracttext.h"
@@ -168,6 +169,32 @@ void restructureTable(TDM& dm, const QString& table, const QStringList& changes)
             if (!alreadyMade(t.layout(), change)) pending << change;
         if (!pending.isEmpty()) t.restructure(pending);
         t.close();
+    }
+}
+
+// Adds the index tags of the current layout that a table made by an earlier release lacks. A tag
+// only speeds reading, so a table that another program holds, or a folder that can only be read
+// here, is left as it is and gets its tags at a later start.
+void addMissingTags(TDM& dm, const QString& table) {
+    const tables::TableLayout& current = common::tableLayout(table);
+    QVector<tables::IndexTag> missing;
+    const tables::TableLayout file = dm.AdsConnection1.layout(table);
+    for (const tables::IndexTag& want : current.tags) {
+        bool present = false;
+        for (const tables::IndexTag& t : file.tags)
+            present = present || t.name.compare(want.name, Qt::CaseInsensitive) == 0;
+        if (!present) missing << want;
+    }
+    if (missing.isEmpty()) return;
+    releaseTable(dm, table);
+    try {
+        tables::Table t(dm.AdsConnection1, table);
+        t.open(tables::ShareMode::Exclusive);
+        for (const tables::IndexTag& tag : missing) t.addIndex(tag);
+        t.close();
+    } catch (const tables::TableError& e) {
+        using Kind = tables::TableError::Kind;
+        if (e.kind() != Kind::Locked && e.kind() != Kind::Busy && e.kind() != Kind::ReadOnly) throw;
     }
 }
 
@@ -403,6 +430,7 @@ void Upgrades::upgradeBillHeaders() {
     TDM& dm = dm_;
     if (hasOldLayout(dm.dbbolh, "Error opening BOLH File"))
         restructureTable(dm, QStringLiteral("BOLH"), {QStringLiteral("H3rdID,Char,10")});
+    addMissingTags(dm, QStringLiteral("BOLH"));
     dm.dbbolh.setExclusive(false);
     dm.dbbolh.open();
 }

@@ -138,9 +138,13 @@ ImportWizard::ImportWizard(const ImportWizardSetup& setup, QWidget* parent)
         const QString id = format_->currentData().toString();
         const bool text = id == QLatin1String("text");
         const bool fixed = id == QLatin1String("fixed");
+        // A workbook's first row may name its columns as a text file's may; the other formats
+        // name their columns themselves.
+        const bool sheet =
+            id == QLatin1String("excel") || id == QLatin1String("lotus") || id == QLatin1String("quattro");
         form->setRowVisible(delimiter_, text);
         form->setRowVisible(widths_, fixed);
-        form->setRowVisible(titleRow_, text || fixed);
+        form->setRowVisible(titleRow_, text || fixed || sheet);
         form->setRowVisible(sheet_, !text && !fixed && id != QLatin1String("dbase") && id != QLatin1String("xml"));
     };
     connect(format_, &QComboBox::currentIndexChanged, this, showOptions);

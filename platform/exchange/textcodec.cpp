@@ -3,6 +3,7 @@
 #include "platform/exchange/exchangeerror.h"
 
 #include <QStringDecoder>
+#include <QUtf8StringView>
 #include <cerrno>
 #include <iconv.h>
 
@@ -53,9 +54,8 @@ int sequenceLength(unsigned char lead) {
 }  // namespace
 
 bool isValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    // Checked in place: nothing is decoded for the check.
+    return QUtf8StringView(bytes).isValidUtf8();
 }
 
 QString decodeWindows1252(const QByteArray& bytes) {
@@ -83,6 +83,17 @@ QString decodeText(const QByteArray& bytes) {
 }
 
 QByteArray encodeWindows1252(const QString& text, qint64* replaced) {
+    // Windows-1252 holds ASCII and U+00A0 to U+00FF at their own numbers, as Latin-1 does: such
+    // text (nearly every value) is written as Latin-1, without the converter.
+    bool latin1 = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+            latin1 = false;
+            break;
+        }
+    }
+    if (latin1) return text.toLatin1();
     QByteArray utf8 = text.toUtf8();
     Iconv cd("WINDOWS-1252", "UTF-8");
     char* in = utf8.data();

@@ -32,7 +32,8 @@ off_t recordOffset(const QString& table, qint64 rowid) {
 // the operating system sees one holder per program.
 struct Registry {
     QMutex mutex;
-    QHash<QString, int> files;  // lock file path -> descriptor
+    QHash<QString, QString> paths;  // folder as the caller spelled it -> its lock file's path
+    QHash<QString, int> files;      // lock file path -> descriptor
     QHash<QString, QHash<off_t, int>> counts;
 };
 
@@ -47,13 +48,24 @@ QString RecordLock::lockFileName() {
     return QStringLiteral("records.lck");
 }
 
-RecordLock::RecordLock(const QString& folder, const QString& table, qint64 rowid) {
-    // One key per folder, however the folder was spelled.
+// One key per folder, however the folder was spelled. Resolving the spelling walks the path
+// through the file system, so each spelling is resolved once; like the open lock file, the answer
+// is kept for the life of the program. A folder that cannot be resolved (not there yet) is tried
+// again next time.
+static QString lockFilePath(Registry& r, const QString& folder) {
+    const auto known = r.paths.constFind(folder);
+    if (known != r.paths.cend()) return *known;
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString path = QDir(canonical.isEmpty() ? folder : canonical).filePath(lockFileName());
+    const QString path = QDir(canonical.isEmpty() ? folder : canonical).filePath(RecordLock::lockFileName());
+    if (!canonical.isEmpty()) r.paths.insert(folder, path);
+    return path;
+}
+
+RecordLock::RecordLock(const QString& folder, const QString& table, qint64 rowid) {
     const off_t offset = recordOffset(table, rowid);
     Registry& r = registry();
     QMutexLocker guard(&r.mutex);
+    const QString path = lockFilePath(r, folder);
     int& count = r.counts[path][offset];
     if (count == 0) {
         int fd = r.files.value(path, -1);

@@ -4,6 +4,7 @@
 #include "dbgriddelegate.h"
 #include "dbgridmodel.h"
 #include "dbgridview.h"
+#include "sortheader.h"
 #include "fieldtext.h"
 #include "gridlayoutstate.h"
 #include "lookupcombo.h"
@@ -35,6 +36,7 @@ DbGrid::DbGrid(QWidget* parent)
       scrollBar_(new QScrollBar(Qt::Vertical, this)),
       filterStrip_(new QWidget(this)),
       footerStrip_(new QWidget(this)) {
+    view_->setHorizontalHeader(new SortHeader(view_));
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "gridlayoutstate.h"
 #include "messageservice.h"
 #include "querygridmodel.h"
+#include "sortheader.h"
 #include "platform/tables/tableerror.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace ui {
 
 QueryGrid::QueryGrid(QWidget* parent)
     : QWidget(parent), model_(new QueryGridModel(this)), view_(new QTableView(this)), filterStrip_(new QWidget(this)) {
+    view_->setHorizontalHeader(new SortHeader(view_));
     view_->setModel(model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);

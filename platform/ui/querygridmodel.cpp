@@ -142,6 +142,10 @@ QString QueryGridModel::sql() const {
     return baseSql_ + where() + orderBy();
 }
 
+QString QueryGridModel::countSql() const {
+    return QStringLiteral("SELECT count(*) FROM (%1)").arg(baseSql_ + where());
+}
+
 void QueryGridModel::reload() {
     if (!query_) return;
     beginResetModel();
@@ -153,7 +157,7 @@ void QueryGridModel::reload() {
         query_->open();
         // Counted without the order: a sort is done once, for the rows, never for their number.
         tables::Query count(query_->database());
-        count.setSql(QStringLiteral("SELECT count(*) FROM (%1)").arg(baseSql_ + where()));
+        count.setSql(countSql());
         bind(count);
         count.open();
         dataRows_ = count.value(0).toLongLong();

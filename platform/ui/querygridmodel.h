@@ -63,8 +63,10 @@ public:
     void reload();
     void close();
     bool isOpen() const;
-    // The SQL text the query runs (for the filters, sort and grouping now set).
+    // The SQL text the query runs (for the filters, sort and grouping now set), and the one that
+    // counts its rows.
     QString sql() const;
+    QString countSql() const;
 
     // ---- rows ----
     qint64 dataRowCount() const { return dataRows_; }

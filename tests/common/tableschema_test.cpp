@@ -244,7 +244,8 @@ const std::vector<ExpectedTable>& expectedTables() {
           {"CARRIER NO", "HCarrierNo", false},
           {"CUST ORDER NO", "HCustOrderNo", false},
           {"OUR ORDER NO", "HOurOrderNo", false},
-          {"PRO", "HPRO", false}}},
+          {"PRO", "HPRO", false},
+          {"SHIPPERBOL", "HShipperNo;HBOLNO", false}}},
 
         {"CARR",
          27,

@@ -4,6 +4,7 @@
 // that brings a bill into the main window.
 #include "tests/support/mainwindow.h"
 #include "tests/support/seededfolder.h"
+#include "common/tablecreators.h"
 #include "ladex/billentry/mainmenu.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/search/searchdetailrules.h"
@@ -11,6 +12,7 @@
 #include "ladex/search/tfmsearchdetail.h"
 #include "ladex/startup/tdm.h"
 #include "platform/system/settings.h"
+#include "platform/tables/database.h"
 #include "platform/ui/lookupdialog.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/querygrid.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -160,6 +163,52 @@ TEST_F(SearchScreens, TheLookUpListsTheCurrentShippersBillsAndOpensOnTheLastAlso
     }
     // The look-up's cursor serves the rest of the program untouched.
     EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
+}
+
+// How SQLite runs a statement on a table file: the details of its query plan, one per step.
+QStringList queryPlan(const QString& file, const QString& sql) {
+    sqlite3* db = nullptr;
+    QStringList steps;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open ") + file};
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        steps << QString::fromUtf8(sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return steps;
+}
+
+TEST_F(SearchScreens, TheLookUpCountsAndReadsTheShippersBillsThroughAnIndexLeadingWithTheShipperWithoutASort) {
+    open();
+    QString rowsSql, countSql;
+    choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        rowsSql = screen.grid()->model()->sql();
+        countSql = screen.grid()->model()->countSql();
+    });
+    // The bill headers as the table creators make them, before any program has read them, and as
+    // the main window left them here.
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    common::TableCreators().CreateAllTables(made.path(), true);
+    const struct {
+        const char* folder;
+        QString file;
+        const char* index;
+    } cases[] = {{"as made", tables::Database(made.path()).tableFile("BOLH"), "INDEX tag$SHIPPERBOL (HShipperNo=?)"},
+                 {"in use", dm.AdsConnection1.tableFile("BOLH"), "(HShipperNo=?)"}};
+    for (const auto& c : cases)
+        for (const QString& sql : {rowsSql, countSql}) {
+            SCOPED_TRACE(c.folder + (" " + sql).toStdString());
+            const QStringList plan = queryPlan(c.file, sql);
+            ASSERT_EQ(plan.size(), 1) << plan.join(" | ").toStdString();
+            EXPECT_TRUE(plan[0].startsWith("SEARCH BOLH USING ")) << plan[0].toStdString();
+            EXPECT_TRUE(plan[0].endsWith(c.index)) << plan[0].toStdString();
+        }
 }
 
 TEST_F(SearchScreens, TheLookUpSortsBothWaysGroupsByDateAndKeepsBothInItsLayout) {

@@ -555,6 +555,62 @@ TEST(VersionCheckSteps, restructureThatTheEngineRefusesReachesTheCaller) {
     }
 }
 
+// The bill headers as a release before the shipper's index wrote them: the tags of their time.
+void withoutShippersIndex(DataFolder& folder, const QStringList& missingFields) {
+    TableLayout old = olderLayout({"BOLH", missingFields, {}});
+    old.tags.removeIf([](const tables::IndexTag& t) { return t.name == "SHIPPERBOL"; });
+    folder.remove("BOLH");
+    tables::createTable(folder.path(), old);
+    for (int bill : {1001, 1002})
+        folder.add("BOLH", {{"HBOLNO", bill}, {"HShipperNo", "1"}, {"HDate", QDate(2020, 1, 2)}});
+    folder.add("BOLH", {{"HBOLNO", 1001}, {"HShipperNo", "2"}, {"HDate", QDate(2020, 1, 3)}});
+}
+
+QStringList tagNames(const TableLayout& layout) {
+    QStringList names;
+    for (const tables::IndexTag& t : layout.tags) names << t.name;
+    return names;
+}
+
+TEST(VersionCheckSteps, billHeadersWithoutTheShippersIndexGetItAtTheNextStartUnlessAnotherProgramHoldsThem) {
+    const struct {
+        const char* name;
+        const char* release;
+        QStringList missingFields;
+        bool heldElsewhere;
+    } cases[] = {{"current fields", "10.10", {}, false},
+                 {"fields of 08.80", "08.80", {"H3rdID"}, false},
+                 {"held by another workstation", "10.10", {}, true}};
+    QStringList currentTags;
+    for (const tables::IndexTag& t : common::tableLayout("BOLH").tags) currentTags << t.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        folder.makeRelease(c.release, c.release);
+        withoutShippersIndex(folder, c.missingFields);
+        ASSERT_FALSE(tagNames(folder.layout("BOLH")).contains("SHIPPERBOL"));
+        {
+            tables::Database otherWorkstation(folder.path());
+            tables::Table held(otherWorkstation, "BOLH");
+            if (c.heldElsewhere) held.open(tables::ShareMode::Shared);
+            StartUp startUp(folder.path());
+            startUp.run();
+            EXPECT_TRUE(startUp.messages.texts().isEmpty() || startUp.messages.texts() == QStringList{kConverted})
+                << startUp.messages.texts().join("\n").toStdString();
+            EXPECT_EQ(tagNames(folder.layout("BOLH")).contains("SHIPPERBOL"), !c.heldElsewhere);
+        }
+        if (c.heldElsewhere) {
+            // Once nobody holds the table, the next start adds the index.
+            StartUp again(folder.path());
+            EXPECT_FALSE(again.run());
+        }
+        EXPECT_EQ(tagNames(folder.layout("BOLH")), currentTags);
+        EXPECT_TRUE(folder.differencesFromCurrent("BOLH").isEmpty());
+        EXPECT_EQ(folder.column("BOLH", "HShipperNo", "SHIPPERBOL"), (QVariantList{"1", "1", "2"}));
+        EXPECT_EQ(folder.column("BOLH", "HBOLNO", "SHIPPERBOL"), (QVariantList{1001, 1002, 1001}));
+    }
+}
+
 TEST(VersionCheckSteps, currentFolderOpensEveryDatasetButTheShippers) {
     DataFolder folder;
     folder.makeRelease("09.56", "09.56");

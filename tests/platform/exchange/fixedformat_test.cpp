@@ -96,6 +96,41 @@ TEST(TextCodec, UtfEightWhenValidElseWindows1252) {
     EXPECT_EQ(decodeText(QByteArray("a\x81z")), QStringLiteral(u"a\u0081z"));
 }
 
+TEST(TextCodec, TheCharacterSetOfReadTextIsDecidedOnTheWholeText) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {{"empty", "", true},
+                 {"ASCII", "ACME, INC\r\n", true},
+                 {"two-byte sequence", "M\xC3\x9CLLER", true},
+                 {"four-byte sequence", "\xF0\x9F\x98\x80", true},
+                 {"Windows-1252 letter", "M\xDCLLER", false},
+                 {"sequence cut short at the end", "MULLER \xC3", false},
+                 {"overlong slash", "\xC0\xAF", false},
+                 {"encoded surrogate", "\xED\xA0\x80", false},
+                 {"beyond U+10FFFF", "\xF4\x90\x80\x80", false}};
+    for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.utf8) << c.name;
+}
+
+TEST(TextCodec, TextWithinLatinOneIsWrittenByteForByteAndTheRestThroughTheCharacterSet) {
+    const struct {
+        QString text;
+        QByteArray bytes;
+        qint64 replaced;
+    } cases[] = {{"", "", 0},
+                 {"PLAIN ASCII ~", "PLAIN ASCII ~", 0},
+                 {QStringLiteral(u"\u00A0\u00E9\u00FF"), "\xA0\xE9\xFF", 0},
+                 {QStringLiteral(u"\u20AC \u0152 \u2122"), "\x80 \x8C \x99", 0},
+                 {QStringLiteral(u"a\u0081b"), "a?b", 1},
+                 {QStringLiteral(u"\u0100"), "?", 1}};
+    for (const auto& c : cases) {
+        qint64 replaced = 0;
+        EXPECT_EQ(encodeWindows1252(c.text, &replaced), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(replaced, c.replaced) << c.text.toStdString();
+    }
+}
+
 TEST(TextCodec, WritesWindows1252AndCountsWhatItCannotHold) {
     qint64 replaced = 0;
     EXPECT_EQ(encodeWindows1252(QString::fromUtf8("MÜLLER € Łódź 😀"), &replaced), QByteArray("M\xDCLLER \x80 ?\xF3"

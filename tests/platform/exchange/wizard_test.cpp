@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableWidget>
 
 using namespace exchange;
@@ -65,6 +66,55 @@ TEST_F(Wizards, TheMappingListsFieldNamesAndASavedPresetIsOfferedAgain) {
     ASSERT_TRUE(second.result());
     EXPECT_EQ(second.result()->rowsWritten, 1);
     EXPECT_TRUE(items.locate({"IName"}, {"BOX"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+TEST_F(Wizards, TheFirstRowOptionIsOfferedForEveryFormatWhoseFirstRowCanNameTheColumns) {
+    ImportWizardSetup setup = importSetup();
+    setup.formats = {"text", "fixed", "excel", "lotus", "quattro", "xml", "dbase", "paradox", "access"};
+    ImportWizard wizard(setup);
+    const QWidget* page = wizard.page(ImportWizard::FilePage);
+    const struct {
+        const char* format;
+        bool offered;
+    } cases[] = {{"text", true}, {"fixed", true},  {"excel", true},    {"lotus", true},  {"quattro", true},
+                 {"xml", false}, {"dbase", false}, {"paradox", false}, {"access", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        wizard.formatBox()->setCurrentIndex(wizard.formatBox()->findData(QString::fromLatin1(c.format)));
+        EXPECT_EQ(wizard.titleRowBox()->isVisibleTo(page), c.offered);
+    }
+}
+
+TEST_F(Wizards, AWorkbooksTitleRowNamesTheColumnsAndIsNotImportedAsARecord) {
+    // The workbook is made by ssconvert from text written by hand.
+    writeFile("source.csv", "Label,Weight\nCRATE,7.5\nDRUM,12\n");
+    QProcess convert;
+    convert.start("/usr/bin/ssconvert", {path("source.csv"), path("book.xlsx")});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+
+    ImportWizard wizard(importSetup());
+    wizard.formatBox()->setCurrentIndex(wizard.formatBox()->findData(QStringLiteral("excel")));
+    wizard.fileEdit()->setText(path("book.xlsx"));
+    ASSERT_TRUE(wizard.titleRowBox()->isVisibleTo(wizard.page(ImportWizard::FilePage)));
+    wizard.titleRowBox()->setChecked(true);
+    wizard.restart();
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), ImportWizard::MappingPage);
+    QTableWidget* m = wizard.mappingTable();
+    static_cast<QComboBox*>(m->cellWidget(0, 1))->setCurrentText("Label");
+    static_cast<QComboBox*>(m->cellWidget(4, 1))->setCurrentText("Weight");
+    wizard.next();
+    ASSERT_EQ(wizard.currentId(), ImportWizard::PreviewPage);
+    EXPECT_EQ(wizard.previewTable()->item(0, 0)->text(), "CRATE");
+    wizard.next();
+    ASSERT_TRUE(wizard.result());
+    EXPECT_FALSE(wizard.result()->problem);
+    EXPECT_EQ(wizard.result()->rowsWritten, 2);
+    EXPECT_FALSE(items.locate({"IName"}, {"Label"}));
+    ASSERT_TRUE(items.locate({"IName"}, {"DRUM"}));
+    EXPECT_EQ(items.asDouble("IWeight"), 12.0);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
 }
 

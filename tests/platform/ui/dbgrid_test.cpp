@@ -2,6 +2,7 @@
 // row and current record in step, filter row, editing with Enter to the next column, footer and
 // read-only mode.
 #include "tests/platform/ui/datawidgetsfolder.h"
+#include "tests/platform/ui/sortarrows.h"
 
 #include "platform/tables/query.h"
 #include "platform/ui/dbgrid.h"
@@ -68,6 +69,23 @@ protected:
     std::unique_ptr<Dataset> heads;
     std::unique_ptr<Dataset> lines;
 };
+
+TEST_F(Grids, AColumnSortedByItsIndexShowsTheArrowPointingUp) {
+    SortArrows arrows;
+    lines = open(QStringLiteral("BOLD"), QStringLiteral("DBOLNO"));
+    for (const auto& [no, desc] : std::vector<std::pair<int, const char*>>{{2, "CRATES"}, {1, "BOXES"}})
+        add(*lines, {{"DBolNo", no}, {"DQty", 5}, {"DUM", "PLT"}, {"DDesc", desc}});
+    DbGrid grid;
+    grid.setReadOnly(true);
+    grid.setColumns({GridColumn::text(QStringLiteral("DBolNo"), 6, QStringLiteral("Bol#")),
+                     GridColumn::text(QStringLiteral("DDesc"), 30, QStringLiteral("Desc"))});
+    grid.setDataset(lines.get());
+    grid.resize(600, 300);
+    grid.setSortable(true);
+    EXPECT_EQ(arrows.drawnOn(grid.view()->horizontalHeader()), "none");
+    ASSERT_TRUE(grid.sortBy(QStringLiteral("DBolNo")));
+    EXPECT_EQ(arrows.drawnOn(grid.view()->horizontalHeader()), "Bol# up");
+}
 
 TEST_F(Grids, ShowsTheLinesOfTheCurrentBillAndFollowsTheCurrentRecord) {
     billsWithLines();

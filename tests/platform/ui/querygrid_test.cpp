@@ -2,6 +2,7 @@
 // bound values, a group row shows its value and count, and the kept layout comes back or, when it
 // does not fit, leaves the designed one.
 #include "tests/platform/ui/datawidgetsfolder.h"
+#include "tests/platform/ui/sortarrows.h"
 
 #include "platform/tables/query.h"
 #include "platform/ui/querygrid.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 using namespace testing_ui;
@@ -103,6 +105,29 @@ TEST_F(QueryGrids, FiltersSortAndGroupingAreTheUsersAndTypedTextIsMatchedAsTextO
     EXPECT_EQ(grid.currentValue(QStringLiteral("DQty")).toDouble(), 1);
     EXPECT_TRUE(grid.first());
     EXPECT_EQ(grid.currentValue(QStringLiteral("DQty")).toDouble(), 7);
+}
+
+TEST_F(QueryGrids, AClickOnATitleSortsUpwardsThenDownwardsAndTheArrowPointsTheWayTheValuesGo) {
+    SortArrows arrows;
+    QueryGrid grid;
+    setUp(grid);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(grid.refresh());
+    QHeaderView* header = grid.view()->horizontalHeader();
+    EXPECT_EQ(arrows.drawnOn(header), "none");
+    const int qty = grid.model()->columnOf(QStringLiteral("DQty"));
+    const QPoint onQty(header->sectionViewportPosition(qty) + header->sectionSize(qty) / 2, header->height() / 2);
+    struct Click {
+        QStringList values;
+        const char* arrow;
+    };
+    const Click clicks[] = {{{"1", "3", "5", "7", "9"}, "Qty up"}, {{"9", "7", "5", "3", "1"}, "Qty down"}};
+    for (const Click& c : clicks) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onQty);
+        EXPECT_EQ(rows(grid, "DQty"), c.values);
+        EXPECT_EQ(arrows.drawnOn(header), c.arrow);
+    }
 }
 
 TEST_F(QueryGrids, AKeptLayoutComesBackWithItsSortAndGroupingAndOneThatDoesNotFitIsRefused) {
