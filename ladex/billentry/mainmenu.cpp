@@ -41,19 +41,18 @@ ui::Menu mainMenu(const MainMenuParts& p) {
         if (UserLevels::hiddenHelpItems().contains(item.name)) item = item.hiddenAndDisabled();
 
     return {
-        submenu(s("File1"), s("&File"),
-                {submenu(s("ImportExport1"), s("Import/Export"),
-                         {submenu(s("Export1"), s("Export"), joined(p.masterExports, {p.billExport})),
-                          submenu(s("Import1"), s("Import"),
-                                  joined(p.masterImports, {p.bolImport}))}),
-                 submenu(s("Backup1"), s("Backup/Restore Data"),
-                         {p.backup, p.restore, separator(s("Purge1")), p.purge}),
-                 p.preview, separator(s("mnuEmailBill")), p.emailBill,
-                 submenu(s("BatchProcessing1"), s("Batch Processing"),
-                         {command(s("BOLBatchSelections1"), s("BOL Batch Selections"), p.batchSelections)
-                              .withHint(s("Select the Unprinted BOL Records for Batch Processing")),
-                          p.printBatched}),
-                 p.print, separator(), command(s("Exit1"), s("E&xit"), p.exit)}),
+        submenu(
+            s("File1"), s("&File"),
+            {submenu(s("ImportExport1"), s("Import/Export"),
+                     {submenu(s("Export1"), s("Export"), joined(p.masterExports, {p.billExport})),
+                      submenu(s("Import1"), s("Import"), joined(p.masterImports, {p.bolImport}))}),
+             submenu(s("Backup1"), s("Backup/Restore Data"), {p.backup, p.restore, separator(s("Purge1")), p.purge}),
+             p.preview, separator(s("mnuEmailBill")), p.emailBill,
+             submenu(s("BatchProcessing1"), s("Batch Processing"),
+                     {command(s("BOLBatchSelections1"), s("BOL Batch Selections"), p.batchSelections)
+                          .withHint(s("Select the Unprinted BOL Records for Batch Processing")),
+                      p.printBatched}),
+             p.print, separator(), command(s("Exit1"), s("E&xit"), p.exit)}),
         submenu(
             s("Edit1"), s("&Edit"),
             {command(s("NewBOL1"), s("&New BOL"), QKeySequence(Qt::CTRL | Qt::Key_N), p.newBill),
@@ -62,8 +61,7 @@ ui::Menu mainMenu(const MainMenuParts& p) {
              command(s("ModifyBOLDeclaredValues1"), s("Modify BOL Declared Values"), p.declaredValues),
              command(s("ThirdPartyBilling1"), s("3rd Party Billing Info"), QKeySequence(Qt::Key_F12)), p.selectShipper,
              command(s("ChangeShipperAssignment1"), s("Change Shipper Assignment for Displayed Bill"), p.changeShipper),
-             separator(s("TBEditLoad")).hidden(),
-             p.loadSalesOrders,
+             separator(s("TBEditLoad")).hidden(), p.loadSalesOrders,
              command(s("btnbatchmenuop"), s("Send to Batch Printing"), p.batchBill),
              command(s("mnuPrintStatusReset"), s("Change/Reset BOL Status"), p.statusReset)
                  .withHint(s("Reset Status from Printed/Batched - to allow for editing."))}),
@@ -78,23 +76,6 @@ ui::Menu mainMenu(const MainMenuParts& p) {
         separator(s("mnuupdateavailable")).hidden(),
         p.newVersion,
     };
-}
-
-const QStringList& commandsNotBuilt() {
-    static const QStringList names;
-    return names;
-}
-
-void connectCommandsNotBuilt(QWidget& window, const QHash<QString, QAction*>& items,
-                             const std::function<void(const QString&)>& notAvailable) {
-    // The caption as shown when chosen (the pick-list items take their captions from the
-    // captions record), without its access-key mark.
-    auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
-    for (const QString& name : commandsNotBuilt()) {
-        QAction* a = items.value(name);
-        if (!a) throw std::logic_error("a command not built names no item of the window: " + name.toStdString());
-        QObject::connect(a, &QAction::triggered, &window, [a, plain, notAvailable] { notAvailable(plain(a->text())); });
-    }
 }
 
 }  // namespace ladex

@@ -59,10 +59,4 @@ struct MainMenuParts {
 
 ui::Menu mainMenu(const MainMenuParts& parts);
 
-// The commands that are not built yet say so when chosen: their menu items by name.
-const QStringList& commandsNotBuilt();
-// Each of them runs `notAvailable` with its caption as shown when chosen.
-void connectCommandsNotBuilt(QWidget& window, const QHash<QString, QAction*>& items,
-                             const std::function<void(const QString&)>& notAvailable);
-
 }  // namespace ladex

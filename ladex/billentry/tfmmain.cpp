@@ -26,7 +26,6 @@
 #include "ladex/setup/setupcommands.h"
 #include "ladex/reports/reportcommands.h"
 #include "ladex/search/searchcommands.h"
-#include "ladex/startup/notbuilt.h"
 #include "platform/ui/alertwindow.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
@@ -97,7 +96,9 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
                                        .close = [this] { close(); }});
     web_ = std::make_unique<WebCommands>(forwardMessages_, this);
     buildMenus();
-    auto addModify = [this] { notAvailable(QStringLiteral("Add/Modify")); };
+    // Every look-up gets its "Add/Modify" button here; the header and line entries give each the
+    // screen it opens.
+    auto addModify = [] {};
     billform::buildHeader(*this, parts_, addModify);
     billform::buildGrid(*this, parts_, addModify);
     parts_.widgets.value(QStringLiteral("lblPrintLabels"))->installEventFilter(this);
@@ -124,7 +125,6 @@ Tfmmain::Tfmmain(ProgramState& state, QWidget* parent)
                                  date && date->isEnabled()))
             focusDate();
     });
-    connectCommandsNotBuilt(*this, parts_.actions, [this](const QString& caption) { notAvailable(caption); });
     connectInactivityWatch();
     ui::FormBehaviour::enterMovesFocus(this);
     ui::FormBehaviour::focusColourForm(this);
@@ -670,10 +670,6 @@ void Tfmmain::showUpdateAvailable() {
     edition->setText(QStringLiteral("New Version Available"));
     edition->setToolTip(QStringLiteral("There is a New Version of this software available."));
     edition->setCursor(Qt::PointingHandCursor);
-}
-
-void Tfmmain::notAvailable(const QString& caption) {
-    messages().show(ui::MessageType::Information, notAvailableMessage(caption), ui::Button::Ok);
 }
 
 // ---------------------------------------------------------------- batch selection and shipper change

@@ -246,8 +246,6 @@ private:
     void buildMenus();
     void bindData();
     DisplayInputs displayInputs() const;
-    // Says that the command with this caption is not available yet.
-    void notAvailable(const QString& caption);
     // Posts the header and the current line when modified, totals the bill, posts the header.
     bool postAndTotal();
     // Posts a pending header edit, then a pending line edit; a refusal is shown and false returned.

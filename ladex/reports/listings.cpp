@@ -278,11 +278,6 @@ void runListing(Listing l, bool preview, TDM& dm, QWidget* parent,
         r->print(parent);
 }
 
-std::function<void(QWidget*)>& termsPagePrinter() {
-    static std::function<void(QWidget*)> printer;
-    return printer;
-}
-
 CustomReportsResult runCustomReports(TDM& dm, const ProgramState& state, sys::Launcher& launcher) {
     CustomReportsResult result;
     if (!dm.AdsConnection1.tableExists(QStringLiteral("rbTable"))) {

@@ -38,10 +38,6 @@ QString descriptionEntryOrder(const QString& productIdSearch, bool productIds);
 void runListing(Listing listing, bool preview, TDM& dm, QWidget* parent = nullptr,
                 const std::function<void(report::Report&, bool preview)>& deliver = {});
 
-// The terms page: printed by the print dialog's owner. Set once by the program; while unset the
-// command says it is not available.
-std::function<void(QWidget* parent)>& termsPagePrinter();
-
 // The custom report program. Without the report-designer tables in the data folder they are
 // created (with RPTS) and true is returned: the program ends after the command. The program is
 // started by absolute path from the running program's folder with the shipper number; a failed

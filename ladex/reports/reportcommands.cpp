@@ -2,7 +2,6 @@
 
 #include "ladex/reports/reportselection.h"
 #include "ladex/reports/tfmseldate.h"
-#include "ladex/startup/notbuilt.h"
 #include "ladex/startup/tdm.h"
 #include "platform/system/launcher.h"
 #include "platform/tables/tableerror.h"
@@ -121,13 +120,7 @@ void ReportCommands::listing(reports::Listing which, bool preview) {
 }
 
 void ReportCommands::termsPage() {
-    if (printTerms_ && printTerms_()) return;
-    if (auto& printer = reports::termsPagePrinter()) {
-        printer(&window_);
-        return;
-    }
-    messages_.show(ui::MessageType::Information, notAvailableMessage(QStringLiteral("BOL Terms & Conditions")),
-                   ui::Button::Ok);
+    if (printTerms_) printTerms_();
 }
 
 QString ReportCommands::customReportFolder() const {

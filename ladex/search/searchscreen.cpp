@@ -73,13 +73,10 @@ void SearchScreen::assemble(const ui::Menu& extraMenus, const QList<QWidget*>& b
                          [this] { ClearFilter1Click(); })}),
     };
     for (const auto& item : extraMenus) menus.push_back(item);
-    // No help viewer and no about box reach these screens yet: both are hidden, their keys with them.
+    // No help viewer exists: Help stays hidden, its key with it; About shows the program's about box.
     menus.push_back(ui::submenu(s("Help3"), s("&Help"),
-                                {ui::command(s(setup_.helpItem), s("&Help")).hiddenAndDisabled(),
-                                 ui::command(s("About1"), s("&About...")).hiddenAndDisabled()}));
+                                {ui::command(s(setup_.helpItem), s("&Help")).hiddenAndDisabled(), ui::aboutCommand()}));
     ui::MenuBuilder(*this, actions_).build(bar, menus);
-    // The Help menu shows once it has an item to show.
-    if (QAction* help = actions_.value(s("Help3"))) help->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);

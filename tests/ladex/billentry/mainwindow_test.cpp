@@ -10,7 +10,6 @@
 #include "ladex/billentry/mainwindowcontrols.h"
 #include "ladex/billentry/packedrowlayout.h"
 #include "ladex/billentry/mainmenu.h"
-#include "ladex/startup/notbuilt.h"
 #include "ladex/billentry/tfmmain.h"
 #include "ladex/billentry/userlevels.h"
 #include "ladex/startup/seeding.h"
@@ -546,34 +545,10 @@ TEST(PackedRow, ANarrowWindowPlacesTheCarrierFieldsWhereTheModelSays) {
     EXPECT_FALSE(widgets.value("eProNo")->isVisible());
 }
 
-// ---------------------------------------------------------------- commands not built yet
+// ---------------------------------------------------------------- look-up buttons
 
-TEST_F(MainWindow, EachCommandNotBuiltSaysItIsNotAvailable) {
+TEST_F(MainWindow, TheDescriptionLookUpsAddModifyOpensItsScreenAndTheTermsBoxSaysNothing) {
     ladex::Tfmmain& w = open();
-    int said = 0;
-    for (const QString& name : ladex::commandsNotBuilt()) {
-        SCOPED_TRACE(name.toStdString());
-        const int before = int(messages.shown().size());
-        QString caption;
-        if (QAction* a = w.menuItem(name)) {
-            a->setVisible(true);            // as the switches show it
-            if (!a->isEnabled()) continue;  // out of reach for good (the help, which has no viewer)
-            caption = a->text().remove(QLatin1Char('&'));
-            a->trigger();
-        } else {
-            auto* b = qobject_cast<QAbstractButton*>(w.control(name));
-            ASSERT_NE(b, nullptr);
-            caption = b->text();
-            b->click();
-        }
-        ASSERT_EQ(int(messages.shown().size()), before + 1);
-        EXPECT_EQ(messages.shown().back().text, ladex::notAvailableMessage(caption));
-        EXPECT_EQ(messages.shown().back().type, ui::MessageType::Information);
-        EXPECT_FALSE(caption.isEmpty());
-        ++said;
-    }
-    EXPECT_GE(said, ladex::commandsNotBuilt().size() - 1);
-
     // The "Add/Modify" button of the line's description look-up opens the description screen, and the
     // terms box opens the bill-to form when it is left: neither says anything.
     const int before = int(messages.shown().size());

@@ -92,7 +92,6 @@ TEST_F(LabelForm, F9AndItsCaptionShowTheFormBesideTheWindow) {
     TfmNoLabels* form = w.labelCommands().fmNoLabels();
     ASSERT_NE(form, nullptr) << "made with the window's data module";
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(ladex::commandsNotBuilt().contains("PrintLabels1"));
     QAction* f9 = w.menuItem("PrintLabels1");
     ASSERT_NE(f9, nullptr);
     EXPECT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));

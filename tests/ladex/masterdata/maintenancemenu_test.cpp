@@ -48,7 +48,6 @@ TEST_F(MaintenanceMenu, EachItemOpensItsScreenModally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
-        EXPECT_FALSE(ladex::commandsNotBuilt().contains(QString::fromLatin1(c.item)));
         if (c.startsFirst) c.startsFirst->last();
         QString opened, caption;
         QWidget* owner = nullptr;

@@ -99,7 +99,6 @@ TEST_P(MainWindowEntries, FollowTheSalesOrderSwitch) {
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(import->text(), "BOL Import file load");
     EXPECT_TRUE(import->isVisible());
-    for (const char* name : {"BOLImport1", "TBEditLoad"}) EXPECT_FALSE(ladex::commandsNotBuilt().contains(name));
 
     // F6 and the label open the loader only where they are shown.
     QStringList opened;

@@ -14,6 +14,7 @@
 #include "platform/system/settings.h"
 #include "platform/tables/database.h"
 #include "platform/ui/lookupdialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/querygrid.h"
 #include "platform/ui/querygridmodel.h"
@@ -134,8 +135,6 @@ protected:
 };
 
 TEST_F(SearchScreens, TheSearchCommandsAreBuilt) {
-    for (const char* item : {"SearchforBOL1", "TBItem9"})
-        EXPECT_FALSE(ladex::commandsNotBuilt().contains(QString::fromLatin1(item))) << item;
     open();
     EXPECT_EQ(window->menuItem("TBItem9")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_EQ(window->menuItem("SearchforBOL1")->text(), "Search BOL's");
@@ -295,6 +294,27 @@ TEST_F(SearchScreens, BothScreensHaveANavigatorWithoutEditingButtons) {
                       screen.grid()->currentValue("DShipperNo").toString(),
                   "2001/2");
     });
+}
+
+TEST_F(SearchScreens, BothScreensHideHelpAndShowTheProgramsAboutBox) {
+    open();
+    int abouts = 0;
+    ui::setProgramAbout([&abouts] { ++abouts; });
+    auto check = [&](ladex::SearchScreen& screen) {
+        for (const char* help : {"Help1", "Help2", "Help4"}) {
+            if (QAction* a = screen.menuItem(help)) {
+                EXPECT_FALSE(a->isVisible()) << help;
+            }
+        }
+        QAction* about = screen.menuItem("About1");
+        ASSERT_NE(about, nullptr);
+        EXPECT_TRUE(about->isVisible());
+        about->trigger();
+    };
+    choose<ladex::TfmLookup>("SearchforBOL1", check);
+    choose<ladex::TfmSearchDetail>("TBItem9", check);
+    ui::setProgramAbout({});
+    EXPECT_EQ(abouts, 2);
 }
 
 TEST_F(SearchScreens, TheLookUpsSearchMakesTheChosenBillCurrentAndACancelLeavesTheBill) {
