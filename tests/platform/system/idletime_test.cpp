@@ -2,6 +2,7 @@
 // pointer move from another program; and the figure of the program's own input where no X server
 // answers.
 #include "platform/system/idletime.h"
+#include "tests/support/ownxserver.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -12,31 +13,7 @@
 
 namespace {
 
-// An X server of the test's own on a free display, ended with the test.
-class OwnXServer {
-public:
-    OwnXServer() {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) return;
-        // Xvfb writes the display number it took to the descriptor given (standard output).
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("640x480x24")});
-        if (!server_.waitForStarted(10000)) return;
-        while (server_.state() == QProcess::Running && !server_.canReadLine()) server_.waitForReadyRead(200);
-        const QByteArray number = server_.readLine().trimmed();
-        if (!number.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~OwnXServer() {
-        server_.terminate();
-        server_.waitForFinished(5000);
-    }
-    const QString& display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
+using testsupport::OwnXServer;
 
 TEST(IdleTime, theXSessionsFigureGrowsWhileNobodyTouchesItAndFallsAfterAPointerMove) {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));

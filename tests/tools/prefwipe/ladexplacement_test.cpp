@@ -1,6 +1,7 @@
 // ladex's main window moved by the user, the wipe, and the window back at its designed position;
 // the data-folder location stays.
 #include "tests/platform/system/testsupport.h"
+#include "tests/support/ownxserver.h"
 #include "tests/support/seededfolder.h"
 
 #include "ladex/billentry/companionlaunches.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <memory>
 
 namespace {
@@ -83,21 +85,51 @@ TEST_F(LadexPlacement, WipedPlacementOpensTheMainWindowAtItsDesignedPosition) {
     window->close();
 }
 
-// Setup > "Reset All Internal Screen Settings." from a moved main window: the settings are cleared
-// by a second program running prefwipe's own code, at once, before the main window has closed; the
-// window's own close then writes nothing back, and ladex opened again stands at its designed place.
-class WipingLauncher : public sys::Launcher {
+// Setup > "Reset All Internal Screen Settings." from a moved main window: the real prefwipe, started
+// as ladex starts it, shows its window on an X server of the test's own, where its "Clear Settings"
+// and the closing message are pressed with xdotool before the main window has closed; the window's
+// own close then writes nothing back, and ladex opened again stands at its designed place.
+class ClickingLauncher : public sys::Launcher {
 public:
-    explicit WipingLauncher(QString settingsFolder) : settingsFolder_(std::move(settingsFolder)) {}
+    ClickingLauncher(const testsupport::OwnXServer& x, QString settingsFolder)
+        : x_(x), settingsFolder_(std::move(settingsFolder)) {}
     bool start(const QString& program, const QStringList& arguments, QString*) override {
         started = (QStringList{program} + arguments).join(' ');
-        wiped = QProcess::execute(QStringLiteral(WIPE_PROBE), {settingsFolder_}) == 0;
+        QProcess tool;
+        QProcessEnvironment env = x_.environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder_);
+        tool.setProcessEnvironment(env);
+        // Where ladex finds its companions: beside itself.
+        tool.start(sys::ProcessLauncher().programPath(program), arguments);
+        if (!tool.waitForStarted(10000)) return false;
+        const QString form = xdotool(env, {"search", "--sync", "--onlyvisible", "--name", "Clear Registry Settings"});
+        // "Clear Settings" holds the focus when the form opens.
+        xdotool(env, {"windowfocus", "--sync", form, "key", "space"});
+        const QString message =
+            xdotool(env, {"search", "--sync", "--onlyvisible", "--name", "Varnel Data Backup/Restore Program"});
+        xdotool(env, {"windowfocus", "--sync", message, "key", "Return"});
+        cleared = tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        if (tool.state() != QProcess::NotRunning) tool.kill();
         return true;
     }
     QString started;
-    bool wiped = false;
+    bool cleared = false;
 
 private:
+    // The last line xdotool prints (a window's number for a search); empty after ten seconds.
+    static QString xdotool(const QProcessEnvironment& env, const QStringList& arguments) {
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("xdotool"), arguments);
+        if (!run.waitForFinished(10000)) {
+            run.kill();
+            run.waitForFinished();
+            return {};
+        }
+        const QStringList lines = QString::fromLatin1(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.last();
+    }
+    const testsupport::OwnXServer& x_;
     QString settingsFolder_;
 };
 
@@ -113,11 +145,14 @@ TEST_F(LadexPlacement, TheResetLeavesNothingForTheClosingWindowToPutBack) {
     ASSERT_EQ(window->pos(), designed + QPoint(37, 23));
     window->move(designed + QPoint(61, 45));
 
-    WipingLauncher launcher(dir.path());
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    testsupport::OwnXServer x;
+    if (x.display().isEmpty()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ClickingLauncher launcher(x, dir.path());
     window->companionLaunches().setLauncher(&launcher);
     window->menuItem("TBItem2")->trigger();
     EXPECT_EQ(launcher.started, "prefwipe B");
-    EXPECT_TRUE(launcher.wiped);
+    EXPECT_TRUE(launcher.cleared);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(sys::Settings().contains("System/(Main)_Left"));
     window.reset();
