@@ -1409,8 +1409,11 @@ void registerAll() {
     // A figure's layer and plain functions, in milliseconds of real time.
     const auto pair = [&](const std::string& figure, auto layer, auto plain, const std::string& suffix = {}) {
         std::vector<benchmark::internal::Benchmark*> both;
-        both.push_back(RegisterBenchmark(("BM_" + figure + "_Layer" + suffix).c_str(), layer));
-        both.push_back(RegisterBenchmark(("BM_" + figure + "_Sqlite" + suffix).c_str(), plain));
+        // Each side as a lambda of its own: a profiler then finds every figure's run in one frame.
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Layer" + suffix).c_str(),
+                                         [layer](benchmark::State& s) { layer(s); }));
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Sqlite" + suffix).c_str(),
+                                         [plain](benchmark::State& s) { plain(s); }));
         for (auto* b : both) {
             b->Unit(benchmark::kMillisecond)->UseRealTime();
             if (fixed) b->Iterations(*fixed);
