@@ -832,6 +832,17 @@ void stepHeadersLayer(benchmark::State& state, bool cold) {
     });
 }
 
+// A stored date "YYYY-MM-DD" read digit by digit, as fast as a plain program would; invalid otherwise.
+QDate isoDate(const char* t, int length) {
+    if (!t || length != 10 || t[4] != '-' || t[7] != '-') return {};
+    const auto digits = [t](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
 void stepHeadersSqlite(benchmark::State& state, bool cold) {
     guarded(state, [&] {
         const QString file = headerFile(g.data);
@@ -848,8 +859,8 @@ void stepHeadersSqlite(benchmark::State& state, bool cold) {
                 benchmark::DoNotOptimize(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
                                       sqlite3_column_bytes(st.get(), 1)));
-                const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
-                benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
+                benchmark::DoNotOptimize(isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)),
+                                                 sqlite3_column_bytes(st.get(), 2)));
                 ++n;
             }
             st.reset();
@@ -902,9 +913,7 @@ QVariant typedColumn(sqlite3_stmt* st, int c, FieldType type) {
         case FieldType::Logical:
             return QVariant(sqlite3_column_int64(st, c) != 0);
         case FieldType::Date: {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            if (sqlite3_column_bytes(st, c) != 10) return {};
-            const QDate d(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8));
+            const QDate d = isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
             return d.isValid() ? QVariant(d) : QVariant();
         }
         default:
