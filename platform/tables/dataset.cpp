@@ -126,6 +126,7 @@ void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) 
 // A detail's pending record belongs to the master record it was typed on: it is posted (or, when
 // the user changed nothing, cancelled) while the master still stands on that record.
 void Dataset::settleDetails() {
+    if (details_.isEmpty()) return;
     const QList<QPointer<Dataset>> details = details_;
     for (const QPointer<Dataset>& d : details) {
         if (d) emit d->masterLeaving();

@@ -165,6 +165,10 @@ signals:
     void afterPost();
     void stateChange();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
     struct Where;
     // A record as read, kept in the file's form until a field is asked for: the active tag's
@@ -323,6 +327,10 @@ private:
     bool eof_ = true;
     bool modified_ = false;
     mutable quint64 seenChanges_ = 0;
+    // Whether afterScroll and dataChange have receivers, asked once per change of the connections.
+    bool listenersKnown_ = false;
+    bool scrollHeard_ = true;
+    bool changeHeard_ = true;
 
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape

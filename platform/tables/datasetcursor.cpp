@@ -4,6 +4,7 @@
 #include "datasetparts.h"
 
 #include <QDate>
+#include <QMetaMethod>
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
@@ -282,9 +283,27 @@ bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
     return !ahead_.rows.empty();
 }
 
+// A loop stepping over many records usually has nobody listening: the signals of a move are only
+// emitted while a receiver is connected. Which are is asked again after every change of the
+// connections.
 void Dataset::scrolled() {
-    emit afterScroll();
-    emit dataChange(QString());
+    if (!listenersKnown_) {
+        static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
+        static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
+        scrollHeard_ = isSignalConnected(scroll);
+        changeHeard_ = isSignalConnected(change);
+        listenersKnown_ = true;
+    }
+    if (scrollHeard_) emit afterScroll();
+    if (changeHeard_) emit dataChange(QString());
+}
+
+void Dataset::connectNotify(const QMetaMethod&) {
+    listenersKnown_ = false;
+}
+
+void Dataset::disconnectNotify(const QMetaMethod&) {
+    listenersKnown_ = false;
 }
 
 // ---------------------------------------------------------------- navigation
