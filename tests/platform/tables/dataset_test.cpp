@@ -265,6 +265,35 @@ TEST_F(Datasets, EventsFireWithDefaultsFromTheNewRecordHandler) {
     EXPECT_GE(scrolled.count(), 1);
 }
 
+TEST_F(Datasets, MovesSignalTheReceiversConnectedAtTheTimeOfTheMove) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no : {1001, 1002, 1003, 1004}) addHeader(ds, no, "1", QDate(2026, 1, 1));
+    ds.setIndexName("HBOLNO");
+    ASSERT_TRUE(ds.first());
+    ASSERT_TRUE(ds.next());  // moves without receivers
+    int scrolls = 0;
+    QList<QString> changes;
+    const auto scroll = QObject::connect(&ds, &Dataset::afterScroll, [&] { ++scrolls; });
+    QObject::connect(&ds, &Dataset::dataChange, [&](const QString& f) { changes << f; });
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1003);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes, QList<QString>{QString()});
+    QObject::disconnect(scroll);
+    ASSERT_TRUE(ds.prior());
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes.size(), 2);  // the other receiver still hears every move
+    {
+        QSignalSpy spy(&ds, &Dataset::afterScroll);  // a receiver that comes and goes
+        ds.last();
+        EXPECT_EQ(spy.count(), 1);
+    }
+    ds.first();
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes.size(), 4);
+}
+
 TEST_F(Datasets, TwoCursorsOnOneTableSeeEachOthersPosts) {
     Dataset a(db, "BOLH");
     Dataset b(db, "BOLH");
