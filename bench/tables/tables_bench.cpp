@@ -813,16 +813,18 @@ void BM_AppendHeaders_Sqlite(benchmark::State& state) {
 void stepHeadersLayer(benchmark::State& state, bool cold) {
     guarded(state, [&] {
         Fresh<HeaderCursor> cursor(state, cold, headerFile(g.data), [](auto& c) { c.emplace(g.data); });
-        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"),
-                      date = QStringLiteral("HDate");
         qint64 rows = 0;
         for (auto _ : state) {
             tables::Dataset& ds = cursor.get().ds;
+            // The fields found once, then read record after record in the program's types.
+            const tables::FieldHandle no = ds.field(QStringLiteral("HBOLNO")),
+                                      shipper = ds.field(QStringLiteral("HShipperNo")),
+                                      date = ds.field(QStringLiteral("HDate"));
             qint64 n = 0;
             for (bool ok = ds.first(); ok; ok = ds.next()) {
                 benchmark::DoNotOptimize(ds.asInt(no));
                 benchmark::DoNotOptimize(ds.asString(shipper));
-                benchmark::DoNotOptimize(ds.value(date));
+                benchmark::DoNotOptimize(ds.asDate(date));
                 ++n;
             }
             checkStepped(n);
@@ -877,13 +879,13 @@ void stepWholeLayer(benchmark::State& state, const QString& folder) {
     guarded(state, [&] {
         HeaderCursor cursor(folder);
         tables::Dataset& ds = cursor.ds;
-        QStringList names;
-        for (const FieldDef& f : ds.fields()) names << f.name;
+        std::vector<tables::FieldHandle> handles;
+        for (const FieldDef& f : ds.fields()) handles.push_back(ds.field(f.name));
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
             for (bool ok = ds.first(); ok; ok = ds.next()) {
-                for (const QString& name : std::as_const(names)) benchmark::DoNotOptimize(ds.value(name));
+                for (const tables::FieldHandle& h : handles) benchmark::DoNotOptimize(ds.value(h));
                 ++n;
             }
             checkStepped(n);

@@ -137,29 +137,10 @@ void Dataset::decode(int field) const {
         }
     }
     const FieldDef& f = fields_[field];
-    if (cell < 0) {
+    if (cell < 0)
         values_[field] = f.type == FieldType::Char ? QVariant(QString(QLatin1String(""))) : QVariant();
-    } else {
-        const Cell& c = raw_.cellsPtr()[cell];
-        const char* text = raw_.bytes() + c.offset;
-        if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
-            values_[field] = QString::fromUtf8(text, c.length);
-        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' &&
-                   text[7] == '-') {
-            auto digits = [text](int from, int n) {
-                int v = 0;
-                for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
-                return v;
-            };
-            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
-            values_[field] = d.isValid() ? QVariant(d) : QVariant();
-        } else if (c.type == SQLITE_INTEGER &&
-                   (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
-            values_[field] = integerValue(f, c.integer);
-        } else {
-            values_[field] = fromStorage(f, cellValue(c, raw_.bytes()));
-        }
-    }
+    else
+        values_[field] = cellToValue(field, raw_.cellsPtr()[cell], raw_.bytes());
     decoded_[field] = true;
 }
 
