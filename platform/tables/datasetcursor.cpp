@@ -28,6 +28,8 @@ void Dataset::clearRecord() {
 }
 
 namespace {
+// The cells of the largest batch read ahead.
+constexpr int kBatchCells = 65536;
 // A coarse monotonic clock in milliseconds: cheap enough to ask at every step.
 qint64 coarseMs() {
     timespec ts{};
@@ -40,24 +42,31 @@ qint64 coarseMs() {
 }
 }  // namespace
 
+// Each column is taken once as the statement holds it (sqlite3_column_value) and read from there:
+// one look-up of the column instead of one per property asked. The connection is used by one
+// thread only, which is what reading a column's value this way asks for.
 void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data) {
     const int n = sqlite3_column_count(stmt);
     const std::size_t start = data.size();
-    for (int i = 1; i < n; ++i) {
-        Cell c;
-        c.type = sqlite3_column_type(stmt, i);
+    const std::size_t first = cells.size();
+    cells.resize(first + std::size_t(n > 1 ? n - 1 : 0));
+    Cell* out = cells.data() + first;
+    for (int i = 1; i < n; ++i, ++out) {
+        sqlite3_value* v = sqlite3_column_value(stmt, i);
+        Cell& c = *out;
+        c.type = sqlite3_value_type(v);
         switch (c.type) {
             case SQLITE_INTEGER:
-                c.integer = sqlite3_column_int64(stmt, i);
+                c.integer = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
-                c.real = sqlite3_column_double(stmt, i);
+                c.real = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))
-                                                      : static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                c.length = sqlite3_column_bytes(stmt, i);
+                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                      : static_cast<const char*>(sqlite3_value_blob(v));
+                c.length = sqlite3_value_bytes(v);
                 c.offset = int(data.size() - start);
                 if (c.length) data.insert(data.end(), p, p + c.length);
                 break;
@@ -65,7 +74,6 @@ void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vecto
             default:
                 break;
         }
-        cells.push_back(c);
     }
 }
 
@@ -354,8 +362,15 @@ bool Dataset::stepAhead(bool forward) {
     }
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
+    // Batches double while the loop goes on, up to about 64k cells (fewer records when each
+    // record has many fields read). A batch that went stale before the loop used it up was too
+    // large for the loop's pace: the next one holds what the loop used of it.
     const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
-    if (!fillAhead(forward, false, continuing ? qMin(ahead_.batch * 2, 512) : 8)) return false;
+    const int most = qMax(512, kBatchCells / qMax(1, ahead_.rows.width + 1));
+    int size = 8;
+    if (continuing)
+        size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
+    if (!fillAhead(forward, false, size)) return false;
     setCurrent(ahead_.rows, ahead_.take());
     return true;
 }
