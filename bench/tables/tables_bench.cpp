@@ -1178,9 +1178,9 @@ void BM_QueryAllLines_Layer(benchmark::State& state) {
             q.open();
             qint64 n = 0;
             for (bool ok = q.first(); ok; ok = q.next()) {
-                benchmark::DoNotOptimize(q.value(0).toLongLong());
-                benchmark::DoNotOptimize(q.value(1).toDouble());
-                benchmark::DoNotOptimize(q.value(2).toDouble());
+                benchmark::DoNotOptimize(q.asInt(0));
+                benchmark::DoNotOptimize(q.asDouble(1));
+                benchmark::DoNotOptimize(q.asDouble(2));
                 ++n;
             }
             peak = std::max(peak, peakMemoryMb() - before);
