@@ -341,8 +341,12 @@ int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learne
         params << rowid_;
         got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
     }
-    if (out ? got < count : got == 0)
-        got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
+    // The keys after this one, nearest first: those that share all but the last field with it and
+    // follow it in that field, then those that share one field fewer, down to those that follow it
+    // in the first field. (One comparison of the whole key would be tested again on every record
+    // the engine reads.)
+    for (int n = int(tagFields_.size()) - 1; n >= 0 && (out ? got < count : got == 0); --n)
+        got += query(OpStepKey, n, forward, !forward, keys.mid(0, n + 1), out ? count - got : 1, out, learned);
     return got;
 }
 
