@@ -383,8 +383,8 @@ int Dataset::readField(const FieldHandle& field) const {
 }
 
 int Dataset::readIndex(int i) const {
-    const_cast<Dataset*>(this)->refreshIfStale();
-    if (!used_.value(i, true)) {
+    if (changes_ && seenChanges_ != *changes_) const_cast<Dataset*>(this)->refreshIfStale();
+    if (std::size_t(i) < std::size_t(used_.size()) && !std::as_const(used_)[i]) {
         used_[i] = true;
         usedGrew_ = true;
     }
@@ -393,8 +393,10 @@ int Dataset::readIndex(int i) const {
 
 // The cell of a field of the current record that was read but not yet converted; null otherwise.
 const Dataset::Cell* Dataset::pendingCell(int field) const {
-    if (decoded_.value(field, true) || !raw_.projection) return nullptr;
-    const int cell = raw_.projection->cellOf.value(field, -1);
+    if (std::size_t(field) >= std::size_t(decoded_.size()) || std::as_const(decoded_)[field] || !raw_.projection)
+        return nullptr;
+    const QVector<int>& cellOf = raw_.projection->cellOf;
+    const int cell = field < cellOf.size() ? cellOf[field] : -1;
     return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
 }
 
