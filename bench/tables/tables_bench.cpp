@@ -2,16 +2,19 @@
 // files in the same run:
 //
 //   AppendHeaders   append/setValue/post of bill headers, 1000 per transaction
-//   StepHeaders     every header in HBOLNO order, reading three fields of each (the plain side
-//                   selects those three columns)
-//   StepWholeHeaders every header in HBOLNO order, reading every field of each
+//   StepHeaders     every header in HBOLNO order, reading three fields of each in the program's
+//                   types (the plain side selects those three columns and makes the same values)
+//   StepWholeHeaders every header in HBOLNO order, reading every field of each (the plain side
+//                   makes each column's value in the program's type for its field)
 //   StepRealHeaders the same on a table of the program's own header layout (every field and tag;
 //                   built once beside the data folder, in its subfolder "real")
 //   StepHeadersCold StepHeaders from a new connection with none of the table file's pages cached
 //                   by the operating system (3 iterations)
 //   FindKey         exact search of one bill by number and shipper
-//   OpenDataset     open of the header table and its first record (big and tiny folder: the time
-//                   must not grow with the table)
+//   OpenDataset     open of the header table and its first record on a kept connection; the plain
+//                   side prepares the statement of that first read for each open (big and tiny
+//                   folder: the time must not grow with the table)
+//   OpenDatasetNewConnection  the same with a new connection for every open on both sides
 //   OpenDatasetCold OpenDataset of the big folder from a new connection, nothing cached (3 iterations)
 //   BillLines       the lines of one bill through the master range of a header dataset
 //   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
@@ -20,15 +23,19 @@
 //                   them: total bills per second and the slowest wait (printed after the ratios;
 //                   BOL_BENCH_NO_WRITERS leaves it out, BOL_BENCH_WRITER_SECONDS sets the run time)
 //   QueryAllLines   a query over every bill line read to its end, three columns of each (peak_MB:
-//                   the growth of resident memory while it runs)
+//                   the growth of resident memory while it runs); both sides open a connection and
+//                   prepare the statement in every iteration
 //
 // The data folder is built once per run in a temporary directory. Environment:
-//   BOL_BENCH_DIR    folder kept between runs (the data is built there once and reused)
-//   BOL_BENCH_BILLS  number of bill headers (default 1,000,000; three lines per bill)
+//   BOL_BENCH_DIR        folder kept between runs (the data is built there once and reused)
+//   BOL_BENCH_BILLS      number of bill headers (default 1,000,000; three lines per bill)
+//   BOL_BENCH_ITERATIONS fixed iterations of every warm figure (for instruction counts)
 //
-// After the benchmarks a table of layer/plain ratios of real time is printed; the goal is a ratio
-// of at most 1.5 for every figure.
+// After the benchmarks one line per figure gives the medians of both sides over the runs (with
+// --benchmark_repetitions=N) with their ranges, the ratio and the goal (1.5x), and "MISS" where the
+// ratio is over it; the load average of the machine follows.
 
+#include "bench/support/ratioline.h"
 #include "common/tablelayouts.h"
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
@@ -48,6 +55,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -805,16 +813,18 @@ void BM_AppendHeaders_Sqlite(benchmark::State& state) {
 void stepHeadersLayer(benchmark::State& state, bool cold) {
     guarded(state, [&] {
         Fresh<HeaderCursor> cursor(state, cold, headerFile(g.data), [](auto& c) { c.emplace(g.data); });
-        const QString no = QStringLiteral("HBOLNO"), shipper = QStringLiteral("HShipperNo"),
-                      date = QStringLiteral("HDate");
         qint64 rows = 0;
         for (auto _ : state) {
             tables::Dataset& ds = cursor.get().ds;
+            // The fields found once, then read record after record in the program's types.
+            const tables::FieldHandle no = ds.field(QStringLiteral("HBOLNO")),
+                                      shipper = ds.field(QStringLiteral("HShipperNo")),
+                                      date = ds.field(QStringLiteral("HDate"));
             qint64 n = 0;
             for (bool ok = ds.first(); ok; ok = ds.next()) {
                 benchmark::DoNotOptimize(ds.asInt(no));
                 benchmark::DoNotOptimize(ds.asString(shipper));
-                benchmark::DoNotOptimize(ds.value(date));
+                benchmark::DoNotOptimize(ds.asDate(date));
                 ++n;
             }
             checkStepped(n);
@@ -822,6 +832,17 @@ void stepHeadersLayer(benchmark::State& state, bool cold) {
         }
         state.SetItemsProcessed(rows);
     });
+}
+
+// A stored date "YYYY-MM-DD" read digit by digit, as fast as a plain program would; invalid otherwise.
+QDate isoDate(const char* t, int length) {
+    if (!t || length != 10 || t[4] != '-' || t[7] != '-') return {};
+    const auto digits = [t](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
 }
 
 void stepHeadersSqlite(benchmark::State& state, bool cold) {
@@ -840,8 +861,8 @@ void stepHeadersSqlite(benchmark::State& state, bool cold) {
                 benchmark::DoNotOptimize(
                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
                                       sqlite3_column_bytes(st.get(), 1)));
-                const char* d = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
-                benchmark::DoNotOptimize(d ? QDate(std::atoi(d), std::atoi(d + 5), std::atoi(d + 8)) : QDate());
+                benchmark::DoNotOptimize(isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2)),
+                                                 sqlite3_column_bytes(st.get(), 2)));
                 ++n;
             }
             st.reset();
@@ -858,13 +879,13 @@ void stepWholeLayer(benchmark::State& state, const QString& folder) {
     guarded(state, [&] {
         HeaderCursor cursor(folder);
         tables::Dataset& ds = cursor.ds;
-        QStringList names;
-        for (const FieldDef& f : ds.fields()) names << f.name;
+        std::vector<tables::FieldHandle> handles;
+        for (const FieldDef& f : ds.fields()) handles.push_back(ds.field(f.name));
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
             for (bool ok = ds.first(); ok; ok = ds.next()) {
-                for (const QString& name : std::as_const(names)) benchmark::DoNotOptimize(ds.value(name));
+                for (const tables::FieldHandle& h : handles) benchmark::DoNotOptimize(ds.value(h));
                 ++n;
             }
             checkStepped(n);
@@ -874,38 +895,46 @@ void stepWholeLayer(benchmark::State& state, const QString& folder) {
     });
 }
 
+// A column in the program's type for its field, as a dataset's value gives it: Char as text (empty
+// when NULL), Integer as int, Logical as bool, Date as QDate, the numbers as double.
+QVariant typedColumn(sqlite3_stmt* st, int c, FieldType type) {
+    const int stored = sqlite3_column_type(st, c);
+    if (stored == SQLITE_NULL) return type == FieldType::Char ? QVariant(QString()) : QVariant();
+    switch (type) {
+        case FieldType::Char:
+        case FieldType::Memo:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                     sqlite3_column_bytes(st, c));
+        case FieldType::Integer:
+        case FieldType::ShortInt: {
+            const qint64 v = sqlite3_column_int64(st, c);
+            return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(v);
+        }
+        case FieldType::AutoInc:
+            return QVariant(qint64(sqlite3_column_int64(st, c)));
+        case FieldType::Logical:
+            return QVariant(sqlite3_column_int64(st, c) != 0);
+        case FieldType::Date: {
+            const QDate d = isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        default:
+            return QVariant(sqlite3_column_double(st, c));
+    }
+}
+
 void stepWholeSqlite(benchmark::State& state, const QString& folder, const TableLayout& l) {
     guarded(state, [&] {
         PlainCursor cursor(headerFile(folder), "SELECT " + columnList(l) + " FROM \"bolh\"" + kHeaderOrder);
         Stmt& st = cursor.st;
         const int columns = sqlite3_column_count(st.get());
+        std::vector<FieldType> types;
+        for (const FieldDef& f : l.fields) types.push_back(f.type);
         qint64 rows = 0;
         for (auto _ : state) {
             qint64 n = 0;
             while (st.step()) {
-                // Each column in the program's type for its field, as a dataset value gives it.
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(st.get(), c)) {
-                        case SQLITE_INTEGER:
-                            benchmark::DoNotOptimize(QVariant(qint64(sqlite3_column_int64(st.get(), c))));
-                            break;
-                        case SQLITE_FLOAT:
-                            benchmark::DoNotOptimize(QVariant(sqlite3_column_double(st.get(), c)));
-                            break;
-                        case SQLITE_TEXT: {
-                            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
-                            const int len = sqlite3_column_bytes(st.get(), c);
-                            if (l.fields[c].type == FieldType::Date && len == 10)
-                                benchmark::DoNotOptimize(
-                                    QVariant(QDate(std::atoi(t), std::atoi(t + 5), std::atoi(t + 8))));
-                            else
-                                benchmark::DoNotOptimize(QVariant(QString::fromUtf8(t, len)));
-                            break;
-                        }
-                        default:
-                            benchmark::DoNotOptimize(QVariant());
-                    }
-                }
+                for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(typedColumn(st.get(), c, types[size_t(c)]));
                 ++n;
             }
             st.reset();
@@ -961,33 +990,53 @@ void BM_FindKey_Sqlite(benchmark::State& state) {
 
 // ------------------------------------------------------------------ 4. opening a dataset
 
-void openDatasetLayer(benchmark::State& state, const QString& folder, bool cold) {
+// How a figure of opening reaches the table file: on a connection kept between opens, on a new
+// connection for every open, or on a new connection with none of the file's pages cached.
+enum class Reach { Kept, NewConnection, Cold };
+
+void openDatasetLayer(benchmark::State& state, const QString& folder, Reach reach) {
     guarded(state, [&] {
-        Fresh<tables::Database> db(state, cold, headerFile(folder), [&](auto& d) { d.emplace(folder); });
         const QString table = QStringLiteral("BOLH"), tag = QStringLiteral("HBOLNO"), no = QStringLiteral("HBOLNO");
-        for (auto _ : state) {
-            tables::Dataset ds(db.get(), table);
+        const auto open = [&](tables::Database& db) {
+            tables::Dataset ds(db, table);
             ds.setIndexName(tag);
             ds.open();
-            ds.first();
             benchmark::DoNotOptimize(ds.asInt(no));
+        };
+        if (reach == Reach::NewConnection) {
+            for (auto _ : state) {
+                tables::Database db(folder);
+                open(db);
+            }
+            return;
         }
+        Fresh<tables::Database> db(state, reach == Reach::Cold, headerFile(folder), [&](auto& d) { d.emplace(folder); });
+        for (auto _ : state) open(db.get());
     });
 }
 
-// The layer keeps its connection (with its pragmas) and its prepared statements between opens of
-// a dataset; so does the plain side: each open reads the first record in tag order.
-void openDatasetSqlite(benchmark::State& state, const QString& folder, bool cold) {
+// The plain side of an open: the statement that reads the first record in tag order is prepared
+// for this open (as a dataset builds its cursor), stepped once, its first column read, finalized.
+// On a kept connection (a dataset's connection outlives it), or on a new one opened and closed with
+// each open, with the same journal and sync settings as the layer's.
+void openDatasetSqlite(benchmark::State& state, const QString& folder, Reach reach) {
     guarded(state, [&] {
         const QString file = headerFile(folder);
-        const std::string sql = headerSelect() + kHeaderOrder + " LIMIT 8";
-        Fresh<PlainCursor> cursor(state, cold, file, [&](auto& c) { c.emplace(file, sql); });
-        for (auto _ : state) {
-            PlainCursor& c = cursor.get();
-            if (!c.st.step()) sqliteFail(c.db.get(), "No first record");
-            benchmark::DoNotOptimize(sqlite3_column_int64(c.st.get(), 0));
-            c.st.reset();
+        const std::string sql = headerSelect() + kHeaderOrder + " LIMIT 1";
+        const auto open = [&](PlainDb& db) {
+            Stmt st(db.get(), sql);
+            if (!st.step()) sqliteFail(db.get(), "No first record");
+            benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
+        };
+        if (reach == Reach::NewConnection) {
+            for (auto _ : state) {
+                PlainDb db(file);
+                open(db);
+            }
+            return;
         }
+        Fresh<PlainDb> db(state, reach == Reach::Cold, file, [&](auto& d) { d.emplace(file); });
+        for (auto _ : state) open(db.get());
     });
 }
 
@@ -1129,9 +1178,9 @@ void BM_QueryAllLines_Layer(benchmark::State& state) {
             q.open();
             qint64 n = 0;
             for (bool ok = q.first(); ok; ok = q.next()) {
-                benchmark::DoNotOptimize(q.value(0).toLongLong());
-                benchmark::DoNotOptimize(q.value(1).toDouble());
-                benchmark::DoNotOptimize(q.value(2).toDouble());
+                benchmark::DoNotOptimize(q.asInt(0));
+                benchmark::DoNotOptimize(q.asDouble(1));
+                benchmark::DoNotOptimize(q.asDouble(2));
                 ++n;
             }
             peak = std::max(peak, peakMemoryMb() - before);
@@ -1358,14 +1407,28 @@ void printWriters() {
 
 // ------------------------------------------------------------------ registration and ratios
 
+// BOL_BENCH_ITERATIONS fixes the iterations of every warm figure (for counting instructions under
+// a profiler, where the time a run takes says nothing).
+std::optional<benchmark::IterationCount> fixedIterations() {
+    if (const char* n = std::getenv("BOL_BENCH_ITERATIONS"); n && *n) return std::strtoll(n, nullptr, 10);
+    return std::nullopt;
+}
+
 void registerAll() {
     using benchmark::RegisterBenchmark;
+    const auto fixed = fixedIterations();
     // A figure's layer and plain functions, in milliseconds of real time.
-    const auto pair = [](const std::string& figure, auto layer, auto plain, const std::string& suffix = {}) {
+    const auto pair = [&](const std::string& figure, auto layer, auto plain, const std::string& suffix = {}) {
         std::vector<benchmark::internal::Benchmark*> both;
-        both.push_back(RegisterBenchmark(("BM_" + figure + "_Layer" + suffix).c_str(), layer));
-        both.push_back(RegisterBenchmark(("BM_" + figure + "_Sqlite" + suffix).c_str(), plain));
-        for (auto* b : both) b->Unit(benchmark::kMillisecond)->UseRealTime();
+        // Each side as a lambda of its own: a profiler then finds every figure's run in one frame.
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Layer" + suffix).c_str(),
+                                         [layer](benchmark::State& s) { layer(s); }));
+        both.push_back(RegisterBenchmark(("BM_" + figure + "_Sqlite" + suffix).c_str(),
+                                         [plain](benchmark::State& s) { plain(s); }));
+        for (auto* b : both) {
+            b->Unit(benchmark::kMillisecond)->UseRealTime();
+            if (fixed) b->Iterations(*fixed);
+        }
         return both;
     };
     pair("AppendHeaders", BM_AppendHeaders_Layer, BM_AppendHeaders_Sqlite);
@@ -1378,17 +1441,20 @@ void registerAll() {
     pair(
         "StepRealHeaders", [](benchmark::State& s) { stepWholeLayer(s, realFolder()); },
         [](benchmark::State& s) { stepWholeSqlite(s, realFolder(), common::tableLayout(QStringLiteral("BOLH"))); });
-    RegisterBenchmark("BM_FindKey_Layer", BM_FindKey_Layer)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BM_FindKey_Sqlite", BM_FindKey_Sqlite)->Unit(benchmark::kMicrosecond);
+    for (auto* b : pair("FindKey", BM_FindKey_Layer, BM_FindKey_Sqlite)) b->Unit(benchmark::kMicrosecond);
     for (const auto& [bills, folder] : {std::pair{g.bills, g.data}, std::pair{kSmallBills, g.small}}) {
         const QString f = folder;
         for (auto* b : pair(
-                 "OpenDataset", [f](benchmark::State& s) { openDatasetLayer(s, f, false); },
-                 [f](benchmark::State& s) { openDatasetSqlite(s, f, false); }, "/bills:" + std::to_string(bills)))
+                 "OpenDataset", [f](benchmark::State& s) { openDatasetLayer(s, f, Reach::Kept); },
+                 [f](benchmark::State& s) { openDatasetSqlite(s, f, Reach::Kept); }, "/bills:" + std::to_string(bills)))
+            b->Unit(benchmark::kMicrosecond);
+        for (auto* b : pair(
+                 "OpenDatasetNewConnection", [f](benchmark::State& s) { openDatasetLayer(s, f, Reach::NewConnection); },
+                 [f](benchmark::State& s) { openDatasetSqlite(s, f, Reach::NewConnection); },
+                 "/bills:" + std::to_string(bills)))
             b->Unit(benchmark::kMicrosecond);
     }
-    RegisterBenchmark("BM_BillLines_Layer", BM_BillLines_Layer)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("BM_BillLines_Sqlite", BM_BillLines_Sqlite)->Unit(benchmark::kMicrosecond);
+    for (auto* b : pair("BillLines", BM_BillLines_Layer, BM_BillLines_Sqlite)) b->Unit(benchmark::kMicrosecond);
     pair(
         "Counter", [](benchmark::State& s) { counterLayer(s, false); }, counterSqlite);
     pair(
@@ -1401,25 +1467,21 @@ void registerAll() {
              [](benchmark::State& s) { stepHeadersSqlite(s, true); }))
         b->Iterations(kColdIterations);
     for (auto* b : pair(
-             "OpenDatasetCold", [](benchmark::State& s) { openDatasetLayer(s, g.data, true); },
-             [](benchmark::State& s) { openDatasetSqlite(s, g.data, true); }, "/bills:" + std::to_string(g.bills)))
+             "OpenDatasetCold", [](benchmark::State& s) { openDatasetLayer(s, g.data, Reach::Cold); },
+             [](benchmark::State& s) { openDatasetSqlite(s, g.data, Reach::Cold); },
+             "/bills:" + std::to_string(g.bills)))
         b->Unit(benchmark::kMicrosecond)->Iterations(kColdIterations);
 }
 
-// Prints the runs as usual and keeps the real time per iteration of each benchmark (the median
-// when repetitions were asked for).
+// Prints the runs as usual and keeps the real time per iteration of every run (repetition) of each
+// benchmark.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     explicit CollectingReporter(OutputOptions opts) : ConsoleReporter(opts) {}
 
-    struct Figure {
-        double seconds = 0;  // real time per iteration
-        double sum = 0;
-        int runs = 0;
-        bool median = false;
-    };
     std::vector<std::string> order;
-    std::map<std::string, Figure> figures;
+    std::map<std::string, std::vector<double>> runs;     // seconds per iteration, run by run
+    std::map<std::string, double> medians;               // when only the aggregates were reported
 
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
@@ -1427,37 +1489,25 @@ public:
             if (r.error_occurred) continue;
             const std::string name = r.run_name.str();
             const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            if (!figures.count(name)) order.push_back(name);
-            Figure& f = figures[name];
+            if (!runs.count(name) && !medians.count(name)) order.push_back(name);
             if (r.run_type == Run::RT_Aggregate) {
-                if (r.aggregate_name == "median") {
-                    f.seconds = seconds;
-                    f.median = true;
-                }
-            } else if (!f.median) {
-                f.sum += seconds;
-                ++f.runs;
-                f.seconds = f.sum / f.runs;
+                if (r.aggregate_name == "median") medians[name] = seconds;
+            } else {
+                runs[name].push_back(seconds);
             }
         }
     }
+    std::vector<double> secondsOf(const std::string& name) const {
+        if (const auto it = runs.find(name); it != runs.end()) return it->second;
+        if (const auto it = medians.find(name); it != medians.end()) return {it->second};
+        return {};
+    }
 };
-
-std::string readable(double seconds) {
-    char buf[32];
-    if (seconds >= 1)
-        std::snprintf(buf, sizeof buf, "%.2f s", seconds);
-    else if (seconds >= 1e-3)
-        std::snprintf(buf, sizeof buf, "%.2f ms", seconds * 1e3);
-    else
-        std::snprintf(buf, sizeof buf, "%.2f us", seconds * 1e6);
-    return buf;
-}
 
 void printRatios(const CollectingReporter& rep) {
     constexpr double kGoal = 1.5;
-    std::printf("\nLayer against plain SQLite, real time per iteration (goal: ratio <= %.1f)\n", kGoal);
-    std::printf("%-34s %12s %12s %8s\n", "figure", "layer", "sqlite", "ratio");
+    std::printf("\nLayer against plain SQLite, real time per iteration: medians over the runs (range), ratio of the "
+                "medians (range run by run)\n");
     const std::string layerTag = "_Layer", plainTag = "_Sqlite";
     int over = 0;
     for (const std::string& name : rep.order) {
@@ -1468,27 +1518,21 @@ void printRatios(const CollectingReporter& rep) {
         std::string figure = name;
         figure.erase(at, layerTag.size());
         if (figure.rfind("BM_", 0) == 0) figure.erase(0, 3);
-        for (const char* option : {"/iterations:", "/real_time"})
-            if (const size_t at = figure.find(option); at != std::string::npos)
-                figure.erase(at, figure.find('/', at + 1) - at);
-        const auto l = rep.figures.find(name);
-        const auto p = rep.figures.find(plain);
-        if (p == rep.figures.end() || p->second.seconds <= 0) {
-            std::printf("%-34s %12s %12s %8s\n", figure.c_str(), readable(l->second.seconds).c_str(), "-", "-");
-            continue;
-        }
-        const double ratio = l->second.seconds / p->second.seconds;
-        if (ratio > kGoal) ++over;
-        std::printf("%-34s %12s %12s %8.2f%s\n", figure.c_str(), readable(l->second.seconds).c_str(),
-                    readable(p->second.seconds).c_str(), ratio, ratio > kGoal ? "  over" : "");
+        for (const char* option : {"/iterations:", "/real_time", "/repeats:"})
+            for (size_t at; (at = figure.find(option)) != std::string::npos;) {
+                const size_t end = figure.find('/', at + 1);
+                figure.erase(at, end == std::string::npos ? std::string::npos : end - at);
+            }
+        if (benchsupport::printRatioLine({figure, rep.secondsOf(name), rep.secondsOf(plain), kGoal}, 40)) ++over;
     }
-    std::printf("Data folder: %lld bills, %lld lines, %s in %.1f s\n", (long long)g.bills,
-                (long long)(g.bills * kLinesPerBill), g.reused ? "reused" : "built", g.buildSeconds);
+    std::printf("Data folder: %lld bills, %lld lines, %s in %.1f s; load average %.2f\n", (long long)g.bills,
+                (long long)(g.bills * kLinesPerBill), g.reused ? "reused" : "built", g.buildSeconds,
+                benchsupport::loadAverage());
     if (g.realBuildSeconds >= 0)
         std::printf("Real header table: %lld headers of %d fields, %s in %.1f s\n", (long long)g.bills,
                     int(common::tableLayout(QStringLiteral("BOLH")).fields.size()), g.realReused ? "reused" : "built",
                     g.realBuildSeconds);
-    if (over) std::printf("%d figure(s) above %.1fx\n", over, kGoal);
+    if (over) std::printf("%d figure(s) above their goal of %.1fx\n", over, kGoal);
 }
 
 }  // namespace

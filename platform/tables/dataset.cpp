@@ -9,12 +9,32 @@
 
 #include <QDate>
 #include <QSet>
+#include <atomic>
 
 #include <sqlite3.h>
 
 namespace tables {
 
 using datasetsql::addCondition;
+
+namespace {
+// Serials of datasets' field lists, unique in the process: a handle is only taken as it is by the
+// very dataset and field list it was found for.
+quint64 nextFieldsSerial() {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+QDate isoDate(const char* text, int length) {
+    if (length != 10 || text[4] != '-' || text[7] != '-') return {};
+    const auto digits = [text](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+}  // namespace
 
 Dataset::Dataset(Database& db, const QString& tableName, QObject* parent)
     : QObject(parent), db_(db), tableName_(tableName) {}
@@ -28,6 +48,7 @@ void Dataset::setFields(const QVector<FieldDef>& fields) {
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Close the dataset before changing its fields"));
     fields_ = fields;
+    fieldsSerial_ = nextFieldsSerial();
     fieldsGiven_ = !fields.isEmpty();
 }
 
@@ -126,6 +147,7 @@ void Dataset::setMasterSource(Dataset* master, const QStringList& masterFields) 
 // A detail's pending record belongs to the master record it was typed on: it is posted (or, when
 // the user changed nothing, cancelled) while the master still stands on that record.
 void Dataset::settleDetails() {
+    if (details_.isEmpty()) return;
     const QList<QPointer<Dataset>> details = details_;
     for (const QPointer<Dataset>& d : details) {
         if (d) emit d->masterLeaving();
@@ -290,6 +312,7 @@ void Dataset::open() {
                 readAtOnce);
     const TableLayout& l = table->layout();
     if (!fieldsGiven_) fields_ = l.fields;
+    fieldsSerial_ = nextFieldsSerial();
     QSet<int> keyed;
     for (const IndexTag& t : l.tags)
         for (const QString& f : t.fields) keyed.insert(l.fieldIndex(f));
@@ -343,12 +366,25 @@ void Dataset::close() {
 
 // ---------------------------------------------------------------- fields
 
+
+FieldHandle Dataset::field(const QString& name) const {
+    const int i = requireField(name);
+    return FieldHandle(this, fieldsSerial_, i, fields_[i].name);
+}
+
 // The field's index for a read of the current record: the record is brought up to date first,
 // and the field joins those read ahead from now on.
 int Dataset::readField(const QString& field) const {
-    const int i = requireField(field);
-    const_cast<Dataset*>(this)->refreshIfStale();
-    if (!used_.value(i, true)) {
+    return readIndex(requireField(field));
+}
+
+int Dataset::readField(const FieldHandle& field) const {
+    return readIndex(field.owner_ == this && field.serial_ == fieldsSerial_ ? field.index_ : requireField(field.name_));
+}
+
+int Dataset::readIndex(int i) const {
+    if (changes_ && seenChanges_ != *changes_) const_cast<Dataset*>(this)->refreshIfStale();
+    if (std::size_t(i) < std::size_t(used_.size()) && !std::as_const(used_)[i]) {
         used_[i] = true;
         usedGrew_ = true;
     }
@@ -357,50 +393,132 @@ int Dataset::readField(const QString& field) const {
 
 // The cell of a field of the current record that was read but not yet converted; null otherwise.
 const Dataset::Cell* Dataset::pendingCell(int field) const {
-    if (decoded_.value(field, true) || !raw_.projection) return nullptr;
-    const int cell = raw_.projection->cellOf.value(field, -1);
+    if (std::size_t(field) >= std::size_t(decoded_.size()) || std::as_const(decoded_)[field] || !raw_.projection)
+        return nullptr;
+    const QVector<int>& cellOf = raw_.projection->cellOf;
+    const int cell = field < cellOf.size() ? cellOf[field] : -1;
     return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
 }
 
-QVariant Dataset::value(const QString& field) const {
-    const int i = readField(field);
+QVariant Dataset::cellToValue(int field, const Cell& c, const char* bytes) const {
+    const FieldDef& f = fields_[field];
+    const char* text = bytes + c.offset;
+    if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo))
+        return QString::fromUtf8(text, c.length);
+    if (c.type == SQLITE_TEXT && f.type == FieldType::Date) {
+        const QDate d = isoDate(text, c.length);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (c.type == SQLITE_INTEGER &&
+        (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc))
+        return integerValue(f, c.integer);
+    if (c.type == SQLITE_FLOAT && (f.type == FieldType::Double || f.type == FieldType::CurDouble))
+        return QVariant(c.real);
+    return fromStorage(f, cellValue(c, bytes));
+}
+
+// A field not yet converted is converted straight from the record as read, for this read only:
+// a loop that reads each field once keeps no copy of it. The typed reads give what value()
+// converted would.
+QVariant Dataset::valueAt(int i) const {
+    if (const Cell* c = pendingCell(i)) return cellToValue(i, *c, raw_.bytes());
     if (!decoded_.value(i, true)) decode(i);
     return values_.value(i);
 }
 
-// The typed reads convert a field not yet converted straight from the record as read, without
-// making its QVariant; they give what value() converted would.
-QString Dataset::asString(const QString& field) const {
-    const int i = readField(field);
+QString Dataset::stringAt(int i) const {
     const FieldType type = fields_[i].type;
     if (const Cell* c = pendingCell(i); c && (type == FieldType::Char || type == FieldType::Memo)) {
         if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
         if (c->type == SQLITE_NULL) return QString(QLatin1String(""));
     }
-    if (!decoded_.value(i, true)) decode(i);
-    const QVariant& v = values_[i];
+    const QVariant v = valueAt(i);
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
     return v.toString();
 }
-qint64 Dataset::asInt(const QString& field) const {
-    const int i = readField(field);
+
+qint64 Dataset::intAt(int i) const {
     const FieldType type = fields_[i].type;
     if (const Cell* c = pendingCell(i);
         c && c->type == SQLITE_INTEGER &&
         (type == FieldType::Integer || type == FieldType::ShortInt || type == FieldType::AutoInc))
         return c->integer;
-    if (!decoded_.value(i, true)) decode(i);
-    return values_[i].toLongLong();
+    return valueAt(i).toLongLong();
+}
+
+double Dataset::doubleAt(int i) const {
+    const FieldType type = fields_[i].type;
+    if (const Cell* c = pendingCell(i); c && (type == FieldType::Double || type == FieldType::CurDouble)) {
+        if (c->type == SQLITE_FLOAT) return c->real;
+        if (c->type == SQLITE_INTEGER) return double(c->integer);
+        if (c->type == SQLITE_NULL) return 0;
+    }
+    return valueAt(i).toDouble();
+}
+
+bool Dataset::boolAt(int i) const {
+    if (const Cell* c = pendingCell(i); c && fields_[i].type == FieldType::Logical) {
+        if (c->type == SQLITE_INTEGER) return c->integer != 0;
+        if (c->type == SQLITE_NULL) return false;
+    }
+    return valueAt(i).toBool();
+}
+
+QDate Dataset::dateAt(int i) const {
+    if (const Cell* c = pendingCell(i); c && fields_[i].type == FieldType::Date) {
+        if (c->type == SQLITE_TEXT) return isoDate(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_NULL) return {};
+    }
+    return valueAt(i).toDate();
+}
+
+bool Dataset::nullAt(int i) const {
+    const QVariant v = valueAt(i);
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QVariant Dataset::value(const QString& field) const {
+    return valueAt(readField(field));
+}
+QString Dataset::asString(const QString& field) const {
+    return stringAt(readField(field));
+}
+qint64 Dataset::asInt(const QString& field) const {
+    return intAt(readField(field));
 }
 double Dataset::asDouble(const QString& field) const {
-    return value(field).toDouble();
+    return doubleAt(readField(field));
 }
 bool Dataset::asBool(const QString& field) const {
-    return value(field).toBool();
+    return boolAt(readField(field));
+}
+QDate Dataset::asDate(const QString& field) const {
+    return dateAt(readField(field));
 }
 bool Dataset::isNull(const QString& field) const {
-    const QVariant v = value(field);
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return nullAt(readField(field));
+}
+
+QVariant Dataset::value(const FieldHandle& field) const {
+    return valueAt(readField(field));
+}
+QString Dataset::asString(const FieldHandle& field) const {
+    return stringAt(readField(field));
+}
+qint64 Dataset::asInt(const FieldHandle& field) const {
+    return intAt(readField(field));
+}
+double Dataset::asDouble(const FieldHandle& field) const {
+    return doubleAt(readField(field));
+}
+bool Dataset::asBool(const FieldHandle& field) const {
+    return boolAt(readField(field));
+}
+QDate Dataset::asDate(const FieldHandle& field) const {
+    return dateAt(readField(field));
+}
+bool Dataset::isNull(const FieldHandle& field) const {
+    return nullAt(readField(field));
 }
 
 void Dataset::setValue(const QString& field, const QVariant& value) {

@@ -7,6 +7,7 @@
 #include "layout.h"
 #include "table.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -23,6 +24,26 @@ struct sqlite3_stmt;
 namespace tables {
 
 class RecordLock;
+class Dataset;
+
+// A field of an open dataset found once by its name, for loops that read it record after record: a read
+// through it skips the look-up by name. It stays good while the dataset keeps its fields (until it
+// is closed or given other fields); a handle of another dataset, or one taken before, is looked up
+// again by its name, so a read through any handle gives what a read by the name gives.
+class FieldHandle {
+public:
+    FieldHandle() = default;
+    const QString& name() const { return name_; }
+
+private:
+    friend class Dataset;
+    FieldHandle(const Dataset* owner, quint64 fieldsSerial, int index, const QString& name)
+        : owner_(owner), serial_(fieldsSerial), index_(index), name_(name) {}
+    const Dataset* owner_ = nullptr;
+    quint64 serial_ = 0;
+    int index_ = -1;
+    QString name_;
+};
 
 class Dataset : public QObject {
     Q_OBJECT
@@ -110,7 +131,18 @@ public:
     qint64 asInt(const QString& field) const;
     double asDouble(const QString& field) const;
     bool asBool(const QString& field) const;
+    QDate asDate(const QString& field) const;  // an invalid date for an empty field
     bool isNull(const QString& field) const;
+    // A persistent field found once (InvalidArgument when the dataset has no such field), and the
+    // same reads through it, each converting the field straight from the record as read.
+    FieldHandle field(const QString& name) const;
+    QVariant value(const FieldHandle& field) const;
+    QString asString(const FieldHandle& field) const;
+    qint64 asInt(const FieldHandle& field) const;
+    double asDouble(const FieldHandle& field) const;
+    bool asBool(const FieldHandle& field) const;
+    QDate asDate(const FieldHandle& field) const;
+    bool isNull(const FieldHandle& field) const;
     void setValue(const QString& field, const QVariant& value);
 
     // ---- editing ----
@@ -164,6 +196,10 @@ signals:
     void beforePost();
     void afterPost();
     void stateChange();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     struct Where;
@@ -225,6 +261,18 @@ private:
 
     int fieldIndex(const QString& field) const;
     int readField(const QString& field) const;
+    int readField(const FieldHandle& field) const;
+    int readIndex(int field) const;
+    // Reads of a field by its index, for the reads by name and by handle alike.
+    QVariant valueAt(int field) const;
+    QString stringAt(int field) const;
+    qint64 intAt(int field) const;
+    double doubleAt(int field) const;
+    bool boolAt(int field) const;
+    QDate dateAt(int field) const;
+    bool nullAt(int field) const;
+    // The program's value of a field from a cell of the record as read.
+    QVariant cellToValue(int field, const Cell& cell, const char* bytes) const;
     const Cell* pendingCell(int field) const;
     int requireField(const QString& field) const;
     void requireOpen(const char* what) const;
@@ -271,6 +319,7 @@ private:
     Database& db_;
     QString tableName_;
     QVector<FieldDef> fields_;
+    quint64 fieldsSerial_ = 0;  // changes whenever fields_ may: a handle of another serial is looked up again
     QVector<int> layoutIndex_;         // position of each persistent field in the file
     QHash<QString, int> fieldByName_;  // lower-case name -> index in fields_
     struct NameSlot {
@@ -323,6 +372,10 @@ private:
     bool eof_ = true;
     bool modified_ = false;
     mutable quint64 seenChanges_ = 0;
+    // Whether afterScroll and dataChange have receivers, asked once per change of the connections.
+    bool listenersKnown_ = false;
+    bool scrollHeard_ = true;
+    bool changeHeard_ = true;
 
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape

@@ -4,6 +4,7 @@
 #include "datasetparts.h"
 
 #include <QDate>
+#include <QMetaMethod>
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
@@ -27,6 +28,8 @@ void Dataset::clearRecord() {
 }
 
 namespace {
+// The cells of the largest batch read ahead.
+constexpr int kBatchCells = 65536;
 // A coarse monotonic clock in milliseconds: cheap enough to ask at every step.
 qint64 coarseMs() {
     timespec ts{};
@@ -39,24 +42,31 @@ qint64 coarseMs() {
 }
 }  // namespace
 
+// Each column is taken once as the statement holds it (sqlite3_column_value) and read from there:
+// one look-up of the column instead of one per property asked. The connection is used by one
+// thread only, which is what reading a column's value this way asks for.
 void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data) {
     const int n = sqlite3_column_count(stmt);
     const std::size_t start = data.size();
-    for (int i = 1; i < n; ++i) {
-        Cell c;
-        c.type = sqlite3_column_type(stmt, i);
+    const std::size_t first = cells.size();
+    cells.resize(first + std::size_t(n > 1 ? n - 1 : 0));
+    Cell* out = cells.data() + first;
+    for (int i = 1; i < n; ++i, ++out) {
+        sqlite3_value* v = sqlite3_column_value(stmt, i);
+        Cell& c = *out;
+        c.type = sqlite3_value_type(v);
         switch (c.type) {
             case SQLITE_INTEGER:
-                c.integer = sqlite3_column_int64(stmt, i);
+                c.integer = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
-                c.real = sqlite3_column_double(stmt, i);
+                c.real = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))
-                                                      : static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                c.length = sqlite3_column_bytes(stmt, i);
+                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                      : static_cast<const char*>(sqlite3_value_blob(v));
+                c.length = sqlite3_value_bytes(v);
                 c.offset = int(data.size() - start);
                 if (c.length) data.insert(data.end(), p, p + c.length);
                 break;
@@ -64,7 +74,6 @@ void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vecto
             default:
                 break;
         }
-        cells.push_back(c);
     }
 }
 
@@ -136,29 +145,10 @@ void Dataset::decode(int field) const {
         }
     }
     const FieldDef& f = fields_[field];
-    if (cell < 0) {
+    if (cell < 0)
         values_[field] = f.type == FieldType::Char ? QVariant(QString(QLatin1String(""))) : QVariant();
-    } else {
-        const Cell& c = raw_.cellsPtr()[cell];
-        const char* text = raw_.bytes() + c.offset;
-        if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo)) {
-            values_[field] = QString::fromUtf8(text, c.length);
-        } else if (c.type == SQLITE_TEXT && f.type == FieldType::Date && c.length == 10 && text[4] == '-' &&
-                   text[7] == '-') {
-            auto digits = [text](int from, int n) {
-                int v = 0;
-                for (int i = from; i < from + n; ++i) v = v * 10 + (text[i] - '0');
-                return v;
-            };
-            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
-            values_[field] = d.isValid() ? QVariant(d) : QVariant();
-        } else if (c.type == SQLITE_INTEGER &&
-                   (f.type == FieldType::Integer || f.type == FieldType::ShortInt || f.type == FieldType::AutoInc)) {
-            values_[field] = integerValue(f, c.integer);
-        } else {
-            values_[field] = fromStorage(f, cellValue(c, raw_.bytes()));
-        }
-    }
+    else
+        values_[field] = cellToValue(field, raw_.cellsPtr()[cell], raw_.bytes());
     decoded_[field] = true;
 }
 
@@ -282,9 +272,27 @@ bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
     return !ahead_.rows.empty();
 }
 
+// A loop stepping over many records usually has nobody listening: the signals of a move are only
+// emitted while a receiver is connected. Which are is asked again after every change of the
+// connections.
 void Dataset::scrolled() {
-    emit afterScroll();
-    emit dataChange(QString());
+    if (!listenersKnown_) {
+        static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
+        static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
+        scrollHeard_ = isSignalConnected(scroll);
+        changeHeard_ = isSignalConnected(change);
+        listenersKnown_ = true;
+    }
+    if (scrollHeard_) emit afterScroll();
+    if (changeHeard_) emit dataChange(QString());
+}
+
+void Dataset::connectNotify(const QMetaMethod&) {
+    listenersKnown_ = false;
+}
+
+void Dataset::disconnectNotify(const QMetaMethod&) {
+    listenersKnown_ = false;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -333,8 +341,12 @@ int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learne
         params << rowid_;
         got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
     }
-    if (out ? got < count : got == 0)
-        got += query(OpStepKey, 0, forward, !forward, keys, out ? count - got : 1, out, learned);
+    // The keys after this one, nearest first: those that share all but the last field with it and
+    // follow it in that field, then those that share one field fewer, down to those that follow it
+    // in the first field. (One comparison of the whole key would be tested again on every record
+    // the engine reads.)
+    for (int n = int(tagFields_.size()) - 1; n >= 0 && (out ? got < count : got == 0); --n)
+        got += query(OpStepKey, n, forward, !forward, keys.mid(0, n + 1), out ? count - got : 1, out, learned);
     return got;
 }
 
@@ -354,8 +366,15 @@ bool Dataset::stepAhead(bool forward) {
     }
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
+    // Batches double while the loop goes on, up to about 64k cells (fewer records when each
+    // record has many fields read). A batch that went stale before the loop used it up was too
+    // large for the loop's pace: the next one holds what the loop used of it.
     const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
-    if (!fillAhead(forward, false, continuing ? qMin(ahead_.batch * 2, 512) : 8)) return false;
+    const int most = qMax(512, kBatchCells / qMax(1, ahead_.rows.width + 1));
+    int size = 8;
+    if (continuing)
+        size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
+    if (!fillAhead(forward, false, size)) return false;
     setCurrent(ahead_.rows, ahead_.take());
     return true;
 }

@@ -104,8 +104,11 @@ QString Dataset::extraCondition(Op op, int n, bool forward) const {
             for (const QString& f : tagFields_) parts << quoteId(f) + QStringLiteral(" IS ?");
             return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" AND rowid") + cmp + QStringLiteral("?");
         case OpStepKey:
-            for (int i = 0; i < tagFields_.size(); ++i) marks << QStringLiteral("?");
-            return keyTuple() + cmp + QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            // The records whose key shares its first n fields with the given key and follows it in
+            // field n: a range of the tag's index that the engine walks without testing each record.
+            for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
+            parts << quoteId(tagFields_[n]) + cmp + QStringLiteral("?");
+            return parts.join(QStringLiteral(" AND "));
         case OpFindKey:
             for (int i = 0; i < n; ++i) parts << quoteId(tagFields_[i]) + QStringLiteral(" = ?");
             return parts.join(QStringLiteral(" AND "));

@@ -108,6 +108,8 @@ namespace {
 constexpr qint64 kWindow = 1024;
 // How long a paused cursor keeps its read lock before the statement is reset.
 constexpr int kIdleMs = 100;
+// Rows read from the statement per read beyond the window.
+constexpr qint64 kReadAhead = 64;
 }  // namespace
 
 void Query::close() {
@@ -281,21 +283,24 @@ namespace {
 // long results (the same values as fromStorage gives); the other types go through fromStorage.
 // Into `out`, which keeps its storage when it already holds a value of the same type (a slot of
 // the window reused row after row).
+// The column is taken once as the statement holds it and read from there (the query's connection
+// is used by one thread only).
 void readField(sqlite3_stmt* st, int i, const FieldDef& field, QVariant& out) {
-    const int type = sqlite3_column_type(st, i);
+    sqlite3_value* value = sqlite3_column_value(st, i);
+    const int type = sqlite3_value_type(value);
     switch (field.type) {
         case FieldType::Char:
             if (type == SQLITE_NULL)
                 out.setValue(QString(QLatin1String("")));
             else
-                out.setValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                               sqlite3_column_bytes(st, i)));
+                out.setValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                               sqlite3_value_bytes(value)));
             return;
         case FieldType::Integer:
         case FieldType::ShortInt:
         case FieldType::AutoInc: {
             if (type != SQLITE_INTEGER) break;
-            const qint64 v = sqlite3_column_int64(st, i);
+            const qint64 v = sqlite3_value_int64(value);
             if (integerIsInt(field, v))
                 out.setValue(int(v));
             else
@@ -308,7 +313,7 @@ void readField(sqlite3_stmt* st, int i, const FieldDef& field, QVariant& out) {
             if (type == SQLITE_NULL)
                 out = QVariant();
             else
-                out.setValue(sqlite3_column_double(st, i));
+                out.setValue(sqlite3_value_double(value));
             return;
         default:
             break;
@@ -330,13 +335,15 @@ QVector<QVariant>& Query::nextSlot(bool bounded, qint64 window) {
     return ring_[(start_ + std::size_t(held_++)) % ring_.size()];
 }
 
-// Makes row `row` available in the window, reading forward from the kept statement. Rows that
+// Makes row `row` available in the window, reading forward from the kept statement, and the rows
+// up to kReadAhead - 1 after it, so that a loop stepping on finds most of its rows held. Rows that
 // would leave the window before `row` is reached are stepped past without being converted.
-bool Query::fetchTo(qint64 row) {
-    if (!open_ || row < 0) return false;
-    if (row >= base_ && row < base_ + held_) return true;
-    if (complete_ && row >= total_) return false;
-    if (row < base_) restart();
+bool Query::fetchTo(qint64 wanted) {
+    if (!open_ || wanted < 0) return false;
+    if (wanted >= base_ && wanted < base_ + held_) return true;
+    if (complete_ && wanted >= total_) return false;
+    if (wanted < base_) restart();
+    const qint64 row = wanted + (impl_->held ? 0 : kReadAhead - 1);
     sqlite3_stmt* st = impl_->statement;
     if (!st) return false;
     ++impl_->reads;
@@ -390,7 +397,7 @@ bool Query::fetchTo(qint64 row) {
     } else {
         releaseWhenIdle();
     }
-    return row < next;
+    return wanted < next;
 }
 
 qint64 Query::execSql() {
@@ -508,6 +515,44 @@ const QVariant& Query::value(int column) const {
 
 const QVariant& Query::value(const QString& name) const {
     return value(column(name));
+}
+
+QString Query::asString(int column) const {
+    const QVariant& v = value(column);
+    if (v.typeId() == QMetaType::QString) return *static_cast<const QString*>(v.constData());
+    return v.toString();
+}
+
+double Query::asDouble(int column) const {
+    const QVariant& v = value(column);
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return *static_cast<const double*>(v.constData());
+        case QMetaType::Int:
+            return *static_cast<const int*>(v.constData());
+        case QMetaType::LongLong:
+            return double(*static_cast<const qlonglong*>(v.constData()));
+        default:
+            return v.toDouble();
+    }
+}
+
+qint64 Query::asInt(int column) const {
+    const QVariant& v = value(column);
+    switch (v.typeId()) {
+        case QMetaType::Int:
+            return *static_cast<const int*>(v.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qlonglong*>(v.constData());
+        default:
+            return v.toLongLong();
+    }
+}
+
+QDate Query::asDate(int column) const {
+    const QVariant& v = value(column);
+    if (v.typeId() == QMetaType::QDate) return *static_cast<const QDate*>(v.constData());
+    return v.toDate();
 }
 
 void releaseQueryReadLocks() {

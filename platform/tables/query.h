@@ -8,6 +8,7 @@
 
 #include "database.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -54,16 +55,24 @@ public:
     const QStringList& columnNames() const { return columns_; }
     const QVariant& value(int column) const;  // a null QVariant off the result
     const QVariant& value(const QString& column) const;
-    QString asString(const QString& column) const { return value(column).toString(); }
-    double asDouble(const QString& column) const { return value(column).toDouble(); }
-    qint64 asInt(const QString& column) const { return value(column).toLongLong(); }
+    // Typed reads by position (a loop over a long result finds its columns once): what value()
+    // converted would give, read straight from the value held for the program's common types.
+    QString asString(int column) const;
+    double asDouble(int column) const;
+    qint64 asInt(int column) const;
+    QDate asDate(int column) const;
+    QString asString(const QString& column) const { return asString(this->column(column)); }
+    double asDouble(const QString& column) const { return asDouble(this->column(column)); }
+    qint64 asInt(const QString& column) const { return asInt(this->column(column)); }
+    QDate asDate(const QString& column) const { return asDate(this->column(column)); }
+    // The position of a column by name, without regard to case (InvalidArgument when none).
+    int column(const QString& name) const;
 
 private:
     struct Impl;
     bool fetchTo(qint64 row);
     void restart();
     void releaseWhenIdle();
-    int column(const QString& name) const;
 
     Database& db_;
     QString sql_;

@@ -265,6 +265,35 @@ TEST_F(Datasets, EventsFireWithDefaultsFromTheNewRecordHandler) {
     EXPECT_GE(scrolled.count(), 1);
 }
 
+TEST_F(Datasets, MovesSignalTheReceiversConnectedAtTheTimeOfTheMove) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no : {1001, 1002, 1003, 1004}) addHeader(ds, no, "1", QDate(2026, 1, 1));
+    ds.setIndexName("HBOLNO");
+    ASSERT_TRUE(ds.first());
+    ASSERT_TRUE(ds.next());  // moves without receivers
+    int scrolls = 0;
+    QList<QString> changes;
+    const auto scroll = QObject::connect(&ds, &Dataset::afterScroll, [&] { ++scrolls; });
+    QObject::connect(&ds, &Dataset::dataChange, [&](const QString& f) { changes << f; });
+    ASSERT_TRUE(ds.next());
+    EXPECT_EQ(ds.asInt("HBOLNO"), 1003);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes, QList<QString>{QString()});
+    QObject::disconnect(scroll);
+    ASSERT_TRUE(ds.prior());
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes.size(), 2);  // the other receiver still hears every move
+    {
+        QSignalSpy spy(&ds, &Dataset::afterScroll);  // a receiver that comes and goes
+        ds.last();
+        EXPECT_EQ(spy.count(), 1);
+    }
+    ds.first();
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(changes.size(), 4);
+}
+
 TEST_F(Datasets, TwoCursorsOnOneTableSeeEachOthersPosts) {
     Dataset a(db, "BOLH");
     Dataset b(db, "BOLH");
@@ -520,3 +549,79 @@ TEST_F(Datasets, AnOpenLeavesNoLockBehindHoweverItEnds) {
         sqlite3_close(other);
     }
 }
+
+namespace {
+
+class FieldHandles : public Datasets {};
+
+// Every typed read through a handle gives what the same read by name gives, on records with
+// values and on an appended record whose fields were never written (NULL in the file).
+TEST_F(FieldHandles, ReadTheSameValuesAsTheNamesOnEveryType) {
+    Dataset ds(db, "BOLH");
+    ds.setIndexName("HBOLNO");
+    ds.open();
+    addHeader(ds, 7, "S1", QDate(2026, 2, 28), "C9");
+    ds.edit();
+    ds.setValue("HTotalWeight", 12.5);
+    ds.setValue("HB01", true);
+    ds.post();
+    ds.append();
+    ds.setValue("HBOLNO", 8);
+    ds.post();  // date, weight and logical left NULL
+    ds.close();
+    ds.open();  // read from the file, not from what was posted
+    QStringList names;
+    for (const tables::FieldDef& f : ds.fields()) names << f.name;
+    std::vector<tables::FieldHandle> handles;
+    for (const QString& n : names) handles.push_back(ds.field(n));
+    int records = 0;
+    for (bool ok = ds.first(); ok; ok = ds.next(), ++records)
+        for (int i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i].toStdString() + " of record " + std::to_string(records));
+            const tables::FieldHandle& h = handles[size_t(i)];
+            EXPECT_EQ(ds.asString(h), ds.asString(names[i]));
+            EXPECT_EQ(ds.asInt(h), ds.asInt(names[i]));
+            EXPECT_EQ(ds.asDouble(h), ds.asDouble(names[i]));
+            EXPECT_EQ(ds.asBool(h), ds.asBool(names[i]));
+            EXPECT_EQ(ds.asDate(h), ds.asDate(names[i]));
+            EXPECT_EQ(ds.isNull(h), ds.isNull(names[i]));
+            EXPECT_EQ(ds.value(h), ds.value(names[i]));
+        }
+    EXPECT_EQ(records, 2);
+    ASSERT_TRUE(ds.first());
+    EXPECT_EQ(ds.asDate(ds.field("HDate")), QDate(2026, 2, 28));
+    EXPECT_EQ(ds.asDouble(ds.field("HTotalWeight")), 12.5);
+    EXPECT_TRUE(ds.asBool(ds.field("HB01")));
+    EXPECT_EQ(ds.value(ds.field("HBOLNO")).typeId(), QMetaType::Int);
+    ASSERT_TRUE(ds.next());
+    EXPECT_FALSE(ds.asDate(ds.field("HDate")).isValid());
+    EXPECT_TRUE(ds.isNull(ds.field("HTotalWeight")));
+    EXPECT_FALSE(ds.value(ds.field("HB01")).isValid());
+}
+
+// A handle names its field: a handle of another dataset, or one found before the dataset was
+// opened again with other fields, reads the field of that name.
+TEST_F(FieldHandles, FromAnotherDatasetOrAnotherFieldListReadTheFieldOfTheirName) {
+    {
+        Dataset writer(db, "BOLH");
+        writer.open();
+        addHeader(writer, 3, "S1", QDate(2026, 3, 1), "C3");
+    }
+    Dataset whole(db, "BOLH");
+    whole.open();
+    Dataset cut(db, "BOLH");
+    cut.setFields({{"HCarrierNo", tables::FieldType::Char, 10}, {"HBOLNO", tables::FieldType::Integer}});
+    cut.open();
+    const tables::FieldHandle carrier = cut.field("HCarrierNo");
+    EXPECT_EQ(cut.asString(carrier), "C3");
+    EXPECT_EQ(whole.asString(carrier), "C3");  // index 0 of cut is HBOLNO in whole
+    EXPECT_EQ(cut.asInt(whole.field("HBOLNO")), 3);
+    cut.close();
+    cut.setFields({{"HBOLNO", tables::FieldType::Integer}, {"HCarrierNo", tables::FieldType::Char, 10}});
+    cut.open();
+    EXPECT_EQ(cut.asString(carrier), "C3");
+    EXPECT_THROW(whole.field("NoSuchField"), TableError);
+    EXPECT_THROW(cut.asString(whole.field("HDate")), TableError);
+}
+
+}  // namespace

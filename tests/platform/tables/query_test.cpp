@@ -104,6 +104,37 @@ TEST_F(Queries, LargeResultsAreReadWholeByStepping) {
     EXPECT_EQ(q.value("DBolNo").toInt(), 1500);
 }
 
+// The typed reads by position give what value() converted gives, for the columns of fields of
+// every kind, computed columns and empty fields, by position and by name alike.
+TEST_F(Queries, TypedReadsByPositionGiveTheValuesConverted) {
+    Query q(db,
+            "SELECT bolh.HBOLNO, bolh.HShipperNo, bolh.HDate, bolh.HTotalWeight, bolh.HB01, count(bold.DLno), "
+            "sum(bold.DQty), bolh.HBOLNO * 1.5 FROM bolh LEFT JOIN bold ON bold.DBolNo = bolh.HBOLNO "
+            "GROUP BY bolh.HBOLNO ORDER BY bolh.HBOLNO");
+    q.open();
+    qint64 rows = 0;
+    for (bool ok = q.first(); ok; ok = q.next(), ++rows)
+        for (int c = 0; c < q.columnNames().size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(rows) + " column " + std::to_string(c));
+            const QVariant v = q.value(c);
+            EXPECT_EQ(q.asInt(c), v.toLongLong());
+            EXPECT_EQ(q.asDouble(c), v.toDouble());
+            EXPECT_EQ(q.asString(c), v.toString());
+            EXPECT_EQ(q.asDate(c), v.toDate());
+            EXPECT_EQ(q.asString(q.columnNames()[c]), v.toString());
+        }
+    EXPECT_EQ(rows, 1500);
+    ASSERT_TRUE(q.moveTo(6));
+    EXPECT_EQ(q.asInt(0), 7);
+    EXPECT_EQ(q.asString(1), "1");
+    EXPECT_EQ(q.asDate(2), QDate(2026, 1, 8));
+    EXPECT_EQ(q.asDouble(6), 3.0);
+    EXPECT_EQ(q.asDouble(7), 10.5);
+    EXPECT_EQ(q.asInt(4), 0);  // a logical never written
+    EXPECT_EQ(q.column("hdate"), 2);
+    EXPECT_THROW(q.column("NoSuchColumn"), TableError);
+}
+
 TEST_F(Queries, ParameterValuesNeverBecomeSql) {
     Query q(db, "SELECT * FROM bolh WHERE HFlag01 IN('A','B') and bolh.\"HShipperNo\"=:HShipperNo ORDER BY HBolno");
     q.setParam("HShipperNo", "1' OR '1'='1");
