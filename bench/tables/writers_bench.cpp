@@ -44,7 +44,7 @@ using tables::FieldType;
 using tables::TableLayout;
 
 constexpr int kManyWriters = 8;
-constexpr int kReaders = 2;
+const int kReaders = std::getenv("BOL_BENCH_READERS") ? std::atoi(std::getenv("BOL_BENCH_READERS")) : 2;
 constexpr double kRatioGoal = 1.0;
 constexpr double kSlowestGoalMs = 300;
 
