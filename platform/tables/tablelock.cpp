@@ -13,7 +13,10 @@
 #include <memory>
 #include <system_error>
 #include <cstring>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <map>
 #include <mutex>
@@ -138,12 +141,88 @@ bool byteHeld(int fd, off_t offset) {
     return fl.l_type != F_UNLCK;
 }
 
+// The signal that ends a wait for a byte at its deadline (handled, and doing nothing but interrupt
+// the wait), or 0 when this program has given that signal to something else.
+int deadlineSignal() {
+    static const int sig = [] {
+        const int candidate = SIGRTMIN + 5;
+        struct sigaction old;
+        if (candidate > SIGRTMAX || ::sigaction(candidate, nullptr, &old) != 0) return 0;
+        if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return 0;
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;  // no restart: the wait returns EINTR
+        return ::sigaction(candidate, &sa, nullptr) == 0 ? candidate : 0;
+    }();
+    return sig;
+}
+
+enum class Blocked { Granted, Deadline, NotHere };
+
+// Sleeps in the kernel for a lock of one byte through `fd`, this thread woken by the lock itself;
+// a timer signal to this thread ends the wait at the deadline. NotHere when this thread cannot
+// be woken so (the signal taken or blocked, no timer).
+Blocked blockOn(int fd, off_t offset, short type, Clock::time_point deadline) {
+    const int sig = deadlineSignal();
+    sigset_t mask;
+    if (sig == 0 || ::pthread_sigmask(SIG_BLOCK, nullptr, &mask) != 0 || sigismember(&mask, sig))
+        return Blocked::NotHere;
+    struct sigevent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = sig;
+    ev._sigev_un._tid = ::gettid();
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return Blocked::NotHere;
+    // The steady clock is the monotonic clock.
+    const long long ns =
+        std::max<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count(), 1);
+    struct itimerspec at;
+    std::memset(&at, 0, sizeof at);
+    at.it_value.tv_sec = time_t(ns / 1000000000);
+    at.it_value.tv_nsec = long(ns % 1000000000);
+    if (::timer_settime(timer, TIMER_ABSTIME, &at, nullptr) != 0) {
+        ::timer_delete(timer);
+        return Blocked::NotHere;
+    }
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    int rc, err;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLKW, &fl);
+        err = errno;
+    } while (rc != 0 && err == EINTR && Clock::now() < deadline);  // another signal: sleep on
+    // Deleted before anything else runs on this thread: a signal the timer sent meanwhile is taken
+    // on the way back from this call and interrupts nothing else.
+    ::timer_delete(timer);
+    if (rc == 0) return Blocked::Granted;
+    if (err == EINTR) return Blocked::Deadline;
+    errno = err;
+    return Blocked::NotHere;
+}
+
 // Sleeps in the kernel until no other open holds a write lock on a byte of the lock file at `path`,
-// or until the deadline; false at the deadline. The blocking request runs on a thread of its own
-// with its own open of the file, so that a wait given up at the deadline leaves nothing behind:
-// that thread ends when the byte comes free (or with the process), holding nothing meanwhile.
+// or until the deadline; false at the deadline. Where this thread cannot be woken at the deadline,
+// the blocking request runs on a thread of its own with its own open of the file, so that a wait
+// given up at the deadline leaves nothing behind: that thread ends when the byte comes free (or
+// with the process), holding nothing meanwhile.
 bool waitUntilFree(const QByteArray& path, int fd, off_t offset, Clock::time_point deadline) {
     if (!byteHeld(fd, offset)) return true;
+    switch (blockOn(fd, offset, F_RDLCK, deadline)) {
+        case Blocked::Granted:
+            lockByte(fd, offset, F_UNLCK);
+            return true;
+        case Blocked::Deadline:
+            return false;
+        case Blocked::NotHere:
+            break;
+    }
     struct Wait {
         std::mutex mutex;
         std::condition_variable freed;
@@ -192,7 +271,9 @@ bool takeByte(const QByteArray& path, int fd, off_t offset, Clock::time_point de
     for (;;) {
         if (lockByte(fd, offset, F_WRLCK)) return true;
         if (errno != EAGAIN && errno != EACCES) return false;
-        if (!waitUntilFree(path, fd, offset, deadline) || Clock::now() >= deadline) {
+        const Blocked b = blockOn(fd, offset, F_WRLCK, deadline);
+        if (b == Blocked::Granted) return true;
+        if (b == Blocked::Deadline || !waitUntilFree(path, fd, offset, deadline) || Clock::now() >= deadline) {
             *timedOut = true;
             return false;
         }
