@@ -10,7 +10,8 @@
 // microseconds), so that the figures compare the layer's way of taking turns with plain SQLite's.
 //
 //   build/bin/writers_bench [seconds per figure, default 6] [runs, default 3]
-//   BOL_BENCH_DIR  folder for the data folders (default: a temporary folder)
+//   BOL_BENCH_DIR      folder for the data folders (default: a temporary folder)
+//   BOL_BENCH_READERS  reader processes beside the writers (default 2)
 
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
