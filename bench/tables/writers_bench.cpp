@@ -58,16 +58,26 @@ TableLayout headerLayout() {
     TableLayout l;
     l.name = QStringLiteral("BOLH");
     l.fields = {
-        field("HBOLNO", FieldType::Integer),       field("HShipperNo", FieldType::Char, 10),
-        field("HDate", FieldType::Date),           field("HConsignedto", FieldType::Char, 40),
-        field("HConsAddr1", FieldType::Char, 40),  field("HConsAddr2", FieldType::Char, 40),
-        field("HConsCity", FieldType::Char, 25),   field("HConsState", FieldType::Char, 2),
-        field("HConsZip", FieldType::Char, 10),    field("HShipName", FieldType::Char, 40),
-        field("HShipAddr1", FieldType::Char, 40),  field("HCarrierNo", FieldType::Char, 10),
-        field("HCarrierName", FieldType::Char, 40), field("HProNo", FieldType::Char, 20),
-        field("HFlag01", FieldType::Char, 1),      field("HTotQty", FieldType::Double),
-        field("HTotWeight", FieldType::Double),    field("HFreight", FieldType::CurDouble),
-        field("HCODAmt", FieldType::CurDouble),    field("HPrepaid", FieldType::Logical),
+        field("HBOLNO", FieldType::Integer),
+        field("HShipperNo", FieldType::Char, 10),
+        field("HDate", FieldType::Date),
+        field("HConsignedto", FieldType::Char, 40),
+        field("HConsAddr1", FieldType::Char, 40),
+        field("HConsAddr2", FieldType::Char, 40),
+        field("HConsCity", FieldType::Char, 25),
+        field("HConsState", FieldType::Char, 2),
+        field("HConsZip", FieldType::Char, 10),
+        field("HShipName", FieldType::Char, 40),
+        field("HShipAddr1", FieldType::Char, 40),
+        field("HCarrierNo", FieldType::Char, 10),
+        field("HCarrierName", FieldType::Char, 40),
+        field("HProNo", FieldType::Char, 20),
+        field("HFlag01", FieldType::Char, 1),
+        field("HTotQty", FieldType::Double),
+        field("HTotWeight", FieldType::Double),
+        field("HFreight", FieldType::CurDouble),
+        field("HCODAmt", FieldType::CurDouble),
+        field("HPrepaid", FieldType::Logical),
     };
     l.tags = {
         {QStringLiteral("HBOLNO"), {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
@@ -276,8 +286,7 @@ Tally readPlain(const QString& folder, const std::function<void()>& ready, qint6
     run.start();
     while (run.elapsed() < limitMs) {
         one.start();
-        while (db.step(st)) {
-        }
+        while (db.step(st)) {}
         sqlite3_reset(st);
         note(t, one);
     }
@@ -314,7 +323,8 @@ struct Figure {
 // Runs `writers` writer processes and the readers for `seconds`, all starting together once every
 // process has opened its tables.
 Figure runFigure(const QString& root, int writers, bool plain, double seconds) {
-    const QString folder = freshFolder(root, QStringLiteral("writers-%1-%2").arg(writers).arg(plain ? "plain" : "layer"));
+    const QString folder =
+        freshFolder(root, QStringLiteral("writers-%1-%2").arg(writers).arg(plain ? "plain" : "layer"));
     const qint64 limitMs = qint64(seconds * 1000);
     int go[2], readyPipe[2];
     if (pipe(go) != 0 || pipe(readyPipe) != 0) throw std::runtime_error("pipe failed");
@@ -423,10 +433,11 @@ void printSummary(const char* side, const Series& s, bool judged) {
     const auto [rlo, rhi] = std::minmax_element(s.ratio.begin(), s.ratio.end());
     const auto [slo, shi] = std::minmax_element(s.slowestMs.begin(), s.slowestMs.end());
     const bool miss = median(s.ratio) < kRatioGoal || *shi > kSlowestGoalMs;
-    std::printf("%-6s 8 writers against 1: %.2f (%.2f-%.2f), slowest save %.0f ms (%.0f-%.0f); goal >= %.2f, "
-                "every save <= %.0f ms%s\n",
-                side, median(s.ratio), *rlo, *rhi, median(s.slowestMs), *slo, *shi, kRatioGoal, kSlowestGoalMs,
-                judged ? (miss ? "  MISS" : "  met") : "  (baseline)");
+    std::printf(
+        "%-6s 8 writers against 1: %.2f (%.2f-%.2f), slowest save %.0f ms (%.0f-%.0f); goal >= %.2f, "
+        "every save <= %.0f ms%s\n",
+        side, median(s.ratio), *rlo, *rhi, median(s.slowestMs), *slo, *shi, kRatioGoal, kSlowestGoalMs,
+        judged ? (miss ? "  MISS" : "  met") : "  (baseline)");
 }
 
 }  // namespace
@@ -447,9 +458,10 @@ int main(int argc, char** argv) {
         temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/writers-bench-XXXXXX"));
         root = temp->path();
     }
-    std::printf("Bills saved into one folder by 1 and %d writer processes, %d readers beside them, %.0f s per "
-                "figure, %d runs (load average %s)\n",
-                kManyWriters, kReaders, seconds, runs, loadAverage().c_str());
+    std::printf(
+        "Bills saved into one folder by 1 and %d writer processes, %d readers beside them, %.0f s per "
+        "figure, %d runs (load average %s)\n",
+        kManyWriters, kReaders, seconds, runs, loadAverage().c_str());
     std::printf("%-4s %-6s %13s %13s %8s %14s %14s %12s\n", "run", "side", "1 bills/s", "8 bills/s", "8 / 1",
                 "1 slowest ms", "8 slowest ms", "load");
     Series layer, plain;

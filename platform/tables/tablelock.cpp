@@ -177,8 +177,8 @@ Blocked blockOn(int fd, off_t offset, short type, Clock::time_point deadline) {
     timer_t timer;
     if (::timer_create(CLOCK_MONOTONIC, &ev, &timer) != 0) return Blocked::NotHere;
     // The steady clock is the monotonic clock.
-    const long long ns =
-        std::max<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count(), 1);
+    const long long ns = std::max<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count(), 1);
     struct itimerspec at;
     std::memset(&at, 0, sizeof at);
     at.it_value.tv_sec = time_t(ns / 1000000000);
@@ -242,8 +242,7 @@ bool waitUntilFree(const QByteArray& path, int fd, off_t offset, Clock::time_poi
                 fl.l_start = offset;
                 fl.l_len = 1;
                 int rc;
-                while ((rc = ::fcntl(own, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {
-                }
+                while ((rc = ::fcntl(own, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {}
                 ok = rc == 0;
                 ::close(own);  // gives the read lock back at once
             }

@@ -221,10 +221,9 @@ TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWereAndGiv
 int blockedOn(const QString& file) {
     struct stat st;
     if (::stat(QFile::encodeName(file).constData(), &st) != 0) return 0;
-    const QByteArray id = QByteArray(" ") +
-                          QString::asprintf("%02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
-                                            static_cast<unsigned long long>(st.st_ino))
-                              .toLatin1();
+    const QByteArray id = QByteArray(" ") + QString::asprintf("%02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                                                              static_cast<unsigned long long>(st.st_ino))
+                                                .toLatin1();
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly)) return 0;
     int n = 0;
