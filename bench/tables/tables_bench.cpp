@@ -19,12 +19,11 @@
 //   BillLines       the lines of one bill through the master range of a header dataset
 //   Counter         the next bill number of a shipper (CounterTableOpen: while a dataset holds CTRL
 //                   open, as the program does)
-//   Writers         1, 2, 4 and 8 processes creating bills on one folder with 2 readers beside
-//                   them: total bills per second and the slowest wait (printed after the ratios;
-//                   BOL_BENCH_NO_WRITERS leaves it out, BOL_BENCH_WRITER_SECONDS sets the run time)
 //   QueryAllLines   a query over every bill line read to its end, three columns of each (peak_MB:
 //                   the growth of resident memory while it runs); both sides open a connection and
 //                   prepare the statement in every iteration
+//
+// The figure of many writers saving into one folder is a program of its own (writers_bench).
 //
 // The data folder is built once per run in a temporary directory. Environment:
 //   BOL_BENCH_DIR        folder kept between runs (the data is built there once and reused)
@@ -1218,193 +1217,6 @@ void BM_QueryAllLines_Sqlite(benchmark::State& state) {
     });
 }
 
-// ------------------------------------------------------------------ 8. many writers
-
-// Processes creating bills on one folder at once (the next number of the counter and the bill it
-// numbers, in one transaction), with two readers beside them stepping back from the last bill.
-// Each process runs for a fixed time; the figure is the total bills per second and the slowest
-// single bill (the longest wait for the write lock). The plain side does the same with plain
-// connections and SQLite's own busy time-out.
-struct WorkerResult {
-    long long count = 0;
-    double slowestMs = 0;
-};
-
-WorkerResult writeBills(const QString& folder, int id, double seconds, bool plain) {
-    WorkerResult r;
-    QElapsedTimer run, one;
-    run.start();
-    const qint64 limit = qint64(seconds * 1000);
-    if (plain) {
-        PlainDb db(QDir(folder).filePath(QStringLiteral("ctrl.adt")));
-        db.exec("ATTACH '" + QDir(folder).filePath(QStringLiteral("bolh.adt")).toStdString() + "' AS b");
-        Stmt bump(db.get(), "UPDATE ctrl SET CNxtBolNo = CNxtBolNo + 1 WHERE Cshpno = '1'");
-        Stmt read(db.get(), "SELECT CNxtBolNo FROM ctrl WHERE Cshpno = '1'");
-        Stmt insert(db.get(), "INSERT INTO b.bolh(HBOLNO, HShipperNo, HConsignedto) VALUES(?, '1', ?)");
-        const std::string consignee = "WRITER " + std::to_string(id);
-        while (run.elapsed() < limit) {
-            one.start();
-            db.exec("BEGIN IMMEDIATE");
-            bump.run();
-            if (!read.step()) sqliteFail(db.get(), "No counter");
-            const qint64 n = sqlite3_column_int64(read.get(), 0);
-            read.reset();
-            insert.bind(1, n);
-            insert.bind(2, consignee);
-            insert.run();
-            db.exec("COMMIT");
-            r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
-            ++r.count;
-        }
-        return r;
-    }
-    tables::Database db(folder);
-    tables::Dataset bills(db, QStringLiteral("BOLH"));
-    bills.open();
-    const QString table = QStringLiteral("CTRL"), counter = QStringLiteral("CNxtBolNo"), key = QStringLiteral("Cshpno");
-    const QString consignee = QStringLiteral("WRITER %1").arg(id);
-    while (run.elapsed() < limit) {
-        one.start();
-        tables::Transaction tx(db, {table, QStringLiteral("BOLH")});
-        const qint64 n = db.incrementCounter(table, counter, key, QStringLiteral("1"));
-        bills.append();
-        bills.setValue(QStringLiteral("HBOLNO"), n);
-        bills.setValue(QStringLiteral("HShipperNo"), QStringLiteral("1"));
-        bills.setValue(QStringLiteral("HConsignedto"), consignee);
-        bills.post();
-        tx.commit();
-        r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
-        ++r.count;
-    }
-    return r;
-}
-
-WorkerResult readBills(const QString& folder, double seconds, bool plain) {
-    WorkerResult r;
-    QElapsedTimer run, one;
-    run.start();
-    const qint64 limit = qint64(seconds * 1000);
-    if (plain) {
-        PlainDb db(QDir(folder).filePath(QStringLiteral("bolh.adt")));
-        Stmt st(db.get(),
-                "SELECT * FROM bolh ORDER BY HBOLNO DESC, HShipperNo DESC, HDate DESC, HConsignedto DESC "
-                "LIMIT 20");
-        while (run.elapsed() < limit) {
-            one.start();
-            while (st.step()) benchmark::DoNotOptimize(sqlite3_column_int64(st.get(), 0));
-            st.reset();
-            r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
-            ++r.count;
-        }
-        return r;
-    }
-    tables::Database db(folder);
-    tables::Dataset bills(db, QStringLiteral("BOLH"));
-    bills.setIndexName(QStringLiteral("HBOLNO"));
-    bills.open();
-    while (run.elapsed() < limit) {
-        one.start();
-        bills.refresh();
-        bool ok = bills.last();
-        for (int i = 0; ok && i < 19; ++i) ok = bills.prior();
-        benchmark::DoNotOptimize(bills.asInt(QStringLiteral("HBOLNO")));
-        r.slowestMs = std::max(r.slowestMs, double(one.nsecsElapsed()) / 1e6);
-        ++r.count;
-    }
-    return r;
-}
-
-// A fresh folder for one run of the writers: the counter table with one shipper and an empty
-// header table with its tags.
-QString writersFolder(int writers, bool plain) {
-    const QString folder =
-        QDir(g.root).filePath(QStringLiteral("writers-%1-%2").arg(writers).arg(plain ? "plain" : "layer"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    tables::createTable(folder, headerLayout());
-    tables::createTable(folder, controlLayout());
-    tables::Database db(folder);
-    tables::Dataset ctrl(db, QStringLiteral("CTRL"));
-    ctrl.open();
-    ctrl.append();
-    ctrl.setValue(QStringLiteral("Cshpno"), QStringLiteral("1"));
-    ctrl.setValue(QStringLiteral("CNxtBolNo"), 1000);
-    ctrl.post();
-    return folder;
-}
-
-// Runs `writers` writer processes and two readers for `seconds`; returns the writers' total bills
-// per second, their slowest bill, and the readers' slowest read.
-struct WritersFigure {
-    double billsPerSecond = 0;
-    double slowestWriteMs = 0;
-    double slowestReadMs = 0;
-    bool failed = false;
-};
-
-WritersFigure runWriters(int writers, bool plain, double seconds) {
-    const QString folder = writersFolder(writers, plain);
-    std::vector<std::pair<pid_t, int>> children;  // pid, read end of its pipe
-    for (int i = 0; i < writers + 2; ++i) {
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            WorkerResult r;
-            int status = 0;
-            try {
-                r = i < writers ? writeBills(folder, i, seconds, plain) : readBills(folder, seconds, plain);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "worker %d: %s\n", i, e.what());
-                status = 1;
-            }
-            char line[64];
-            const int len = std::snprintf(line, sizeof line, "%lld %.3f\n", r.count, r.slowestMs);
-            if (write(fds[1], line, size_t(len)) != len) status = 1;
-            _exit(status);
-        }
-        close(fds[1]);
-        children.emplace_back(pid, fds[0]);
-    }
-    WritersFigure f;
-    long long bills = 0;
-    for (size_t i = 0; i < children.size(); ++i) {
-        char line[64] = {};
-        const ssize_t got = read(children[i].second, line, sizeof line - 1);
-        close(children[i].second);
-        int status = 0;
-        waitpid(children[i].first, &status, 0);
-        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) f.failed = true;
-        long long count = 0;
-        double slowest = 0;
-        std::sscanf(line, "%lld %lf", &count, &slowest);
-        if (int(i) < writers) {
-            bills += count;
-            f.slowestWriteMs = std::max(f.slowestWriteMs, slowest);
-        } else {
-            f.slowestReadMs = std::max(f.slowestReadMs, slowest);
-        }
-    }
-    f.billsPerSecond = double(bills) / seconds;
-    return f;
-}
-
-void printWriters() {
-    const double seconds =
-        std::getenv("BOL_BENCH_WRITER_SECONDS") ? std::atof(std::getenv("BOL_BENCH_WRITER_SECONDS")) : 3.0;
-    std::printf("\nWriters creating bills on one folder, 2 readers beside them (%.0f s each)\n", seconds);
-    std::printf("%-8s %14s %14s %14s %14s %14s %14s\n", "writers", "layer bills/s", "plain bills/s", "layer slowest",
-                "plain slowest", "layer read", "plain read");
-    for (int writers : {1, 2, 4, 8}) {
-        const WritersFigure l = runWriters(writers, false, seconds);
-        const WritersFigure p = runWriters(writers, true, seconds);
-        std::printf("%-8d %14.1f %14.1f %11.1f ms %11.1f ms %11.1f ms %11.1f ms%s\n", writers, l.billsPerSecond,
-                    p.billsPerSecond, l.slowestWriteMs, p.slowestWriteMs, l.slowestReadMs, p.slowestReadMs,
-                    l.failed || p.failed ? "  (a worker failed)" : "");
-    }
-}
-
 // ------------------------------------------------------------------ registration and ratios
 
 // BOL_BENCH_ITERATIONS fixes the iterations of every warm figure (for counting instructions under
@@ -1553,7 +1365,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     printRatios(reporter);
-    if (!std::getenv("BOL_BENCH_NO_WRITERS")) printWriters();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,17 @@
 // A second program for the sharing tests: holds a table open, takes counter numbers, dies in the
 // middle of a transaction, holds a record in edit or a table in a read, changes or deletes a
-// record.
+// record, holds the turn to write, saves numbered bills.
 #include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
 #include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
+#include "platform/tables/unitofwork.h"
 
 #include <QDate>
+#include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -89,6 +92,41 @@ int main(int argc, char** argv) {
             std::string line;
             std::getline(std::cin, line);
             c.rollback();
+            return 0;
+        }
+        // Holds the turn to write in the folder (a write transaction over the counter table) until
+        // our input closes.
+        if (cmd == "turn") {
+            tables::Transaction tx(db, {"CTRL"});
+            std::cout << "ready" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            tx.commit();
+            return 0;
+        }
+        // Saves bills one by one, each numbered by the counter in the same unit of work, and
+        // prints each number once its bill is saved; "quiet" keeps every real-time signal from
+        // the program, as a program may that uses them for itself.
+        if (cmd == "bills" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "quiet") == 0))) {
+            if (argc == 5) {
+                sigset_t all;
+                sigemptyset(&all);
+                for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&all, s);
+                pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            }
+            tables::Dataset header(db, "BOLH");
+            header.open();
+            std::cout << "begin" << std::endl;
+            for (int i = 0, count = std::atoi(argv[3]); i < count; ++i) {
+                tables::UnitOfWork work(db, {"CTRL", "BOLH"}, {&header});
+                const qint64 n = db.incrementCounter("CTRL", "CNxtBolNo", "Cshpno", "1");
+                header.append();
+                header.setValue("HBOLNO", n);
+                header.setValue("HShipperNo", "1");
+                header.post();
+                work.commit();
+                std::cout << n << std::endl;
+            }
             return 0;
         }
         if (cmd == "crash") {

@@ -4,14 +4,20 @@
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
+#include "platform/tables/tablelock.h"
 #include "platform/tables/transaction.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -50,6 +56,8 @@ protected:
         }
         return TableError::Kind::Io;  // stands for "opened"
     }
+
+    void writersInLine(tables::Database& db, bool quiet);
 
     tables::Database db;
 };
@@ -207,6 +215,96 @@ TEST_F(Sharing, AProgramKilledInsideATransactionLeavesBothTablesAsTheyWereAndGiv
     header.setValue("HBOLNO", 2);
     header.post();
     EXPECT_EQ(header.recordCount(), 2);
+}
+
+// Requests asleep in the kernel for a lock of a file, as the kernel lists them.
+int blockedOn(const QString& file) {
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return 0;
+    const QByteArray id = QByteArray(" ") + QString::asprintf("%02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                                                              static_cast<unsigned long long>(st.st_ino))
+                                                .toLatin1();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return 0;
+    int n = 0;
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(id)) ++n;
+    return n;
+}
+
+// Writers wait for their turn in line, asleep in the kernel (not trying again and again). A writer
+// killed while it waits and one killed while it has the turn both give their places up: the others
+// go on, and every bill they save is stored under a number of its own, none lost.
+TEST_F(Sharing, WritersWaitInLineAndOnesKilledWaitingOrWritingHoldNobodyUpNorLoseASave) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "writers that keep the real-time signals from themselves" : "writers");
+        const QString data = QDir(folder()).filePath(quiet ? "quiet" : "plain");
+        ASSERT_TRUE(QDir().mkpath(data));
+        for (const auto& layout : {headerLayout(), counterLayout()}) tables::createTable(data, layout);
+        tables::Database db(data);
+        writersInLine(db, quiet);
+    }
+}
+
+void Sharing::writersInLine(tables::Database& db, bool quiet) {
+    const QString folder = db.folder();
+    {
+        Dataset ctrl(db, "CTRL");
+        ctrl.open();
+        ctrl.append();
+        ctrl.setValue("Cshpno", "1");
+        ctrl.setValue("CNxtBolNo", 1000);
+        ctrl.post();
+    }
+    QString line;
+    auto holder = start({"turn", folder}, &line);
+    ASSERT_EQ(line, "ready");
+    constexpr int kWriters = 4, kBills = 25;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        QStringList args{"bills", folder, QString::number(kBills)};
+        if (quiet) args << "quiet";
+        writers.push_back(start(args, &line));
+        ASSERT_EQ(line, "begin");
+    }
+    // Each writer sleeps on the place of the one before it in line.
+    const QString lockFile = QDir(folder).filePath(tables::TableLock::lockFileName());
+    QDeadlineTimer patience(60000);
+    while (blockedOn(lockFile) < kWriters && !patience.hasExpired()) QThread::msleep(5);
+    ASSERT_EQ(blockedOn(lockFile), kWriters) << "writers waiting in the kernel behind the one writing";
+
+    QProcess& killedWaiting = *writers[1];
+    ::kill(pid_t(killedWaiting.processId()), SIGKILL);
+    killedWaiting.waitForFinished();
+    EXPECT_TRUE(killedWaiting.readAllStandardOutput().trimmed().isEmpty()) << "it saved nothing";
+    ::kill(pid_t(holder->processId()), SIGKILL);  // dies with the turn
+    holder->waitForFinished();
+
+    QSet<qint64> numbers;
+    int saved = 0;
+    for (int i = 0; i < kWriters; ++i) {
+        if (i == 1) continue;
+        QProcess& w = *writers[size_t(i)];
+        ASSERT_TRUE(w.waitForFinished(120000));
+        EXPECT_EQ(w.exitCode(), 0) << w.readAllStandardOutput().toStdString();
+        for (const QByteArray& l : w.readAllStandardOutput().split('\n')) {
+            if (l.trimmed().isEmpty()) continue;
+            numbers.insert(l.toLongLong());
+            ++saved;
+        }
+    }
+    constexpr int kSaved = (kWriters - 1) * kBills;
+    EXPECT_EQ(saved, kSaved);
+    EXPECT_EQ(numbers.size(), kSaved) << "every bill under a number of its own";
+    Dataset ctrl(db, "CTRL");
+    ctrl.open();
+    EXPECT_EQ(ctrl.asInt("CNxtBolNo"), 1000 + kSaved);
+    tables::Query stored(db, "SELECT count(*), count(DISTINCT HBOLNO), min(HBOLNO), max(HBOLNO) FROM bolh");
+    stored.open();
+    EXPECT_EQ(stored.value(0).toLongLong(), kSaved);
+    EXPECT_EQ(stored.value(1).toLongLong(), kSaved);
+    EXPECT_EQ(stored.value(2).toLongLong(), 1001);
+    EXPECT_EQ(stored.value(3).toLongLong(), 1000 + kSaved);
 }
 
 // The turn to write belongs to the program: a second connection to the folder, even through another
