@@ -269,9 +269,16 @@ void Sharing::writersInLine(tables::Database& db, bool quiet) {
     }
     // Each writer sleeps on the place of the one before it in line.
     const QString lockFile = QDir(folder).filePath(tables::TableLock::lockFileName());
+    // Read until it holds still: on the way into the line a writer passes the door, where the count
+    // can touch the whole line for a moment before one of them is through.
     QDeadlineTimer patience(60000);
-    while (blockedOn(lockFile) < kWriters && !patience.hasExpired()) QThread::msleep(5);
-    ASSERT_EQ(blockedOn(lockFile), kWriters) << "writers waiting in the kernel behind the one writing";
+    int blocked = -1;
+    for (int steady = 0; (steady < 10 || blocked != kWriters) && !patience.hasExpired(); QThread::msleep(5)) {
+        const int now = blockedOn(lockFile);
+        steady = now == blocked ? steady + 1 : 0;
+        blocked = now;
+    }
+    ASSERT_EQ(blocked, kWriters) << "writers waiting in the kernel behind the one writing";
 
     QProcess& killedWaiting = *writers[1];
     ::kill(pid_t(killedWaiting.processId()), SIGKILL);
