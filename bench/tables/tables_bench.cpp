@@ -35,6 +35,7 @@
 // ratio is over it; the load average of the machine follows.
 
 #include "bench/support/ratioline.h"
+#include "bench/tables/benchlayouts.h"
 #include "common/tablelayouts.h"
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
@@ -91,42 +92,9 @@ constexpr int kColdIterations = 3;
 constexpr const char* kFixtureMark = "bench-fixture.txt";
 constexpr const char* kFixtureVersion = "tables-bench 1";
 
-FieldDef field(const char* name, FieldType type, int width = 0) {
-    return FieldDef{QString::fromLatin1(name), type, width, 0};
-}
-
-TableLayout headerLayout() {
-    TableLayout l;
-    l.name = QStringLiteral("BOLH");
-    l.fields = {
-        field("HBOLNO", FieldType::Integer),
-        field("HShipperNo", FieldType::Char, 10),
-        field("HDate", FieldType::Date),
-        field("HConsignedto", FieldType::Char, 40),
-        field("HConsAddr1", FieldType::Char, 40),
-        field("HConsAddr2", FieldType::Char, 40),
-        field("HConsCity", FieldType::Char, 25),
-        field("HConsState", FieldType::Char, 2),
-        field("HConsZip", FieldType::Char, 10),
-        field("HShipName", FieldType::Char, 40),
-        field("HShipAddr1", FieldType::Char, 40),
-        field("HCarrierNo", FieldType::Char, 10),
-        field("HCarrierName", FieldType::Char, 40),
-        field("HProNo", FieldType::Char, 20),
-        field("HFlag01", FieldType::Char, 1),
-        field("HTotQty", FieldType::Double),
-        field("HTotWeight", FieldType::Double),
-        field("HFreight", FieldType::CurDouble),
-        field("HCODAmt", FieldType::CurDouble),
-        field("HPrepaid", FieldType::Logical),
-    };
-    l.tags = {
-        {QStringLiteral("HBOLNO"), {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
-        {QStringLiteral("HDATE"), {"HDate"}, false},
-        {QStringLiteral("CONSANDDATE"), {"HConsignedto", "HDate"}, false},
-    };
-    return l;
-}
+using benchlayouts::controlLayout;
+using benchlayouts::field;
+using benchlayouts::headerLayout;
 
 TableLayout lineLayout() {
     TableLayout l;
@@ -141,14 +109,6 @@ TableLayout lineLayout() {
         {QStringLiteral("DBOLNO1"), {"DBolNo", "DShipperNo"}, false},
         {QStringLiteral("DBOLNO"), {"DBolNo", "DShipperNo", "DLno"}, false},
     };
-    return l;
-}
-
-TableLayout controlLayout() {
-    TableLayout l;
-    l.name = QStringLiteral("CTRL");
-    l.fields = {field("Cshpno", FieldType::Char, 10), field("CNxtBolNo", FieldType::Integer)};
-    l.tags = {{QStringLiteral("CSHPNO"), {"Cshpno"}, true}};
     return l;
 }
 
@@ -914,7 +874,8 @@ QVariant typedColumn(sqlite3_stmt* st, int c, FieldType type) {
         case FieldType::Logical:
             return QVariant(sqlite3_column_int64(st, c) != 0);
         case FieldType::Date: {
-            const QDate d = isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            const QDate d =
+                isoDate(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
             return d.isValid() ? QVariant(d) : QVariant();
         }
         default:
@@ -1009,7 +970,8 @@ void openDatasetLayer(benchmark::State& state, const QString& folder, Reach reac
             }
             return;
         }
-        Fresh<tables::Database> db(state, reach == Reach::Cold, headerFile(folder), [&](auto& d) { d.emplace(folder); });
+        Fresh<tables::Database> db(state, reach == Reach::Cold, headerFile(folder),
+                                   [&](auto& d) { d.emplace(folder); });
         for (auto _ : state) open(db.get());
     });
 }
@@ -1292,8 +1254,8 @@ public:
     explicit CollectingReporter(OutputOptions opts) : ConsoleReporter(opts) {}
 
     std::vector<std::string> order;
-    std::map<std::string, std::vector<double>> runs;     // seconds per iteration, run by run
-    std::map<std::string, double> medians;               // when only the aggregates were reported
+    std::map<std::string, std::vector<double>> runs;  // seconds per iteration, run by run
+    std::map<std::string, double> medians;            // when only the aggregates were reported
 
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
@@ -1318,8 +1280,9 @@ public:
 
 void printRatios(const CollectingReporter& rep) {
     constexpr double kGoal = 1.5;
-    std::printf("\nLayer against plain SQLite, real time per iteration: medians over the runs (range), ratio of the "
-                "medians (range run by run)\n");
+    std::printf(
+        "\nLayer against plain SQLite, real time per iteration: medians over the runs (range), ratio of the "
+        "medians (range run by run)\n");
     const std::string layerTag = "_Layer", plainTag = "_Sqlite";
     int over = 0;
     for (const std::string& name : rep.order) {

@@ -13,6 +13,7 @@
 //   BOL_BENCH_DIR      folder for the data folders (default: a temporary folder)
 //   BOL_BENCH_READERS  reader processes beside the writers (default 2)
 
+#include "bench/tables/benchlayouts.h"
 #include "platform/tables/database.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/layout.h"
@@ -40,6 +41,9 @@
 
 namespace {
 
+using benchlayouts::controlLayout;
+using benchlayouts::headerLayout;
+
 using tables::FieldDef;
 using tables::FieldType;
 using tables::TableLayout;
@@ -48,52 +52,6 @@ constexpr int kManyWriters = 8;
 const int kReaders = std::getenv("BOL_BENCH_READERS") ? std::atoi(std::getenv("BOL_BENCH_READERS")) : 2;
 constexpr double kRatioGoal = 1.0;
 constexpr double kSlowestGoalMs = 300;
-
-FieldDef field(const char* name, FieldType type, int width = 0) {
-    return FieldDef{QString::fromLatin1(name), type, width, 0};
-}
-
-// The bill header as the table benchmarks cut it down: 20 fields, three tags.
-TableLayout headerLayout() {
-    TableLayout l;
-    l.name = QStringLiteral("BOLH");
-    l.fields = {
-        field("HBOLNO", FieldType::Integer),
-        field("HShipperNo", FieldType::Char, 10),
-        field("HDate", FieldType::Date),
-        field("HConsignedto", FieldType::Char, 40),
-        field("HConsAddr1", FieldType::Char, 40),
-        field("HConsAddr2", FieldType::Char, 40),
-        field("HConsCity", FieldType::Char, 25),
-        field("HConsState", FieldType::Char, 2),
-        field("HConsZip", FieldType::Char, 10),
-        field("HShipName", FieldType::Char, 40),
-        field("HShipAddr1", FieldType::Char, 40),
-        field("HCarrierNo", FieldType::Char, 10),
-        field("HCarrierName", FieldType::Char, 40),
-        field("HProNo", FieldType::Char, 20),
-        field("HFlag01", FieldType::Char, 1),
-        field("HTotQty", FieldType::Double),
-        field("HTotWeight", FieldType::Double),
-        field("HFreight", FieldType::CurDouble),
-        field("HCODAmt", FieldType::CurDouble),
-        field("HPrepaid", FieldType::Logical),
-    };
-    l.tags = {
-        {QStringLiteral("HBOLNO"), {"HBOLNO", "HShipperNo", "HDate", "HConsignedto"}, true},
-        {QStringLiteral("HDATE"), {"HDate"}, false},
-        {QStringLiteral("CONSANDDATE"), {"HConsignedto", "HDate"}, false},
-    };
-    return l;
-}
-
-TableLayout controlLayout() {
-    TableLayout l;
-    l.name = QStringLiteral("CTRL");
-    l.fields = {field("Cshpno", FieldType::Char, 10), field("CNxtBolNo", FieldType::Integer)};
-    l.tags = {{QStringLiteral("CSHPNO"), {"Cshpno"}, true}};
-    return l;
-}
 
 // ------------------------------------------------------------------ plain SQLite
 

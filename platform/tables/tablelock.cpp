@@ -61,13 +61,19 @@ std::map<QString, HeldTurn>& heldTurns() {
 }
 }  // namespace
 
-bool lockByte(int fd, off_t offset, short type) {
+// A lock of `type` on one byte of the lock file.
+static struct flock byteLock(off_t offset, short type) {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
     fl.l_len = 1;
+    return fl;
+}
+
+bool lockByte(int fd, off_t offset, short type) {
+    struct flock fl = byteLock(offset, type);
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
@@ -131,12 +137,7 @@ using Clock = std::chrono::steady_clock;
 
 // Whether another open holds a lock on a byte of the lock file that conflicts with a write lock.
 bool byteHeld(int fd, off_t offset) {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
+    struct flock fl = byteLock(offset, F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return true;  // not known: as if held, the wait finds out
     return fl.l_type != F_UNLCK;
 }
@@ -187,12 +188,7 @@ Blocked blockOn(int fd, off_t offset, short type, Clock::time_point deadline) {
         ::timer_delete(timer);
         return Blocked::NotHere;
     }
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = offset;
-    fl.l_len = 1;
+    struct flock fl = byteLock(offset, type);
     int rc, err;
     do {
         rc = ::fcntl(fd, F_OFD_SETLKW, &fl);
@@ -235,12 +231,7 @@ bool waitUntilFree(const QByteArray& path, int fd, off_t offset, Clock::time_poi
             bool ok = false;
             const int own = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
             if (own >= 0) {
-                struct flock fl;
-                std::memset(&fl, 0, sizeof fl);
-                fl.l_type = F_RDLCK;
-                fl.l_whence = SEEK_SET;
-                fl.l_start = offset;
-                fl.l_len = 1;
+                struct flock fl = byteLock(offset, F_RDLCK);
                 int rc;
                 while ((rc = ::fcntl(own, F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {}
                 ok = rc == 0;
