@@ -314,7 +314,6 @@ private:
     QString selectList(const Projection& projection) const;
     QString qualifiedTable(const QString& schema) const;
     QString orderBy(bool descending) const;
-    QString keyTuple() const;
 
     Database& db_;
     QString tableName_;

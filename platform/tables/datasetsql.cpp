@@ -86,12 +86,6 @@ QString Dataset::orderBy(bool descending) const {
     return QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(','));
 }
 
-QString Dataset::keyTuple() const {
-    QStringList cols;
-    for (const QString& f : tagFields_) cols << quoteId(f);
-    return QLatin1Char('(') + cols.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 QString Dataset::extraCondition(Op op, int n, bool forward) const {
     const QString cmp = forward ? QStringLiteral(" > ") : QStringLiteral(" < ");
     QStringList parts, marks;
