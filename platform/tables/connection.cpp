@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTime>
 #include <sqlite3.h>
 
@@ -321,6 +322,30 @@ void Connection::setBusyTimeout(int ms) {
 }
 bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
+}
+
+bool readFileState(sqlite3* db, FileState* state) {
+    sqlite3_file* file = nullptr;
+    unsigned char h[64];
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->xRead(file, h, int(sizeof h), 0) != SQLITE_OK)
+        return false;
+    // A file kept with a write-ahead log does not count its commits in its header.
+    if (std::memcmp(h, "SQLite format 3", 16) != 0 || h[18] != 1 || h[19] != 1) return false;
+    const auto word = [&h](int at) {
+        return quint32(h[at]) << 24 | quint32(h[at + 1]) << 16 | quint32(h[at + 2]) << 8 | quint32(h[at + 3]);
+    };
+    state->changes = word(24);
+    state->schema = word(40);
+    state->identity = word(60);
+    return true;
+}
+
+quint32 newFileIdentity() {
+    quint32 n = 0;
+    // Stored as the engine's user version, a signed number: kept positive.
+    while (n == 0) n = QRandomGenerator::system()->generate() & 0x7FFFFFFF;
+    return n;
 }
 
 StatementReset::~StatementReset() {
