@@ -23,9 +23,17 @@ QString recordTableName(const QString& table) {
 }
 
 QString quoteId(const QString& identifier) {
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    QString q;
+    q.reserve(identifier.size() + 2);
+    q += QLatin1Char('"');
+    if (identifier.contains(QLatin1Char('"'))) {
+        QString inner = identifier;
+        q += inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    } else {
+        q += identifier;
+    }
+    q += QLatin1Char('"');
+    return q;
 }
 
 QString tagIndexName(const QString& tag) {
@@ -69,14 +77,14 @@ TableError::Kind kindOf(int rc) {
 }  // namespace
 
 Connection::Connection(const QString& path, const QString& table, bool create) : table_(table) {
-    if (!create && !QFileInfo::exists(path))
-        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist").arg(path));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close(db_);
         db_ = nullptr;
+        if (!create && !QFileInfo::exists(path))
+            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist").arg(path));
         // A file that is there but cannot be opened says why in the words of the system.
         const QByteArray name = QFile::encodeName(path);
         if ((rc & 0xff) == SQLITE_CANTOPEN && !create && ::access(name.constData(), F_OK) == 0 &&

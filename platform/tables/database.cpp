@@ -203,7 +203,12 @@ std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode, 
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
     std::shared_ptr<Store> s = *it;
     struct stat st;
-    if (s->path.isEmpty() || ::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
+    // The file of the name in lower case, as this program writes it, before any other spelling.
+    if (s->path.isEmpty()) {
+        requireTableName(table);
+        s->path = QDir(folder_).filePath(table.toLower() + QStringLiteral(".adt"));
+    }
+    if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
         s->path = tableFile(table);
         if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
             if (s->users <= 0) stores_->remove(key);
