@@ -90,7 +90,7 @@ constexpr int kBatch = 1000;    // headers appended per transaction
 constexpr int kKeyPool = 4096;  // random existing bills searched in turn
 constexpr int kColdIterations = 3;
 constexpr const char* kFixtureMark = "bench-fixture.txt";
-constexpr const char* kFixtureVersion = "tables-bench 1";
+constexpr const char* kFixtureVersion = "tables-bench 2";  // 2: table files carry their own number
 
 using benchlayouts::controlLayout;
 using benchlayouts::field;

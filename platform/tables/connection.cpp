@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTime>
 #include <sqlite3.h>
 
@@ -22,9 +23,17 @@ QString recordTableName(const QString& table) {
 }
 
 QString quoteId(const QString& identifier) {
-    QString q = identifier;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    QString q;
+    q.reserve(identifier.size() + 2);
+    q += QLatin1Char('"');
+    if (identifier.contains(QLatin1Char('"'))) {
+        QString inner = identifier;
+        q += inner.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    } else {
+        q += identifier;
+    }
+    q += QLatin1Char('"');
+    return q;
 }
 
 QString tagIndexName(const QString& tag) {
@@ -68,14 +77,14 @@ TableError::Kind kindOf(int rc) {
 }  // namespace
 
 Connection::Connection(const QString& path, const QString& table, bool create) : table_(table) {
-    if (!create && !QFileInfo::exists(path))
-        throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist").arg(path));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
         sqlite3_close(db_);
         db_ = nullptr;
+        if (!create && !QFileInfo::exists(path))
+            throw TableError(TableError::Kind::NotFound, table, QStringLiteral("Table %1 does not exist").arg(path));
         // A file that is there but cannot be opened says why in the words of the system.
         const QByteArray name = QFile::encodeName(path);
         if ((rc & 0xff) == SQLITE_CANTOPEN && !create && ::access(name.constData(), F_OK) == 0 &&
@@ -321,6 +330,30 @@ void Connection::setBusyTimeout(int ms) {
 }
 bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
+}
+
+bool readFileState(sqlite3* db, FileState* state) {
+    sqlite3_file* file = nullptr;
+    unsigned char h[64];
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->xRead(file, h, int(sizeof h), 0) != SQLITE_OK)
+        return false;
+    // A file kept with a write-ahead log does not count its commits in its header.
+    if (std::memcmp(h, "SQLite format 3", 16) != 0 || h[18] != 1 || h[19] != 1) return false;
+    const auto word = [&h](int at) {
+        return quint32(h[at]) << 24 | quint32(h[at + 1]) << 16 | quint32(h[at + 2]) << 8 | quint32(h[at + 3]);
+    };
+    state->changes = word(24);
+    state->schema = word(40);
+    state->identity = word(60);
+    return true;
+}
+
+quint32 newFileIdentity() {
+    quint32 n = 0;
+    // Stored as the engine's user version, a signed number: kept positive.
+    while (n == 0) n = QRandomGenerator::system()->generate() & 0x7FFFFFFF;
+    return n;
 }
 
 StatementReset::~StatementReset() {

@@ -42,6 +42,25 @@ struct StoredText {
     bool operator==(const StoredText& other) const { return bytes == other.bytes; }
 };
 
+// One state of a table file as its header tells it: the number the file was given when it was
+// made (0 for a file made without one), its change counter (every committed write changes it) and
+// its schema cookie (every change of its definitions, and every copy of other contents into it,
+// changes it). A file of a number that is not 0 holds the same contents in two equal states.
+struct FileState {
+    quint32 identity = 0;
+    quint32 changes = 0;
+    quint32 schema = 0;
+    bool operator==(const FileState& o) const {
+        return identity == o.identity && changes == o.changes && schema == o.schema;
+    }
+};
+// Reads the state of the main file of a connection through the engine's own file handle, while the
+// connection holds a read lock of it (a read transaction that has read): false when the header
+// cannot be read or the file is not kept with a rollback journal.
+bool readFileState(sqlite3* db, FileState* state);
+// The number a new table file is given (never 0), stored in its header when it is made.
+quint32 newFileIdentity();
+
 class Connection {
 public:
     // Opens a table file as the main database. With create false, a missing file is NotFound.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <sqlite3.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,22 @@ void checkStoredLayout(const QString& table, const QString& path, const TableLay
                                  .arg(file, f.name));
 }
 
+// Layouts this program has read, by the file's identity, path and table, with the state of the
+// file they were read in. A file in the same state has the same layout, so a new connection to it
+// takes the layout from here instead of reading it again; any other state is read.
+struct KnownLayout {
+    FileState state;
+    TableLayout layout;
+};
+std::mutex& knownLayoutsMutex() {
+    static std::mutex m;
+    return m;
+}
+QHash<QString, KnownLayout>& knownLayouts() {
+    static QHash<QString, KnownLayout> known;
+    return known;
+}
+
 QString withoutTrailingSeparator(QString folder) {
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
@@ -186,7 +203,12 @@ std::unique_ptr<TableLock> Database::lock(const QString& table, ShareMode mode, 
     if (it == stores_->end()) it = stores_->insert(key, std::make_shared<Store>());
     std::shared_ptr<Store> s = *it;
     struct stat st;
-    if (s->path.isEmpty() || ::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
+    // The file of the name in lower case, as this program writes it, before any other spelling.
+    if (s->path.isEmpty()) {
+        requireTableName(table);
+        s->path = QDir(folder_).filePath(table.toLower() + QStringLiteral(".adt"));
+    }
+    if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
         s->path = tableFile(table);
         if (::stat(QFile::encodeName(s->path).constData(), &st) != 0) {
             if (s->users <= 0) stores_->remove(key);
@@ -286,16 +308,47 @@ TableLayout Database::layout(const QString& table) {
             QStringLiteral("Table %1 (%2) is damaged or not a table file: %3").arg(table, s.path, e.message()));
     };
     // Another program may have changed the layout while the table was closed here.
+    const auto schemaVersion = [&] {
+        try {
+            return s.connection->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        } catch (const TableError& e) {
+            if (e.kind() == TableError::Kind::Damaged) throw damaged(e);
+            throw;
+        }
+    };
     qint64 version = 0;
-    try {
-        version = s.connection->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-    } catch (const TableError& e) {
-        if (e.kind() == TableError::Kind::Damaged) throw damaged(e);
-        throw;
-    }
-    if (version != s.schemaVersion) s.layoutLoaded = false;
+    if (s.layoutLoaded && (version = schemaVersion()) != s.schemaVersion) s.layoutLoaded = false;
     if (!s.layoutLoaded) {
         Connection& c = *s.connection;
+        // The file's state and its layout are read in one read transaction, so that they belong
+        // together.
+        const bool own = !c.inTransaction();
+        if (own) c.exec(QStringLiteral("BEGIN"));
+        struct EndRead {
+            Connection& c;
+            bool own;
+            ~EndRead() {
+                if (own) c.rollback();  // a read: nothing to keep
+            }
+        } end{c, own};
+        version = schemaVersion();
+        // A state of the file read only (never one this connection is writing) that this program
+        // has read the layout of before: the layout is that one.
+        FileState state;
+        const bool known = sqlite3_txn_state(c.handle(), "main") == SQLITE_TXN_READ &&
+                           readFileState(c.handle(), &state) && state.identity != 0;
+        const QString key = QStringLiteral("%1:%2:").arg(quint64(s.device)).arg(quint64(s.inode)) + s.path +
+                            QLatin1Char('\n') + table;
+        if (known) {
+            std::lock_guard<std::mutex> guard(knownLayoutsMutex());
+            const auto it = knownLayouts().constFind(key);
+            if (it != knownLayouts().cend() && it->state == state) {
+                s.layout = it->layout;
+                s.layoutLoaded = true;
+                s.schemaVersion = version;
+                return s.layout;
+            }
+        }
         TableLayout l;
         QVariant format;
         QStringList columns;
@@ -352,6 +405,10 @@ TableLayout Database::layout(const QString& table) {
         s.layout = l;
         s.layoutLoaded = true;
         s.schemaVersion = version;
+        if (known) {
+            std::lock_guard<std::mutex> guard(knownLayoutsMutex());
+            knownLayouts().insert(key, KnownLayout{state, l});
+        }
     }
     return s.layout;
 }

@@ -48,12 +48,9 @@ qint64 coarseMs() {
 void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data) {
     const int n = sqlite3_column_count(stmt);
     const std::size_t start = data.size();
-    const std::size_t first = cells.size();
-    cells.resize(first + std::size_t(n > 1 ? n - 1 : 0));
-    Cell* out = cells.data() + first;
-    for (int i = 1; i < n; ++i, ++out) {
+    for (int i = 1; i < n; ++i) {
         sqlite3_value* v = sqlite3_column_value(stmt, i);
-        Cell& c = *out;
+        Cell c;
         c.type = sqlite3_value_type(v);
         switch (c.type) {
             case SQLITE_INTEGER:
@@ -74,6 +71,7 @@ void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vecto
             default:
                 break;
         }
+        cells.push_back(c);
     }
 }
 

@@ -37,10 +37,11 @@ QString Dataset::qualifiedTable(const QString& schema) const {
 }
 
 QString Dataset::selectList(const Projection& projection) const {
-    QStringList cols{QStringLiteral("rowid")};
-    for (const QString& f : tagFields_) cols << quoteId(f);
-    for (int i : projection.fields) cols << quoteId(fields_[i].name);
-    return cols.join(QLatin1Char(','));
+    QString list = QStringLiteral("rowid");
+    list.reserve(16 * (tagFields_.size() + projection.fields.size() + 1));
+    for (const QString& f : tagFields_) list += QLatin1Char(',') + quoteId(f);
+    for (int i : projection.fields) list += QLatin1Char(',') + quoteId(fields_[i].name);
+    return list;
 }
 
 std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cstring>
+#include <dirent.h>
 #include <exception>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 
 namespace tables {
@@ -99,21 +103,66 @@ void removeAbandonedWorkFolder(const QDir& dir, const QString& name) {
     }
 }
 
+// The entries of the folder that may be leftovers, found in one read of the folder: names are
+// compared as bytes (the marks are plain ASCII, compared without regard to case), and only an entry
+// whose name carries a mark is looked at further. Sorted by name, as they are dealt with in turn.
+struct FolderLeftovers {
+    QStringList superJournals;  // files
+    QStringList creations;      // files
+    QStringList workFolders;    // folders
+    bool replacements = false;  // a folder of a replacement journal is there
+};
+
+bool containsMark(const char* name, std::size_t length, QLatin1String mark) {
+    const auto n = std::size_t(mark.size());
+    for (std::size_t i = 0; i + n <= length; ++i)
+        if (::strncasecmp(name + i, mark.data(), n) == 0) return true;
+    return false;
+}
+
+FolderLeftovers scanFolder(const QString& folder) {
+    FolderLeftovers found;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) return found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        const std::size_t length = std::strlen(name);
+        const bool superJournal = containsMark(name, length, kSuperMark);
+        const bool creation = containsMark(name, length, kCreationMark);
+        const bool work = containsMark(name, length, QLatin1String(kWorkMark));
+        const QLatin1String replace(kReplaceMark);
+        const bool replacement =
+            length >= std::size_t(replace.size()) && ::strncasecmp(name, replace.data(), std::size_t(replace.size())) == 0;
+        if (!superJournal && !creation && !work && !replacement) continue;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name, &st, 0) != 0) continue;
+        const QString decoded = QFile::decodeName(QByteArray(name, qsizetype(length)));
+        if (S_ISREG(st.st_mode)) {
+            if (superJournal) found.superJournals << decoded;
+            if (creation) found.creations << decoded;
+        } else if (S_ISDIR(st.st_mode)) {
+            if (work) found.workFolders << decoded;
+            if (replacement) found.replacements = true;
+        }
+    }
+    ::closedir(dir);
+    for (QStringList* list : {&found.superJournals, &found.creations, &found.workFolders})
+        list->sort(Qt::CaseInsensitive);
+    return found;
+}
+
 }  // namespace
 
 void removeLeftovers(const QString& folder) noexcept {
     try {
         const QDir dir(folder);
-        const QStringList supers =
-            dir.entryList({QStringLiteral("*") + kSuperMark + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
-        for (const QString& s : supers) removeOrphanSuperJournal(dir, s);
-        const QStringList creations =
-            dir.entryList({QStringLiteral("*") + kCreationMark + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
-        for (const QString& c : creations) removeAbandonedCreation(dir, c);
-        const QStringList work = dir.entryList({QStringLiteral("*") + QLatin1String(kWorkMark) + QStringLiteral("*")},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& w : work) removeAbandonedWorkFolder(dir, w);
-        recoverReplacements(folder);
+        const FolderLeftovers found = scanFolder(folder);
+        for (const QString& s : found.superJournals) removeOrphanSuperJournal(dir, s);
+        for (const QString& c : found.creations) removeAbandonedCreation(dir, c);
+        for (const QString& w : found.workFolders) removeAbandonedWorkFolder(dir, w);
+        if (found.replacements) recoverReplacements(folder);
     } catch (const std::exception&) {
         // Clearing leftovers is never a reason not to open the folder; they stay for a later open.
     }

@@ -102,6 +102,8 @@ void createSchema(Connection& c, const TableLayout& layout, bool withTags) {
                            "CREATE TABLE adt_tags(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, fields TEXT NOT NULL, "
                            "uniq INTEGER NOT NULL);"));
         c.run(QStringLiteral("INSERT INTO adt_table(name, format) VALUES(?, ?)"), {layout.name, kTableFormat});
+        // The file's own number: a file made anew under the same name is never taken for this one.
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(newFileIdentity()));
         c.exec(createRecordsSql(QStringLiteral("main"), recordTableName(layout.name), layout));
         if (withTags)
             for (const IndexTag& t : layout.tags) c.exec(indexSql(QStringLiteral("main"), layout.name, layout, t));

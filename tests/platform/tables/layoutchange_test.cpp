@@ -353,6 +353,55 @@ TEST_F(LayoutChanges, AFileReplacedBehindTheConnectionIsReadAfresh) {
 // file: its inode, owner, group and rights are kept, so that the other users of a shared folder can
 // still write it, and a program holding it open outside this layer writes into the new contents,
 // where nothing it commits is lost.
+// A program keeps the layouts it has read, so that a new connection to an unchanged file does not
+// read them again; whatever another program does to a table, the next open here reads what the file
+// holds now.
+TEST_F(LayoutChanges, AnOpenAfterAnotherProgramGaveTheTableAnotherLayoutSeesTheNewLayout) {
+    struct Case {
+        const char* change;  // what the second program does (see the probe's "relayout")
+        int nameWidth;       // the width of CoName afterwards
+        bool uniqueTag;      // whether the tag SDFT is unique afterwards
+        int tags;
+    } cases[] = {
+        {"widen", 60, false, 1},
+        {"retag", 40, true, 2},
+        {"recreate", 50, false, 1},
+        {"outside", 30, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        tables::deleteTableFiles(folder(), "CTRL");
+        create(counterLayout());
+        const auto layoutSeen = [&] {
+            tables::Database fresh(folder());
+            Dataset ds(fresh, "CTRL");
+            ds.open();
+            return ds.layout();
+        };
+        // Read here twice before the change: the second time from what the program kept.
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(layoutSeen().fields[1].width, 40);
+
+        QProcess other;
+        other.start(QStringLiteral(TABLES_PROBE), {"relayout", folder(), c.change});
+        ASSERT_TRUE(other.waitForFinished(30000));
+        ASSERT_EQ(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), "done");
+
+        const TableLayout seen = layoutSeen();
+        ASSERT_EQ(seen.fields.size(), 3);
+        EXPECT_EQ(seen.fields[1].name, "CoName");
+        EXPECT_EQ(seen.fields[1].width, c.nameWidth);
+        ASSERT_EQ(seen.tags.size(), c.tags);
+        EXPECT_EQ(seen.tags[0].unique, c.uniqueTag);
+        // An open that expects the former width is refused as an older layout.
+        tables::Database fresh(folder());
+        Dataset expecting(fresh, "CTRL");
+        expecting.setFields({{"CoName", FieldType::Char, 40}});
+        if (c.nameWidth != 40) {
+            EXPECT_EQ(openError(expecting), TableError::Kind::LayoutMismatch);
+        }
+    }
+}
+
 TEST_F(LayoutChanges, ATableWrittenAnewStaysTheSameFileForEveryProgramThatHasItOpen) {
     const struct Case {
         const char* name;

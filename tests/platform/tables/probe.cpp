@@ -1,6 +1,6 @@
 // A second program for the sharing tests: holds a table open, takes counter numbers, dies in the
 // middle of a transaction, holds a record in edit or a table in a read, changes or deletes a
-// record, holds the turn to write, saves numbered bills.
+// record, holds the turn to write, saves numbered bills, gives a table another layout.
 #include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
@@ -127,6 +127,35 @@ int main(int argc, char** argv) {
                 work.commit();
                 std::cout << n << std::endl;
             }
+            return 0;
+        }
+        // Gives the counter table another layout: "widen" its name field to 60 through restructure,
+        // "retag" it (its tags rebuilt: a unique one on the number and one on the name), "recreate"
+        // it (deleted and made anew with the name field 50 wide), or change its stored name field
+        // to 30 wide as a program outside the layer would, by a statement on the file.
+        if (cmd == "relayout" && argc == 4) {
+            const std::string kind = argv[3];
+            if (kind == "widen" || kind == "retag") {
+                tables::Table t(db, "CTRL");
+                t.open(tables::ShareMode::Exclusive);
+                if (kind == "widen")
+                    t.restructure({"CoName,CoName,char,60"});
+                else
+                    t.rebuild({{"SDFT", {"Cshpno"}, true}, {"CONAME", {"CoName"}, false}});
+            } else if (kind == "recreate") {
+                tables::deleteTableFiles(folder, "CTRL");
+                tables::createTable(folder, {"CTRL",
+                                             {{"Cshpno", tables::FieldType::Char, 10},
+                                              {"CoName", tables::FieldType::Char, 50},
+                                              {"CNxtBolNo", tables::FieldType::Integer}},
+                                             {{"SDFT", {"Cshpno"}, false}}});
+            } else if (kind == "outside") {
+                tables::Connection c(db.tableFile("CTRL"), "CTRL");
+                c.run(QStringLiteral("UPDATE adt_fields SET width = 30 WHERE name = 'CoName'"));
+            } else {
+                return 64;
+            }
+            std::cout << "done" << std::endl;
             return 0;
         }
         if (cmd == "crash") {
