@@ -1,0 +1,60 @@
+// A console reporter that also keeps the real time per iteration of every run (repetition) of each
+// benchmark, so that a benchmark can print its ratio lines (ratioline.h) after the runs. Run with
+// --benchmark_repetitions=N for N runs of each figure; with --benchmark_enable_random_interleaving
+// the runs of the two sides of a figure take turns instead of running back to back.
+#pragma once
+
+#include "bench/support/ratioline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace benchsupport {
+
+class RunCollector : public benchmark::ConsoleReporter {
+public:
+    RunCollector()
+        : ConsoleReporter(isatty(fileno(stdout)) ? ConsoleReporter::OO_ColorTabular : ConsoleReporter::OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run& r : reports) {
+            if (r.error_occurred || r.run_type == Run::RT_Aggregate) continue;
+            runs_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
+                                              benchmark::GetTimeUnitMultiplier(r.time_unit));
+        }
+    }
+
+    // Seconds per iteration of the benchmark registered under that name, run by run.
+    std::vector<double> secondsOf(const std::string& name) const {
+        const auto it = runs_.find(name);
+        return it == runs_.end() ? std::vector<double>{} : it->second;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> runs_;
+};
+
+// Runs the registered benchmarks through `collector`, three runs of each unless the command line
+// says otherwise.
+inline void runWithRepetitions(int& argc, char** argv, RunCollector& collector, int defaultRuns = 3) {
+    std::vector<std::string> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (const std::string& a : args) repetitionsGiven = repetitionsGiven || a.rfind("--benchmark_repetitions", 0) == 0;
+    std::vector<std::string> more;
+    if (!repetitionsGiven) more.push_back("--benchmark_repetitions=" + std::to_string(defaultRuns));
+    std::vector<char*> all(argv, argv + argc);
+    for (std::string& m : more) all.push_back(m.data());
+    int n = int(all.size());
+    all.push_back(nullptr);
+    benchmark::Initialize(&n, all.data());
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::fflush(stdout);
+}
+
+}  // namespace benchsupport
