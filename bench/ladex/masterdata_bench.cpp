@@ -105,17 +105,19 @@ std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
 
 // The plain side of each figure: the same screen built plainly with the widget kit (a dialog with
 // the same menus, a filter strip of line edits over a plain QTableView, a line edit and a label for
-// each of the screen's fields, a button for each navigator button, Close), its rows read with
-// sqlite3 on a kept connection by one statement per window: the grid's three columns and the
-// fields' columns, as many rows as the screen's grid shows, in the order of the consignee's ID
-// tag, the filter as a LIKE in the SQL. What the screen pays beyond it is its own and the layer's.
+// each of the screen's fields, a button for each navigator button, a scroll bar beside the rows,
+// Close), its rows read with sqlite3 on a kept connection by one statement per window: the grid's
+// three columns and the fields' columns, as many rows as the screen's grid shows and one more (is
+// there more beyond the window?), in the order of the consignee's ID tag, the filter as a LIKE in
+// the SQL. The moving buttons and the scroll bar show where the current row stands, as the
+// screen's do. What the screen pays beyond it is its own and the layer's.
 struct PlainSide {
     int rows = kRowsInView;  // the rows the screen's grid shows
     QStringList titles;      // its column titles
     QStringList fields;      // the fields of its edits, in tab order
     QStringList labels;      // their captions
     QVector<QPair<QString, QStringList>> menus;  // its menus and their items
-    int buttons = 0;         // its navigator's visible buttons
+    QStringList buttons;     // its navigator's visible buttons, by name
 };
 PlainSide g_plain;
 
@@ -131,6 +133,7 @@ public:
     // Reads the window: the first `limit` rows in the tag's order (or the last ones, shown in that
     // order), with a LIKE condition on the consignee's name when `like` is given.
     void load(bool fromEnd, const char* like, int limit) {
+        ++limit;  // one more row tells whether the window reaches the end
         const std::string sql = "SELECT " + columns_.join(QStringLiteral(", ")).toStdString() + " FROM cons" +
                                 (like ? " WHERE BConsigned LIKE ?2" : "") +
                                 (fromEnd ? " ORDER BY BConsID DESC, BConsigned DESC" : " ORDER BY BConsID, BConsigned") +
@@ -151,12 +154,15 @@ public:
             rows << row;
         }
         sqlite3_finalize(st);
+        more_ = rows.size() == limit;
+        if (more_) rows.removeLast();
         if (fromEnd) std::reverse(rows.begin(), rows.end());
         beginResetModel();
         rows_ = std::move(rows);
         endResetModel();
     }
     const QVector<QStringList>& rows() const { return rows_; }
+    bool more() const { return more_; }  // rows beyond the window, on the side read towards
     QString value(int row, const QString& column) const {
         return row < 0 || row >= rows_.size() ? QString() : rows_[row].value(columns_.indexOf(column));
     }
@@ -176,6 +182,7 @@ private:
     QStringList titles_;
     QStringList columns_;
     QVector<QStringList> rows_;
+    bool more_ = false;
 };
 
 struct Plain {
@@ -208,20 +215,34 @@ public:
         view = new QTableView;
         view->setModel(&model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->verticalScrollBar()->hide();
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll = new QScrollBar(Qt::Vertical);
+        scroll->setRange(0, 100);
+        auto* rows = new QHBoxLayout;
+        rows->addWidget(view);
+        rows->addWidget(scroll);
         auto* form = new QGridLayout;
         for (int i = 0; i < g_plain.fields.size(); ++i) {
             form->addWidget(new QLabel(g_plain.labels.value(i)), i, 0);
             form->addWidget(edits[g_plain.fields[i]] = new QLineEdit, i, 1);
         }
         auto* buttons = new QHBoxLayout;
-        for (int b = 0; b < g_plain.buttons; ++b) buttons->addWidget(new QToolButton);
+        for (const QString& name : g_plain.buttons) {
+            auto* b = new QToolButton;
+            b->setText(name);
+            const bool back = name == QLatin1String("First") || name == QLatin1String("Back10") ||
+                              name == QLatin1String("Prior");
+            const bool forward = name == QLatin1String("Next") || name == QLatin1String("Forward10") ||
+                                 name == QLatin1String("Last");
+            (back ? backward : forward ? onward : others) << b;
+            buttons->addWidget(b);
+        }
         buttons->addStretch(1);
         buttons->addWidget(new QPushButton(QStringLiteral("Close")));
         auto* layout = new QVBoxLayout(this);
         layout->setMenuBar(bar);
         layout->addLayout(strip);
-        layout->addWidget(view, 1);
+        layout->addLayout(rows, 1);
         layout->addLayout(form);
         layout->addLayout(buttons);
         resize(kScreenSize);
@@ -234,10 +255,18 @@ public:
         model.load(fromEnd, like, g_plain.rows);
         const int current = fromEnd ? int(model.rows().size()) - 1 : 0;
         view->selectRow(current);
+        const bool before = fromEnd ? model.rows().size() > 1 || model.more() : false;
+        const bool after = fromEnd ? false : model.rows().size() > 1 || model.more();
+        for (QToolButton* b : std::as_const(backward)) b->setEnabled(before);
+        for (QToolButton* b : std::as_const(onward)) b->setEnabled(after);
+        scroll->setEnabled(model.more());
+        scroll->setValue(fromEnd ? 100 : 0);
         for (auto it = edits.cbegin(); it != edits.cend(); ++it) it.value()->setText(model.value(current, it.key()));
     }
     PlainModel model;
     QTableView* view = nullptr;
+    QScrollBar* scroll = nullptr;
+    QList<QToolButton*> backward, onward, others;
     QLineEdit* filters[3] = {};
     QHash<QString, QLineEdit*> edits;
 };
@@ -346,7 +375,8 @@ void measureScreen(const QString& folder) {
         for (QAction* a : menu->actions()) items << a->text();
         g_plain.menus.append({menu->title(), items});
     }
-    for (QToolButton* b : screen->navigator()->findChildren<QToolButton*>()) g_plain.buttons += b->isVisible() ? 1 : 0;
+    for (QToolButton* b : screen->navigator()->findChildren<QToolButton*>())
+        if (b->isVisible()) g_plain.buttons << b->objectName();
     Plain p(folder);
     PlainModel plain(p.db, g_plain.titles, g_plain.fields);
     auto same = [&](const char* what) {

@@ -1,7 +1,6 @@
 // A console reporter that also keeps the real time per iteration of every run (repetition) of each
 // benchmark, so that a benchmark can print its ratio lines (ratioline.h) after the runs. Run with
-// --benchmark_repetitions=N for N runs of each figure; with --benchmark_enable_random_interleaving
-// the runs of the two sides of a figure take turns instead of running back to back.
+// --benchmark_repetitions=N for N runs of each figure.
 #pragma once
 
 #include "bench/support/ratioline.h"
@@ -40,14 +39,20 @@ private:
     std::map<std::string, std::vector<double>> runs_;
 };
 
-// Runs the registered benchmarks through `collector`, three runs of each unless the command line
-// says otherwise.
+// Runs the registered benchmarks through `collector`: three runs of each, the runs of all of them
+// in random turns (so that a change of the machine's load falls on both sides of a figure), unless
+// the command line says otherwise.
 inline void runWithRepetitions(int& argc, char** argv, RunCollector& collector, int defaultRuns = 3) {
     std::vector<std::string> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (const std::string& a : args) repetitionsGiven = repetitionsGiven || a.rfind("--benchmark_repetitions", 0) == 0;
+    auto given = [&args](const char* flag) {
+        for (const std::string& a : args)
+            if (a.rfind(flag, 0) == 0) return true;
+        return false;
+    };
     std::vector<std::string> more;
-    if (!repetitionsGiven) more.push_back("--benchmark_repetitions=" + std::to_string(defaultRuns));
+    if (!given("--benchmark_repetitions")) more.push_back("--benchmark_repetitions=" + std::to_string(defaultRuns));
+    if (!given("--benchmark_enable_random_interleaving"))
+        more.push_back("--benchmark_enable_random_interleaving=true");
     std::vector<char*> all(argv, argv + argc);
     for (std::string& m : more) all.push_back(m.data());
     int n = int(all.size());
