@@ -190,9 +190,10 @@ int main(int argc, char** argv) {
     fillLines(g_folder);
     benchsupport::RunCollector runs;
     benchsupport::runWithRepetitions(argc, argv, runs);
-    std::printf("\nBatch Print of %lld bills, two copies each, against the same pages laid out directly, real time: "
-                "medians over the runs (range), ratio (range run by run)\n",
-                (long long)g_bills);
+    std::printf(
+        "\nBatch Print of %lld bills, two copies each, against the same pages laid out directly, real time: "
+        "medians over the runs (range), ratio (range run by run)\n",
+        (long long)g_bills);
     const bool miss = benchsupport::printRatioLine(
         {"Batch Print", runs.secondsOf("BM_BatchPrint"), runs.secondsOf("BM_SamePagesDirect"), 1.3});
     benchsupport::printRatioLine({"Batch Print with labels", runs.secondsOf("BM_BatchPrintWithThreeLabelsPerBill"),

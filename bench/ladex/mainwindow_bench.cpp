@@ -310,9 +310,10 @@ int main(int argc, char** argv) {
     // Each shipper kind on the biggest folder against the same kind on the folder of ten bills.
     const qint64 small = folders.front().first;
     const qint64 big = folders.back().first;
-    std::printf("\nThe main window opened on %lld bills against %lld bills, real time per iteration: medians over "
-                "the runs (range), ratio (range run by run); the goal holds for every run\n",
-                (long long)big, (long long)small);
+    std::printf(
+        "\nThe main window opened on %lld bills against %lld bills, real time per iteration: medians over "
+        "the runs (range), ratio (range run by run); the goal holds for every run\n",
+        (long long)big, (long long)small);
     int over = 0;
     for (const Kind& kind : kKinds) {
         auto name = [&](const char* side, qint64 n) {

@@ -112,12 +112,12 @@ std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
 // the SQL. The moving buttons and the scroll bar show where the current row stands, as the
 // screen's do. What the screen pays beyond it is its own and the layer's.
 struct PlainSide {
-    int rows = kRowsInView;  // the rows the screen's grid shows
-    QStringList titles;      // its column titles
-    QStringList fields;      // the fields of its edits, in tab order
-    QStringList labels;      // their captions
+    int rows = kRowsInView;                      // the rows the screen's grid shows
+    QStringList titles;                          // its column titles
+    QStringList fields;                          // the fields of its edits, in tab order
+    QStringList labels;                          // their captions
     QVector<QPair<QString, QStringList>> menus;  // its menus and their items
-    QStringList buttons;     // its navigator's visible buttons, by name
+    QStringList buttons;                         // its navigator's visible buttons, by name
 };
 PlainSide g_plain;
 
@@ -134,10 +134,10 @@ public:
     // order), with a LIKE condition on the consignee's name when `like` is given.
     void load(bool fromEnd, const char* like, int limit) {
         ++limit;  // one more row tells whether the window reaches the end
-        const std::string sql = "SELECT " + columns_.join(QStringLiteral(", ")).toStdString() + " FROM cons" +
-                                (like ? " WHERE BConsigned LIKE ?2" : "") +
-                                (fromEnd ? " ORDER BY BConsID DESC, BConsigned DESC" : " ORDER BY BConsID, BConsigned") +
-                                " LIMIT ?1";
+        const std::string sql =
+            "SELECT " + columns_.join(QStringLiteral(", ")).toStdString() + " FROM cons" +
+            (like ? " WHERE BConsigned LIKE ?2" : "") +
+            (fromEnd ? " ORDER BY BConsID DESC, BConsigned DESC" : " ORDER BY BConsID, BConsigned") + " LIMIT ?1";
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db_));
@@ -230,10 +230,10 @@ public:
         for (const QString& name : g_plain.buttons) {
             auto* b = new QToolButton;
             b->setText(name);
-            const bool back = name == QLatin1String("First") || name == QLatin1String("Back10") ||
-                              name == QLatin1String("Prior");
-            const bool forward = name == QLatin1String("Next") || name == QLatin1String("Forward10") ||
-                                 name == QLatin1String("Last");
+            const bool back =
+                name == QLatin1String("First") || name == QLatin1String("Back10") || name == QLatin1String("Prior");
+            const bool forward =
+                name == QLatin1String("Next") || name == QLatin1String("Forward10") || name == QLatin1String("Last");
             (back ? backward : forward ? onward : others) << b;
             buttons->addWidget(b);
         }
@@ -437,14 +437,16 @@ int main(int argc, char** argv) {
         })->Unit(benchmark::kMillisecond);
     benchsupport::RunCollector runs;
     benchsupport::runWithRepetitions(argc, argv, runs);
-    std::printf("\nThe consignee screen against the same screen built plainly over sqlite3 (%d rows in view), real time per "
-                "iteration: medians over the runs (range), ratio (range run by run)\n",
-                g_plain.rows);
+    std::printf(
+        "\nThe consignee screen against the same screen built plainly over sqlite3 (%d rows in view), real time per "
+        "iteration: medians over the runs (range), ratio (range run by run)\n",
+        g_plain.rows);
     int over = 0;
     for (const char* figure : {"Open", "Last", "FilterSmith"}) {
         const std::string base = std::string(figure) + "/consignees:100000/";
-        over += benchsupport::printRatioLine({std::string(figure) + ", 100,000 consignees",
-                                              runs.secondsOf(base + "screen"), runs.secondsOf(base + "plain-screen"), 1.5});
+        over +=
+            benchsupport::printRatioLine({std::string(figure) + ", 100,000 consignees", runs.secondsOf(base + "screen"),
+                                          runs.secondsOf(base + "plain-screen"), 1.5});
     }
     over += benchsupport::printRatioLine({"Open, 100,000 against 100 consignees",
                                           runs.secondsOf("Open/consignees:100000/screen"),

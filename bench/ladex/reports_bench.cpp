@@ -4,10 +4,12 @@
 // each other. The product report of the same month (its query walked) beside the same SQL on a
 // plain SQLite connection with the same tables attached: within 1.5x.
 //
+// Three runs of each (--benchmark_repetitions=N), then one ratio line per figure.
 // Environment: BOL_BENCH_DIR keeps the data folders between runs; BOL_BENCH_BILLS sets the number
 // of bills of the big folder (default 1,000,000; at least 3,000).
 
 #include "bench/ladex/datafolder.h"
+#include "bench/support/runcollector.h"
 #include "ladex/reports/reportlayouts.h"
 #include "ladex/reports/reportselection.h"
 #include "ladex/startup/tdm.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -249,8 +252,21 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ProductQueryOfAMonth/plain-sqlite", BM_ProductQueryOfAMonth_PlainSqlite)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    std::printf(
+        "\nThe reports of a month, real time per iteration: medians over the runs (range), ratio (range run "
+        "by run)\n");
+    int over = 0;
+    over += benchsupport::printRatioLine({"Daily manifest, 1M bills / the month",
+                                          runs.secondsOf("DailyManifestOfAMonth/big-folder"),
+                                          runs.secondsOf("DailyManifestOfAMonth/month-only"), 1.2});
+    over += benchsupport::printRatioLine({"Product query / plain SQLite", runs.secondsOf("ProductQueryOfAMonth/layer"),
+                                          runs.secondsOf("ProductQueryOfAMonth/plain-sqlite"), 1.5});
+    benchsupport::printRatioLine({"Product query opened only / plain",
+                                  runs.secondsOf("ProductQueryOfAMonth/layer-open-only"),
+                                  runs.secondsOf("ProductQueryOfAMonth/plain-sqlite"), 1.5});
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
-    return 0;
+    return over ? 2 : 0;
 }

@@ -25,7 +25,7 @@ public:
         for (const Run& r : reports) {
             if (r.error_occurred || r.run_type == Run::RT_Aggregate) continue;
             runs_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
-                                              benchmark::GetTimeUnitMultiplier(r.time_unit));
+                                                      benchmark::GetTimeUnitMultiplier(r.time_unit));
         }
     }
 
@@ -51,8 +51,7 @@ inline void runWithRepetitions(int& argc, char** argv, RunCollector& collector, 
     };
     std::vector<std::string> more;
     if (!given("--benchmark_repetitions")) more.push_back("--benchmark_repetitions=" + std::to_string(defaultRuns));
-    if (!given("--benchmark_enable_random_interleaving"))
-        more.push_back("--benchmark_enable_random_interleaving=true");
+    if (!given("--benchmark_enable_random_interleaving")) more.push_back("--benchmark_enable_random_interleaving=true");
     std::vector<char*> all(argv, argv + argc);
     for (std::string& m : more) all.push_back(m.data());
     int n = int(all.size());
