@@ -194,7 +194,8 @@ void BM_ProductQueryOfAMonth_LayerOpenOnly(benchmark::State& state) {
     }
 }
 
-// The same SQL on a plain connection: the header file with the line file attached.
+// The same SQL on a plain connection kept open, the statement prepared for each run as the layer
+// does: the header file with the line file attached; every column of every row read.
 void BM_ProductQueryOfAMonth_PlainSqlite(benchmark::State& state) {
     const auto query = ladex::reports::productQuery(monthRequest(QString(ladex::reports::code::kProducts)));
     QString sql = query.sql;
@@ -217,7 +218,25 @@ void BM_ProductQueryOfAMonth_PlainSqlite(benchmark::State& state) {
         }
         rows = 0;
         double qty = 0;
+        const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
+            // Every column the query selects is read, as the layer reads them for the report.
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                        break;
+                    default:
+                        break;
+                }
+            }
             qty += sqlite3_column_double(st, 1);
             ++rows;
         }
