@@ -194,10 +194,8 @@ int main(int argc, char** argv) {
         "\nBatch Print of %lld bills, two copies each, against the same pages laid out directly, real time: "
         "medians over the runs (range), ratio (range run by run)\n",
         (long long)g_bills);
-    const bool miss = benchsupport::printRatioLine(
-        {"Batch Print", runs.secondsOf("BM_BatchPrint"), runs.secondsOf("BM_SamePagesDirect"), 1.3});
-    benchsupport::printRatioLine({"Batch Print with labels", runs.secondsOf("BM_BatchPrintWithThreeLabelsPerBill"),
-                                  runs.secondsOf("BM_SamePagesDirect"), 1.3});
+    const bool miss = runs.printBoth("Batch Print", "BM_BatchPrint", "BM_SamePagesDirect", 1.3);
+    runs.printBoth("Batch Print with labels", "BM_BatchPrintWithThreeLabelsPerBill", "BM_SamePagesDirect", 1.3);
     std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
     return miss ? 2 : 0;

@@ -323,6 +323,8 @@ int main(int argc, char** argv) {
                                               runs.secondsOf(name("Layer", big)), runs.secondsOf(name("Layer", small)),
                                               1.2};
         benchsupport::printRatioLine(layer);
+        benchsupport::printRatioLine(
+            {"  CPU time", runs.cpuSecondsOf(name("Layer", big)), runs.cpuSecondsOf(name("Layer", small)), 1.2});
         const benchsupport::RatioResult r = benchsupport::ratioOf(layer);
         if (r.valid && r.highest > layer.goal) {
             std::printf("    a run above %.1fx\n", layer.goal);

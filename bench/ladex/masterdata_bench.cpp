@@ -445,12 +445,10 @@ int main(int argc, char** argv) {
     for (const char* figure : {"Open", "Last", "FilterSmith"}) {
         const std::string base = std::string(figure) + "/consignees:100000/";
         over +=
-            benchsupport::printRatioLine({std::string(figure) + ", 100,000 consignees", runs.secondsOf(base + "screen"),
-                                          runs.secondsOf(base + "plain-screen"), 1.5});
+            runs.printBoth(std::string(figure) + ", 100,000 consignees", base + "screen", base + "plain-screen", 1.5);
     }
-    over += benchsupport::printRatioLine({"Open, 100,000 against 100 consignees",
-                                          runs.secondsOf("Open/consignees:100000/screen"),
-                                          runs.secondsOf("Open/consignees:100/screen"), 1.2});
+    over += runs.printBoth("Open, 100,000 against 100 consignees", "Open/consignees:100000/screen",
+                           "Open/consignees:100/screen", 1.2);
     std::printf("Load average %.2f\n", benchsupport::loadAverage());
     if (over) std::printf("%d figure(s) above their goal\n", over);
     benchmark::Shutdown();

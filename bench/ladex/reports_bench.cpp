@@ -277,14 +277,12 @@ int main(int argc, char** argv) {
         "\nThe reports of a month, real time per iteration: medians over the runs (range), ratio (range run "
         "by run)\n");
     int over = 0;
-    over += benchsupport::printRatioLine({"Daily manifest, 1M bills / the month",
-                                          runs.secondsOf("DailyManifestOfAMonth/big-folder"),
-                                          runs.secondsOf("DailyManifestOfAMonth/month-only"), 1.2});
-    over += benchsupport::printRatioLine({"Product query / plain SQLite", runs.secondsOf("ProductQueryOfAMonth/layer"),
-                                          runs.secondsOf("ProductQueryOfAMonth/plain-sqlite"), 1.5});
-    benchsupport::printRatioLine({"Product query opened only / plain",
-                                  runs.secondsOf("ProductQueryOfAMonth/layer-open-only"),
-                                  runs.secondsOf("ProductQueryOfAMonth/plain-sqlite"), 1.5});
+    over += runs.printBoth("Daily manifest, 1M bills / the month", "DailyManifestOfAMonth/big-folder",
+                           "DailyManifestOfAMonth/month-only", 1.2);
+    over += runs.printBoth("Product query / plain SQLite", "ProductQueryOfAMonth/layer",
+                           "ProductQueryOfAMonth/plain-sqlite", 1.5);
+    runs.printBoth("Product query opened only / plain", "ProductQueryOfAMonth/layer-open-only",
+                   "ProductQueryOfAMonth/plain-sqlite", 1.5);
     std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
     return over ? 2 : 0;

@@ -24,8 +24,9 @@ public:
         ConsoleReporter::ReportRuns(reports);
         for (const Run& r : reports) {
             if (r.error_occurred || r.run_type == Run::RT_Aggregate) continue;
-            runs_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() /
-                                                      benchmark::GetTimeUnitMultiplier(r.time_unit));
+            const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+            runs_[r.run_name.function_name].push_back(r.GetAdjustedRealTime() / unit);
+            cpu_[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() / unit);
         }
     }
 
@@ -35,8 +36,24 @@ public:
         return it == runs_.end() ? std::vector<double>{} : it->second;
     }
 
+    // The same in CPU time of the benchmark's thread: on a loaded machine the wall times of two
+    // sides wait for the processor unequally, their CPU times much less so.
+    std::vector<double> cpuSecondsOf(const std::string& name) const {
+        const auto it = cpu_.find(name);
+        return it == cpu_.end() ? std::vector<double>{} : it->second;
+    }
+
+    // The figure's line in real time and, below it, in CPU time; returns whether the real-time
+    // median missed the goal.
+    bool printBoth(const std::string& figure, const std::string& layer, const std::string& plain, double goal) const {
+        const bool miss = printRatioLine({figure, secondsOf(layer), secondsOf(plain), goal});
+        printRatioLine({"  CPU time", cpuSecondsOf(layer), cpuSecondsOf(plain), goal});
+        return miss;
+    }
+
 private:
     std::map<std::string, std::vector<double>> runs_;
+    std::map<std::string, std::vector<double>> cpu_;
 };
 
 // Runs the registered benchmarks through `collector`: three runs of each, the runs of all of them

@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
         "\nThe index rebuild against plain SQLite VACUUM of the same files (%lld bills), real time: medians "
         "over the runs (range), ratio (range run by run)\n",
         folder().bills());
-    const bool miss = benchsupport::printRatioLine(
-        {"Rebuild of 13 tables", runs.secondsOf("Reindexer"), runs.secondsOf("PlainVacuum"), 1.2});
+    const bool miss = runs.printBoth("Rebuild of 13 tables", "Reindexer", "PlainVacuum", 1.2);
     std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
     return miss ? 2 : 0;
