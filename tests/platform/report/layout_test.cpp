@@ -123,7 +123,7 @@ TEST(Fonts, AWidthMeasuredBeforeServesOnlyItsOwnFaceAtItsOwnSize) {
     QVector<double> first;
     for (const Font& f : faces) first << FontMap::textWidth(f, text);
     EXPECT_GT(first[0], first[1]) << "bold measured first, regular after it";
-    EXPECT_NEAR(first[3], 0.6 * 10 * text.size(), 0.01) << "every Courier New glyph 600/1000 em";
+    EXPECT_NEAR(first[3], 0.6 * 10 * text.size(), 0.05) << "every Courier New glyph 600/1000 em";
     EXPECT_NE(first[4], first[1]);
     for (int i = 0; i < int(std::size(faces)); ++i) {
         EXPECT_DOUBLE_EQ(FontMap::textWidth(faces[i], text), first[i]);

@@ -98,7 +98,7 @@ TEST_F(SettingsStore, StoppedWritesLeaveTheFileAsItWas) {
 // differs the file is not written at all (it keeps its identity on disk), and nothing is refused
 // even while writes are stopped.
 TEST_F(SettingsStore, SeveralValuesWriteOnlyWhatChanged) {
-    const QString left = QStringLiteral("System/(Main)_Left"), top = QStringLiteral("System/(Main)_Top");
+    const QString left = QStringLiteral("Placement/Left"), top = QStringLiteral("Placement/Top");
     ASSERT_TRUE(sys::Settings().setValues({{left, 120}, {top, 40}}));
     EXPECT_EQ(readIni(iniPath()).value(left), QStringLiteral("120"));
     EXPECT_EQ(readIni(iniPath()).value(top), QStringLiteral("40"));
