@@ -5,10 +5,13 @@
 // with the run (goal: within 1.3x of the direct pages). Also the run with three 4x6 labels per
 // bill, reported beside them.
 //
-// Every iteration marks all bills again before it runs (outside the timing).
+// Every iteration marks all bills again before it runs (outside the timing). Three runs of each
+// (--benchmark_repetitions=N), then one ratio line per figure; the labels' line is for reading
+// beside it (it prints more pages than the direct side).
 // Environment: BOL_BENCH_BILLS sets the number of bills (default 1,000).
 
 #include "bench/ladex/datafolder.h"
+#include "bench/support/runcollector.h"
 #include "common/codes.h"
 #include "ladex/printing/batchprint.h"
 #include "ladex/printing/tfmprintsetup.h"
@@ -26,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -178,15 +182,21 @@ BENCHMARK(BM_SamePagesDirect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BatchPrintWithThreeLabelsPerBill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     QApplication app(argc, argv);
     if (const char* bills = std::getenv("BOL_BENCH_BILLS")) g_bills = std::max(1LL, std::atoll(bills));
     QTemporaryDir temp;
     g_out = temp.path();
     g_folder = bench::buildDataFolder(QDir(temp.path()).filePath(QStringLiteral("batch")), "bolh.adt", fillBills);
     fillLines(g_folder);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    std::printf(
+        "\nBatch Print of %lld bills, two copies each, against the same pages laid out directly, real time: "
+        "medians over the runs (range), ratio (range run by run)\n",
+        (long long)g_bills);
+    const bool miss = runs.printBoth("Batch Print", "BM_BatchPrint", "BM_SamePagesDirect", 1.3);
+    runs.printBoth("Batch Print with labels", "BM_BatchPrintWithThreeLabelsPerBill", "BM_SamePagesDirect", 1.3);
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
-    return 0;
+    return miss ? 2 : 0;
 }

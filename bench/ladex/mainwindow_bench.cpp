@@ -4,11 +4,14 @@
 // bills, one with none: that one gets its first bill made, as the program does) on folders of 10,
 // 10,000 and 1,000,000 bills. Each figure has a plain baseline beside it: the same tables opened
 // and positioned by hand-written SQL on plain connections with the same pragmas (no window).
-// Guards that a data folder of 1,000,000 bills opens as fast as one of ten for every shipper.
+// Guards that a data folder of 1,000,000 bills opens as fast as one of ten for every shipper: one
+// line per shipper kind compares the biggest folder with the folder of ten bills (goal within 1.2x
+// in every run), the plain SQL's own line beside it. Three runs (--benchmark_repetitions=N).
 //
 // Environment: BOL_BENCH_DIR keeps the data folders between runs (built once; the big one takes a
 // minute); BOL_BENCH_BILLS sets the number of bills of the big folder (default 1,000,000).
 
+#include "bench/support/runcollector.h"
 #include "common/tablecreators.h"
 #include "ladex/billentry/billselection.h"
 #include "ladex/billentry/tfmmain.h"
@@ -258,8 +261,6 @@ void BM_OpenMainWindow_Plain(benchmark::State& state, QString folder, Kind kind)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -304,7 +305,36 @@ int main(int argc, char** argv) {
                 BM_OpenMainWindow_Plain(s, f, k);
             })->Unit(benchmark::kMillisecond);
         }
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    // Each shipper kind on the biggest folder against the same kind on the folder of ten bills.
+    const qint64 small = folders.front().first;
+    const qint64 big = folders.back().first;
+    std::printf(
+        "\nThe main window opened on %lld bills against %lld bills, real time per iteration: medians over "
+        "the runs (range), ratio (range run by run); the goal holds for every run\n",
+        (long long)big, (long long)small);
+    int over = 0;
+    for (const Kind& kind : kKinds) {
+        auto name = [&](const char* side, qint64 n) {
+            return std::string("BM_OpenMainWindow_") + side + "/bills:" + std::to_string(n) + "/shipper:" + kind.name;
+        };
+        const benchsupport::RatioFigure layer{std::string("window, shipper ") + kind.name,
+                                              runs.secondsOf(name("Layer", big)), runs.secondsOf(name("Layer", small)),
+                                              1.2};
+        benchsupport::printRatioLine(layer);
+        benchsupport::printRatioLine(
+            {"  CPU time", runs.cpuSecondsOf(name("Layer", big)), runs.cpuSecondsOf(name("Layer", small)), 1.2});
+        const benchsupport::RatioResult r = benchsupport::ratioOf(layer);
+        if (r.valid && r.highest > layer.goal) {
+            std::printf("    a run above %.1fx\n", layer.goal);
+            ++over;
+        }
+        benchsupport::printRatioLine({std::string("plain SQL, shipper ") + kind.name,
+                                      runs.secondsOf(name("Plain", big)), runs.secondsOf(name("Plain", small)), 1.2});
+    }
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
+    if (over) std::printf("%d shipper kind(s) with a run above the goal\n", over);
     benchmark::Shutdown();
     return 0;
 }

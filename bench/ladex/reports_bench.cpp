@@ -4,10 +4,12 @@
 // each other. The product report of the same month (its query walked) beside the same SQL on a
 // plain SQLite connection with the same tables attached: within 1.5x.
 //
+// Three runs of each (--benchmark_repetitions=N), then one ratio line per figure.
 // Environment: BOL_BENCH_DIR keeps the data folders between runs; BOL_BENCH_BILLS sets the number
 // of bills of the big folder (default 1,000,000; at least 3,000).
 
 #include "bench/ladex/datafolder.h"
+#include "bench/support/runcollector.h"
 #include "ladex/reports/reportlayouts.h"
 #include "ladex/reports/reportselection.h"
 #include "ladex/startup/tdm.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -191,7 +194,8 @@ void BM_ProductQueryOfAMonth_LayerOpenOnly(benchmark::State& state) {
     }
 }
 
-// The same SQL on a plain connection: the header file with the line file attached.
+// The same SQL on a plain connection kept open, the statement prepared for each run as the layer
+// does: the header file with the line file attached; every column of every row read.
 void BM_ProductQueryOfAMonth_PlainSqlite(benchmark::State& state) {
     const auto query = ladex::reports::productQuery(monthRequest(QString(ladex::reports::code::kProducts)));
     QString sql = query.sql;
@@ -214,7 +218,25 @@ void BM_ProductQueryOfAMonth_PlainSqlite(benchmark::State& state) {
         }
         rows = 0;
         double qty = 0;
+        const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
+            // Every column the query selects is read, as the layer reads them for the report.
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                        break;
+                    default:
+                        break;
+                }
+            }
             qty += sqlite3_column_double(st, 1);
             ++rows;
         }
@@ -249,8 +271,19 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ProductQueryOfAMonth/plain-sqlite", BM_ProductQueryOfAMonth_PlainSqlite)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    std::printf(
+        "\nThe reports of a month, real time per iteration: medians over the runs (range), ratio (range run "
+        "by run)\n");
+    int over = 0;
+    over += runs.printBoth("Daily manifest, 1M bills / the month", "DailyManifestOfAMonth/big-folder",
+                           "DailyManifestOfAMonth/month-only", 1.2);
+    over += runs.printBoth("Product query / plain SQLite", "ProductQueryOfAMonth/layer",
+                           "ProductQueryOfAMonth/plain-sqlite", 1.5);
+    runs.printBoth("Product query opened only / plain", "ProductQueryOfAMonth/layer-open-only",
+                   "ProductQueryOfAMonth/plain-sqlite", 1.5);
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
-    return 0;
+    return over ? 2 : 0;
 }

@@ -1,12 +1,16 @@
 // The rebuild of the thirteen tables of a data folder holding BOL_BENCH_BILLS bills (default one
-// million) with three lines each, against plain SQLite REINDEX and VACUUM of a copy of the same
-// files in the same run. Guards: the rebuild stays within 1.2 times the plain figure.
+// million) with three lines each, against plain SQLite VACUUM of a copy of the same files in the
+// same run: VACUUM writes each file anew with its indexes built once, as the rebuild does (REINDEX
+// before it would build them twice). Guards: the rebuild stays within 1.2 times the plain figure.
+// Three runs of each side (--benchmark_repetitions=N for more), then one ratio line.
+#include "bench/support/runcollector.h"
 #include "bench/tools/billfolder.h"
 #include "tools/reindexer/indexrebuild.h"
 
 #include <QDir>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -35,7 +39,7 @@ void Reindexer(benchmark::State& state) {
     state.counters["bills"] = double(f.bills());
 }
 
-void PlainReindexAndVacuum(benchmark::State& state) {
+void PlainVacuum(benchmark::State& state) {
     benchtools::BillFolder& f = folder();
     const QString copy = f.path() + "-copy";
     for (auto _ : state) {
@@ -44,7 +48,7 @@ void PlainReindexAndVacuum(benchmark::State& state) {
         state.ResumeTiming();
         for (const auto& p : reindexer::rebuildPlan()) {
             sqlite3* db = openFile(QDir(copy).filePath(p.table.toLower() + ".adt"));
-            exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; REINDEX; VACUUM;");
+            exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; VACUUM;");
             sqlite3_close(db);
         }
     }
@@ -52,9 +56,20 @@ void PlainReindexAndVacuum(benchmark::State& state) {
     state.counters["bills"] = double(f.bills());
 }
 
-BENCHMARK(Reindexer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(PlainReindexAndVacuum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Reindexer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(PlainVacuum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    std::printf(
+        "\nThe index rebuild against plain SQLite VACUUM of the same files (%lld bills), real time: medians "
+        "over the runs (range), ratio (range run by run)\n",
+        folder().bills());
+    const bool miss = runs.printBoth("Rebuild of 13 tables", "Reindexer", "PlainVacuum", 1.2);
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
+    benchmark::Shutdown();
+    return miss ? 2 : 0;
+}

@@ -66,7 +66,24 @@ QFont FontMap::qfont(const Font& font) {
 
 double FontMap::textWidth(const Font& font, const QString& text) {
     if (text.isEmpty()) return 0;
-    return metrics(font).horizontalAdvance(text) * size(font) / kEm;
+    // Glyphs as large as the measuring em are not kept by the font engine, so every measurement
+    // loads each glyph from its face again; and reports measure the same texts over and over
+    // (captions on every page, the terms wrapped line by line on every bill). The widths at the
+    // measuring em are kept per face, until they hold too much text.
+    constexpr qsizetype kKeptCharacters = 4 * 1024 * 1024;
+    thread_local QHash<QString, QHash<QString, double>> kept;
+    thread_local qsizetype keptCharacters = 0;
+    QHash<QString, double>& widths = kept[key(font)];
+    auto it = widths.constFind(text);
+    if (it == widths.constEnd()) {
+        if (keptCharacters + text.size() > kKeptCharacters) {
+            for (auto& face : kept) face.clear();
+            keptCharacters = 0;
+        }
+        it = widths.insert(text, metrics(font).horizontalAdvance(text));
+        keptCharacters += text.size();
+    }
+    return *it * size(font) / kEm;
 }
 
 double FontMap::lineHeight(const Font& font) {

@@ -78,6 +78,20 @@ bool Settings::setValue(const QString& key, const QVariant& value) {
     return settings_->status() == QSettings::NoError;
 }
 
+bool Settings::setValues(const QList<std::pair<QString, QVariant>>& values) {
+    QList<std::pair<QString, QVariant>> changed;
+    for (const auto& [key, value] : values) {
+        const QVariant stored = settings_->value(key);
+        // The store gives its values back as text (an INI file) or as numbers (the registry).
+        if (!stored.isValid() || stored.toString() != value.toString()) changed.append({key, value});
+    }
+    if (changed.isEmpty()) return true;
+    if (!isWritable()) return false;
+    for (const auto& [key, value] : changed) settings_->setValue(key, value);
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
 void Settings::remove(const QString& key) {
     if (writesStopped()) return;
     settings_->remove(key);

@@ -4,11 +4,13 @@
 // read and clear them.
 #pragma once
 
+#include <QList>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace sys {
 
@@ -40,6 +42,10 @@ public:
     QString string(const QString& key, const QString& fallback = {}) const;
     // Writes and flushes at once; false when the store cannot be written.
     bool setValue(const QString& key, const QVariant& value);
+    // Writes those of the values that differ from what the store holds and flushes once: a form
+    // that closes where it opened writes nothing. False when a value had to be written and the
+    // store cannot be written.
+    bool setValues(const QList<std::pair<QString, QVariant>>& values);
     void remove(const QString& key);
     bool contains(const QString& key) const;
     // Whether the store can be written (the stand-in for opening a registry key for writing).

@@ -154,15 +154,18 @@ void PlacementStore::save(const QWidget* form, const PlacementKeys& keys) {
     else if (keys.framePosition)
         rect.moveTopLeft(form->pos());
 
-    sys::Settings settings;
-    auto write = [&settings, &keys](const QString& name, int value) {
-        if (!name.isEmpty()) settings.setValue(key(keys, name), value);
+    // One flush for the form's keys, none when the form closes where it was (the store is flushed
+    // to disk on every write, which costs a closing form tens of milliseconds per key).
+    QList<std::pair<QString, QVariant>> values;
+    auto write = [&values, &keys](const QString& name, int value) {
+        if (!name.isEmpty()) values.append({key(keys, name), value});
     };
     write(keys.left, rect.left());
     write(keys.top, rect.top());
     write(keys.width, rect.width());
     write(keys.height, rect.height());
     write(keys.windowState, form->isMinimized() ? Minimised : form->isMaximized() ? Maximised : Normal);
+    sys::Settings().setValues(values);
 }
 
 void PlacementStore::fitContents(QWidget* form) {

@@ -5,6 +5,8 @@
 #include "platform/report/fontmap.h"
 #include "platform/report/reporterror.h"
 
+#include <iterator>
+
 using namespace report_testing;
 
 namespace {
@@ -103,6 +105,32 @@ TEST(Fonts, ArialAndCourierNewMeasureAsTheirMetricTwins) {
     EXPECT_GT(FontMap::textWidth(bold, QStringLiteral("Hello")), 22.9) << "bold measures wider";
     EXPECT_EQ(FontMap::family(QStringLiteral("Arial")), "Liberation Sans");
     EXPECT_EQ(FontMap::family(QStringLiteral("Courier New")), "Liberation Mono");
+}
+
+// Widths are kept once measured: a text measured in one face and size first must still measure
+// as its own face and size asks, in whatever order the faces come.
+TEST(Fonts, AWidthMeasuredBeforeServesOnlyItsOwnFaceAtItsOwnSize) {
+    auto face = [](const char* family, double size, bool bold, bool italic) {
+        Font f{QString::fromLatin1(family), size};
+        f.bold = bold;
+        f.italic = italic;
+        return f;
+    };
+    const QString text = QStringLiteral("Kept widths 0123");
+    const Font faces[] = {face("Arial", 10, true, false), face("Arial", 10, false, false),
+                          face("Arial", 10, false, true), face("Courier New", 10, false, false),
+                          face("Times New Roman", 10, false, false)};
+    QVector<double> first;
+    for (const Font& f : faces) first << FontMap::textWidth(f, text);
+    EXPECT_GT(first[0], first[1]) << "bold measured first, regular after it";
+    EXPECT_NEAR(first[3], 0.6 * 10 * text.size(), 0.05) << "every Courier New glyph 600/1000 em";
+    EXPECT_NE(first[4], first[1]);
+    for (int i = 0; i < int(std::size(faces)); ++i) {
+        EXPECT_DOUBLE_EQ(FontMap::textWidth(faces[i], text), first[i]);
+        Font twice = faces[i];
+        twice.size = 20;
+        EXPECT_DOUBLE_EQ(FontMap::textWidth(twice, text), 2 * first[i]);
+    }
 }
 
 struct AutoSizeCase {

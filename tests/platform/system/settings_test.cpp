@@ -94,6 +94,32 @@ TEST_F(SettingsStore, StoppedWritesLeaveTheFileAsItWas) {
     EXPECT_TRUE(sys::Settings().setValue(QStringLiteral("System/(Main)_Top"), 30));
 }
 
+// Several values in one write: those that differ from the stored ones land in the file; when none
+// differs the file is not written at all (it keeps its identity on disk), and nothing is refused
+// even while writes are stopped.
+TEST_F(SettingsStore, SeveralValuesWriteOnlyWhatChanged) {
+    const QString left = QStringLiteral("Placement/Left"), top = QStringLiteral("Placement/Top");
+    ASSERT_TRUE(sys::Settings().setValues({{left, 120}, {top, 40}}));
+    EXPECT_EQ(readIni(iniPath()).value(left), QStringLiteral("120"));
+    EXPECT_EQ(readIni(iniPath()).value(top), QStringLiteral("40"));
+
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &written), 0);
+    EXPECT_TRUE(sys::Settings().setValues({{left, 120}, {top, 40}}));
+    sys::Settings::stopWrites();
+    EXPECT_TRUE(sys::Settings().setValues({{left, 120}, {top, 40}})) << "nothing needed writing";
+    EXPECT_FALSE(sys::Settings().setValues({{left, 121}, {top, 40}}));
+    sys::Settings::resumeWrites();
+    struct stat unchanged {};
+    ASSERT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &unchanged), 0);
+    EXPECT_EQ(unchanged.st_ino, written.st_ino) << "the file was written again";
+    EXPECT_EQ(unchanged.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+
+    EXPECT_TRUE(sys::Settings().setValues({{left, 120}, {top, 45}}));
+    EXPECT_EQ(readIni(iniPath()).value(left), QStringLiteral("120"));
+    EXPECT_EQ(readIni(iniPath()).value(top), QStringLiteral("45"));
+}
+
 TEST_F(SettingsStore, AnEmptyFolderReturnsToTheUsersOwnStore) {
     sys::Settings::useFolder({});
     const QString file = sys::Settings().raw().fileName();

@@ -4,11 +4,14 @@
 #include "platform/system/settings.h"
 #include "platform/ui/placementstore.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 using testing_system::SettingsFolderTest;
 using testing_system::waitUntil;
@@ -147,6 +150,36 @@ TEST_F(Placement, AnAttachedFormRestoresWhenFirstShownAndSavesWhenClosed) {
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "Width"), 410);
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "Height"), 310);
     EXPECT_EQ(stored(QStringLiteral("Carrier"), "WindowState"), 0);
+}
+
+// A form that closes where it opened leaves the store's file as it was (each write of the store is
+// flushed to disk, which a form closing would pay for every key); one that moved writes its keys.
+TEST_F(Placement, AFormClosedWhereItOpenedWritesNothing) {
+    storeRect(QStringLiteral("Carrier"), QRect(150, 120, 360, 260));
+    store(QStringLiteral("Carrier"), "WindowState", 0);
+    auto fileIdentity = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(iniPath()).constData(), &st), 0);
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec);
+    };
+    const auto before = fileIdentity();
+    QWidget form;
+    form.setGeometry(10, 10, 100, 100);
+    PlacementStore::attach(&form, QStringLiteral("Carrier"));
+    form.show();
+    ASSERT_TRUE(waitUntil([&] { return form.isVisible(); }));
+    form.hide();
+    form.close();
+    EXPECT_EQ(fileIdentity(), before);
+
+    form.show();
+    form.setGeometry(160, 130, 360, 260);
+    ASSERT_TRUE(waitUntil([&] { return form.geometry() == QRect(160, 130, 360, 260); }));
+    form.hide();
+    EXPECT_NE(fileIdentity(), before);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Left"), 160);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Top"), 130);
+    EXPECT_EQ(stored(QStringLiteral("Carrier"), "Width"), 360);
 }
 
 // A form whose keys are spelled otherwise names them; a key it leaves out is neither written nor read.
