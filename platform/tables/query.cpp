@@ -434,6 +434,13 @@ bool Query::moveTo(qint64 row) {
     return true;
 }
 
+qint64 Query::stepsTo(qint64 row) const {
+    if (!open_ || row < 0 || (row >= base_ && row < base_ + held_) || (complete_ && row >= total_) || impl_->held)
+        return 0;
+    const qint64 next = base_ + held_;
+    return row >= next && impl_->live ? row - next + 1 : row + 1;
+}
+
 bool Query::first() {
     const bool ok = moveTo(0);
     bof_ = true;

@@ -3,6 +3,7 @@
 #include "fieldtext.h"
 #include "platform/tables/connection.h"
 #include "platform/tables/query.h"
+#include "platform/tables/tableerror.h"
 
 #include <QDate>
 #include <QFont>
@@ -11,16 +12,27 @@
 
 namespace ui {
 
+namespace {
+// What opening the query in the opposite order costs, in rows the query would step instead: below
+// this many rows from the query's window the query itself reads on.
+constexpr qint64 kOpeningCost = 1000;
+}  // namespace
+
 QueryGridModel::QueryGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QueryGridModel::~QueryGridModel() = default;
 
 void QueryGridModel::setSource(tables::Query* query, const QString& baseSql, const QVector<tables::FieldDef>& fields,
                                const QStringList& order) {
     beginResetModel();
+    reverse_.reset();
     query_ = query;
     baseSql_ = baseSql;
     fields_ = fields;
     order_ = order;
     groups_.clear();
+    for (int c = 0; c < columns_.size(); ++c) columnFields_[c] = fieldOf(columns_[c].field);
+    columnResult_.fill(-1);
     dataRows_ = rows_ = 0;
     endResetModel();
 }
@@ -28,7 +40,21 @@ void QueryGridModel::setSource(tables::Query* query, const QString& baseSql, con
 void QueryGridModel::setColumns(const QVector<GridColumn>& columns) {
     beginResetModel();
     columns_ = columns;
+    columnFields_.clear();
+    columnResult_.clear();
+    for (const GridColumn& c : columns_) {
+        columnFields_ << fieldOf(c.field);
+        columnResult_ << resultColumn(c.field);
+    }
     endResetModel();
+}
+
+int QueryGridModel::resultColumn(const QString& field) const {
+    if (!query_ || !query_->isOpen()) return -1;
+    const QStringList& names = query_->columnNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 int QueryGridModel::columnOf(const QString& field) const {
@@ -107,6 +133,34 @@ void QueryGridModel::setGroup(const QString& field) {
     groupField_ = field;
 }
 
+namespace {
+
+// Whether a user's filter on a field can be matched by the engine's own LIKE: a text field and a
+// pattern of plain ASCII characters. LIKE ignores the case of ASCII letters only, which is the
+// whole of folding for such a pattern, but for a value holding a character that folds into ASCII
+// (see below) or a NUL (where LIKE stops reading).
+bool matchedByLike(const tables::FieldDef& field, const QString& pattern) {
+    if (field.type != tables::FieldType::Char && field.type != tables::FieldType::Memo) return false;
+    return std::all_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; });
+}
+
+// The pattern for LIKE: "*" any run of characters, every other character itself.
+QString likePattern(const QString& pattern) {
+    QString like;
+    like.reserve(pattern.size() + 4);
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*')) {
+            like += QLatin1Char('%');
+            continue;
+        }
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) like += QLatin1Char('\\');
+        like += c;
+    }
+    return like;
+}
+
+}  // namespace
+
 // Field names in the SQL come only from the declared fields (a name no field has is left out);
 // every value the user typed is a bound parameter.
 QString QueryGridModel::where() const {
@@ -114,19 +168,37 @@ QString QueryGridModel::where() const {
     if (!conditionField_.isEmpty()) conditions << tables::quoteId(conditionField_) + QStringLiteral(" = :qgc");
     for (int i = 0; i < filters_.size(); ++i) {
         const tables::FieldDef def = fieldOf(filters_[i].first);
-        conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
+        const QString folded = tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
+        if (!matchedByLike(def, filters_[i].second)) {
+            conditions << folded;
+            continue;
+        }
+        // The engine's LIKE on every value but the few it would misread, which the layer's own
+        // comparison takes: a missing value, a NUL inside the text, and the two characters whose
+        // folded form is ASCII (LONG S folds to "s", KELVIN SIGN to "k").
+        const QString column = tables::quoteId(def.name);
+        conditions << QStringLiteral(
+                          "(CASE WHEN %1 IS NULL OR instr(%1, char(0)) OR instr(%1, char(383)) OR "
+                          "instr(%1, char(8490)) THEN %2 ELSE %1 LIKE :qgl%3 ESCAPE '\\' END)")
+                          .arg(column, folded)
+                          .arg(i);
     }
     return conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
 void QueryGridModel::bind(tables::Query& query) const {
     if (!conditionField_.isEmpty()) query.setParam(QStringLiteral("qgc"), conditionValue_);
-    for (int i = 0; i < filters_.size(); ++i) query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+    for (int i = 0; i < filters_.size(); ++i) {
+        query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
+        query.setParam(QStringLiteral("qgl%1").arg(i), likePattern(filters_[i].second));
+    }
 }
 
-QString QueryGridModel::orderBy() const {
+QString QueryGridModel::orderBy(bool reversed) const {
     QStringList parts;
-    auto dir = [](Qt::SortOrder o) { return o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString(); };
+    auto dir = [reversed](Qt::SortOrder o) {
+        return (o == Qt::DescendingOrder) != reversed ? QStringLiteral(" DESC") : QString();
+    };
     if (!groupField_.isEmpty()) {
         const Qt::SortOrder o =
             sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
@@ -134,12 +206,16 @@ QString QueryGridModel::orderBy() const {
     }
     if (!sortField_.isEmpty() && sortField_.compare(groupField_, Qt::CaseInsensitive) != 0)
         parts << tables::quoteId(fieldOf(sortField_).name) + dir(sortOrder_);
-    for (const QString& f : order_) parts << tables::quoteId(f);
+    for (const QString& f : order_) parts << tables::quoteId(f) + dir(Qt::AscendingOrder);
     return parts.isEmpty() ? QString() : QStringLiteral("\nORDER BY ") + parts.join(QLatin1Char(','));
 }
 
 QString QueryGridModel::sql() const {
     return baseSql_ + where() + orderBy();
+}
+
+QString QueryGridModel::reverseSql() const {
+    return baseSql_ + where() + orderBy(true);
 }
 
 QString QueryGridModel::countSql() const {
@@ -151,10 +227,13 @@ void QueryGridModel::reload() {
     beginResetModel();
     groups_.clear();
     dataRows_ = rows_ = 0;
+    reverse_.reset();
+    reverseFailed_ = false;
     try {
         query_->setSql(sql());
         bind(*query_);
         query_->open();
+        for (int c = 0; c < columns_.size(); ++c) columnResult_[c] = resultColumn(columns_[c].field);
         // Counted without the order: a sort is done once, for the rows, never for their number.
         tables::Query count(query_->database());
         count.setSql(countSql());
@@ -196,8 +275,10 @@ void QueryGridModel::reload() {
 
 void QueryGridModel::close() {
     beginResetModel();
+    reverse_.reset();
     // The query is left as it was given: closed, with its own text.
     if (query_) query_->setSql(baseSql_);
+    columnResult_.fill(-1);
     groups_.clear();
     dataRows_ = rows_ = 0;
     endResetModel();
@@ -230,15 +311,37 @@ bool QueryGridModel::isGroupRow(int row) const {
     return g >= 0 && groups_[g].firstRow == row;
 }
 
+tables::Query* QueryGridModel::cursorOn(qint64 row) const {
+    if (row < 0 || !query_ || !query_->isOpen()) return nullptr;
+    const qint64 forward = query_->stepsTo(row);
+    const qint64 back = dataRows_ - 1 - row;  // the row's place in the opposite order
+    if (forward > 0 && back >= 0 && !reverseFailed_) {
+        const qint64 backward = reverse_ ? reverse_->stepsTo(back) : back + 1 + kOpeningCost;
+        if (backward < forward) {
+            if (!reverse_) {
+                // A grid paints from here: a query that cannot be opened leaves the rows to the
+                // query itself, which reads them the long way.
+                try {
+                    auto reverse = std::make_unique<tables::Query>(query_->database(), reverseSql());
+                    bind(*reverse);
+                    reverse->open();
+                    reverse_ = std::move(reverse);
+                } catch (const tables::TableError&) {
+                    reverseFailed_ = true;
+                }
+            }
+            if (reverse_) return reverse_->moveTo(back) ? reverse_.get() : nullptr;
+        }
+    }
+    return query_->moveTo(row) ? query_ : nullptr;
+}
+
 QVariant QueryGridModel::value(int row, const QString& field) const {
     if (isGroupRow(row))
         return field.compare(groupField_, Qt::CaseInsensitive) == 0 ? groups_[groupOf(row)].value : QVariant();
-    const qint64 r = resultRow(row);
-    if (r < 0 || !query_ || !query_->isOpen()) return {};
-    if (!query_->moveTo(r)) return {};
-    for (int i = 0; i < query_->columnNames().size(); ++i)
-        if (query_->columnNames()[i].compare(field, Qt::CaseInsensitive) == 0) return query_->value(i);
-    return {};
+    const int column = resultColumn(field);
+    tables::Query* cursor = column < 0 ? nullptr : cursorOn(resultRow(row));
+    return cursor ? cursor->value(column) : QVariant();
 }
 
 int QueryGridModel::dataRowAtOrAfter(int row) const {
@@ -270,8 +373,7 @@ int QueryGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columns_.size()) return {};
-    const GridColumn& c = columns_[index.column()];
-    const tables::FieldDef def = fieldOf(c.field);
+    const tables::FieldDef& def = columnFields_[index.column()];
     if (isGroupRow(index.row())) {
         const Group& g = groups_[groupOf(index.row())];
         if (role == Qt::DisplayRole && index.column() == lead_) {
@@ -289,8 +391,11 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     switch (role) {
-        case Qt::DisplayRole:
-            return FieldText::toText(def, value(index.row(), c.field));
+        case Qt::DisplayRole: {
+            const int column = columnResult_[index.column()];
+            tables::Query* cursor = column < 0 ? nullptr : cursorOn(resultRow(index.row()));
+            return FieldText::toText(def, cursor ? cursor->value(column) : QVariant());
+        }
         case Qt::TextAlignmentRole:
             return int(FieldText::isNumeric(def.type) ? Qt::AlignRight | Qt::AlignVCenter
                                                       : Qt::AlignLeft | Qt::AlignVCenter);
