@@ -33,9 +33,10 @@ struct Query::Impl final : LiveReader {
     std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
     Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
-    QStringList attached;                 // lower-case table names
-    QHash<QString, TableLayout> layouts;  // by schema
-    QVector<FieldDef> columnFields;       // the field each column comes from (name empty: computed)
+    QStringList attached;                             // lower-case table names
+    QHash<QString, TableLayout> layouts;              // by schema
+    QHash<QString, QHash<QString, int>> fieldPlaces;  // by schema: a field's place by its name as declared
+    QVector<FieldDef> columnFields;                   // the field each column comes from (name empty: computed)
     QVector<bool> typed;
     sqlite3_stmt* statement = nullptr;  // the query's own statement, kept while the result streams
     bool live = false;                  // the statement is stepping: it holds its read lock
@@ -203,10 +204,16 @@ void Query::open() {
                     f.decimals = columnValue(ls, 3).toInt();
                     l.fields << f;
                 }
+                QHash<QString, int> places;
+                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
+                impl->fieldPlaces.insert(s, places);
                 impl->layouts.insert(s, l);
             }
             const TableLayout& l = impl->layouts[s];
-            const int fi = l.fieldIndex(QString::fromUtf8(origin));
+            // The engine gives the column's name as the table declares it, which is the field's.
+            const QString name = QString::fromUtf8(origin);
+            int fi = impl->fieldPlaces[s].value(name, -1);
+            if (fi < 0) fi = l.fieldIndex(name);
             if (fi >= 0) {
                 field = l.fields[fi];
                 typed = true;
@@ -505,6 +512,37 @@ qint64 Query::recordCount() {
     bindParams(st, params_);
     if (sqlite3_step(st) != SQLITE_ROW) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Count failed"));
     return sqlite3_column_int64(st, 0);
+}
+
+QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
+    // On the query's own connection; else (a query inside a transaction, or one not open) on the
+    // running transaction's, or on one of its own for this read.
+    std::unique_ptr<Connection> temporary;
+    std::vector<std::unique_ptr<TableLock>> temporaryLocks;
+    QStringList temporaryAttached;
+    Connection* c = nullptr;
+    sqlite3_stmt* raw = nullptr;
+    if (open_ && impl_->own) {
+        c = impl_->own.get();
+        raw = prepareWithTables(db_, *c, sql, impl_->locks, impl_->attached);
+    } else if (!(raw = prepareInTransaction(db_, sql, &c))) {
+        temporary = std::make_unique<Connection>();
+        c = temporary.get();
+        raw = prepareWithTables(db_, *c, sql, temporaryLocks, temporaryAttached);
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    bindParams(raw, params_);
+    QVector<QVector<QVariant>> rows;
+    const int n = sqlite3_column_count(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << columnValue(raw, i);
+        rows << row;
+    }
+    if (rc != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
+    return rows;
 }
 
 int Query::column(const QString& name) const {

@@ -51,6 +51,8 @@ void QueryGridModel::setColumns(const QVector<GridColumn>& columns) {
 
 int QueryGridModel::resultColumn(const QString& field) const {
     if (!query_ || !query_->isOpen()) return -1;
+    const auto exact = resultColumns_.constFind(field);
+    if (exact != resultColumns_.cend()) return *exact;
     const QStringList& names = query_->columnNames();
     for (int i = 0; i < names.size(); ++i)
         if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
@@ -233,32 +235,26 @@ void QueryGridModel::reload() {
         query_->setSql(sql());
         bind(*query_);
         query_->open();
+        resultColumns_.clear();
+        const QStringList& names = query_->columnNames();
+        for (int i = int(names.size()) - 1; i >= 0; --i) resultColumns_.insert(names[i], i);
         for (int c = 0; c < columns_.size(); ++c) columnResult_[c] = resultColumn(columns_[c].field);
-        // Counted without the order: a sort is done once, for the rows, never for their number.
-        tables::Query count(query_->database());
-        count.setSql(countSql());
-        bind(count);
-        count.open();
-        dataRows_ = count.value(0).toLongLong();
+        // Counted without the order: a sort is done once, for the rows, never for their number. On
+        // the query's own connection, which has its tables open already.
+        dataRows_ = query_->selectBeside(countSql()).value(0).value(0).toLongLong();
         rows_ = dataRows_;
         if (!groupField_.isEmpty()) {
             // The groups in the order of the rows, each with its number of rows.
-            const QString g = tables::quoteId(fieldOf(groupField_).name);
+            const tables::FieldDef field = fieldOf(groupField_);
+            const QString g = tables::quoteId(field.name);
             const Qt::SortOrder o =
                 sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
-            tables::Query groups(query_->database());
-            groups.setSql(
+            const auto groups = query_->selectBeside(
                 QStringLiteral("SELECT %1, count(*) FROM (%2) GROUP BY %1 ORDER BY %1%3")
                     .arg(g, baseSql_ + where(), o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
-            bind(groups);
-            groups.open();
             qint64 at = 0;
-            for (bool more = groups.first(); more; more = groups.next()) {
-                QVariant v = groups.value(0);
-                // A value the query could not trace to its field comes as stored: a date as its text.
-                if (fieldOf(groupField_).type == tables::FieldType::Date && v.typeId() == QMetaType::QString)
-                    v = QDate::fromString(v.toString(), Qt::ISODate);
-                Group group{v, groups.value(1).toLongLong(), at};
+            for (const QVector<QVariant>& row : groups) {
+                Group group{tables::fromStorage(field, row.value(0)), row.value(1).toLongLong(), at};
                 at += group.count + 1;
                 groups_ << group;
             }

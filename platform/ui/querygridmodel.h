@@ -125,6 +125,7 @@ private:
     QVector<GridColumn> columns_;
     QVector<tables::FieldDef> columnFields_;          // the field of each column, found once
     QVector<int> columnResult_;                       // the result column of each column, -1 when none
+    QHash<QString, int> resultColumns_;               // the result's columns by name as the result spells them
     mutable std::unique_ptr<tables::Query> reverse_;  // opened when a row nearer the end is read
     mutable bool reverseFailed_ = false;              // it could not be opened: the query reads alone
     QVector<QPair<QString, QString>> filters_;        // field, pattern
