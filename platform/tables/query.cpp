@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <sqlite3.h>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace tables {
@@ -61,6 +63,93 @@ struct Query::Impl final : LiveReader {
     }
     void pause() override { setLive(false); }
 };
+
+namespace {
+
+// adt_textmatch(pattern, text): whether a text field's value matches a user's pattern by the rule
+// of adt_filter ("*" any run of characters, every other character itself, letter case ignored in
+// every script, the whole value compared, a NUL inside it a character like any other), read
+// straight from the bytes where pattern and value are ASCII: then folding is the ASCII letters'
+// and costs no conversion. Any other value goes the layer's own way.
+struct TextPattern {
+    QString pattern;
+    bool ascii = true;
+    std::vector<std::string> parts;  // lower case, between the "*"s
+};
+
+thread_local std::string t_lowered;
+
+bool matchesLowered(const TextPattern& p, std::string_view text) {
+    if (p.parts.size() == 1) return text == p.parts.front();
+    const std::string& head = p.parts.front();
+    const std::string& tail = p.parts.back();
+    if (text.size() < head.size() + tail.size() || text.substr(0, head.size()) != head ||
+        text.substr(text.size() - tail.size()) != tail)
+        return false;
+    std::size_t pos = head.size();
+    const std::string_view middle = text.substr(0, text.size() - tail.size());
+    for (std::size_t i = 1; i + 1 < p.parts.size(); ++i) {
+        if (p.parts[i].empty()) continue;
+        const std::size_t at = middle.find(p.parts[i], pos);
+        if (at == std::string_view::npos) return false;
+        pos = at + p.parts[i].size();
+    }
+    return true;
+}
+
+void textMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* p = static_cast<TextPattern*>(sqlite3_get_auxdata(context, 0));
+    if (!p) {
+        p = new TextPattern;
+        const char* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        p->pattern = QString::fromUtf8(raw, bytes);
+        std::string part;
+        for (int i = 0; i < bytes; ++i) {
+            const unsigned char c = static_cast<unsigned char>(raw[i]);
+            if (c >= 0x80) p->ascii = false;
+            if (c == '*') {
+                p->parts.push_back(part);
+                part.clear();
+            } else {
+                part += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            }
+        }
+        p->parts.push_back(part);
+        sqlite3_set_auxdata(context, 0, p, [](void* kept) { delete static_cast<TextPattern*>(kept); });
+        // SQLite may drop the pattern at once: read it back (or compile it again next row).
+        p = static_cast<TextPattern*>(sqlite3_get_auxdata(context, 0));
+        if (!p) {
+            const QString text = sqlite3_value_type(argv[1]) == SQLITE_NULL
+                                     ? QString()
+                                     : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                                         sqlite3_value_bytes(argv[1]));
+            sqlite3_result_int(context, matchesPattern(QString::fromUtf8(raw, bytes), text) ? 1 : 0);
+            return;
+        }
+    }
+    const char* text =
+        sqlite3_value_type(argv[1]) == SQLITE_NULL ? "" : reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int bytes = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 0 : sqlite3_value_bytes(argv[1]);
+    bool ascii = p->ascii;
+    t_lowered.resize(std::size_t(bytes));
+    for (int i = 0; ascii && i < bytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) ascii = false;
+        t_lowered[std::size_t(i)] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    const bool matched =
+        ascii ? matchesLowered(*p, t_lowered) : matchesPattern(p->pattern, QString::fromUtf8(text, bytes));
+    sqlite3_result_int(context, matched ? 1 : 0);
+}
+
+// The functions the queries of this layer add to the connection they run on.
+void addQueryFunctions(sqlite3* db) {
+    sqlite3_create_function_v2(db, "adt_textmatch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &textMatchFunction,
+                               nullptr, nullptr, nullptr);
+}
+
+}  // namespace
 
 Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
 Query::~Query() {
@@ -160,6 +249,7 @@ static sqlite3_stmt* prepareInTransaction(Database& db, const QString& sql, Conn
     if (!tx || !tx->isActive()) return nullptr;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
+    addQueryFunctions(tx->connection()->handle());
     if (sqlite3_prepare_v2(tx->connection()->handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return nullptr;
@@ -177,6 +267,7 @@ void Query::open() {
         impl->connection = txConnection;
     } else {
         impl->own = std::make_unique<Connection>();
+        addQueryFunctions(impl->own->handle());
         impl->connection = impl->own.get();
         impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
     }
@@ -417,6 +508,7 @@ qint64 Query::execSql() {
         impl.attached = db_.activeTransaction()->tables();
     } else {
         impl.own = std::make_unique<Connection>();
+        addQueryFunctions(impl.own->handle());
         impl.connection = impl.own.get();
         impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
     }
@@ -527,6 +619,7 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
         raw = prepareWithTables(db_, *c, sql, impl_->locks, impl_->attached);
     } else if (!(raw = prepareInTransaction(db_, sql, &c))) {
         temporary = std::make_unique<Connection>();
+        addQueryFunctions(temporary->handle());
         c = temporary.get();
         raw = prepareWithTables(db_, *c, sql, temporaryLocks, temporaryAttached);
     }

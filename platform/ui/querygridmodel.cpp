@@ -135,34 +135,6 @@ void QueryGridModel::setGroup(const QString& field) {
     groupField_ = field;
 }
 
-namespace {
-
-// Whether a user's filter on a field can be matched by the engine's own LIKE: a text field and a
-// pattern of plain ASCII characters. LIKE ignores the case of ASCII letters only, which is the
-// whole of folding for such a pattern, but for a value holding a character that folds into ASCII
-// (see below) or a NUL (where LIKE stops reading).
-bool matchedByLike(const tables::FieldDef& field, const QString& pattern) {
-    if (field.type != tables::FieldType::Char && field.type != tables::FieldType::Memo) return false;
-    return std::all_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; });
-}
-
-// The pattern for LIKE: "*" any run of characters, every other character itself.
-QString likePattern(const QString& pattern) {
-    QString like;
-    like.reserve(pattern.size() + 4);
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*')) {
-            like += QLatin1Char('%');
-            continue;
-        }
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) like += QLatin1Char('\\');
-        like += c;
-    }
-    return like;
-}
-
-}  // namespace
-
 // Field names in the SQL come only from the declared fields (a name no field has is left out);
 // every value the user typed is a bound parameter.
 QString QueryGridModel::where() const {
@@ -170,30 +142,19 @@ QString QueryGridModel::where() const {
     if (!conditionField_.isEmpty()) conditions << tables::quoteId(conditionField_) + QStringLiteral(" = :qgc");
     for (int i = 0; i < filters_.size(); ++i) {
         const tables::FieldDef def = fieldOf(filters_[i].first);
-        const QString folded = tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
-        if (!matchedByLike(def, filters_[i].second)) {
-            conditions << folded;
-            continue;
-        }
-        // The engine's LIKE on every value but the few it would misread, which the layer's own
-        // comparison takes: a missing value, a NUL inside the text, and the two characters whose
-        // folded form is ASCII (LONG S folds to "s", KELVIN SIGN to "k").
-        const QString column = tables::quoteId(def.name);
-        conditions << QStringLiteral(
-                          "(CASE WHEN %1 IS NULL OR instr(%1, char(0)) OR instr(%1, char(383)) OR "
-                          "instr(%1, char(8490)) THEN %2 ELSE %1 LIKE :qgl%3 ESCAPE '\\' END)")
-                          .arg(column, folded)
-                          .arg(i);
+        // A text field's filter is matched by the query layer's own reading of the bytes, which
+        // folds plain ASCII without converting the value; other fields compare their shown text.
+        if (def.type == tables::FieldType::Char || def.type == tables::FieldType::Memo)
+            conditions << QStringLiteral("adt_textmatch(:qgf%1, %2)").arg(i).arg(tables::quoteId(def.name));
+        else
+            conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
     }
     return conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
 void QueryGridModel::bind(tables::Query& query) const {
     if (!conditionField_.isEmpty()) query.setParam(QStringLiteral("qgc"), conditionValue_);
-    for (int i = 0; i < filters_.size(); ++i) {
-        query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
-        query.setParam(QStringLiteral("qgl%1").arg(i), likePattern(filters_[i].second));
-    }
+    for (int i = 0; i < filters_.size(); ++i) query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
 }
 
 QString QueryGridModel::orderBy(bool reversed) const {
