@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <sqlite3.h>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -248,9 +249,18 @@ static sqlite3_stmt* prepareInTransaction(Database& db, const QString& sql, Conn
     Transaction* tx = db.activeTransaction();
     if (!tx || !tx->isActive()) return nullptr;
     const QByteArray text = sql.toUtf8();
+    sqlite3* handle = tx->connection()->handle();
     sqlite3_stmt* st = nullptr;
-    addQueryFunctions(tx->connection()->handle());
-    if (sqlite3_prepare_v2(tx->connection()->handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    if (rc != SQLITE_OK && std::strstr(sqlite3_errmsg(handle), "no such function: adt_textmatch")) {
+        // The transaction's connection learns the queries' functions the first time one needs them
+        // (adding a function to a connection makes it prepare its kept statements again).
+        sqlite3_finalize(st);
+        st = nullptr;
+        addQueryFunctions(handle);
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    }
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         return nullptr;
     }

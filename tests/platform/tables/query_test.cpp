@@ -278,6 +278,11 @@ TEST_F(Queries, AStatementBesideAQueryTakesItsParametersAndLeavesItWhereItStood)
     inside.setParam("s", "1");
     inside.open();
     EXPECT_EQ(inside.selectBeside("SELECT count(*) FROM bolh WHERE HShipperNo = :s").value(0).value(0).toInt(), 751);
+    // The queries' own functions work on the transaction's connection too.
+    Query matched(db, "SELECT count(*) FROM bolh WHERE adt_textmatch(:p, HShipperNo)");
+    matched.setParam("p", "1*");
+    matched.open();
+    EXPECT_EQ(matched.value(0).toInt(), 751);
 }
 
 // A cursor standing in the middle of a result holds a read lock; a write of the same program never
