@@ -3,10 +3,10 @@
 //
 // - Opening the look-up: the bills of one shipper (a bound value) counted, moved to the last and
 //   the rows a grid shows there read, shipper "1" of a million bills (/1) beside shipper "2" of ten
-//   (/2).
-// - The detail search opened (its rows counted) and moved to its last row. Guards the streaming:
-//   the counter rss_growth_kb (resident memory after the move less before the opening) must not grow
-//   with the number of lines.
+//   (/2): the same work on both, the first rows read forwards and the last screen backwards.
+// - The detail search opened (its rows counted, its first screen read) and moved to its last row.
+//   Guards the streaming: the counter rss_growth_kb (resident memory after the move less before the
+//   opening) must not grow with the number of lines.
 // - A filter on the consignee and a sort on weight, each read to its first screen.
 // Goal: each within 1.5x of plain SQLite.
 //
@@ -179,7 +179,9 @@ void BM_OpenLookup_PlainSQLite(benchmark::State& state) {
     auto bind = [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); };
     for (auto _ : state) {
         p.run("SELECT count(*) FROM (SELECT * FROM BOLH WHERE \"HShipperNo\" = ?)", bind);
-        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind);
+        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind, kScreen);
+        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\" DESC,\"HShipperNo\" DESC", bind,
+              kScreen);
     }
 }
 
@@ -222,10 +224,12 @@ void BM_DetailOpenAndLast(benchmark::State& state) {
 void BM_DetailOpenAndLast_PlainSQLite(benchmark::State& state) {
     Plain p;
     const QByteArray count = QByteArray("SELECT count(*) FROM (") + kJoin + ")";
-    const QByteArray all = QByteArray(kJoin) + "\nORDER BY DBolNo, DShipperNo, DLno";
+    const QByteArray first = QByteArray(kJoin) + "\nORDER BY DBolNo, DShipperNo, DLno";
+    const QByteArray last = QByteArray(kJoin) + "\nORDER BY DBolNo DESC, DShipperNo DESC, DLno DESC";
     for (auto _ : state) {
         p.run(count.constData());
-        p.run(all.constData());
+        p.run(first.constData(), {}, kScreen);
+        p.run(last.constData(), {}, kScreen);
     }
 }
 

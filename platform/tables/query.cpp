@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <sqlite3.h>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace tables {
@@ -33,9 +36,10 @@ struct Query::Impl final : LiveReader {
     std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
     Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
-    QStringList attached;                 // lower-case table names
-    QHash<QString, TableLayout> layouts;  // by schema
-    QVector<FieldDef> columnFields;       // the field each column comes from (name empty: computed)
+    QStringList attached;                             // lower-case table names
+    QHash<QString, TableLayout> layouts;              // by schema
+    QHash<QString, QHash<QString, int>> fieldPlaces;  // by schema: a field's place by its name as declared
+    QVector<FieldDef> columnFields;                   // the field each column comes from (name empty: computed)
     QVector<bool> typed;
     sqlite3_stmt* statement = nullptr;  // the query's own statement, kept while the result streams
     bool live = false;                  // the statement is stepping: it holds its read lock
@@ -60,6 +64,93 @@ struct Query::Impl final : LiveReader {
     }
     void pause() override { setLive(false); }
 };
+
+namespace {
+
+// adt_textmatch(pattern, text): whether a text field's value matches a user's pattern by the rule
+// of adt_filter ("*" any run of characters, every other character itself, letter case ignored in
+// every script, the whole value compared, a NUL inside it a character like any other), read
+// straight from the bytes where pattern and value are ASCII: then folding is the ASCII letters'
+// and costs no conversion. Any other value goes the layer's own way.
+struct TextPattern {
+    QString pattern;
+    bool ascii = true;
+    std::vector<std::string> parts;  // lower case, between the "*"s
+};
+
+thread_local std::string t_lowered;
+
+bool matchesLowered(const TextPattern& p, std::string_view text) {
+    if (p.parts.size() == 1) return text == p.parts.front();
+    const std::string& head = p.parts.front();
+    const std::string& tail = p.parts.back();
+    if (text.size() < head.size() + tail.size() || text.substr(0, head.size()) != head ||
+        text.substr(text.size() - tail.size()) != tail)
+        return false;
+    std::size_t pos = head.size();
+    const std::string_view middle = text.substr(0, text.size() - tail.size());
+    for (std::size_t i = 1; i + 1 < p.parts.size(); ++i) {
+        if (p.parts[i].empty()) continue;
+        const std::size_t at = middle.find(p.parts[i], pos);
+        if (at == std::string_view::npos) return false;
+        pos = at + p.parts[i].size();
+    }
+    return true;
+}
+
+void textMatchFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* p = static_cast<TextPattern*>(sqlite3_get_auxdata(context, 0));
+    if (!p) {
+        p = new TextPattern;
+        const char* raw = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int bytes = sqlite3_value_bytes(argv[0]);
+        p->pattern = QString::fromUtf8(raw, bytes);
+        std::string part;
+        for (int i = 0; i < bytes; ++i) {
+            const unsigned char c = static_cast<unsigned char>(raw[i]);
+            if (c >= 0x80) p->ascii = false;
+            if (c == '*') {
+                p->parts.push_back(part);
+                part.clear();
+            } else {
+                part += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            }
+        }
+        p->parts.push_back(part);
+        sqlite3_set_auxdata(context, 0, p, [](void* kept) { delete static_cast<TextPattern*>(kept); });
+        // SQLite may drop the pattern at once: read it back (or compile it again next row).
+        p = static_cast<TextPattern*>(sqlite3_get_auxdata(context, 0));
+        if (!p) {
+            const QString text = sqlite3_value_type(argv[1]) == SQLITE_NULL
+                                     ? QString()
+                                     : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                                         sqlite3_value_bytes(argv[1]));
+            sqlite3_result_int(context, matchesPattern(QString::fromUtf8(raw, bytes), text) ? 1 : 0);
+            return;
+        }
+    }
+    const char* text =
+        sqlite3_value_type(argv[1]) == SQLITE_NULL ? "" : reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int bytes = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 0 : sqlite3_value_bytes(argv[1]);
+    bool ascii = p->ascii;
+    t_lowered.resize(std::size_t(bytes));
+    for (int i = 0; ascii && i < bytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) ascii = false;
+        t_lowered[std::size_t(i)] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    const bool matched =
+        ascii ? matchesLowered(*p, t_lowered) : matchesPattern(p->pattern, QString::fromUtf8(text, bytes));
+    sqlite3_result_int(context, matched ? 1 : 0);
+}
+
+// The functions the queries of this layer add to the connection they run on.
+void addQueryFunctions(sqlite3* db) {
+    sqlite3_create_function_v2(db, "adt_textmatch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &textMatchFunction,
+                               nullptr, nullptr, nullptr);
+}
+
+}  // namespace
 
 Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
 Query::~Query() {
@@ -158,8 +249,18 @@ static sqlite3_stmt* prepareInTransaction(Database& db, const QString& sql, Conn
     Transaction* tx = db.activeTransaction();
     if (!tx || !tx->isActive()) return nullptr;
     const QByteArray text = sql.toUtf8();
+    sqlite3* handle = tx->connection()->handle();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(tx->connection()->handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    if (rc != SQLITE_OK && std::strstr(sqlite3_errmsg(handle), "no such function: adt_textmatch")) {
+        // The transaction's connection learns the queries' functions the first time one needs them
+        // (adding a function to a connection makes it prepare its kept statements again).
+        sqlite3_finalize(st);
+        st = nullptr;
+        addQueryFunctions(handle);
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr);
+    }
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -176,6 +277,7 @@ void Query::open() {
         impl->connection = txConnection;
     } else {
         impl->own = std::make_unique<Connection>();
+        addQueryFunctions(impl->own->handle());
         impl->connection = impl->own.get();
         impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
     }
@@ -203,10 +305,16 @@ void Query::open() {
                     f.decimals = columnValue(ls, 3).toInt();
                     l.fields << f;
                 }
+                QHash<QString, int> places;
+                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
+                impl->fieldPlaces.insert(s, places);
                 impl->layouts.insert(s, l);
             }
             const TableLayout& l = impl->layouts[s];
-            const int fi = l.fieldIndex(QString::fromUtf8(origin));
+            // The engine gives the column's name as the table declares it, which is the field's.
+            const QString name = QString::fromUtf8(origin);
+            int fi = impl->fieldPlaces[s].value(name, -1);
+            if (fi < 0) fi = l.fieldIndex(name);
             if (fi >= 0) {
                 field = l.fields[fi];
                 typed = true;
@@ -410,6 +518,7 @@ qint64 Query::execSql() {
         impl.attached = db_.activeTransaction()->tables();
     } else {
         impl.own = std::make_unique<Connection>();
+        addQueryFunctions(impl.own->handle());
         impl.connection = impl.own.get();
         impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
     }
@@ -432,6 +541,13 @@ bool Query::moveTo(qint64 row) {
     pos_ = row;
     bof_ = eof_ = false;
     return true;
+}
+
+qint64 Query::stepsTo(qint64 row) const {
+    if (!open_ || row < 0 || (row >= base_ && row < base_ + held_) || (complete_ && row >= total_) || impl_->held)
+        return 0;
+    const qint64 next = base_ + held_;
+    return row >= next && impl_->live ? row - next + 1 : row + 1;
 }
 
 bool Query::first() {
@@ -498,6 +614,38 @@ qint64 Query::recordCount() {
     bindParams(st, params_);
     if (sqlite3_step(st) != SQLITE_ROW) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Count failed"));
     return sqlite3_column_int64(st, 0);
+}
+
+QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
+    // On the query's own connection; else (a query inside a transaction, or one not open) on the
+    // running transaction's, or on one of its own for this read.
+    std::unique_ptr<Connection> temporary;
+    std::vector<std::unique_ptr<TableLock>> temporaryLocks;
+    QStringList temporaryAttached;
+    Connection* c = nullptr;
+    sqlite3_stmt* raw = nullptr;
+    if (open_ && impl_->own) {
+        c = impl_->own.get();
+        raw = prepareWithTables(db_, *c, sql, impl_->locks, impl_->attached);
+    } else if (!(raw = prepareInTransaction(db_, sql, &c))) {
+        temporary = std::make_unique<Connection>();
+        addQueryFunctions(temporary->handle());
+        c = temporary.get();
+        raw = prepareWithTables(db_, *c, sql, temporaryLocks, temporaryAttached);
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    bindParams(raw, params_);
+    QVector<QVector<QVariant>> rows;
+    const int n = sqlite3_column_count(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << columnValue(raw, i);
+        rows << row;
+    }
+    if (rc != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
+    return rows;
 }
 
 int Query::column(const QString& name) const {

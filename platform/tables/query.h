@@ -49,8 +49,18 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty();
     qint64 recordCount();
+    // Runs another SELECT over the tables of the open query, with the query's parameters, on the
+    // query's own connection (no second one is opened, no table attached twice), and returns its
+    // rows as stored (a count, the groups of a grid: a short result, read whole). A table it names
+    // that the query does not is attached for as long as the query stays open.
+    QVector<QVector<QVariant>> selectBeside(const QString& sql);
     qint64 recNo() const { return pos_; }  // 0-based row of the cursor
     bool moveTo(qint64 row);
+    // How many rows the statement steps to make `row` available: none when the window holds it (or
+    // the result is known to end before it); from where the statement stands when it is still
+    // stepping; from the first row when it must start again. What a reader with a second cursor
+    // over the same rows in the other order weighs to choose the nearer one.
+    qint64 stepsTo(qint64 row) const;
 
     const QStringList& columnNames() const { return columns_; }
     const QVariant& value(int column) const;  // a null QVariant off the result

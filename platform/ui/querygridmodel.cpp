@@ -3,6 +3,7 @@
 #include "fieldtext.h"
 #include "platform/tables/connection.h"
 #include "platform/tables/query.h"
+#include "platform/tables/tableerror.h"
 
 #include <QDate>
 #include <QFont>
@@ -11,16 +12,27 @@
 
 namespace ui {
 
+namespace {
+// What opening the query in the opposite order costs, in rows the query would step instead: below
+// this many rows from the query's window the query itself reads on.
+constexpr qint64 kOpeningCost = 1000;
+}  // namespace
+
 QueryGridModel::QueryGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QueryGridModel::~QueryGridModel() = default;
 
 void QueryGridModel::setSource(tables::Query* query, const QString& baseSql, const QVector<tables::FieldDef>& fields,
                                const QStringList& order) {
     beginResetModel();
+    reverse_.reset();
     query_ = query;
     baseSql_ = baseSql;
     fields_ = fields;
     order_ = order;
     groups_.clear();
+    for (int c = 0; c < columns_.size(); ++c) columnFields_[c] = fieldOf(columns_[c].field);
+    columnResult_.fill(-1);
     dataRows_ = rows_ = 0;
     endResetModel();
 }
@@ -28,7 +40,23 @@ void QueryGridModel::setSource(tables::Query* query, const QString& baseSql, con
 void QueryGridModel::setColumns(const QVector<GridColumn>& columns) {
     beginResetModel();
     columns_ = columns;
+    columnFields_.clear();
+    columnResult_.clear();
+    for (const GridColumn& c : columns_) {
+        columnFields_ << fieldOf(c.field);
+        columnResult_ << resultColumn(c.field);
+    }
     endResetModel();
+}
+
+int QueryGridModel::resultColumn(const QString& field) const {
+    if (!query_ || !query_->isOpen()) return -1;
+    const auto exact = resultColumns_.constFind(field);
+    if (exact != resultColumns_.cend()) return *exact;
+    const QStringList& names = query_->columnNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 int QueryGridModel::columnOf(const QString& field) const {
@@ -114,7 +142,12 @@ QString QueryGridModel::where() const {
     if (!conditionField_.isEmpty()) conditions << tables::quoteId(conditionField_) + QStringLiteral(" = :qgc");
     for (int i = 0; i < filters_.size(); ++i) {
         const tables::FieldDef def = fieldOf(filters_[i].first);
-        conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
+        // A text field's filter is matched by the query layer's own reading of the bytes, which
+        // folds plain ASCII without converting the value; other fields compare their shown text.
+        if (def.type == tables::FieldType::Char || def.type == tables::FieldType::Memo)
+            conditions << QStringLiteral("adt_textmatch(:qgf%1, %2)").arg(i).arg(tables::quoteId(def.name));
+        else
+            conditions << tables::filterCondition(def, QStringLiteral(":qgf%1").arg(i));
     }
     return conditions.isEmpty() ? QString() : QStringLiteral("\nWHERE ") + conditions.join(QStringLiteral(" AND "));
 }
@@ -124,9 +157,11 @@ void QueryGridModel::bind(tables::Query& query) const {
     for (int i = 0; i < filters_.size(); ++i) query.setParam(QStringLiteral("qgf%1").arg(i), filters_[i].second);
 }
 
-QString QueryGridModel::orderBy() const {
+QString QueryGridModel::orderBy(bool reversed) const {
     QStringList parts;
-    auto dir = [](Qt::SortOrder o) { return o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString(); };
+    auto dir = [reversed](Qt::SortOrder o) {
+        return (o == Qt::DescendingOrder) != reversed ? QStringLiteral(" DESC") : QString();
+    };
     if (!groupField_.isEmpty()) {
         const Qt::SortOrder o =
             sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
@@ -134,12 +169,16 @@ QString QueryGridModel::orderBy() const {
     }
     if (!sortField_.isEmpty() && sortField_.compare(groupField_, Qt::CaseInsensitive) != 0)
         parts << tables::quoteId(fieldOf(sortField_).name) + dir(sortOrder_);
-    for (const QString& f : order_) parts << tables::quoteId(f);
+    for (const QString& f : order_) parts << tables::quoteId(f) + dir(Qt::AscendingOrder);
     return parts.isEmpty() ? QString() : QStringLiteral("\nORDER BY ") + parts.join(QLatin1Char(','));
 }
 
 QString QueryGridModel::sql() const {
     return baseSql_ + where() + orderBy();
+}
+
+QString QueryGridModel::reverseSql() const {
+    return baseSql_ + where() + orderBy(true);
 }
 
 QString QueryGridModel::countSql() const {
@@ -151,35 +190,32 @@ void QueryGridModel::reload() {
     beginResetModel();
     groups_.clear();
     dataRows_ = rows_ = 0;
+    reverse_.reset();
+    reverseFailed_ = false;
     try {
         query_->setSql(sql());
         bind(*query_);
         query_->open();
-        // Counted without the order: a sort is done once, for the rows, never for their number.
-        tables::Query count(query_->database());
-        count.setSql(countSql());
-        bind(count);
-        count.open();
-        dataRows_ = count.value(0).toLongLong();
+        resultColumns_.clear();
+        const QStringList& names = query_->columnNames();
+        for (int i = int(names.size()) - 1; i >= 0; --i) resultColumns_.insert(names[i], i);
+        for (int c = 0; c < columns_.size(); ++c) columnResult_[c] = resultColumn(columns_[c].field);
+        // Counted without the order: a sort is done once, for the rows, never for their number. On
+        // the query's own connection, which has its tables open already.
+        dataRows_ = query_->selectBeside(countSql()).value(0).value(0).toLongLong();
         rows_ = dataRows_;
         if (!groupField_.isEmpty()) {
             // The groups in the order of the rows, each with its number of rows.
-            const QString g = tables::quoteId(fieldOf(groupField_).name);
+            const tables::FieldDef field = fieldOf(groupField_);
+            const QString g = tables::quoteId(field.name);
             const Qt::SortOrder o =
                 sortField_.compare(groupField_, Qt::CaseInsensitive) == 0 ? sortOrder_ : Qt::AscendingOrder;
-            tables::Query groups(query_->database());
-            groups.setSql(
+            const auto groups = query_->selectBeside(
                 QStringLiteral("SELECT %1, count(*) FROM (%2) GROUP BY %1 ORDER BY %1%3")
                     .arg(g, baseSql_ + where(), o == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString()));
-            bind(groups);
-            groups.open();
             qint64 at = 0;
-            for (bool more = groups.first(); more; more = groups.next()) {
-                QVariant v = groups.value(0);
-                // A value the query could not trace to its field comes as stored: a date as its text.
-                if (fieldOf(groupField_).type == tables::FieldType::Date && v.typeId() == QMetaType::QString)
-                    v = QDate::fromString(v.toString(), Qt::ISODate);
-                Group group{v, groups.value(1).toLongLong(), at};
+            for (const QVector<QVariant>& row : groups) {
+                Group group{tables::fromStorage(field, row.value(0)), row.value(1).toLongLong(), at};
                 at += group.count + 1;
                 groups_ << group;
             }
@@ -196,8 +232,10 @@ void QueryGridModel::reload() {
 
 void QueryGridModel::close() {
     beginResetModel();
+    reverse_.reset();
     // The query is left as it was given: closed, with its own text.
     if (query_) query_->setSql(baseSql_);
+    columnResult_.fill(-1);
     groups_.clear();
     dataRows_ = rows_ = 0;
     endResetModel();
@@ -230,15 +268,37 @@ bool QueryGridModel::isGroupRow(int row) const {
     return g >= 0 && groups_[g].firstRow == row;
 }
 
+tables::Query* QueryGridModel::cursorOn(qint64 row) const {
+    if (row < 0 || !query_ || !query_->isOpen()) return nullptr;
+    const qint64 forward = query_->stepsTo(row);
+    const qint64 back = dataRows_ - 1 - row;  // the row's place in the opposite order
+    if (forward > 0 && back >= 0 && !reverseFailed_) {
+        const qint64 backward = reverse_ ? reverse_->stepsTo(back) : back + 1 + kOpeningCost;
+        if (backward < forward) {
+            if (!reverse_) {
+                // A grid paints from here: a query that cannot be opened leaves the rows to the
+                // query itself, which reads them the long way.
+                try {
+                    auto reverse = std::make_unique<tables::Query>(query_->database(), reverseSql());
+                    bind(*reverse);
+                    reverse->open();
+                    reverse_ = std::move(reverse);
+                } catch (const tables::TableError&) {
+                    reverseFailed_ = true;
+                }
+            }
+            if (reverse_) return reverse_->moveTo(back) ? reverse_.get() : nullptr;
+        }
+    }
+    return query_->moveTo(row) ? query_ : nullptr;
+}
+
 QVariant QueryGridModel::value(int row, const QString& field) const {
     if (isGroupRow(row))
         return field.compare(groupField_, Qt::CaseInsensitive) == 0 ? groups_[groupOf(row)].value : QVariant();
-    const qint64 r = resultRow(row);
-    if (r < 0 || !query_ || !query_->isOpen()) return {};
-    if (!query_->moveTo(r)) return {};
-    for (int i = 0; i < query_->columnNames().size(); ++i)
-        if (query_->columnNames()[i].compare(field, Qt::CaseInsensitive) == 0) return query_->value(i);
-    return {};
+    const int column = resultColumn(field);
+    tables::Query* cursor = column < 0 ? nullptr : cursorOn(resultRow(row));
+    return cursor ? cursor->value(column) : QVariant();
 }
 
 int QueryGridModel::dataRowAtOrAfter(int row) const {
@@ -270,8 +330,7 @@ int QueryGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columns_.size()) return {};
-    const GridColumn& c = columns_[index.column()];
-    const tables::FieldDef def = fieldOf(c.field);
+    const tables::FieldDef& def = columnFields_[index.column()];
     if (isGroupRow(index.row())) {
         const Group& g = groups_[groupOf(index.row())];
         if (role == Qt::DisplayRole && index.column() == lead_) {
@@ -289,8 +348,11 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     switch (role) {
-        case Qt::DisplayRole:
-            return FieldText::toText(def, value(index.row(), c.field));
+        case Qt::DisplayRole: {
+            const int column = columnResult_[index.column()];
+            tables::Query* cursor = column < 0 ? nullptr : cursorOn(resultRow(index.row()));
+            return FieldText::toText(def, cursor ? cursor->value(column) : QVariant());
+        }
         case Qt::TextAlignmentRole:
             return int(FieldText::isNumeric(def.type) ? Qt::AlignRight | Qt::AlignVCenter
                                                       : Qt::AlignLeft | Qt::AlignVCenter);

@@ -3,6 +3,11 @@
 // streams through tables::Query: only a window of rows around the ones shown is held, so a grid
 // over millions of rows holds no more than one over ten, wherever it stands.
 //
+// The rows are counted when they are read anew, and a row is read by whichever of two cursors lies
+// nearer to it: the query in the grid's order from the first row, or a second query over the same
+// rows in the opposite order from the last. The last screen of a million rows is read as quickly as
+// the first, and moving back from it steps only the rows passed.
+//
 // Grouped by a column, the rows are ordered by it first and each group begins with a group row
 // that shows the value and the number of rows under it; only the groups are counted and kept, never
 // the rows.
@@ -13,8 +18,10 @@
 #include "platform/tables/layout.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace tables {
 class Query;
@@ -26,6 +33,7 @@ class QueryGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit QueryGridModel(QObject* parent = nullptr);
+    ~QueryGridModel() override;
 
     // The query the rows come from; its text is set on every reload from `baseSql`. `fields`
     // describe the columns' fields (types for the filters and the shown texts). `order` is the
@@ -67,6 +75,8 @@ public:
     // counts its rows.
     QString sql() const;
     QString countSql() const;
+    // The same rows in the opposite order, each key of the ordering turned round.
+    QString reverseSql() const;
 
     // ---- rows ----
     qint64 dataRowCount() const { return dataRows_; }
@@ -97,7 +107,12 @@ private:
     QString where() const;
     // Binds the condition's value and the filters' patterns of where().
     void bind(tables::Query& query) const;
-    QString orderBy() const;
+    QString orderBy(bool reversed = false) const;
+    // The cursor standing on result row `row` (the query or the one in the opposite order), or
+    // nullptr when the result has no such row.
+    tables::Query* cursorOn(qint64 row) const;
+    // The column of the result that holds a field, -1 when none.
+    int resultColumn(const QString& field) const;
     // The group a grid row lies in (index into groups_), -1 without grouping.
     int groupOf(qint64 row) const;
     // The result row of a grid row, -1 for a group row.
@@ -108,7 +123,12 @@ private:
     QVector<tables::FieldDef> fields_;
     QStringList order_;
     QVector<GridColumn> columns_;
-    QVector<QPair<QString, QString>> filters_;  // field, pattern
+    QVector<tables::FieldDef> columnFields_;          // the field of each column, found once
+    QVector<int> columnResult_;                       // the result column of each column, -1 when none
+    QHash<QString, int> resultColumns_;               // the result's columns by name as the result spells them
+    mutable std::unique_ptr<tables::Query> reverse_;  // opened when a row nearer the end is read
+    mutable bool reverseFailed_ = false;              // it could not be opened: the query reads alone
+    QVector<QPair<QString, QString>> filters_;        // field, pattern
     QString conditionField_;
     QVariant conditionValue_;
     QString sortField_;

@@ -240,6 +240,51 @@ TEST_F(Queries, AStreamedResultReadsTheRightRowAtEveryPosition) {
     EXPECT_EQ(fresh.recordCount(), 3000);
 }
 
+// A statement run beside an open query takes the query's parameters and the query's tables (and any
+// other it names), sees what the query sees (inside a transaction: its writes), and leaves the query
+// where it stood.
+TEST_F(Queries, AStatementBesideAQueryTakesItsParametersAndLeavesItWhereItStood) {
+    Query q(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    q.setParam("s", "1");
+    q.open();
+    ASSERT_TRUE(q.moveTo(300));  // shipper "1" has the odd bills: row r is bill 2r + 1
+    struct Case {
+        const char* sql;
+        QVector<QVariant> row;
+    };
+    const Case cases[] = {{"SELECT count(*), min(HBOLNO) FROM bolh WHERE HShipperNo = :s", {750, 1}},
+                          {"SELECT count(*) FROM bold WHERE DShipperNo = :s", {1500}},
+                          {"SELECT count(*) FROM bolh WHERE HShipperNo = :s AND HBOLNO > 1495", {2}}};
+    for (const Case& c : cases) {
+        const auto rows = q.selectBeside(QString::fromLatin1(c.sql));
+        ASSERT_EQ(rows.size(), 1) << c.sql;
+        EXPECT_EQ(rows[0], c.row) << c.sql;
+        EXPECT_EQ(q.value("HBOLNO").toInt(), 601) << c.sql;
+    }
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("HBOLNO").toInt(), 603);
+    q.close();
+    EXPECT_EQ(q.selectBeside("SELECT count(*) FROM bolh WHERE HShipperNo = :s").value(0).value(0).toInt(), 750)
+        << "a closed query runs it all the same";
+
+    Dataset h(db, "BOLH");
+    h.open();
+    tables::Transaction tx(db, {"BOLH", "BOLD"});
+    h.append();
+    h.setValue("HBOLNO", 9001);
+    h.setValue("HShipperNo", "1");
+    h.post();
+    Query inside(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    inside.setParam("s", "1");
+    inside.open();
+    EXPECT_EQ(inside.selectBeside("SELECT count(*) FROM bolh WHERE HShipperNo = :s").value(0).value(0).toInt(), 751);
+    // The queries' own functions work on the transaction's connection too.
+    Query matched(db, "SELECT count(*) FROM bolh WHERE adt_textmatch(:p, HShipperNo)");
+    matched.setParam("p", "1*");
+    matched.open();
+    EXPECT_EQ(matched.value(0).toInt(), 751);
+}
+
 // A cursor standing in the middle of a result holds a read lock; a write of the same program never
 // waits for it (the write would otherwise sit out the whole busy time-out), and the cursor goes on
 // where it stood.

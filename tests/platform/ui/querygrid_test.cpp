@@ -4,16 +4,19 @@
 #include "tests/platform/ui/datawidgetsfolder.h"
 #include "tests/platform/ui/sortarrows.h"
 
+#include "platform/tables/connection.h"
 #include "platform/tables/query.h"
 #include "platform/ui/querygrid.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/querynavigator.h"
 
+#include <QDate>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace testing_ui;
 using ui::GridColumn;
@@ -246,6 +249,183 @@ TEST_F(QueryGrids, TheNavigatorMovesOverDataRowsAndIsEnabledByPosition) {
     EXPECT_EQ(state(), "1:0011");
     grid.close();
     EXPECT_EQ(state(), ":0000");
+}
+
+TEST_F(QueryGrids, AFilterIgnoresLetterCaseInEveryScriptAndTakesOnlyTheStarForAWildcard) {
+    auto lines = open(QStringLiteral("BOLD"), QStringLiteral("DBOLNO"));
+    QStringList added = {QStringLiteral("Émile Zola"), QStringLiteral("ÉMILE zola"), QStringLiteral("C:\\TEMP"),
+                         QStringLiteral("AB") + QChar(0) + QStringLiteral("CD")};
+    // Every character outside ASCII whose folded form is ASCII, between two ASCII letters: its value
+    // matches the ASCII pattern of its folded form.
+    QStringList folding;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const QString folded = QString::fromUcs4(&c, 1).toCaseFolded();
+        if (std::any_of(folded.cbegin(), folded.cend(), [](QChar q) { return q.unicode() < 0x80; })) {
+            added << QStringLiteral("Q") + QString::fromUcs4(&c, 1) + QStringLiteral("Q");
+            folding << QStringLiteral("q") + folded + QStringLiteral("q");
+        }
+    }
+    ASSERT_FALSE(folding.isEmpty());
+    for (const QString& d : added) add(*lines, {{"DBolNo", 3}, {"DDesc", d}});
+
+    QueryGrid grid;
+    setUp(grid);
+    ASSERT_TRUE(grid.refresh());
+    const QStringList every = rows(grid, "DDesc");
+    ASSERT_EQ(every.size(), 5 + added.size());
+    ASSERT_TRUE(every.contains(added.last()));  // the NUL is kept inside the text
+
+    struct Case {
+        QString pattern;
+        QStringList shown;
+    };
+    QVector<Case> cases = {{QStringLiteral("émile ZOLA"), {added[0], added[1]}},
+                           {QStringLiteral("*zola"), {added[0], added[1]}},
+                           {QStringLiteral("?mile zola"), {}},
+                           {QStringLiteral("c:\\temp"), {added[2]}},
+                           {QStringLiteral("c:\\*"), {added[2]}},
+                           {QStringLiteral("c:*"), {added[2]}},
+                           {QStringLiteral("ab"), {}},
+                           {QStringLiteral("ab*"), {added[3]}},
+                           {QStringLiteral("*cd"), {added[3]}},
+                           {QStringLiteral("*_*"), {QStringLiteral("Steel_Rods")}},
+                           {QStringLiteral("*"), every}};
+    for (int i = 0; i < folding.size(); ++i) cases.append({folding[i], {added[4 + i]}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        grid.setFilterText(QStringLiteral("DDesc"), c.pattern);
+        EXPECT_EQ(rows(grid, "DDesc"), c.shown);
+        // The rows are those the layer's own rule takes.
+        QStringList ruled;
+        for (const QString& d : every)
+            if (tables::matchesPattern(c.pattern, d)) ruled << d;
+        EXPECT_EQ(rows(grid, "DDesc"), ruled);
+    }
+}
+
+// A grid over enough bills that its last screen lies far beyond the window of rows that a query
+// keeps: the rows at the end, and those reached from there, are the rows of the grid's order.
+class LongQueryGrids : public DataWidgets {
+protected:
+    static constexpr int kBills = 5000;
+
+    struct Bill {
+        int no;
+        QDate date;
+        QString carrier;
+    };
+
+    void SetUp() override {
+        DataWidgets::SetUp();
+        tables::Query fill(db, QStringLiteral("INSERT INTO bolh(HBOLNO, HShipperNo, HDate, HCarrierName) "
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                              "WHERE i < :count) SELECT i, '1', date('2024-01-01', '+' || "
+                                              "(i % 7) || ' days'), 'CARRIER ' || (i % 97) FROM n"));
+        fill.setParam(QStringLiteral("count"), kBills);
+        ASSERT_EQ(fill.execSql(), kBills);
+        for (int i = 1; i <= kBills; ++i)
+            bills_.append({i, QDate(2024, 1, 1).addDays(i % 7), QStringLiteral("CARRIER %1").arg(i % 97)});
+    }
+
+    void setUp(QueryGrid& grid) {
+        grid.setSource(&query, QStringLiteral("SELECT * FROM BOLH"), billLayout().fields, {QStringLiteral("HBOLNO")});
+        grid.setColumns({GridColumn::text(QStringLiteral("HBOLNO"), 6, QStringLiteral("BOL#")),
+                         GridColumn::text(QStringLiteral("HDate"), 10, QStringLiteral("Date")),
+                         GridColumn::text(QStringLiteral("HCarrierName"), 20, QStringLiteral("Carrier"))});
+        grid.resize(600, 400);
+    }
+
+    // The grid's rows from `from` on, up to `count`: bill numbers, group rows as "[text]".
+    static QStringList rows(const QueryGrid& grid, int from, int count) {
+        QStringList texts;
+        ui::QueryGridModel* m = grid.model();
+        for (int r = std::max(from, 0); r < std::min(from + count, m->rowCount()); ++r)
+            texts << (m->isGroupRow(r) ? "[" + m->index(r, 0).data().toString() + "]"
+                                       : m->index(r, 0).data().toString());
+        return texts;
+    }
+
+    QVector<Bill> bills_;
+    tables::Query query{db};
+};
+
+TEST_F(LongQueryGrids, TheLastRowsAndThoseReachedFromThemAreTheRowsOfTheGridsOrder) {
+    enum class Key { None, Date, Carrier };
+    struct Case {
+        const char* name;
+        Key sort;
+        Qt::SortOrder order;
+        bool groupByCarrier;
+        const char* carrierFilter;
+    };
+    const Case cases[] = {{"by number", Key::None, Qt::AscendingOrder, false, ""},
+                          {"carrier downwards", Key::Carrier, Qt::DescendingOrder, false, ""},
+                          {"date upwards in carrier groups", Key::Date, Qt::AscendingOrder, true, ""},
+                          {"carrier groups downwards", Key::Carrier, Qt::DescendingOrder, true, ""},
+                          {"date downwards, carriers ending in 9", Key::Date, Qt::DescendingOrder, false, "*9"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The rows the grid must show, in order.
+        QVector<Bill> shown;
+        for (const Bill& b : bills_)
+            if (!*c.carrierFilter || b.carrier.endsWith(QLatin1Char('9'))) shown << b;
+        auto key = [](Key k, const Bill& b) {
+            return k == Key::Date ? b.date.toString(Qt::ISODate) : k == Key::Carrier ? b.carrier : QString();
+        };
+        std::stable_sort(shown.begin(), shown.end(), [&](const Bill& a, const Bill& b) {
+            if (c.groupByCarrier && a.carrier != b.carrier) {
+                const bool up = c.sort != Key::Carrier || c.order == Qt::AscendingOrder;
+                return up ? a.carrier < b.carrier : a.carrier > b.carrier;
+            }
+            const QString ka = key(c.sort, a), kb = key(c.sort, b);
+            if (ka != kb) return c.order == Qt::AscendingOrder ? ka < kb : ka > kb;
+            return a.no < b.no;
+        });
+        QStringList expected;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (c.groupByCarrier && (i == 0 || shown[i].carrier != shown[i - 1].carrier)) {
+                int count = 0;
+                while (i + count < shown.size() && shown[i + count].carrier == shown[i].carrier) ++count;
+                expected << QStringLiteral("[Carrier : %1 (%2)]").arg(shown[i].carrier).arg(count);
+            }
+            expected << QString::number(shown[i].no);
+        }
+
+        QueryGrid grid;
+        setUp(grid);
+        grid.model()->setFilter(QStringLiteral("HCarrierName"), QString::fromLatin1(c.carrierFilter));
+        grid.model()->setSort(c.sort == Key::Date      ? QStringLiteral("HDate")
+                              : c.sort == Key::Carrier ? QStringLiteral("HCarrierName")
+                                                       : QString(),
+                              c.order);
+        grid.model()->setGroup(c.groupByCarrier ? QStringLiteral("HCarrierName") : QString());
+        ASSERT_TRUE(grid.refresh());
+        const int n = grid.model()->rowCount();
+        ASSERT_EQ(n, expected.size());
+
+        // The last screen, read without the query leaving its first rows.
+        ASSERT_TRUE(grid.last());
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown.last().no);
+        EXPECT_EQ(rows(grid, n - 40, 40), expected.mid(n - 40));
+        EXPECT_EQ(query.stepsTo(0), 0);
+
+        // Back from the last row, a row at a time over the group rows, then a long way.
+        for (int back = 2; back <= 6; ++back) {
+            grid.moveBy(-1);
+            EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown[shown.size() - back].no);
+        }
+        const int far = grid.view()->currentIndex().row() - 2500;
+        EXPECT_EQ(rows(grid, far - 5, 10), expected.mid(far - 5, 10));
+
+        // The first rows after the last.
+        ASSERT_TRUE(grid.first());
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown.first().no);
+        EXPECT_EQ(rows(grid, 0, 30), expected.mid(0, 30));
+        // And the last again.
+        ASSERT_TRUE(grid.last());
+        EXPECT_EQ(rows(grid, n - 10, 10), expected.mid(n - 10));
+    }
 }
 
 }  // namespace
