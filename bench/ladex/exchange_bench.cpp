@@ -90,7 +90,7 @@ qint64 layerImport(const QString& folder, const QString& source) {
     const exchange::Mapping mapping = exchange::mappingByName(reader.columns(), m.dm.dbConsigned.fields());
     const exchange::ImportResult result = exchange::importRows(reader, mapping, m.dm.dbConsigned);
     if (result.problem) throw std::runtime_error(result.problem->text().toStdString());
-    ladex::upperCasePass(m.dm.dbConsigned, 4);
+    ladex::runUpperCaseAfterImport(m.dm, *ladex::findMasterExchange("Tfmmntconsignment"), ladex::ImportCaller::MainWindow);
     return result.rowsWritten;
 }
 
