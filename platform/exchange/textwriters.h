@@ -22,6 +22,7 @@ protected:
 
 private:
     qint64 replaced_ = 0;
+    QByteArray encoded_;  // reused for every piece written
 };
 
 class DelimitedWriter : public EncodedWriter {
@@ -33,7 +34,11 @@ public:
 
 private:
     void line(const QStringList& cells);
+    // Appends a cell, quoted when it holds the separator, the quote or a line break or starts or
+    // ends with a blank.
+    void appendCell(const QString& cell);
     ExchangeOptions options_;
+    QString line_;  // reused for every row
 };
 
 }  // namespace exchange

@@ -25,7 +25,8 @@ constexpr int kMaskFields = 62;
 // Steps a write and tells how many records it changed.
 int stepWrite(Connection& c, sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Write failed"));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Write failed"));
     return sqlite3_changes(c.handle());
 }
 
@@ -119,8 +120,9 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
                 if (n > kMaskFields || mask >> k & 1) sets << col + QStringLiteral(" = ?");
                 if (guarded) guards << QStringLiteral(" AND ") + col + QStringLiteral(" IS ?");
             }
-            it = texts.insert(key, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                       .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')), guards.join(QString())));
+            it = texts.insert(key,
+                              QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                  .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')), guards.join(QString())));
         }
         return c.prepare(*it);
     };

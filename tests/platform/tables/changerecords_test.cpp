@@ -10,6 +10,12 @@
 #include <QProcess>
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Lists of records in the failure messages as the texts they hold.
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
 
 using namespace testing_tables;
 using tables::Dataset;
@@ -138,7 +144,10 @@ TEST_F(ChangeRecords, WhatAnotherProgramWroteBetweenTheReadAndTheWriteIsNotLost)
          {"change", "", "NAMES", "Town", "changed town"},
          2,
          {"ALPHA/CHANGED TOWN/", "BETA/CITY/"}},
-        {"a field the run leaves alone: kept", {"change", "", "NAMES", "Note", "noted"}, 2, {"ALPHA/OLD/noted", "BETA/CITY/"}},
+        {"a field the run leaves alone: kept",
+         {"change", "", "NAMES", "Note", "noted"},
+         2,
+         {"ALPHA/OLD/noted", "BETA/CITY/"}},
         {"the record deleted: passed over", {"delete", "", "NAMES"}, 1, {"BETA/CITY/"}},
     };
     for (const Case& c : cases) {
@@ -153,7 +162,9 @@ TEST_F(ChangeRecords, WhatAnotherProgramWroteBetweenTheReadAndTheWriteIsNotLost)
         int calls = 0;
         const qint64 written =
             names.changeRecords({names.field("Name"), names.field("Town")}, [&](QVector<QVariant>& values) {
-                if (calls++ == 0) EXPECT_EQ(run(probe), "done");
+                if (calls++ == 0) {
+                    EXPECT_EQ(run(probe), "done");
+                }
                 return upperCase(values);
             });
         EXPECT_EQ(written, c.written);
@@ -168,7 +179,8 @@ TEST_F(ChangeRecords, OnlyTheRecordsTheDatasetShowsAreVisited) {
         std::function<void(Dataset&)> shape;
     } cases[] = {
         {"a filter", [](Dataset& d) { d.setFilter("Town = ?", {"one"}); }},
-        {"a range", [](Dataset& d) {
+        {"a range",
+         [](Dataset& d) {
              d.setIndexName("TOWN");
              d.setRange({"one"});
          }},
