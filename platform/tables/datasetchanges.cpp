@@ -9,12 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <new>
+
 namespace tables {
 
 struct Dataset::Change {
+    using Stored = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>;
     qint64 rowid = 0;
-    QVector<QVariant> read;    // the values as read
-    QVector<QVariant> values;  // the values `change` left
+    QVector<QVariant> read;      // the values as read
+    QVector<QVariant> values;    // the values `change` left
+    std::vector<Stored> stored;  // the values as the file held them when read, byte for byte
 };
 
 namespace {
@@ -73,8 +78,12 @@ qint64 Dataset::changeRecords(const QVector<FieldHandle>& handles,
                     Change& c = read.emplace_back();
                     c.rowid = sqlite3_column_int64(st, 0);
                     c.read.resize(fields.size());
-                    for (int k = 0; k < fields.size(); ++k)
+                    c.stored.reserve(std::size_t(fields.size()));
+                    for (int k = 0; k < fields.size(); ++k) {
                         c.read[k] = fromStorage(fields_[fields[k]], columnValue(st, k + 1));
+                        c.stored.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, k + 1)), sqlite3_value_free);
+                        if (!c.stored.back()) throw std::bad_alloc();
+                    }
                 }
                 if (rc != SQLITE_DONE)
                     r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
@@ -108,23 +117,28 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
     }
     const int n = int(fields.size());
     Connection& c = *r.connection;
-    // The statements by the fields they write, and whether they compare what was read.
-    QHash<quint64, QString> texts;
+    // The statements by the fields they write, and whether they compare what was read; each is
+    // prepared once in the unit (the connection keeps it while the unit runs).
+    QHash<quint64, sqlite3_stmt*> statements;
     const auto statement = [&](quint64 mask, bool guarded) {
         const quint64 key = mask << 1 | quint64(guarded);
-        auto it = texts.constFind(key);
-        if (it == texts.cend()) {
-            QStringList sets, guards;
-            for (int k = 0; k < n; ++k) {
-                const QString col = quoteId(fields_[fields[k]].name);
-                if (n > kMaskFields || mask >> k & 1) sets << col + QStringLiteral(" = ?");
-                if (guarded) guards << QStringLiteral(" AND ") + col + QStringLiteral(" IS ?");
-            }
-            it = texts.insert(key,
-                              QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                  .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')), guards.join(QString())));
+        auto it = statements.constFind(key);
+        if (it != statements.cend()) {
+            sqlite3_reset(*it);
+            sqlite3_clear_bindings(*it);
+            return *it;
         }
-        return c.prepare(*it);
+        QStringList sets, guards;
+        for (int k = 0; k < n; ++k) {
+            const QString col = quoteId(fields_[fields[k]].name);
+            if (n > kMaskFields || mask >> k & 1) sets << col + QStringLiteral(" = ?");
+            if (guarded) guards << QStringLiteral(" AND ") + col + QStringLiteral(" IS ?");
+        }
+        sqlite3_stmt* st =
+            c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                          .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')), guards.join(QString())));
+        statements.insert(key, st);
+        return st;
     };
     // Writes the fields of a change that differ from what was read; whether the record was there
     // (with, when guarded, the values that were read).
@@ -143,10 +157,7 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
             }
         sqlite3_bind_int64(st, ++p, ch.rowid);
         if (guarded)
-            for (int k = 0; k < n; ++k) {
-                const int i = fields[k];
-                bindValue(st, ++p, toStorage(fields_[i], ch.read[k], isKeyField_[i]));
-            }
+            for (int k = 0; k < n; ++k) sqlite3_bind_value(st, ++p, ch.stored[std::size_t(k)].get());
         return stepWrite(c, st) > 0;
     };
     // The fields of a record as the file holds them now; false when it is gone.
