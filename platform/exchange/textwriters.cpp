@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace exchange {
 
 void EncodedWriter::put(const QString& text) {
@@ -40,7 +42,7 @@ void DelimitedWriter::begin(const QVector<tables::FieldDef>& columns) {
 
 void DelimitedWriter::row(const QVariantList& values) {
     for (qsizetype i = 0; i < columns_.size(); ++i) {
-        if (i) out_ += options_.delimiter;
+        if (i) *room(1) = options_.delimiter, ++used_;
         appendCell(fieldText(columns_[i], values.value(i)));
     }
     endLine();
@@ -48,23 +50,33 @@ void DelimitedWriter::row(const QVariantList& values) {
 
 void DelimitedWriter::line(const QStringList& cells) {
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (i) out_ += options_.delimiter;
+        if (i) *room(1) = options_.delimiter, ++used_;
         appendCell(cells[i]);
     }
     endLine();
 }
 
+char* DelimitedWriter::room(qsizetype n) {
+    if (used_ + n > out_.size())
+        out_.resize(std::max<qsizetype>(2 * out_.size(), std::max<qsizetype>(used_ + n, 1 << 17)));
+    return out_.data() + used_;
+}
+
 // Rows are handed to the device some 64 KB at a time.
 void DelimitedWriter::endLine() {
-    out_ += "\r\n";
-    if (out_.size() < (1 << 16)) return;
-    putBytes(out_);
-    out_.clear();
+    char* o = room(2);
+    o[0] = '\r';
+    o[1] = '\n';
+    used_ += 2;
+    if (used_ < (1 << 16)) return;
+    finish();
 }
 
 void DelimitedWriter::finish() {
-    putBytes(out_);
-    out_.clear();
+    if (used_ == 0) return;
+    if (device_.write(out_.constData(), used_) != used_)
+        throw ExchangeError(QStringLiteral("The file cannot be written: %1").arg(device_.errorString()));
+    used_ = 0;
 }
 
 void DelimitedWriter::appendCell(const QString& c) {
@@ -74,41 +86,36 @@ void DelimitedWriter::appendCell(const QString& c) {
     // every one) is copied character by character; any other goes through the converter.
     const qsizetype n = c.size();
     const char16_t* in = reinterpret_cast<const char16_t*>(c.constData());
-    bool direct = true;
-    bool quoted = n > 0 && (in[0] == u' ' || in[n - 1] == u' ');
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = in[i];
-        if (u > 0xFF || (u >= 0x80 && u < 0xA0)) {
-            direct = false;
-            break;
+    QByteArray converted;
+    if (n > 0) {
+        // Room for every character doubled and the two quotes, written straight in.
+        char* o = room(2 * n + 2);
+        bool quoted = in[0] == u' ' || in[n - 1] == u' ';
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t u = in[i];
+            if (u > 0xFF || (u >= 0x80 && u < 0xA0)) break;
+            quoted = quoted || u == char16_t(delimiter) || u == char16_t(quote) || u == u'\n' || u == u'\r';
+            o[i] = char(u);
         }
-        quoted = quoted || u == char16_t(delimiter) || u == char16_t(quote) || u == u'\n' || u == u'\r';
-    }
-    if (!direct) {
-        const QByteArray bytes = encodeWindows1252(c, &replaced_);
-        quoted = !bytes.isEmpty() && (bytes.front() == ' ' || bytes.back() == ' ');
-        for (const char b : bytes) quoted = quoted || b == delimiter || b == quote || b == '\n' || b == '\r';
-        if (quoted) out_ += quote;
-        for (const char b : bytes) {
-            if (quoted && b == quote) out_ += quote;
-            out_ += b;
+        if (i == n && !quoted) {
+            used_ += n;
+            return;
         }
-        if (quoted) out_ += quote;
-        return;
+        if (i < n) converted = encodeWindows1252(c, &replaced_);
     }
-    const qsizetype start = out_.size();
-    if (!quoted) {
-        out_.resize(start + n);
-        char* o = out_.data() + start;
-        for (qsizetype i = 0; i < n; ++i) o[i] = char(in[i]);
-        return;
+    const QByteArray bytes = converted.isNull() ? QByteArray(out_.constData() + used_, n) : converted;
+    bool quoted = !bytes.isEmpty() && (bytes.front() == ' ' || bytes.back() == ' ');
+    for (const char b : bytes) quoted = quoted || b == delimiter || b == quote || b == '\n' || b == '\r';
+    char* o = room(2 * bytes.size() + 2);
+    qsizetype k = 0;
+    if (quoted) o[k++] = quote;
+    for (const char b : bytes) {
+        if (quoted && b == quote) o[k++] = quote;
+        o[k++] = b;
     }
-    out_ += quote;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] == char16_t(quote)) out_ += quote;
-        out_ += char(in[i]);
-    }
-    out_ += quote;
+    if (quoted) o[k++] = quote;
+    used_ += k;
 }
 
 }  // namespace exchange

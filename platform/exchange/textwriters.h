@@ -40,8 +40,11 @@ private:
     // break or starts or ends with a blank.
     void appendCell(const QString& cell);
     void endLine();
+    // Room for `n` more bytes at out_ + used_.
+    char* room(qsizetype n);
     ExchangeOptions options_;
-    QByteArray out_;  // rows not yet written to the device
+    QByteArray out_;  // rows not yet written to the device: the first used_ bytes
+    qsizetype used_ = 0;
 };
 
 }  // namespace exchange
