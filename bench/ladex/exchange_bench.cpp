@@ -1,18 +1,23 @@
 // The master-file exchange over 100,000 consignees (BOL_BENCH_ROWS): a delimited text file of
 // lower-case consignees imported into an empty consignee table through the screen's dataset and
 // followed by the upper-casing pass; then the table exported to delimited text and to .xlsx. Each
-// beside the same work done directly in the same run: libcsv parsing into plain SQLite inserts and
-// an UPDATE with upper(); plain SQLite rows written as quoted text; plain SQLite rows written with
-// libxlsxwriter. Each side runs in turn, BOL_BENCH_ROUNDS rounds (default 3); for each task the
-// medians and their ratio are printed on one line with the goal (within 1.5x), and a miss is
-// marked.
+// beside the same work done directly in the same run: libcsv parsing into one prepared plain SQLite
+// INSERT, values cut to their widths, a commit every 500 rows, then a prepared UPDATE per 500 records
+// with an upper-casing function of the pass's meaning (Unicode) that writes only records that
+// change; plain SQLite rows in the dataset's order written as delimited text in Windows-1252 with
+// the layer's quoting; plain SQLite rows written with libxlsxwriter. Each side runs in turn,
+// BOL_BENCH_ROUNDS rounds (default 3); BOL_BENCH_TASKS picks tasks ("import,text,xlsx"). For each
+// task the medians and their ratio are printed on one line with the goal (within 1.5x), and a miss
+// is marked.
 #include "bench/ladex/datafolder.h"
 #include "ladex/masterdata/masterexchange.h"
 #include "platform/exchange/formats.h"
 #include "platform/exchange/importer.h"
+#include "platform/exchange/textcodec.h"
 #include "platform/exchange/textreaders.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,23 +90,61 @@ qint64 layerImport(const QString& folder, const QString& source) {
     const exchange::Mapping mapping = exchange::mappingByName(reader.columns(), m.dm.dbConsigned.fields());
     const exchange::ImportResult result = exchange::importRows(reader, mapping, m.dm.dbConsigned);
     if (result.problem) throw std::runtime_error(result.problem->text().toStdString());
-    ladex::upperCasePass(m.dm.dbConsigned, 4);
+    ladex::runUpperCaseAfterImport(m.dm, *ladex::findMasterExchange("Tfmmntconsignment"), ladex::ImportCaller::MainWindow);
     return result.rowsWritten;
 }
 
+// The widths of kColumns in the consignee table: a longer text is stored cut to its width, as the
+// layer stores it.
+const int kWidths[] = {40, 40, 40, 40, 40, 15, 20, 40};
+constexpr int kBatch = 500;  // rows per commit, as the import and the pass commit
+
+// The length in bytes of the first `width` characters of UTF-8 text.
+size_t cutToWidth(const char* s, size_t len, int width) {
+    size_t i = 0;
+    for (int chars = 0; i < len && chars < width; ++chars) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return std::min(i, len);
+}
+
+// Upper case as the pass makes it (Unicode, every script), an ASCII text without Qt.
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const unsigned char* text = sqlite3_value_text(argv[0]);
+    if (!text) return sqlite3_result_null(ctx);
+    const int n = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < n && ascii; ++i) ascii = text[i] < 0x80;
+    if (!ascii) {
+        const QByteArray upper = QString::fromUtf8(reinterpret_cast<const char*>(text), n).toUpper().toUtf8();
+        return sqlite3_result_text(ctx, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+    }
+    char* out = static_cast<char*>(sqlite3_malloc(n + 1));
+    for (int i = 0; i < n; ++i) out[i] = char(text[i] >= 'a' && text[i] <= 'z' ? text[i] - 32 : text[i]);
+    out[n] = 0;
+    sqlite3_result_text(ctx, out, n, sqlite3_free);
+}
+
 struct Parse {
+    sqlite3* db = nullptr;
     sqlite3_stmt* insert = nullptr;
     int column = 0;
     bool title = true;
     qint64 rows = 0;
+    qint64 cut = 0;
 };
 
+// The same work as the layer's import and pass, the plain way: libcsv into one prepared INSERT,
+// committed every kBatch rows, then one prepared UPDATE per kBatch records that writes the four
+// name and address fields in upper case where one of them changes.
 qint64 plainImport(const QString& folder, const QString& source) {
     sqlite3* db = nullptr;
     sqlite3_open(QDir(folder).filePath("cons.adt").toUtf8().constData(), &db);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> hold(db, sqlite3_close);
-    bench::exec(db, "BEGIN");
+    bench::exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE");
     Parse p;
+    p.db = db;
     sqlite3_prepare_v2(db,
                        "INSERT INTO cons(BConsigned, BConsAdd1, BConsAdd2, BConsAdd3, BConsContact, BConsPhone, "
                        "BConsID, BDftCarrier) VALUES(?,?,?,?,?,?,?,?)",
@@ -110,15 +153,17 @@ qint64 plainImport(const QString& folder, const QString& source) {
     csv_init(&parser, CSV_APPEND_NULL);
     auto onField = [](void* s, size_t len, void* data) {
         Parse* p = static_cast<Parse*>(data);
-        if (!p->title)
-            sqlite3_bind_text(p->insert, ++p->column, static_cast<const char*>(s), int(len), SQLITE_TRANSIENT);
+        if (p->title || p->column >= kColumnCount) return;
+        const size_t kept = cutToWidth(static_cast<const char*>(s), len, kWidths[p->column]);
+        p->cut += kept < len;
+        sqlite3_bind_text(p->insert, ++p->column, static_cast<const char*>(s), int(kept), SQLITE_TRANSIENT);
     };
     auto onRow = [](int, void* data) {
         Parse* p = static_cast<Parse*>(data);
         if (!p->title) {
             sqlite3_step(p->insert);
             sqlite3_reset(p->insert);
-            ++p->rows;
+            if (++p->rows % kBatch == 0) bench::exec(p->db, "COMMIT; BEGIN IMMEDIATE");
         }
         p->title = false;
         p->column = 0;
@@ -132,10 +177,51 @@ qint64 plainImport(const QString& folder, const QString& source) {
     csv_fini(&parser, onField, onRow, &p);
     csv_free(&parser);
     sqlite3_finalize(p.insert);
-    bench::exec(db,
-                "UPDATE cons SET BConsigned = upper(BConsigned), BConsAdd1 = upper(BConsAdd1), "
-                "BConsAdd2 = upper(BConsAdd2), BConsAdd3 = upper(BConsAdd3); COMMIT");
+    bench::exec(db, "COMMIT");
+
+    sqlite3_create_function_v2(db, "ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &upperFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE cons SET BConsigned = ucase(BConsigned), BConsAdd1 = ucase(BConsAdd1), "
+                       "BConsAdd2 = ucase(BConsAdd2), BConsAdd3 = ucase(BConsAdd3) WHERE rowid > ?1 AND rowid <= ?2 "
+                       "AND (BConsigned <> ucase(BConsigned) OR BConsAdd1 <> ucase(BConsAdd1) OR "
+                       "BConsAdd2 <> ucase(BConsAdd2) OR BConsAdd3 <> ucase(BConsAdd3))",
+                       -1, &update, nullptr);
+    sqlite3_stmt* last = nullptr;
+    sqlite3_prepare_v2(db, "SELECT max(rowid) FROM cons", -1, &last, nullptr);
+    sqlite3_step(last);
+    const qint64 end = sqlite3_column_int64(last, 0);
+    sqlite3_finalize(last);
+    for (qint64 from = 0; from < end; from += kBatch) {
+        bench::exec(db, "BEGIN IMMEDIATE");
+        sqlite3_bind_int64(update, 1, from);
+        sqlite3_bind_int64(update, 2, from + kBatch);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        bench::exec(db, "COMMIT");
+    }
+    sqlite3_finalize(update);
     return p.rows;
+}
+
+// A digest of every record of a folder's consignee table in record order, to check that both sides
+// stored the same records.
+QByteArray tableDigest(const QString& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QDir(folder).filePath("cons.adt").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> hold(db, sqlite3_close);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM cons ORDER BY rowid", -1, &st, nullptr);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            hash.addData(QByteArrayView(text ? text : "<null>"));
+            hash.addData(QByteArrayView("\x1f"));
+        }
+    sqlite3_finalize(st);
+    return hash.result();
 }
 
 qint64 layerExport(const QString& folder, const QString& format, const QString& target) {
@@ -143,26 +229,46 @@ qint64 layerExport(const QString& folder, const QString& format, const QString& 
     return exchange::exportFile(m.dm.dbConsigned, format, target, exchange::ExchangeOptions()).rowsWritten;
 }
 
-// Every record in the order the consignee screen shows (its name tag), each field as text.
+// Every record in the order of the consignee dataset's tag (consignee ID, name, record number),
+// each field as text.
 qint64 plainRows(const QString& folder, const std::function<void(sqlite3_stmt*, int)>& row) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QDir(folder).filePath("cons.adt").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> hold(db, sqlite3_close);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM cons ORDER BY BConsigned, BConsAdd1", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM cons ORDER BY BConsID, BConsigned, rowid", -1, &st, nullptr);
     qint64 n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) row(st, int(n++));
     sqlite3_finalize(st);
     return n;
 }
 
+// Delimited text as the layer writes it: Windows-1252, a value quoted only when it holds the
+// separator, the quote or a line break or starts or ends with a blank.
 qint64 plainCsv(const QString& folder, const QString& target) {
     FILE* out = std::fopen(target.toUtf8().constData(), "wb");
     const qint64 n = plainRows(folder, [out](sqlite3_stmt* st, int) {
         for (int c = 0; c < sqlite3_column_count(st); ++c) {
             if (c) std::fputc(',', out);
             const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            if (text) csv_fwrite(out, text, std::strlen(text));
+            if (!text) continue;
+            const size_t len = size_t(sqlite3_column_bytes(st, c));
+            bool ascii = true, quote = len && (text[0] == ' ' || text[len - 1] == ' ');
+            for (size_t i = 0; i < len; ++i) {
+                const unsigned char ch = static_cast<unsigned char>(text[i]);
+                ascii = ascii && ch < 0x80;
+                quote = quote || ch == ',' || ch == '"' || ch == '\n' || ch == '\r';
+            }
+            QByteArray encoded;
+            if (!ascii) {
+                encoded = exchange::encodeWindows1252(QString::fromUtf8(text, qsizetype(len)), nullptr);
+                text = encoded.constData();
+            }
+            const size_t size = ascii ? len : size_t(encoded.size());
+            if (quote)
+                csv_fwrite(out, text, size);
+            else
+                std::fwrite(text, 1, size, out);
         }
         std::fputs("\r\n", out);
     });
@@ -184,6 +290,7 @@ qint64 plainXlsx(const QString& folder, const QString& target) {
 }
 
 struct Task {
+    const char* id;  // BOL_BENCH_TASKS picks tasks by these, comma-separated (default: all)
     const char* name;
     bool importing;  // each round into empty folders
     std::function<qint64(int round)> layer;
@@ -217,17 +324,20 @@ int main(int argc, char** argv) {
     };
     const auto out = [&](const char* name) { return QDir(root).filePath(QLatin1String(name)); };
     const Task tasks[] = {
-        {"import from delimited text with the pass", true,
+        {"import", "import from delimited text with the pass", true,
          [&](int r) { return layerImport(fresh("layer", r), source); },
          [&](int r) { return plainImport(fresh("plain", r), source); }},
-        {"export to delimited text", false,
+        {"text", "export to delimited text", false,
          [&](int) { return layerExport(full, QStringLiteral("text"), out("layer.txt")); },
          [&](int) { return plainCsv(full, out("plain.txt")); }},
-        {"export to .xlsx", false, [&](int) { return layerExport(full, QStringLiteral("xlsx"), out("layer.xlsx")); },
+        {"xlsx", "export to .xlsx", false,
+         [&](int) { return layerExport(full, QStringLiteral("xlsx"), out("layer.xlsx")); },
          [&](int) { return plainXlsx(full, out("plain.xlsx")); }},
     };
+    const QStringList only = qEnvironmentVariable("BOL_BENCH_TASKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     int misses = 0;
     for (const Task& t : tasks) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(t.id))) continue;
         std::vector<double> layer, plain;
         try {
             for (int r = 0; r < rounds; ++r) {
@@ -246,6 +356,10 @@ int main(int argc, char** argv) {
                 if (a != rows || b != rows) {
                     std::fprintf(stderr, "%s: %lld rows through the layer, %lld plain, of %d\n", t.name, (long long)a,
                                  (long long)b, rows);
+                    return 1;
+                }
+                if (t.importing && tableDigest(fresh("layer", r)) != tableDigest(fresh("plain", r))) {
+                    std::fprintf(stderr, "%s: the two sides stored different records\n", t.name);
                     return 1;
                 }
             }

@@ -3,11 +3,8 @@
 #include "common/codes.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
-#include "platform/tables/unitofwork.h"
 
 #include <memory>
-
-#include <vector>
 
 namespace ladex {
 
@@ -48,57 +45,25 @@ bool upperCaseAfterImport(const MasterExchangeDecl& decl, ImportCaller caller, c
 qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
     dataset.postPending();
     const tables::TableLayout& layout = dataset.layout();
-    QStringList textFields;
+    QVector<tables::FieldHandle> textFields;
     for (int i = 0; i < fieldCount && i < layout.fields.size(); ++i) {
         const tables::FieldDef& f = layout.fields[i];
         if ((f.type == tables::FieldType::Char || f.type == tables::FieldType::Memo) && dataset.hasField(f.name))
-            textFields << f.name;
+            textFields << dataset.field(f.name);
     }
-    // The records are visited by their identity: a record whose key changes moves in the order.
-    std::vector<qint64> records;
-    for (bool more = dataset.first(); more && !dataset.eof(); more = dataset.next())
-        records.push_back(dataset.bookmark());
-    // The changes are written in units of kBatch records, each one transaction, rather than one
-    // synchronised commit per record; a failure commits what was posted before it.
-    constexpr qint64 kBatch = 500;
-    std::unique_ptr<tables::UnitOfWork> work;
-    qint64 inBatch = 0;
-    const auto commitBatch = [&] {
-        if (work) work->commit();
-        work.reset();
-        inBatch = 0;
-    };
-    qint64 changed = 0;
-    for (qint64 record : records) {
-        if (!dataset.gotoBookmark(record)) continue;  // removed meanwhile by another program
-        bool differs = false;
-        for (const QString& f : textFields) {
-            const QString text = dataset.asString(f);
-            differs = differs || text.toUpper() != text;
+    // Only records with a letter to change are written, and of them only the fields that change;
+    // the writes are committed in units of 500 records rather than one synchronised commit each.
+    return dataset.changeRecords(textFields, [](QVector<QVariant>& values) {
+        bool changed = false;
+        for (QVariant& v : values) {
+            const QString text = v.toString();
+            QString upper = text.toUpper();
+            if (upper == text) continue;
+            v = std::move(upper);
+            changed = true;
         }
-        if (!differs) continue;
-        if (!work)
-            work = std::make_unique<tables::UnitOfWork>(dataset.database(), QStringList{dataset.tableName()},
-                                                        QList<tables::Dataset*>{&dataset});
-        dataset.edit();
-        try {
-            for (const QString& f : textFields) {
-                const QString text = dataset.asString(f);
-                const QString upper = text.toUpper();
-                if (upper != text) dataset.setValue(f, upper);
-            }
-            dataset.post();
-        } catch (...) {
-            dataset.cancel();
-            commitBatch();
-            throw;
-        }
-        ++changed;
-        if (++inBatch == kBatch) commitBatch();
-    }
-    commitBatch();
-    dataset.first();
-    return changed;
+        return changed;
+    });
 }
 
 std::unique_ptr<tables::Dataset> everyRecordOf(const tables::Dataset& dataset) {

@@ -38,9 +38,10 @@ enum class ImportCaller { Screen, MainWindow };
 bool upperCaseAfterImport(const MasterExchangeDecl& decl, ImportCaller caller, const QString& autoCapitalize);
 
 // Turns the text fields among the first `fieldCount` fields of every record the dataset shows into
-// upper case, posting each record it changes, and leaves the dataset on its first record. A post
-// that fails ends the pass with tables::TableError; the records posted before it stay changed.
-// Returns the number of records changed.
+// upper case, writing only the records and fields that change (as an edit and post of each would),
+// and leaves the dataset on its first record. A write that is refused ends the pass with
+// tables::TableError; the records written before it stay changed. Returns the number of records
+// changed.
 qint64 upperCasePass(tables::Dataset& dataset, int fieldCount);
 
 // A dataset over every record of the dataset's table, with its fields and order, open: no link,

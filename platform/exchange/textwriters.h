@@ -17,11 +17,14 @@ public:
 
 protected:
     void put(const QString& text);
+    // Writes bytes already encoded.
+    void putBytes(const QByteArray& bytes);
     QIODevice& device_;
     QVector<tables::FieldDef> columns_;
+    qint64 replaced_ = 0;
 
 private:
-    qint64 replaced_ = 0;
+    QByteArray encoded_;  // reused for every piece written
 };
 
 class DelimitedWriter : public EncodedWriter {
@@ -29,11 +32,19 @@ public:
     DelimitedWriter(QIODevice& device, const ExchangeOptions& options) : EncodedWriter(device), options_(options) {}
     void begin(const QVector<tables::FieldDef>& columns) override;
     void row(const QVariantList& values) override;
-    void finish() override {}
+    void finish() override;
 
 private:
     void line(const QStringList& cells);
+    // Appends a cell in Windows-1252, quoted when it holds the separator, the quote or a line
+    // break or starts or ends with a blank.
+    void appendCell(const QString& cell);
+    void endLine();
+    // Room for `n` more bytes at out_ + used_.
+    char* room(qsizetype n);
     ExchangeOptions options_;
+    QByteArray out_;  // rows not yet written to the device: the first used_ bytes
+    qsizetype used_ = 0;
 };
 
 }  // namespace exchange

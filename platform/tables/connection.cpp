@@ -391,6 +391,25 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
             sqlite3_bind_text(stmt, index, value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1,
                               SQLITE_TRANSIENT);
             break;
+        case QMetaType::QString: {
+            // Text in ASCII (nearly every value) is bound from a buffer on the stack, without a
+            // converted copy of its own.
+            const QString& s = *static_cast<const QString*>(value.constData());
+            constexpr qsizetype kShort = 512;
+            if (s.size() <= kShort) {
+                char buf[kShort];
+                const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+                qsizetype i = 0;
+                for (; i < s.size() && in[i] < 0x80; ++i) buf[i] = char(in[i]);
+                if (i == s.size()) {
+                    sqlite3_bind_text(stmt, index, buf, int(i), SQLITE_TRANSIENT);
+                    break;
+                }
+            }
+            const QByteArray t = s.toUtf8();
+            sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
         case QMetaType::QByteArray: {
             const QByteArray b = value.toByteArray();
             sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -172,6 +173,20 @@ public:
     }
     // Refused with RecordLocked while another program holds the record in edit.
     void deleteRecord();
+    // Changes fields of many records as an edit and a post of each would, without moving the
+    // cursor record by record: visits every record the dataset shows, in record-number order, and
+    // hands `change` the values of `fields` of each (as the program reads them); when it returns
+    // true, the fields whose values it changed are written, only those. A record another program
+    // holds in edit is refused (RecordLocked), and the refusals of post() apply (KeyViolation, a
+    // value its field cannot hold, MasterMissing); a refusal ends the run, and the records written
+    // before it stay. Records are read, then written in units of up to `batch` records, each one
+    // write transaction (and the folder's write turn) unless a transaction over the table is
+    // running; a record that another program changed since it was read is read again within the
+    // write and handed to `change` again, so nothing another program wrote is lost, and one that
+    // another program deleted is passed over. No event fires for each record; the dataset ends on
+    // its first record. Returns the number of records written.
+    qint64 changeRecords(const QVector<FieldHandle>& fields,
+                         const std::function<bool(QVector<QVariant>& values)>& change, int batch = 500);
     bool modified() const { return modified_; }
 
     // Display attributes of persistent fields (grid captions).
@@ -307,8 +322,12 @@ private:
     void settleDetails();
     // The first (forward) or last record as the current one; whether there is one.
     bool moveToEnd(bool forward);
-    void requireMasterRecord();
+    // Refuses (MasterMissing) a record of these values whose master record is gone.
+    void requireMasterRecord(const QVector<QVariant>& record);
     void writeChanges(const Database::Route& route);
+    struct Change;
+    qint64 writeChangeUnit(const Database::Route& route, const QVector<int>& fields, std::vector<Change>& changes,
+                           const std::function<bool(QVector<QVariant>& values)>& change);
     void releaseEditLock() noexcept;
     void refreshIfStale();
     QString selectList(const Projection& projection) const;

@@ -71,7 +71,7 @@ void Dataset::post() {
     if (state_ == State::Browse) return;
     emit beforePost();
     db_.requireWritable(tableName_);
-    requireMasterRecord();
+    requireMasterRecord(values_);
     const Database::Route r = db_.route(tableName_);
     const bool inserting = state_ == State::Insert;
     qint64 rowid = rowid_;
@@ -211,7 +211,7 @@ void Dataset::releaseEditLock() noexcept {
 }
 
 // A detail record is written only while the master record it belongs to exists in the table.
-void Dataset::requireMasterRecord() {
+void Dataset::requireMasterRecord(const QVector<QVariant>& record) {
     if (!master_ || !master_->isOpen()) return;
     QStringList conds;
     QVariantList params;
@@ -220,7 +220,7 @@ void Dataset::requireMasterRecord() {
         const int theirs = master_->fieldIndex(masterFields_[i]);
         if (mine < 0 || theirs < 0) return;
         conds << quoteId(master_->fields_[theirs].name) + QStringLiteral(" = ?");
-        params << toStorage(master_->fields_[theirs], values_[mine], master_->isKeyField_[theirs]);
+        params << toStorage(master_->fields_[theirs], record.value(mine), master_->isKeyField_[theirs]);
     }
     if (conds.isEmpty()) return;
     const Database::Route r = master_->db_.route(master_->tableName_);

@@ -4,6 +4,7 @@
 #include "common/codes.h"
 #include "ladex/masterdata/masterexchange.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +112,31 @@ TEST_F(MasterExchange, DeliverToAddressesOfEveryConsigneeAreUpperCasedWithTheLin
     ASSERT_TRUE(dm.dbConsigned.locate({"BConsigned"}, {"OTHER"}));
     EXPECT_EQ(dm.dbDelto.recordCount(), 1);
     EXPECT_EQ(dm.dbDelto.asString("mdelname"), "DOCK 2");
+}
+
+TEST_F(MasterExchange, ThePassWritesOnlyTheRecordsWithALetterToChange) {
+    add(dm.dbConsigned, {{"BConsigned", "ACME"}, {"BConsAdd1", "1 MAIN ST"}, {"BConsContact", "ann"}});
+    const qint64 upper = dm.dbConsigned.bookmark();
+    add(dm.dbConsigned, {{"BConsigned", "beta"}, {"BConsAdd1", "2 side st"}});
+    // Another workstation holds the consignee already in upper case in edit: a pass that wrote it
+    // would be refused there.
+    QProcess holder;
+    holder.start(QStringLiteral(TABLES_PROBE), {"editrecord", dir.path(), "cons", QString::number(upper)});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    ASSERT_EQ(holder.readLine().trimmed(), "ready");
+
+    EXPECT_NO_THROW(
+        ladex::runUpperCaseAfterImport(dm, *ladex::findMasterExchange("Tfmmntconsignment"), ImportCaller::Screen));
+
+    tables::Dataset all(dm.AdsConnection1, "cons");
+    all.open();
+    QStringList seen;
+    for (bool more = all.first(); more && !all.eof(); more = all.next())
+        seen << all.asString("BConsigned") + "/" + all.asString("BConsAdd1") + "/" + all.asString("BConsContact");
+    EXPECT_EQ(seen, QStringList({"ACME/1 MAIN ST/ann", "BETA/2 SIDE ST/"}));
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(20000));
 }
 
 TEST_F(MasterExchange, TheCallersOfEachTableAndThePresetPresets) {

@@ -49,6 +49,17 @@ int main(int argc, char** argv) {
             std::getline(std::cin, line);
             return 0;
         }
+        // A record given by its number in edit, until our input closes.
+        if (cmd == "editrecord" && argc == 5) {
+            tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));
+            ds.open();
+            if (!ds.gotoBookmark(std::atoll(argv[4]))) return 3;
+            ds.edit();
+            std::cout << "ready" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+            return 0;
+        }
         // Whether the first record can be put into edit now.
         if (cmd == "tryedit" && argc == 4) {
             tables::Dataset ds(db, QString::fromLocal8Bit(argv[3]));

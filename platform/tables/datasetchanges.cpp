@@ -1,0 +1,223 @@
+// Dataset: changes of many records in one run (the upper-casing of a table after an import). The
+// records are read in record-number order a unit at a time; each changed record is written by one
+// prepared UPDATE of the fields that differ, guarded by the values that were read, so that a record
+// another program changed meanwhile is read again within the write instead of being overwritten.
+#include "connection.h"
+#include "datasetparts.h"
+#include "recordlock.h"
+#include "tablelock.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <new>
+
+namespace tables {
+
+struct Dataset::Change {
+    using Stored = std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)>;
+    qint64 rowid = 0;
+    QVector<QVariant> read;      // the values as read
+    QVector<QVariant> values;    // the values `change` left
+    std::vector<Stored> stored;  // the values as the file held them when read, byte for byte
+};
+
+namespace {
+
+// Bit k of a mask stands for the k-th field of a run; a run over more fields writes all of them.
+constexpr int kMaskFields = 62;
+
+// Steps a write and tells how many records it changed.
+int stepWrite(Connection& c, sqlite3_stmt* st) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Write failed"));
+    return sqlite3_changes(c.handle());
+}
+
+}  // namespace
+
+qint64 Dataset::changeRecords(const QVector<FieldHandle>& handles,
+                              const std::function<bool(QVector<QVariant>& values)>& change, int batch) {
+    requireBrowse("change records");
+    db_.requireWritable(tableName_);
+    batch = qMax(1, batch);
+    QVector<int> fields;
+    for (const FieldHandle& h : handles) {
+        const int i = h.owner_ == this && h.serial_ == fieldsSerial_ ? h.index_ : requireField(h.name_);
+        if (fields_[i].type == FieldType::AutoInc)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("Field %1 is numbered by the engine").arg(fields_[i].name));
+        fields << i;
+    }
+    const Where w = baseWhere();
+    qint64 written = 0;
+    if (!fields.isEmpty() && !w.none) {
+        const Database::Route r = db_.route(tableName_);
+        QStringList cols;
+        for (int i : std::as_const(fields)) cols << quoteId(fields_[i].name);
+        QString where = whereSql_;
+        datasetsql::addCondition(where, QStringLiteral("rowid > ?"));
+        const QString readSql = QStringLiteral("SELECT rowid,%1 FROM %2%3 ORDER BY rowid LIMIT ?")
+                                    .arg(cols.join(QLatin1Char(',')), qualifiedTable(r.schema), where);
+        const int params = int(w.params.size());
+        qint64 after = 0;
+        std::vector<Change> changes;
+        std::vector<Change> read;
+        for (bool more = true; more;) {
+            changes.clear();
+            read.clear();
+            {
+                sqlite3_stmt* st = r.connection->prepare(readSql);
+                StatementReset reset(st);
+                bindValues(st, w.params);
+                sqlite3_bind_int64(st, params + 1, after);
+                sqlite3_bind_int(st, params + 2, batch);
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                    Change& c = read.emplace_back();
+                    c.rowid = sqlite3_column_int64(st, 0);
+                    c.read.resize(fields.size());
+                    c.stored.reserve(std::size_t(fields.size()));
+                    for (int k = 0; k < fields.size(); ++k) {
+                        c.read[k] = fromStorage(fields_[fields[k]], columnValue(st, k + 1));
+                        c.stored.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, k + 1)), sqlite3_value_free);
+                        if (!c.stored.back()) throw std::bad_alloc();
+                    }
+                }
+                if (rc != SQLITE_DONE)
+                    r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+            }
+            // `change` runs with no statement of the unit open: it may read and write as it likes.
+            more = int(read.size()) == batch;
+            if (!read.empty()) after = read.back().rowid;
+            for (Change& c : read) {
+                c.values = c.read;
+                if (change(c.values)) changes.push_back(std::move(c));
+            }
+            if (!changes.empty()) written += writeChangeUnit(r, fields, changes, change);
+        }
+    }
+    first();
+    return written;
+}
+
+// Writes one unit of changed records in one write (the caller's transaction, when one covers the
+// table). A refusal commits the records written before it and is thrown.
+qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fields, std::vector<Change>& changes,
+                                const std::function<bool(QVector<QVariant>& values)>& change) {
+    if (master_ && master_->isOpen()) {
+        // Every record the dataset shows carries the key of the master's current record.
+        QVector<QVariant> linked(fields_.size());
+        for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+            const int mine = fieldIndex(tagFields_[i]);
+            if (mine >= 0) linked[mine] = master_->value(masterFields_[i]);
+        }
+        requireMasterRecord(linked);
+    }
+    const int n = int(fields.size());
+    Connection& c = *r.connection;
+    // The statements by the fields they write, and whether they compare what was read; each is
+    // prepared once in the unit (the connection keeps it while the unit runs).
+    QHash<quint64, sqlite3_stmt*> statements;
+    const auto statement = [&](quint64 mask, bool guarded) {
+        const quint64 key = mask << 1 | quint64(guarded);
+        auto it = statements.constFind(key);
+        if (it != statements.cend()) {
+            sqlite3_reset(*it);
+            sqlite3_clear_bindings(*it);
+            return *it;
+        }
+        QStringList sets, guards;
+        for (int k = 0; k < n; ++k) {
+            const QString col = quoteId(fields_[fields[k]].name);
+            if (n > kMaskFields || mask >> k & 1) sets << col + QStringLiteral(" = ?");
+            if (guarded) guards << QStringLiteral(" AND ") + col + QStringLiteral(" IS ?");
+        }
+        sqlite3_stmt* st =
+            c.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                          .arg(qualifiedTable(r.schema), sets.join(QLatin1Char(',')), guards.join(QString())));
+        statements.insert(key, st);
+        return st;
+    };
+    // Writes the fields of a change that differ from what was read; whether the record was there
+    // (with, when guarded, the values that were read).
+    const auto write = [&](const Change& ch, bool guarded) {
+        quint64 mask = 0;
+        for (int k = 0; k < n; ++k)
+            if (!(ch.values[k] == ch.read[k])) mask |= quint64(1) << qMin(k, 63);
+        if (mask == 0) return true;
+        sqlite3_stmt* st = statement(n > kMaskFields ? ~quint64(0) : mask, guarded);
+        StatementReset reset(st);
+        int p = 0;
+        for (int k = 0; k < n; ++k)
+            if (n > kMaskFields || mask >> k & 1) {
+                const int i = fields[k];
+                bindValue(st, ++p, toStorage(fields_[i], ch.values[k], isKeyField_[i]));
+            }
+        sqlite3_bind_int64(st, ++p, ch.rowid);
+        if (guarded)
+            for (int k = 0; k < n; ++k) sqlite3_bind_value(st, ++p, ch.stored[std::size_t(k)].get());
+        return stepWrite(c, st) > 0;
+    };
+    // The fields of a record as the file holds them now; false when it is gone.
+    const auto reread = [&](Change& ch) {
+        QStringList cols;
+        for (int k = 0; k < n; ++k) cols << quoteId(fields_[fields[k]].name);
+        sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                         .arg(cols.join(QLatin1Char(',')), qualifiedTable(r.schema)));
+        StatementReset reset(st);
+        sqlite3_bind_int64(st, 1, ch.rowid);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Read failed"));
+        for (int k = 0; k < n; ++k) ch.read[k] = fromStorage(fields_[fields[k]], columnValue(st, k));
+        return true;
+    };
+
+    const bool own = !c.inTransaction();
+    std::unique_ptr<WriteTurn> turn;
+    if (own) {
+        turn = std::make_unique<WriteTurn>(db_.folder(), db_.busyTimeout());
+        c.begin(true);
+    }
+    qint64 written = 0;
+    try {
+        for (Change& ch : changes) {
+            // A record another program holds in edit is not written under it.
+            const RecordLock hold(db_.folder(), tableName_, ch.rowid);
+            if (!write(ch, true)) {
+                // Changed or deleted by another program since it was read: as it is now, within
+                // this write.
+                if (!reread(ch)) continue;
+                ch.values = ch.read;
+                if (!change(ch.values)) continue;
+                write(ch, false);
+            }
+            ++written;
+        }
+    } catch (...) {
+        if (own) {
+            try {
+                c.commit();
+            } catch (const TableError&) {
+                c.rollback();
+                written = 0;
+            }
+        }
+        if (written) db_.noteChange(tableName_);
+        throw;
+    }
+    if (own) {
+        try {
+            c.commit();
+        } catch (...) {
+            c.rollback();
+            throw;
+        }
+    }
+    if (written) db_.noteChange(tableName_);
+    return written;
+}
+
+}  // namespace tables
