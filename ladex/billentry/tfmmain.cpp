@@ -167,11 +167,11 @@ void Tfmmain::buildMenus() {
     parts.billExport = reports_->exportItem();
     parts.bolImport = orders_->bolImportItem();
     parts.loadSalesOrders = orders_->loadSalesOrdersItem();
-    const MaintenanceCommands maintenance{[this] { return masterContext(); }, this,
-                                          [this](const QString& text) { showError(text); }};
+    const auto context = [this] { return masterContext(); };
+    const auto error = [this](const QString& text) { showError(text); };
+    const MaintenanceCommands maintenance{context, this, error};
     parts.masterFiles = maintenance.masterFileItems();
-    const ExchangeCommands exchange{[this] { return masterContext(); }, this,
-                                    [this](const QString& text) { showError(text); }};
+    const ExchangeCommands exchange{context, this, error};
     parts.masterExports = exchange.exportItems();
     parts.masterImports = exchange.importItems();
     parts.pickLists = maintenance.pickListItems();
@@ -179,8 +179,7 @@ void Tfmmain::buildMenus() {
     parts.shippers = setup_->shippersItem();
     parts.users = setup_->usersItem();
     parts.setup = setup_->setupMenuItems();
-    const SearchCommands search{[this] { return masterContext(); }, this,
-                                [this](const QString& text) { showError(text); }};
+    const SearchCommands search{context, this, error};
     parts.search = search.menuItems();
     parts.backup = launches_->backupItem();
     parts.restore = launches_->restoreItem();
