@@ -150,6 +150,13 @@ void addQueryFunctions(sqlite3* db) {
                                nullptr, nullptr, nullptr);
 }
 
+// A connection of the query's own, knowing the queries' functions.
+std::unique_ptr<Connection> queryConnection() {
+    auto c = std::make_unique<Connection>();
+    addQueryFunctions(c->handle());
+    return c;
+}
+
 }  // namespace
 
 Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
@@ -276,8 +283,7 @@ void Query::open() {
     if (impl->statement) {
         impl->connection = txConnection;
     } else {
-        impl->own = std::make_unique<Connection>();
-        addQueryFunctions(impl->own->handle());
+        impl->own = queryConnection();
         impl->connection = impl->own.get();
         impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
     }
@@ -517,8 +523,7 @@ qint64 Query::execSql() {
         impl.connection = txConnection;
         impl.attached = db_.activeTransaction()->tables();
     } else {
-        impl.own = std::make_unique<Connection>();
-        addQueryFunctions(impl.own->handle());
+        impl.own = queryConnection();
         impl.connection = impl.own.get();
         impl.statement = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached);
     }
@@ -628,8 +633,7 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
         c = impl_->own.get();
         raw = prepareWithTables(db_, *c, sql, impl_->locks, impl_->attached);
     } else if (!(raw = prepareInTransaction(db_, sql, &c))) {
-        temporary = std::make_unique<Connection>();
-        addQueryFunctions(temporary->handle());
+        temporary = queryConnection();
         c = temporary.get();
         raw = prepareWithTables(db_, *c, sql, temporaryLocks, temporaryAttached);
     }
