@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -58,15 +59,25 @@ void fillKeyNulls(Connection& c, const QString& schema, const TableLayout& layou
     QSet<int> keyFields;
     for (const IndexTag& t : layout.tags)
         for (const QString& f : t.fields) keyFields.insert(layout.fieldIndex(f));
-    for (int i : std::as_const(keyFields)) {
+    // One pass over the records for every such field at once.
+    QStringList sets, nulls;
+    QVariantList values;
+    QList<int> ordered = keyFields.values();
+    std::sort(ordered.begin(), ordered.end());
+    for (int i : std::as_const(ordered)) {
         const FieldDef& f = layout.fields[i];
         if (f.type == FieldType::Char) continue;
         const QVariant empty = toStorage(f, QVariant(), true);
         if (!empty.isValid()) continue;
-        c.run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")
-                  .arg(layoutTable(schema, layout.name), quoteId(f.name)),
-              {empty});
+        const QString col = quoteId(f.name);
+        values << empty;
+        sets << QStringLiteral("%1 = coalesce(%1, ?%2)").arg(col).arg(values.size());
+        nulls << col + QStringLiteral(" IS NULL");
     }
+    if (sets.isEmpty()) return;
+    c.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
+          values);
 }
 
 void writeMetadata(Connection& c, const TableLayout& layout) {
@@ -126,7 +137,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
     createSchema(w, fresh, false);
     // The work file is of no use after a crash: it needs no journal.
     w.exec(QStringLiteral(
-        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -65536;"));
+        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -262144;"));
     w.attach(tableFile, QStringLiteral("old"));
     const QString target = layoutTable(QStringLiteral("main"), fresh.name);
     const QString source = layoutTable(QStringLiteral("old"), stored.name);
