@@ -137,7 +137,9 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
     createSchema(w, fresh, false);
     // The work file is of no use after a crash: it needs no journal.
     w.exec(QStringLiteral(
-        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -262144;"));
+        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -262144;"
+        // The indexes are sorted with helper threads where the engine has them.
+        " PRAGMA threads = 4;"));
     w.attach(tableFile, QStringLiteral("old"));
     const QString target = layoutTable(QStringLiteral("main"), fresh.name);
     const QString source = layoutTable(QStringLiteral("old"), stored.name);
@@ -158,6 +160,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
         seen = fileChangeCounter(w.handle(), "old");
         w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
                    .arg(target, list, source));
+        const qint64 copied = sqlite3_changes64(w.handle());
         if (autoInc) {
             // The next AutoInc number continues where the table file's would have.
             const QString records = recordTableName(fresh.name);
@@ -176,7 +179,6 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
                 w.run(QStringLiteral("INSERT INTO main.sqlite_sequence(name, seq) VALUES(?, ?)"), {records, oldSeq});
             }
         }
-        const qint64 copied = w.scalar(QStringLiteral("SELECT count(*) FROM ") + target).toLongLong();
         const qint64 held = w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
         if (copied != held)
             throw TableError(TableError::Kind::Damaged, fresh.name,
