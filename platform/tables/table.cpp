@@ -137,9 +137,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
     createSchema(w, fresh, false);
     // The work file is of no use after a crash: it needs no journal.
     w.exec(QStringLiteral(
-        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -262144;"
-        // The indexes are sorted with helper threads where the engine has them.
-        " PRAGMA threads = 4;"));
+        "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -65536;"));
     w.attach(tableFile, QStringLiteral("old"));
     const QString target = layoutTable(QStringLiteral("main"), fresh.name);
     const QString source = layoutTable(QStringLiteral("old"), stored.name);
