@@ -499,22 +499,54 @@ bool Dataset::isNull(const QString& field) const {
     return nullAt(readField(field));
 }
 
+// A read through a handle of this dataset, of a field already asked for, on a record that is still
+// as read and up to date: the field's cell straight away. Null for every other case, which takes
+// the full path (a handle looked up by name, the field marked as asked for, a stale record read
+// again, a converted or edited value).
+inline const Dataset::Cell* Dataset::handleCell(const FieldHandle& h) const {
+    if (h.owner_ != this || h.serial_ != fieldsSerial_ || !changes_ || seenChanges_ != *changes_ || !raw_.projection)
+        return nullptr;
+    const std::size_t i = std::size_t(h.index_);
+    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] ||
+        i >= std::size_t(decoded_.size()) || std::as_const(decoded_)[qsizetype(i)])
+        return nullptr;
+    const QVector<int>& cellOf = raw_.projection->cellOf;
+    const int cell = i < std::size_t(cellOf.size()) ? cellOf[qsizetype(i)] : -1;
+    return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
+}
+
 QVariant Dataset::value(const FieldHandle& field) const {
     return valueAt(readField(field));
 }
 QString Dataset::asString(const FieldHandle& field) const {
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT) {
+        const FieldType type = fields_[field.index_].type;
+        if (type == FieldType::Char || type == FieldType::Memo)
+            return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+    }
     return stringAt(readField(field));
 }
 qint64 Dataset::asInt(const FieldHandle& field) const {
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_INTEGER) {
+        const FieldType type = fields_[field.index_].type;
+        if (type == FieldType::Integer || type == FieldType::ShortInt || type == FieldType::AutoInc) return c->integer;
+    }
     return intAt(readField(field));
 }
 double Dataset::asDouble(const FieldHandle& field) const {
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_FLOAT) {
+        const FieldType type = fields_[field.index_].type;
+        if (type == FieldType::Double || type == FieldType::CurDouble) return c->real;
+    }
     return doubleAt(readField(field));
 }
 bool Dataset::asBool(const FieldHandle& field) const {
     return boolAt(readField(field));
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
+    if (const Cell* c = handleCell(field);
+        c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
+        return isoDate(raw_.bytes() + c->offset, c->length);
     return dateAt(readField(field));
 }
 bool Dataset::isNull(const FieldHandle& field) const {

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QVariant>
 #include <QVector>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -227,6 +228,36 @@ private:
         int length = 0;
         int type = 5;  // SQLite's column type; 5 is NULL
     };
+    // Bytes of the records read, appended one after another: room grows by doubling and is kept
+    // when cleared, and nothing is set before it is written.
+    class Bytes {
+    public:
+        const char* data() const { return buf_.get(); }
+        std::size_t size() const { return size_; }
+        void clear() { size_ = 0; }
+        void append(const char* p, std::size_t n) {
+            if (size_ + n > cap_) grow(size_ + n);
+            std::memcpy(buf_.get() + size_, p, n);
+            size_ += n;
+        }
+        void assign(const char* from, const char* to) {
+            clear();
+            if (to > from) append(from, std::size_t(to - from));
+        }
+
+    private:
+        void grow(std::size_t need) {
+            std::size_t cap = cap_ ? cap_ * 2 : 4096;
+            while (cap < need) cap *= 2;
+            std::unique_ptr<char[]> next(new char[cap]);
+            if (size_) std::memcpy(next.get(), buf_.get(), size_);
+            buf_ = std::move(next);
+            cap_ = cap;
+        }
+        std::unique_ptr<char[]> buf_;
+        std::size_t size_ = 0;
+        std::size_t cap_ = 0;
+    };
     // The persistent fields a query reads: all of them, or those the program has asked for so
     // far while stepping (a loop over many records then reads only what it uses).
     struct Projection {
@@ -241,7 +272,7 @@ private:
         std::vector<qint64> rowids;
         std::vector<Cell> cells;
         std::vector<int> starts;  // per record: where its bytes begin in data
-        std::vector<char> data;
+        Bytes data;
         std::shared_ptr<const Projection> projection;
         int size() const { return int(rowids.size()); }
         bool empty() const { return rowids.empty(); }
@@ -265,7 +296,7 @@ private:
         qint64 rowid = 0;
         const Rows* batch = nullptr;
         int index = 0;
-        std::vector<char> data;
+        Bytes data;
         std::vector<Cell> cells;
         std::shared_ptr<const Projection> projection;
         const Cell* cellsPtr() const { return batch ? batch->cellsOf(index) : cells.data(); }
@@ -289,6 +320,7 @@ private:
     // The program's value of a field from a cell of the record as read.
     QVariant cellToValue(int field, const Cell& cell, const char* bytes) const;
     const Cell* pendingCell(int field) const;
+    const Cell* handleCell(const FieldHandle& field) const;
     int requireField(const QString& field) const;
     void requireOpen(const char* what) const;
     void requireBrowse(const char* what);
@@ -304,7 +336,7 @@ private:
     std::shared_ptr<const Projection> projection(bool learned);
     void decode(int field) const;
     // Appends the cells of the statement's row (after its rowid) and their bytes.
-    static void readCells(::sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data);
+    static void readCells(::sqlite3_stmt* stmt, int columns, Cell* out, Bytes& data);
     void setCurrent(::sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection);
     void setCurrent(const Rows& rows, int r);
     void tookCurrent();

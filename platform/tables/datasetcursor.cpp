@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QMetaMethod>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <sqlite3.h>
@@ -44,34 +45,28 @@ qint64 coarseMs() {
 
 // Each column is taken once as the statement holds it (sqlite3_column_value) and read from there:
 // one look-up of the column instead of one per property asked. The connection is used by one
-// thread only, which is what reading a column's value this way asks for.
-void Dataset::readCells(sqlite3_stmt* stmt, std::vector<Cell>& cells, std::vector<char>& data) {
-    const int n = sqlite3_column_count(stmt);
+// thread only, which is what reading a column's value this way asks for. The cells go to `out`
+// (room for every column after the rowid); text and blob bytes are appended to `data`, so a batch
+// costs no allocation per record once its buffers have grown.
+void Dataset::readCells(sqlite3_stmt* stmt, int columns, Cell* out, Bytes& data) {
     const std::size_t start = data.size();
-    for (int i = 1; i < n; ++i) {
-        sqlite3_value* v = sqlite3_column_value(stmt, i);
-        Cell c;
-        c.type = sqlite3_value_type(v);
-        switch (c.type) {
-            case SQLITE_INTEGER:
-                c.integer = sqlite3_value_int64(v);
-                break;
-            case SQLITE_FLOAT:
-                c.real = sqlite3_value_double(v);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
-                                                      : static_cast<const char*>(sqlite3_value_blob(v));
-                c.length = sqlite3_value_bytes(v);
-                c.offset = int(data.size() - start);
-                if (c.length) data.insert(data.end(), p, p + c.length);
-                break;
-            }
-            default:
-                break;
+    for (int i = 0; i < columns; ++i) {
+        sqlite3_value* v = sqlite3_column_value(stmt, i + 1);
+        Cell& c = out[i];
+        const int type = sqlite3_value_type(v);
+        c.type = type;
+        if (type == SQLITE_INTEGER) {
+            c.integer = sqlite3_value_int64(v);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const char* p = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
+                                                : static_cast<const char*>(sqlite3_value_blob(v));
+            const int length = sqlite3_value_bytes(v);
+            c.offset = int(data.size() - start);
+            c.length = length;
+            if (length > 0) data.append(p, std::size_t(length));
+        } else if (type == SQLITE_FLOAT) {
+            c.real = sqlite3_value_double(v);
         }
-        cells.push_back(c);
     }
 }
 
@@ -93,9 +88,10 @@ QVariant Dataset::cellValue(const Cell& c, const char* bytes) {
 void Dataset::setCurrent(sqlite3_stmt* stmt, const std::shared_ptr<const Projection>& projection) {
     raw_.rowid = sqlite3_column_int64(stmt, 0);
     raw_.batch = nullptr;
-    raw_.cells.clear();
+    const int width = sqlite3_column_count(stmt) - 1;
+    raw_.cells.assign(std::size_t(width), Cell());
     raw_.data.clear();
-    readCells(stmt, raw_.cells, raw_.data);
+    readCells(stmt, width, raw_.cells.data(), raw_.data);
     if (raw_.projection != projection) raw_.projection = projection;
     tookCurrent();
 }
@@ -202,9 +198,11 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out
     bindValues(st, params);
     int count = 0;
     int rc;
+    std::size_t cellsBefore = 0;
     if (out) {
         out->width = sqlite3_column_count(st) - 1;
         if (out->projection != projection) out->projection = projection;
+        cellsBefore = out->cells.size();
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++count;
@@ -214,8 +212,13 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out
         }
         out->rowids.push_back(sqlite3_column_int64(st, 0));
         out->starts.push_back(int(out->data.size()));
-        readCells(st, out->cells, out->data);
+        // Room for the cells grows by doubling and is cut to what was read at the end.
+        const std::size_t at = std::size_t(count - 1) * std::size_t(out->width) + cellsBefore;
+        if (out->cells.size() < at + std::size_t(out->width))
+            out->cells.resize(std::max(at + std::size_t(out->width), out->cells.size() * 2));
+        readCells(st, out->width, out->cells.data() + at, out->data);
     }
+    if (out) out->cells.resize(cellsBefore + std::size_t(count) * std::size_t(out->width));
     if (rc != SQLITE_DONE)
         r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
     return count;
@@ -378,7 +381,8 @@ bool Dataset::stepAhead(bool forward) {
 }
 
 bool Dataset::next() {
-    requireBrowse("move");
+    // Browsing with no detail to settle: nothing to post or cancel first.
+    if (state_ != State::Browse || !details_.isEmpty()) requireBrowse("move");
     if (eof_ && rowid_ == 0) return false;
     if (stepAhead(true)) {
         bof_ = eof_ = false;
@@ -390,7 +394,7 @@ bool Dataset::next() {
 }
 
 bool Dataset::prior() {
-    requireBrowse("move");
+    if (state_ != State::Browse || !details_.isEmpty()) requireBrowse("move");
     if (bof_ && rowid_ == 0) return false;
     if (stepAhead(false)) {
         bof_ = eof_ = false;

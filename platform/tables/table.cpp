@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -58,15 +59,25 @@ void fillKeyNulls(Connection& c, const QString& schema, const TableLayout& layou
     QSet<int> keyFields;
     for (const IndexTag& t : layout.tags)
         for (const QString& f : t.fields) keyFields.insert(layout.fieldIndex(f));
-    for (int i : std::as_const(keyFields)) {
+    // One pass over the records for every such field at once.
+    QStringList sets, nulls;
+    QVariantList values;
+    QList<int> ordered = keyFields.values();
+    std::sort(ordered.begin(), ordered.end());
+    for (int i : std::as_const(ordered)) {
         const FieldDef& f = layout.fields[i];
         if (f.type == FieldType::Char) continue;
         const QVariant empty = toStorage(f, QVariant(), true);
         if (!empty.isValid()) continue;
-        c.run(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL")
-                  .arg(layoutTable(schema, layout.name), quoteId(f.name)),
-              {empty});
+        const QString col = quoteId(f.name);
+        values << empty;
+        sets << QStringLiteral("%1 = coalesce(%1, ?%2)").arg(col).arg(values.size());
+        nulls << col + QStringLiteral(" IS NULL");
     }
+    if (sets.isEmpty()) return;
+    c.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
+          values);
 }
 
 void writeMetadata(Connection& c, const TableLayout& layout) {
@@ -147,6 +158,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
         seen = fileChangeCounter(w.handle(), "old");
         w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
                    .arg(target, list, source));
+        const qint64 copied = sqlite3_changes64(w.handle());
         if (autoInc) {
             // The next AutoInc number continues where the table file's would have.
             const QString records = recordTableName(fresh.name);
@@ -165,7 +177,6 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
                 w.run(QStringLiteral("INSERT INTO main.sqlite_sequence(name, seq) VALUES(?, ?)"), {records, oldSeq});
             }
         }
-        const qint64 copied = w.scalar(QStringLiteral("SELECT count(*) FROM ") + target).toLongLong();
         const qint64 held = w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
         if (copied != held)
             throw TableError(TableError::Kind::Damaged, fresh.name,

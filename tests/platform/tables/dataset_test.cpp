@@ -599,6 +599,47 @@ TEST_F(FieldHandles, ReadTheSameValuesAsTheNamesOnEveryType) {
     EXPECT_FALSE(ds.value(ds.field("HB01")).isValid());
 }
 
+// Stepping over many records of texts of every length (batches whose bytes outgrow their buffers
+// many times over), forward and back, gives each record's own values through handles and names
+// alike; a record being edited shows the value set, not the one read.
+TEST_F(FieldHandles, ReadEveryRecordOfManyBatchesAsWritten) {
+    const auto descOf = [](int no) {
+        return QString(QChar(0x00e9)) + QString(no % 70, QChar('a' + no % 26)) + QString::number(no);
+    };
+    constexpr int kLines = 3000;
+    {
+        Dataset writer(db, "BOLD");
+        writer.open();
+        tables::Transaction tx(db, {"BOLD"});
+        for (int no = 1; no <= kLines; ++no) addLine(writer, no, "S1", descOf(no));
+        tx.commit();
+    }
+    Dataset ds(db, "BOLD");
+    ds.setIndexName("DBOLNO");
+    ds.open();
+    const tables::FieldHandle bolNo = ds.field("DBolNo"), desc = ds.field("DDesc");
+    int expected = 0;
+    for (bool ok = ds.first(); ok; ok = ds.next()) {
+        ++expected;
+        ASSERT_EQ(ds.asInt(bolNo), expected);
+        ASSERT_EQ(ds.asString(desc), descOf(expected));
+        ASSERT_EQ(ds.asString("DDesc"), descOf(expected));
+    }
+    EXPECT_EQ(expected, kLines);
+    for (bool ok = ds.last(); ok; ok = ds.prior()) {
+        ASSERT_EQ(ds.asInt(bolNo), expected);
+        ASSERT_EQ(ds.asString(desc), descOf(expected));
+        --expected;
+    }
+    EXPECT_EQ(expected, 0);
+    ASSERT_TRUE(ds.findKey({1500}));
+    ds.edit();
+    ds.setValue("DDesc", "CHANGED");
+    EXPECT_EQ(ds.asString(desc), "CHANGED");
+    ds.cancel();
+    EXPECT_EQ(ds.asString(desc), descOf(1500));
+}
+
 // A handle names its field: a handle of another dataset, or one found before the dataset was
 // opened again with other fields, reads the field of that name.
 TEST_F(FieldHandles, FromAnotherDatasetOrAnotherFieldListReadTheFieldOfTheirName) {
