@@ -222,22 +222,24 @@ void OrderImport::upperCasePass() {
     {
         Dataset rows(dm_.AdsConnection1, kImpbol);
         rows.open();
-        QStringList fields;
-        for (int n : numbers) fields << rows.fields().at(n - 1).name;
-        tables::UnitOfWork work(dm_.AdsConnection1, {kImpbol}, {&rows});
-        for (bool more = rows.first(); more; more = rows.next()) {
-            bool editing = false;
-            for (const QString& f : std::as_const(fields)) {
-                const QString value = rows.asString(f);
-                const QString upper = value.toUpper();
-                if (upper == value) continue;
-                if (!editing) rows.edit();
-                editing = true;
-                rows.setValue(f, upper);
-            }
-            if (editing) rows.post();
+        // Only text fields can change; records are written a unit of 500 at a time, and of each
+        // record only the fields that change.
+        QVector<tables::FieldHandle> fields;
+        for (int n : numbers) {
+            const tables::FieldDef& f = rows.fields().at(n - 1);
+            if (f.type == tables::FieldType::Char || f.type == tables::FieldType::Memo) fields << rows.field(f.name);
         }
-        work.commit();
+        rows.changeRecords(fields, [](QVector<QVariant>& values) {
+            bool changed = false;
+            for (QVariant& v : values) {
+                const QString text = v.toString();
+                QString upper = text.toUpper();
+                if (upper == text) continue;
+                v = std::move(upper);
+                changed = true;
+            }
+            return changed;
+        });
     }
     Dataset& imp = dm_.dbimpbol;
     if (!imp.isOpen()) imp.open();

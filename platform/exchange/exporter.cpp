@@ -13,9 +13,22 @@ ExportResult exportRows(tables::Dataset& dataset, RowWriter& writer, const std::
     ExportResult result;
     // One list for every row: the writers take the values as they are and keep none of them.
     QVariantList values(fields.size());
+    const bool cells = writer.takesCells();
     for (bool more = dataset.first(); more && !dataset.eof(); more = dataset.next()) {
-        for (qsizetype i = 0; i < handles.size(); ++i) values[i] = dataset.value(handles[i]);
-        writer.row(values);
+        if (cells) {
+            // Text fields straight from the record as read, the others as values.
+            QByteArrayView text;
+            for (qsizetype i = 0; i < handles.size(); ++i) {
+                if (dataset.textBytes(handles[i], &text))
+                    writer.textCell(i, text);
+                else
+                    writer.valueCell(i, dataset.value(handles[i]));
+            }
+            writer.endRow();
+        } else {
+            for (qsizetype i = 0; i < handles.size(); ++i) values[i] = dataset.value(handles[i]);
+            writer.row(values);
+        }
         ++result.rowsWritten;
         if (progress) progress(result.rowsWritten);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/tables/layout.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,12 @@ public:
     virtual ~RowWriter() = default;
     virtual void begin(const QVector<tables::FieldDef>& columns) = 0;
     virtual void row(const QVariantList& values) = 0;
+    // A row cell by cell instead of row(), for a writer that takes a text cell as the file holds
+    // it (UTF-8, without a converted copy): cells in column order, then endRow().
+    virtual bool takesCells() const { return false; }
+    virtual void textCell(qsizetype, QByteArrayView) {}
+    virtual void valueCell(qsizetype, const QVariant&) {}
+    virtual void endRow() {}
     // Completes the output. ExchangeError when it cannot be written.
     virtual void finish() = 0;
     // Characters outside the output's character set, written as "?".

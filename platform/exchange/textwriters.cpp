@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 
 namespace exchange {
 
@@ -46,6 +47,28 @@ void DelimitedWriter::row(const QVariantList& values) {
         appendCell(fieldText(columns_[i], values.value(i)));
     }
     endLine();
+}
+
+void DelimitedWriter::valueCell(qsizetype column, const QVariant& value) {
+    if (column) *room(1) = options_.delimiter, ++used_;
+    appendCell(fieldText(columns_.value(column), value));
+}
+
+// Text as the file holds it: ASCII that needs no quotes (nearly every cell) is copied as it is;
+// anything else is written as appendCell writes it.
+void DelimitedWriter::textCell(qsizetype column, QByteArrayView utf8) {
+    if (column) *room(1) = options_.delimiter, ++used_;
+    const qsizetype n = utf8.size();
+    const char* in = utf8.data();
+    bool plain = n == 0 || (in[0] != ' ' && in[n - 1] != ' ');
+    for (qsizetype i = 0; i < n && plain; ++i) {
+        const char b = in[i];
+        plain = static_cast<unsigned char>(b) < 0x80 && b != options_.delimiter && b != options_.quote && b != '\n' &&
+                b != '\r';
+    }
+    if (!plain) return appendCell(QString::fromUtf8(utf8));
+    if (n) std::memcpy(room(n), in, std::size_t(n));
+    used_ += n;
 }
 
 void DelimitedWriter::line(const QStringList& cells) {

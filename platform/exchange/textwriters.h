@@ -32,6 +32,10 @@ public:
     DelimitedWriter(QIODevice& device, const ExchangeOptions& options) : EncodedWriter(device), options_(options) {}
     void begin(const QVector<tables::FieldDef>& columns) override;
     void row(const QVariantList& values) override;
+    bool takesCells() const override { return true; }
+    void textCell(qsizetype column, QByteArrayView utf8) override;
+    void valueCell(qsizetype column, const QVariant& value) override;
+    void endRow() override { endLine(); }
     void finish() override;
 
 private:

@@ -21,10 +21,12 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tables {
 
+class Connection;
 class RecordLock;
 class Dataset;
 
@@ -188,6 +190,11 @@ public:
     // its first record. Returns the number of records written.
     qint64 changeRecords(const QVector<FieldHandle>& fields,
                          const std::function<bool(QVector<QVariant>& values)>& change, int batch = 500);
+    // The bytes (UTF-8) of a text field of the current record as the file holds them, for a loop
+    // that writes records out without converting them: true while the field was read as text and
+    // not converted since (an empty view for a null text), the view valid until the cursor moves
+    // or the record changes; false otherwise, and the typed reads give the value.
+    bool textBytes(const FieldHandle& field, QByteArrayView* bytes) const;
     bool modified() const { return modified_; }
 
     // Display attributes of persistent fields (grid captions).
@@ -357,6 +364,7 @@ private:
     // Refuses (MasterMissing) a record of these values whose master record is gone.
     void requireMasterRecord(const QVector<QVariant>& record);
     void writeChanges(const Database::Route& route);
+    sqlite3_stmt* insertStatement(Connection& connection, const QString& sql);
     struct Change;
     qint64 writeChangeUnit(const Database::Route& route, const QVector<int>& fields, std::vector<Change>& changes,
                            const std::function<bool(QVector<QVariant>& values)>& change);
@@ -430,6 +438,14 @@ private:
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
+    // The prepared INSERT of the last post, with the connection and the text it was prepared for.
+    struct InsertStatement {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        QString text;  // shares the cached text, so that a rebuilt text is never taken for it
+        QByteArray utf8;
+    };
+    InsertStatement insert_;
     std::shared_ptr<const Projection> fullProjection_;
     std::shared_ptr<const Projection> learnedProjection_;
     mutable QVector<bool> used_;  // fields asked for since the dataset was opened

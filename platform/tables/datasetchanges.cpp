@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
+
 #include <memory>
 #include <new>
 
@@ -181,21 +183,105 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
         turn = std::make_unique<WriteTurn>(db_.folder(), db_.busyTimeout());
         c.begin(true);
     }
+    // Several records in one statement: every field of the run written, those that did not change
+    // with the bytes that were read, each record only where the file still holds what was read;
+    // the statement gives back the records it wrote.
+    const auto writeMany = [&](std::size_t from, std::size_t count) {
+        const QString table = qualifiedTable(r.schema);
+        QStringList rows, sets, guards;
+        QString marks = QStringLiteral("(?");
+        for (int k = 0; k < 2 * n; ++k) marks += QStringLiteral(",?");
+        marks += QLatin1Char(')');
+        for (std::size_t i = 0; i < count; ++i) rows << marks;
+        for (int k = 0; k < n; ++k) {
+            const QString col = quoteId(fields_[fields[k]].name);
+            sets << QStringLiteral("%1 = v.column%2").arg(col).arg(k + 2);
+            guards << QStringLiteral(" AND w.%1 IS v.column%2").arg(col).arg(n + k + 2);
+        }
+        sqlite3_stmt* st = c.prepare(
+            QStringLiteral("UPDATE %1 AS w SET %2 FROM (VALUES %3) AS v WHERE w.rowid = "
+                           "v.column1%4 RETURNING rowid")
+                .arg(table, sets.join(QLatin1Char(',')), rows.join(QLatin1Char(',')), guards.join(QString())));
+        StatementReset reset(st);
+        int p = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            const Change& ch = changes[i];
+            sqlite3_bind_int64(st, ++p, ch.rowid);
+            for (int k = 0; k < n; ++k) {
+                const int f = fields[k];
+                if (ch.values[k] == ch.read[k])
+                    sqlite3_bind_value(st, ++p, ch.stored[std::size_t(k)].get());
+                else
+                    bindValue(st, ++p, toStorage(fields_[f], ch.values[k], isKeyField_[f]));
+            }
+            for (int k = 0; k < n; ++k) sqlite3_bind_value(st, ++p, ch.stored[std::size_t(k)].get());
+        }
+        QSet<qint64> done;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) done.insert(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Write failed"));
+        return done;
+    };
+    // The records of the unit as runs of consecutive record numbers, each locked at once.
+    std::vector<std::unique_ptr<RecordRunLock>> runs;
+    bool allHeld = true;
+    for (std::size_t i = 0; i < changes.size() && allHeld;) {
+        std::size_t j = i + 1;
+        while (j < changes.size() && changes[j].rowid == changes[j - 1].rowid + 1) ++j;
+        runs.push_back(
+            std::make_unique<RecordRunLock>(db_.folder(), tableName_, changes[i].rowid, changes[j - 1].rowid));
+        allHeld = runs.back()->held();
+        i = j;
+    }
+    if (!allHeld) runs.clear();
+    // Bound values per statement stay well below the engine's limit.
+    const std::size_t perStatement = std::size_t(qMax(1, 30000 / (1 + 2 * n)));
+
     qint64 written = 0;
     try {
-        for (Change& ch : changes) {
-            // A record another program holds in edit is not written under it.
-            const RecordLock hold(db_.folder(), tableName_, ch.rowid);
-            if (!write(ch, true)) {
-                // Changed or deleted by another program since it was read: as it is now, within
-                // this write.
-                if (!reread(ch)) continue;
-                ch.values = ch.read;
-                if (!change(ch.values)) continue;
-                write(ch, false);
+        if (allHeld) {
+            for (std::size_t from = 0; from < changes.size(); from += perStatement) {
+                const std::size_t count = qMin(perStatement, changes.size() - from);
+                QSet<qint64> done;
+                bool together = true;
+                try {
+                    done = writeMany(from, count);
+                } catch (const TableError&) {
+                    // A record the file refuses (a key another record has): the statement wrote
+                    // nothing, so its records go one at a time, those before the refused one kept.
+                    if (!c.inTransaction()) throw;
+                    together = false;
+                }
+                for (std::size_t i = from; i < from + count; ++i) {
+                    Change& ch = changes[i];
+                    if (together ? !done.contains(ch.rowid) : !write(ch, true)) {
+                        // Changed or deleted by another program since it was read: as it is now,
+                        // within this write.
+                        if (!reread(ch)) continue;
+                        ch.values = ch.read;
+                        if (!change(ch.values)) continue;
+                        write(ch, false);
+                    }
+                    ++written;
+                }
             }
-            ++written;
         }
+        // Records another program holds in edit somewhere in the unit: one at a time, so that the
+        // run ends at the held record with the ones before it written.
+        if (!allHeld)
+            for (Change& ch : changes) {
+                // A record another program holds in edit is not written under it.
+                const RecordLock hold(db_.folder(), tableName_, ch.rowid);
+                if (!write(ch, true)) {
+                    // Changed or deleted by another program since it was read: as it is now, within
+                    // this write.
+                    if (!reread(ch)) continue;
+                    ch.values = ch.read;
+                    if (!change(ch.values)) continue;
+                    write(ch, false);
+                }
+                ++written;
+            }
     } catch (...) {
         if (own) {
             try {
@@ -218,6 +304,24 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
     }
     if (written) db_.noteChange(tableName_);
     return written;
+}
+
+// A text field of the current record as the file holds it, for writing many records out.
+bool Dataset::textBytes(const FieldHandle& field, QByteArrayView* bytes) const {
+    const int i = readField(field);
+    const FieldType type = fields_[i].type;
+    if (type != FieldType::Char && type != FieldType::Memo) return false;
+    const Cell* c = pendingCell(i);
+    if (!c) return false;
+    if (c->type == SQLITE_TEXT) {
+        *bytes = QByteArrayView(raw_.bytes() + c->offset, c->length);
+        return true;
+    }
+    if (c->type == SQLITE_NULL) {
+        *bytes = QByteArrayView();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tables

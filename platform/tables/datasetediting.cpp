@@ -10,6 +10,41 @@
 
 namespace tables {
 
+namespace {
+
+// Whether a value is already what the file stores for its field, so that it can be bound as it
+// is: a non-empty text within the field's width without trailing blanks.
+bool storedAsIs(const FieldDef& f, const QVariant& v) {
+    if (f.type != FieldType::Char || v.typeId() != QMetaType::QString) return false;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    return !s.isEmpty() && (f.width <= 0 || s.size() <= f.width) && !s.back().isSpace();
+}
+
+// Whether a statement is still one of a connection's prepared statements with the given text.
+bool statementLive(sqlite3* db, sqlite3_stmt* st, const QByteArray& sql) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (s == st) return qstrcmp(sqlite3_sql(s), sql.constData()) == 0;
+    return false;
+}
+
+}  // namespace
+
+// The prepared INSERT of a post, kept between posts: a run of appends (an import) does not find
+// it again by its text for every record. It is the connection's own statement, checked to be still
+// prepared there before each use.
+sqlite3_stmt* Dataset::insertStatement(Connection& c, const QString& sql) {
+    InsertStatement& k = insert_;
+    if (k.st && k.db == c.handle() && k.text.constData() == sql.constData() && statementLive(k.db, k.st, k.utf8)) {
+        sqlite3_reset(k.st);
+        return k.st;
+    }
+    k.st = c.prepare(sql);
+    k.db = c.handle();
+    k.text = sql;
+    k.utf8 = sql.toUtf8();
+    return k.st;
+}
+
 // ---------------------------------------------------------------- editing
 
 void Dataset::append() {
@@ -93,17 +128,26 @@ void Dataset::post() {
                                                             .arg(qualifiedTable(r.schema), cols.join(QLatin1Char(',')),
                                                                  marks.join(QLatin1Char(','))));
         }
-        QVariantList params;
-        params.reserve(fields_.size());
-        QVector<QVariant> stored = values_;
+        sqlite3_stmt* st = insertStatement(*r.connection, *it);
+        StatementReset reset(st);
+        int p = 0;
         for (int i = 0; i < fields_.size(); ++i) {
-            if (fields_[i].type == FieldType::AutoInc) continue;
-            params << toStorage(fields_[i], values_[i], isKeyField_[i]);
-            if (isKeyField_[i]) stored[i] = fromStorage(fields_[i], params.last());  // an empty key reads as stored
+            const FieldDef& f = fields_[i];
+            if (f.type == FieldType::AutoInc) continue;
+            // A text already in its stored form (within its width, no trailing blanks: what
+            // setValue leaves) is bound as it is; anything else is converted first.
+            if (storedAsIs(f, values_[i])) {
+                bindValue(st, ++p, values_[i]);
+                continue;
+            }
+            const QVariant stored = toStorage(f, values_[i], isKeyField_[i]);
+            bindValue(st, ++p, stored);
+            if (isKeyField_[i]) values_[i] = fromStorage(f, stored);  // an empty key reads as stored
         }
-        r.connection->run(*it, params);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Write failed"));
         rowid = sqlite3_last_insert_rowid(r.connection->handle());
-        values_ = stored;
     } else {
         writeChanges(r);
         releaseEditLock();

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -135,6 +137,64 @@ void RecordLock::release() noexcept {
     file->erase(it);
     const int fd = r.files.value(folder_, -1);
     if (fd >= 0) lockByte(fd, offset, F_UNLCK);
+}
+
+// One lock of bytes first..last of the lock file (a run of records of one table), when no other
+// program holds any of them. The locks of one program are one owner to the operating system:
+// ending the run gives back only the bytes no RecordLock of this program counts.
+RecordRunLock::RecordRunLock(const QString& folder, const QString& table, qint64 first, qint64 last) {
+    if (first <= 0 || last < first) return;
+    const off_t from = recordOffset(table, first);
+    const off_t to = recordOffset(table, last);
+    if (to - from != off_t(last - first)) return;  // numbers beyond the offsets' room: no run
+    Registry& r = registry();
+    QMutexLocker guard(&r.mutex);
+    const QString path = lockFilePath(r, folder);
+    int fd = r.files.value(path, -1);
+    if (fd < 0) {
+        // Not opened by this program yet. When it cannot be opened, the caller's locks of single
+        // records say why.
+        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        r.files.insert(path, fd);
+    }
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = from;
+    fl.l_len = to - from + 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) return;
+    path_ = path;
+    start_ = from;
+    length_ = to - from + 1;
+    held_ = true;
+}
+
+RecordRunLock::~RecordRunLock() {
+    if (!held_) return;
+    Registry& r = registry();
+    QMutexLocker guard(&r.mutex);
+    const int fd = r.files.value(path_, -1);
+    if (fd < 0) return;
+    std::vector<off_t> kept;
+    for (auto it = r.counts[path_].cbegin(); it != r.counts[path_].cend(); ++it)
+        if (it.key() >= start_ && it.key() < start_ + length_) kept.push_back(it.key());
+    std::sort(kept.begin(), kept.end());
+    kept.push_back(off_t(start_ + length_));
+    off_t from = off_t(start_);
+    for (const off_t k : kept) {
+        if (k > from) {
+            struct flock fl;
+            std::memset(&fl, 0, sizeof fl);
+            fl.l_type = F_UNLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = from;
+            fl.l_len = k - from;
+            ::fcntl(fd, F_OFD_SETLK, &fl);
+        }
+        from = k + 1;
+    }
 }
 
 }  // namespace tables

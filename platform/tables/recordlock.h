@@ -32,4 +32,24 @@ private:
     qint64 rowid_ = 0;
 };
 
+// The edit locks of a run of consecutive records (first to last) taken at once, for a write of
+// many records: held only when no other program holds any of them in edit. While held, another
+// program cannot take any of them; the locks this program holds itself are left as they were when
+// it ends.
+class RecordRunLock {
+public:
+    RecordRunLock(const QString& folder, const QString& table, qint64 first, qint64 last);
+    ~RecordRunLock();
+    RecordRunLock(const RecordRunLock&) = delete;
+    RecordRunLock& operator=(const RecordRunLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    QString path_;  // the lock file's path
+    qint64 start_ = 0;
+    qint64 length_ = 0;
+    bool held_ = false;
+};
+
 }  // namespace tables

@@ -88,6 +88,18 @@ protected:
         return p;
     }
 
+    // Whether another program can put a record into edit now.
+    bool editableElsewhere(qint64 record) {
+        QProcess p;
+        p.start(QStringLiteral(TABLES_PROBE), {"editrecord", folder(), "NAMES", QString::number(record)});
+        EXPECT_TRUE(p.waitForStarted(10000));
+        p.waitForReadyRead(30000);
+        const bool ready = QString::fromUtf8(p.readLine()).trimmed() == "ready";
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return ready;
+    }
+
     // Runs the probe to its end; its first line.
     QString run(const QStringList& args) {
         QProcess p;
@@ -131,6 +143,19 @@ TEST_F(ChangeRecords, ARecordAnotherProgramHoldsInEditEndsTheRunAndTheRecordsWri
         holder->waitForFinished();
         EXPECT_EQ(upperCaseNames(batch), 3) << "the run goes on once the lock is gone";
     }
+}
+
+TEST_F(ChangeRecords, TheRunLeavesThisProgramsOwnEditLocksHeldAndFreesTheOthers) {
+    add({{"a", "x"}, {"b", "x"}, {"c", "x"}, {"d", "x"}});
+    Dataset editing(db, "NAMES");  // another dataset of this program, holding record 2 in edit
+    editing.open();
+    ASSERT_TRUE(editing.gotoBookmark(2));
+    editing.edit();
+    EXPECT_EQ(upperCaseNames(), 4) << "this program's own edit does not stop its run";
+    EXPECT_FALSE(editableElsewhere(2)) << "the edit's lock outlives the run";
+    for (qint64 record : {1, 3, 4}) EXPECT_TRUE(editableElsewhere(record)) << record;
+    editing.cancel();
+    EXPECT_TRUE(editableElsewhere(2));
 }
 
 TEST_F(ChangeRecords, WhatAnotherProgramWroteBetweenTheReadAndTheWriteIsNotLost) {

@@ -207,4 +207,47 @@ TEST_F(Units, PendingEditsPostedTogetherAreAllStoredOrNoneAndATypedRecordStaysTy
     EXPECT_EQ(storedBills.asString("HConsignedto"), "DURING");
 }
 
+// Appends in one unit after another, and between them outside any, each store their record once
+// (a unit rolled back none); a repeated key is refused and the next append goes on.
+TEST_F(Units, AppendsInUnitAfterUnitAndOutsideStoreEachRecordOnce) {
+    const auto add = [&](int number) {
+        header.append();
+        header.setValue("HBOLNO", number);
+        header.setValue("HShipperNo", "1");
+        header.setValue("HConsignedto", QStringLiteral("BILL %1").arg(number));
+        header.post();
+    };
+    const struct Step {
+        int number;
+        bool inUnit;
+        bool commit;
+    } steps[] = {{2, true, true}, {3, true, true}, {4, false, false}, {5, true, false}, {6, true, true}, {7, false, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.number);
+        if (!s.inUnit) {
+            add(s.number);
+            continue;
+        }
+        UnitOfWork work(db, {"BOLH"}, {&header});
+        add(s.number);
+        if (s.commit) work.commit();
+    }
+    try {
+        add(3);
+        ADD_FAILURE() << "a repeated key was stored";
+    } catch (const TableError& e) {
+        EXPECT_EQ(e.kind(), TableError::Kind::KeyViolation);
+        header.cancel();
+    }
+    add(8);
+    tables::Database other(folder());
+    Dataset check(other, "BOLH");
+    check.setIndexName("HBOLNO");
+    check.open();
+    QStringList stored;
+    for (bool more = check.first(); more && !check.eof(); more = check.next())
+        stored << check.asString("HBOLNO") + ":" + check.asString("HConsignedto");
+    EXPECT_EQ(stored, QStringList({"1:BEFORE", "2:BILL 2", "3:BILL 3", "4:BILL 4", "6:BILL 6", "7:BILL 7", "8:BILL 8"}));
+}
+
 }  // namespace
