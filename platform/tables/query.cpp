@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <sqlite3.h>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 namespace tables {
@@ -650,6 +652,74 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
     }
     if (rc != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
     return rows;
+}
+
+struct AsideRead::State {
+    std::unique_ptr<Connection> connection;
+    std::vector<std::unique_ptr<TableLock>> locks;
+    QStringList attached;
+    std::vector<sqlite3_stmt*> statements;
+    std::function<void(QVector<Query::Rows>)> done;
+    std::atomic<bool> cancelled{false};
+    std::thread thread;
+
+    ~State() {
+        for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+    }
+    // On the read's own thread: every statement stepped to its end, then `done`; nothing when
+    // cancelled (the engine gives up at its next look at the flag) or when a statement fails.
+    void run() {
+        QVector<Query::Rows> results;
+        for (sqlite3_stmt* st : statements) {
+            if (cancelled.load()) return;
+            Query::Rows rows;
+            const int n = sqlite3_column_count(st);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                QVector<QVariant> row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i) row << columnValue(st, i);
+                rows << row;
+            }
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) return;
+            results << rows;
+        }
+        if (!cancelled.load()) done(results);
+    }
+};
+
+AsideRead::AsideRead(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+AsideRead::~AsideRead() {
+    state_->cancelled = true;
+    wait();
+}
+
+void AsideRead::wait() {
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+std::unique_ptr<AsideRead> Query::selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done) {
+    if (!open_ || !impl_->own) return nullptr;
+    auto state = std::make_unique<AsideRead::State>();
+    state->connection = queryConnection();
+    sqlite3* handle = state->connection->handle();
+    // The connection's own busy handler gives back this program's paused cursors, which only their
+    // thread may touch: this one waits for a writer's commit by the plain timeout instead.
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_progress_handler(
+        handle, 1000, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        &state->cancelled);
+    for (const QString& sql : sqls) {
+        sqlite3_stmt* st = prepareWithTables(db_, *state->connection, sql, state->locks, state->attached);
+        state->statements.push_back(st);
+        bindParams(st, params_);
+    }
+    state->done = std::move(done);
+    AsideRead::State* raw = state.get();
+    state->thread = std::thread([raw] { raw->run(); });
+    return std::unique_ptr<AsideRead>(new AsideRead(std::move(state)));
 }
 
 int Query::column(const QString& name) const {

@@ -285,6 +285,44 @@ TEST_F(Queries, AStatementBesideAQueryTakesItsParametersAndLeavesItWhereItStood)
     EXPECT_EQ(matched.value(0).toInt(), 751);
 }
 
+// The same statements run on a thread of their own give the rows selectBeside gives; a read that is
+// cancelled (destroyed) before it ran never reports; inside a transaction there is none.
+TEST_F(Queries, StatementsReadAsideGiveTheSameRowsAndACancelledReadNeverReports) {
+    Query q(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    q.setParam("s", "1");
+    q.open();
+    const QStringList sqls{"SELECT count(*), min(HBOLNO) FROM bolh WHERE HShipperNo = :s",
+                           "SELECT DBolNo % 3, count(*) FROM bold WHERE DShipperNo = :s GROUP BY 1 ORDER BY 1"};
+    QVector<Query::Rows> got;
+    bool called = false;
+    auto read = q.selectAside(sqls, [&](QVector<Query::Rows> rows) {
+        got = rows;
+        called = true;
+    });
+    ASSERT_TRUE(read);
+    read->wait();
+    ASSERT_TRUE(called);
+    ASSERT_EQ(got.size(), 2);
+    for (int i = 0; i < sqls.size(); ++i) EXPECT_EQ(got[i], q.selectBeside(sqls[i])) << sqls[i].toStdString();
+
+    // A long read cancelled at once: the engine stops and nothing is reported.
+    bool late = false;
+    auto cancelled = q.selectAside({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                    "SELECT count(*) FROM n, bolh WHERE HShipperNo = :s"},
+                                   [&](QVector<Query::Rows>) { late = true; });
+    ASSERT_TRUE(cancelled);
+    cancelled.reset();
+    EXPECT_FALSE(late);
+
+    Dataset h(db, "BOLH");
+    h.open();
+    tables::Transaction tx(db, {"BOLH"});
+    Query inside(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    inside.setParam("s", "1");
+    inside.open();
+    EXPECT_FALSE(inside.selectAside(sqls, [](QVector<Query::Rows>) {}));
+}
+
 // A cursor standing in the middle of a result holds a read lock; a write of the same program never
 // waits for it (the write would otherwise sit out the whole busy time-out), and the cursor goes on
 // where it stood.
