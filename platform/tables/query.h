@@ -18,6 +18,8 @@
 #include <vector>
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace tables {
 
 class AsideRead;
@@ -65,6 +67,9 @@ public:
     // selectBeside reads at once. The query must stay open while the read lives.
     using Rows = QVector<QVector<QVariant>>;
     std::unique_ptr<AsideRead> selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done);
+    // How many connections of closed queries over a data folder this thread keeps for the next
+    // ones (each with its tables attached; see query.cpp).
+    static int keptConnections(const Database& db);
     // The number of rows when the statement has been stepped to the end of the result, else -1.
     qint64 knownCount() const { return open_ && complete_ ? total_ : -1; }
     qint64 recNo() const { return pos_; }  // 0-based row of the cursor
@@ -93,6 +98,7 @@ public:
 
 private:
     struct Impl;
+    sqlite3_stmt* prepareOnKept(Impl& impl);
     bool fetchTo(qint64 row);
     void restart();
     void releaseWhenIdle();
