@@ -1,9 +1,11 @@
 // The bill search screens over 1,000,000 bills and 3,000,000 lines (shipper "1"; shipper "2" has 10
 // bills of 3 lines): each beside plain SQLite running the same SQL on the same files in the same run.
 //
-// - Opening the look-up: the bills of one shipper (a bound value) counted, moved to the last and
-//   the rows a grid shows there read, shipper "1" of a million bills (/1) beside shipper "2" of ten
-//   (/2): the same work on both, the first rows read forwards and the last screen backwards.
+// - Opening the look-up: the bills of one shipper (a bound value), moved to the last and the rows a
+//   grid shows there read, shipper "1" of a million bills (/1) beside shipper "2" of ten (/2). The
+//   grid shows its rows before it has counted them (the count runs on another thread); beside it,
+//   the time until the count is applied too (BM_OpenLookupCounted), and plain SQLite counting and
+//   reading the first and the last screen.
 // - The detail search opened (its rows counted, its first screen read) and moved to its last row.
 //   Guards the streaming: the counter rss_growth_kb (resident memory after the move less before the
 //   opening) must not grow with the number of lines.
@@ -154,6 +156,17 @@ struct Module {
 
 void readScreen(ui::QueryGridModel& model, int from);
 
+// One opening, on its own for an instruction profile (callgrind --toggle-collect=*openLookupOnce*).
+[[gnu::noinline]] bool openLookupOnce(ui::QueryGridModel& model, bool counted) {
+    model.reload();
+    model.showTail();  // the grid placed on its last row
+    readScreen(model, std::max(model.rowCount() - kScreen, 0));
+    if (counted) model.waitForCount();
+    const bool ok = model.isCounted() || !counted;
+    model.close();
+    return ok;
+}
+
 void BM_OpenLookup(benchmark::State& state) {
     const QString shipper = QString::number(state.range(0));
     Module m;
@@ -166,23 +179,23 @@ void BM_OpenLookup(benchmark::State& state) {
     for (const tables::FieldDef& f : fields) columns << ui::GridColumn::text(f.name, 0, f.name);
     model.setColumns(columns);
     model.setCondition(QStringLiteral("HShipperNo"), shipper);
-    for (auto _ : state) {
-        model.reload();
-        readScreen(model, std::max(model.rowCount() - kScreen, 0));
-        model.close();
-    }
+    const bool counted = state.range(1) != 0;
+    for (auto _ : state)
+        if (!openLookupOnce(model, counted)) state.SkipWithError("not counted");
+}
+
+[[gnu::noinline]] void openLookupPlainOnce(Plain& p, const std::function<void(sqlite3_stmt*)>& bind) {
+    p.run("SELECT count(*) FROM (SELECT * FROM BOLH WHERE \"HShipperNo\" = ?)", bind);
+    p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind, kScreen);
+    p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\" DESC,\"HShipperNo\" DESC", bind,
+          kScreen);
 }
 
 void BM_OpenLookup_PlainSQLite(benchmark::State& state) {
     const QByteArray shipper = QByteArray::number(state.range(0));
     Plain p;
     auto bind = [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); };
-    for (auto _ : state) {
-        p.run("SELECT count(*) FROM (SELECT * FROM BOLH WHERE \"HShipperNo\" = ?)", bind);
-        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind, kScreen);
-        p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\" DESC,\"HShipperNo\" DESC", bind,
-              kScreen);
-    }
+    for (auto _ : state) openLookupPlainOnce(p, bind);
 }
 
 // ---------------------------------------------------------------- the detail search
@@ -213,6 +226,7 @@ void BM_DetailOpenAndLast(benchmark::State& state) {
         auto model = detailModel(m);
         model->reload();
         readScreen(*model, 0);
+        model->waitForCount();
         readScreen(*model, model->rowCount() - kScreen);
         growth = std::max(growth, rssKb() - before);
         if (model->dataRowCount() != g_bills * 3 + 30) state.SkipWithError("not every line counted");
@@ -240,6 +254,7 @@ void BM_DetailFilterConsignee(benchmark::State& state) {
         model->setFilter(QStringLiteral("HConsignedto"), QStringLiteral("consignee 1234"));
         model->reload();
         readScreen(*model, 0);
+        model->waitForCount();
         if (model->dataRowCount() == 0) state.SkipWithError("no line found");
         model->close();
     }
@@ -264,6 +279,7 @@ void BM_DetailSortWeight(benchmark::State& state) {
         model->setSort(QStringLiteral("DWeight"), Qt::DescendingOrder);
         model->reload();
         readScreen(*model, 0);
+        model->waitForCount();
         model->close();
     }
 }
@@ -280,7 +296,8 @@ void BM_DetailSortWeight_PlainSQLite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenLookup)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookup)->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLookup)->Name("BM_OpenLookupCounted")->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLookup_PlainSQLite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailOpenAndLast)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DetailOpenAndLast_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);

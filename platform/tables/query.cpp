@@ -5,14 +5,20 @@
 #include "transaction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <sqlite3.h>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
+#include <sys/stat.h>
 
 namespace tables {
 
@@ -32,11 +38,48 @@ std::unordered_set<LiveReader*>& liveReaders() {
 }
 }  // namespace
 
+namespace {
+// A table file as a connection attached it: its path and the file that path named then.
+struct AttachedFile {
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Whether a path still names the file it named when it was attached.
+bool sameFile(const AttachedFile& f) {
+    struct stat st;
+    return ::stat(f.path.constData(), &st) == 0 && st.st_dev == f.device && st.st_ino == f.inode;
+}
+
+// The connection of a query that was closed, with its tables attached, kept for the next query
+// over the same data folder on the same thread: a query opens without opening a connection,
+// attaching its tables and reading their definitions again. A kept connection holds no lock (it
+// runs no statement); the next query takes the share locks of the tables it reads, and a table
+// file that another took the place of meanwhile (a table rebuilt) leaves the connection unused.
+// The engine sees every commit of another workstation at its next read, and prepares a statement
+// again when a file's definitions changed.
+struct KeptConnection {
+    const Database* db = nullptr;
+    QString folder;
+    std::unique_ptr<Connection> connection;
+    QStringList attached;
+    std::vector<AttachedFile> files;
+};
+constexpr std::size_t kKeptConnections = 4;
+// A connection with more tables attached than this is not kept (a query names at most ten).
+constexpr qsizetype kKeptTables = 5;
+thread_local std::vector<KeptConnection> t_kept;
+}  // namespace
+
 struct Query::Impl final : LiveReader {
     std::unique_ptr<Connection> own;   // the query's own connection, with the tables it attached
     Connection* connection = nullptr;  // the one it runs on: its own, or a running transaction's
     std::vector<std::unique_ptr<TableLock>> locks;
     QStringList attached;                             // lower-case table names
+    std::vector<AttachedFile> files;                  // of the own connection, as `attached`
+    const Database* db = nullptr;                     // of the own connection, to keep it for
+    QString folder;
     QHash<QString, TableLayout> layouts;              // by schema
     QHash<QString, QHash<QString, int>> fieldPlaces;  // by schema: a field's place by its name as declared
     QVector<FieldDef> columnFields;                   // the field each column comes from (name empty: computed)
@@ -50,6 +93,21 @@ struct Query::Impl final : LiveReader {
     ~Impl() {
         setLive(false);
         if (statement) sqlite3_finalize(statement);
+        statement = nullptr;
+        keep();
+    }
+    // The own connection kept for the next query of this thread, when it is whole and idle.
+    void keep() {
+        if (!own || !db || files.size() != std::size_t(attached.size()) || attached.size() > kKeptTables ||
+            own->inTransaction() || hasBusyStatement())
+            return;
+        if (t_kept.size() >= kKeptConnections) t_kept.erase(t_kept.begin());
+        t_kept.push_back({db, folder, std::move(own), attached, std::move(files)});
+    }
+    bool hasBusyStatement() const {
+        for (sqlite3_stmt* st = sqlite3_next_stmt(own->handle(), nullptr); st; st = sqlite3_next_stmt(own->handle(), st))
+            if (sqlite3_stmt_busy(st)) return true;
+        return false;
     }
     // Starts (binds) or stops (resets) the statement's stepping.
     void setLive(bool on) {
@@ -225,7 +283,8 @@ void Query::close() {
 
 // Prepares the SQL, finding each table it names in the data folder and attaching it.
 static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QString& sql,
-                                       std::vector<std::unique_ptr<TableLock>>& locks, QStringList& attached) {
+                                       std::vector<std::unique_ptr<TableLock>>& locks, QStringList& attached,
+                                       std::vector<AttachedFile>* files = nullptr) {
     const QByteArray text = sql.toUtf8();
     for (;;) {
         sqlite3_stmt* st = nullptr;
@@ -244,8 +303,20 @@ static sqlite3_stmt* prepareWithTables(Database& db, Connection& c, const QStrin
             throw TableError(TableError::Kind::InvalidArgument, table,
                              QStringLiteral("A query may name at most ten tables"));
         locks.push_back(db.lock(table, ShareMode::Shared, Database::LockUse::Work));
-        c.attach(db.tableFile(table), table);
+        const QString path = db.tableFile(table);
+        AttachedFile file{QFile::encodeName(path)};
+        // The file looked at before it is attached: one that takes its place meanwhile is seen.
+        struct stat info;
+        const bool known = ::stat(file.path.constData(), &info) == 0;
+        c.attach(path, table);
         attached << table;
+        if (files && known) {
+            file.device = info.st_dev;
+            file.inode = info.st_ino;
+            files->push_back(file);
+        } else if (files) {
+            files->clear();  // a file not looked at: the connection is not kept
+        }
     }
 }
 
@@ -275,6 +346,59 @@ static sqlite3_stmt* prepareInTransaction(Database& db, const QString& sql, Conn
     return st;
 }
 
+namespace {
+// Collects the schemas a statement reads while it is prepared.
+int noteSchemaRead(void* schemas, int action, const char*, const char*, const char* schema, const char*) {
+    if (action == SQLITE_READ && schema) static_cast<QSet<QByteArray>*>(schemas)->insert(QByteArray(schema));
+    return SQLITE_OK;
+}
+}  // namespace
+
+// The query's statement prepared on a kept connection of this thread for the folder, which becomes
+// the query's own; nullptr when none can serve (then a new connection does). The tables the
+// statement reads are share-locked as on a new connection.
+sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
+    for (auto it = t_kept.end(); it != t_kept.begin();) {
+        --it;
+        if (it->db != &db_ || it->folder != impl.folder) continue;
+        KeptConnection kept = std::move(*it);
+        t_kept.erase(it);
+        if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
+        impl.own = std::move(kept.connection);
+        impl.connection = impl.own.get();
+        impl.attached = kept.attached;
+        impl.files = std::move(kept.files);
+        const qsizetype before = impl.attached.size();
+        QSet<QByteArray> read;
+        sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
+        sqlite3_stmt* st = nullptr;
+        try {
+            st = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached, &impl.files);
+            sqlite3_set_authorizer(impl.connection->handle(), nullptr, nullptr);
+            // The tables that were attached already and that the statement reads.
+            for (qsizetype i = 0; i < before; ++i)
+                if (read.contains(impl.attached[i].toUtf8()))
+                    impl.locks.push_back(db_.lock(impl.attached[i], ShareMode::Shared, Database::LockUse::Work));
+            return st;
+        } catch (const TableError&) {
+            // A new connection tells the error as it is (or does without this connection's tables).
+            if (st) sqlite3_finalize(st);
+            impl.locks.clear();
+            impl.attached.clear();
+            impl.files.clear();
+            impl.connection = nullptr;
+            impl.own.reset();
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+int Query::keptConnections(const Database& db) {
+    return int(std::count_if(t_kept.begin(), t_kept.end(),
+                             [&](const KeptConnection& k) { return k.db == &db && k.folder == db.folder(); }));
+}
+
 void Query::open() {
     close();
     auto impl = std::make_unique<Impl>();
@@ -283,9 +407,15 @@ void Query::open() {
     if (impl->statement) {
         impl->connection = txConnection;
     } else {
-        impl->own = queryConnection();
-        impl->connection = impl->own.get();
-        impl->statement = prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached);
+        impl->db = &db_;
+        impl->folder = db_.folder();
+        impl->statement = prepareOnKept(*impl);
+        if (!impl->statement) {
+            impl->own = queryConnection();
+            impl->connection = impl->own.get();
+            impl->statement =
+                prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached, &impl->files);
+        }
     }
     sqlite3_stmt* st = impl->statement;
     const int n = sqlite3_column_count(st);
@@ -650,6 +780,74 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
     }
     if (rc != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
     return rows;
+}
+
+struct AsideRead::State {
+    std::unique_ptr<Connection> connection;
+    std::vector<std::unique_ptr<TableLock>> locks;
+    QStringList attached;
+    std::vector<sqlite3_stmt*> statements;
+    std::function<void(QVector<Query::Rows>)> done;
+    std::atomic<bool> cancelled{false};
+    std::thread thread;
+
+    ~State() {
+        for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
+    }
+    // On the read's own thread: every statement stepped to its end, then `done`; nothing when
+    // cancelled (the engine gives up at its next look at the flag) or when a statement fails.
+    void run() {
+        QVector<Query::Rows> results;
+        for (sqlite3_stmt* st : statements) {
+            if (cancelled.load()) return;
+            Query::Rows rows;
+            const int n = sqlite3_column_count(st);
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                QVector<QVariant> row;
+                row.reserve(n);
+                for (int i = 0; i < n; ++i) row << columnValue(st, i);
+                rows << row;
+            }
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) return;
+            results << rows;
+        }
+        if (!cancelled.load()) done(results);
+    }
+};
+
+AsideRead::AsideRead(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+AsideRead::~AsideRead() {
+    state_->cancelled = true;
+    wait();
+}
+
+void AsideRead::wait() {
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+std::unique_ptr<AsideRead> Query::selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done) {
+    if (!open_ || !impl_->own) return nullptr;
+    auto state = std::make_unique<AsideRead::State>();
+    state->connection = queryConnection();
+    sqlite3* handle = state->connection->handle();
+    // The connection's own busy handler gives back this program's paused cursors, which only their
+    // thread may touch: this one waits for a writer's commit by the plain timeout instead.
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_progress_handler(
+        handle, 1000, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        &state->cancelled);
+    for (const QString& sql : sqls) {
+        sqlite3_stmt* st = prepareWithTables(db_, *state->connection, sql, state->locks, state->attached);
+        state->statements.push_back(st);
+        bindParams(st, params_);
+    }
+    state->done = std::move(done);
+    AsideRead::State* raw = state.get();
+    state->thread = std::thread([raw] { raw->run(); });
+    return std::unique_ptr<AsideRead>(new AsideRead(std::move(state)));
 }
 
 int Query::column(const QString& name) const {

@@ -14,10 +14,15 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <vector>
 #include <memory>
 
+struct sqlite3_stmt;
+
 namespace tables {
+
+class AsideRead;
 
 class Query {
 public:
@@ -54,6 +59,19 @@ public:
     // rows as stored (a count, the groups of a grid: a short result, read whole). A table it names
     // that the query does not is attached for as long as the query stays open.
     QVector<QVector<QVariant>> selectBeside(const QString& sql);
+    // The same reads on a thread of their own, over a connection of their own to the query's tables
+    // (attached and share-locked here, on the calling thread), so that a long count never holds up
+    // the program: `done` is called on that thread with each statement's rows, in order, once all
+    // have run; never when the read is cancelled or fails. Returns nullptr when the query is not
+    // open or runs inside a transaction (whose connection only its own thread may use): then
+    // selectBeside reads at once. The query must stay open while the read lives.
+    using Rows = QVector<QVector<QVariant>>;
+    std::unique_ptr<AsideRead> selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done);
+    // How many connections of closed queries over a data folder this thread keeps for the next
+    // ones (each with its tables attached; see query.cpp).
+    static int keptConnections(const Database& db);
+    // The number of rows when the statement has been stepped to the end of the result, else -1.
+    qint64 knownCount() const { return open_ && complete_ ? total_ : -1; }
     qint64 recNo() const { return pos_; }  // 0-based row of the cursor
     bool moveTo(qint64 row);
     // How many rows the statement steps to make `row` available: none when the window holds it (or
@@ -80,6 +98,7 @@ public:
 
 private:
     struct Impl;
+    sqlite3_stmt* prepareOnKept(Impl& impl);
     bool fetchTo(qint64 row);
     void restart();
     void releaseWhenIdle();
@@ -108,6 +127,23 @@ private:
     qint64 pos_ = 0;
     bool eof_ = true;
     bool bof_ = true;
+};
+
+// A read running on another thread (Query::selectAside). Destroying it cancels the read: the
+// engine is interrupted and the thread waited for, so that nothing of it outlives the object.
+class AsideRead {
+public:
+    ~AsideRead();
+    AsideRead(const AsideRead&) = delete;
+    AsideRead& operator=(const AsideRead&) = delete;
+    // Waits until the read has run (its `done` called, or failed).
+    void wait();
+
+private:
+    friend class Query;
+    struct State;
+    explicit AsideRead(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace tables

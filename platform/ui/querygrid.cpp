@@ -61,6 +61,30 @@ QueryGrid::QueryGrid(QWidget* parent)
     connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && !model_->isGroupRow(index.row())) emit activated();
     });
+    // Rows that arrive above the ones shown (the count of a grid shown from its last rows, or more
+    // of the last rows read) leave the view on the same rows: the current one, the selection and
+    // the first row shown move down with them.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex&, int first, int) {
+        topBeforeInsert_ = first == 0 && model_->rowCount() > 0 ? view_->rowAt(0) : -1;
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (topBeforeInsert_ >= 0 && first == 0) {
+            QScrollBar* bar = view_->verticalScrollBar();
+            const int added = last - first + 1;
+            const int by = view_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                               ? added
+                               : added * view_->verticalHeader()->defaultSectionSize();
+            // The view lays its rows out later: the range grows by as much now.
+            bar->setMaximum(bar->maximum() + by);
+            bar->setValue(bar->value() + by);
+        }
+        topBeforeInsert_ = -1;
+        spanGroupRows();
+    });
+    connect(model_, &QueryGridModel::countApplied, this, [this] {
+        spanGroupRows();
+        emit currentRowChanged();
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, &QueryGrid::rebuildFilters);
     connect(model_, &QAbstractItemModel::modelReset, this, &QueryGrid::currentRowChanged);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &QueryGrid::currentRowChanged);
@@ -203,24 +227,40 @@ void QueryGrid::placeOn(int row) {
 }
 
 bool QueryGrid::first() {
+    model_->showHead();
+    spanGroupRows();
     const int row = model_->dataRowAtOrAfter(0);
     placeOn(row);
     return row >= 0;
 }
 
 bool QueryGrid::last() {
+    // Before the count: the last rows read through the query in the opposite order.
+    model_->showTail();
+    spanGroupRows();
     const int row = model_->dataRowAtOrBefore(model_->rowCount() - 1);
     placeOn(row);
     return row >= 0;
 }
 
 bool QueryGrid::moveBy(int rows) {
+    reachFor(rows);
     const int from = std::max(view_->currentIndex().row(), 0);
     const int target = std::clamp(from + rows, 0, std::max(model_->rowCount() - 1, 0));
     int row = rows >= 0 ? model_->dataRowAtOrAfter(target) : model_->dataRowAtOrBefore(target);
     if (row < 0) row = rows >= 0 ? model_->dataRowAtOrBefore(target) : model_->dataRowAtOrAfter(target);
     placeOn(row);
     return row >= 0 && row != from;
+}
+
+void QueryGrid::reachFor(int rows) {
+    // Before the count the rows held end where the reading stopped: more are read first.
+    if (model_->isCounted()) return;
+    const int from = std::max(view_->currentIndex().row(), 0);
+    if (rows < 0 && from + rows < 0)
+        model_->extendTail(-(from + rows));
+    else
+        while (rows > 0 && from + rows >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
 }
 
 int QueryGrid::currentRow() const {
@@ -401,6 +441,25 @@ bool QueryGrid::eventFilter(QObject* watched, QEvent* event) {
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
             if (currentRow() >= 0) emit activated();
             return true;
+        }
+        if (!model_->isCounted() && mods == Qt::NoModifier) {
+            const int page = std::max(1, view_->viewport()->height() / view_->verticalHeader()->defaultSectionSize());
+            switch (key->key()) {
+                case Qt::Key_Up:
+                    reachFor(-1);
+                    break;
+                case Qt::Key_PageUp:
+                    reachFor(-page);
+                    break;
+                case Qt::Key_Down:
+                    reachFor(1);
+                    break;
+                case Qt::Key_PageDown:
+                    reachFor(page);
+                    break;
+                default:
+                    break;
+            }
         }
         if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && mods == Qt::ControlModifier) {
             if (key->key() == Qt::Key_Home)

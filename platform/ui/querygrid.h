@@ -96,6 +96,8 @@ private:
     void showSortIndicator();
     bool run(const std::function<void()>& work);
     void placeOn(int row);
+    // Before the count: the rows `rows` away from the current one read, when the rows held end sooner.
+    void reachFor(int rows);
     int designedWidth(int column) const;
 
     QueryGridModel* model_;
@@ -104,6 +106,7 @@ private:
     QVector<QLineEdit*> filterEdits_;
     MessageService* messages_ = nullptr;
     bool restoring_ = false;
+    int topBeforeInsert_ = -1;
 };
 
 }  // namespace ui

@@ -11,6 +11,14 @@
 // Grouped by a column, the rows are ordered by it first and each group begins with a group row
 // that shows the value and the number of rows under it; only the groups are counted and kept, never
 // the rows.
+//
+// A result that ends within the first rows read is counted by them. A longer one is counted (and
+// its groups read) on another thread, and until the count arrives the model holds the rows it
+// could read at once: the first ones, or after showTail() the last ones, read through the query in
+// the opposite order. The count is applied when the program is next in its event loop, as rows
+// inserted after the first rows or before the last ones, so that a grid stays on the rows it
+// shows. Running the query anew cancels a count still running, and a count of an earlier run is
+// never applied.
 #pragma once
 
 #include "gridcolumn.h"
@@ -24,6 +32,7 @@
 #include <memory>
 
 namespace tables {
+class AsideRead;
 class Query;
 }
 
@@ -67,8 +76,23 @@ public:
     void setGroup(const QString& field);
     const QString& groupField() const { return groupField_; }
 
-    // Runs the query anew with the filters, sort and grouping; the rows counted, the groups read.
+    // Runs the query anew with the filters, sort and grouping: the first rows read, and the rows
+    // counted and the groups read (at once, or on another thread when the result is longer).
     void reload();
+    // Whether the rows are counted (and their groups read).
+    bool isCounted() const { return counted_; }
+    // Before the count: the model holds the last rows instead of the first (or the first again).
+    // Without effect once counted.
+    void showTail();
+    void showHead();
+    bool showsTail() const { return !counted_ && tail_; }
+    // Before the count, holding the last rows: at least `rows` more read above them (fewer at the
+    // start of the result); returns the number of grid rows added at the top.
+    int extendTail(int rows);
+    // Waits for the count on its thread and applies it at once.
+    void waitForCount();
+    // The statement that reads the groups with their numbers of rows (empty without grouping).
+    QString groupSql() const;
     void close();
     bool isOpen() const;
     // The SQL text the query runs (for the filters, sort and grouping now set), and the one that
@@ -79,7 +103,8 @@ public:
     QString reverseSql() const;
 
     // ---- rows ----
-    qint64 dataRowCount() const { return dataRows_; }
+    // The number of data rows: the count, or before it the rows held.
+    qint64 dataRowCount() const;
     bool isGroupRow(int row) const;
     // The value of a field in a row of the result (a group row: its group's value), or null.
     QVariant value(int row, const QString& field) const;
@@ -97,8 +122,33 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Before the count, holding the first rows: more of them read.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // The count arrived and was applied: rows were added and group rows show their numbers.
+    void countApplied();
 
 private:
+    // A grid row before the count: a data row (its place in the query's order, or in the opposite
+    // order when the model holds the last rows) or a group row with its value.
+    struct Entry {
+        qint64 row = -1;
+        bool group = false;
+        QVariant value;
+    };
+    struct Pending;
+    void cancelCount();
+    void startCount();
+    // The rows counted and the groups read (the count's statements' rows), taken as the model's.
+    void takeCount(qint64 rows, const QVector<QVector<QVariant>>& groups);
+    void applyPending();
+    // Groups of a result read whole within the query's window.
+    QVector<QVector<QVariant>> groupsOfHeld(qint64 rows) const;
+    QVector<Entry> readHead(qint64 rows) const;
+    QVector<Entry> readTail(qint64 rows) const;
+    tables::Query* reverse() const;
     struct Group {
         QVariant value;
         qint64 count = 0;
@@ -111,6 +161,8 @@ private:
     // The cursor standing on result row `row` (the query or the one in the opposite order), or
     // nullptr when the result has no such row.
     tables::Query* cursorOn(qint64 row) const;
+    // The cursor standing on a grid row's data, or nullptr (a group row, no such row).
+    tables::Query* cursorAt(int row) const;
     // The column of the result that holds a field, -1 when none.
     int resultColumn(const QString& field) const;
     // The group a grid row lies in (index into groups_), -1 without grouping.
@@ -138,6 +190,15 @@ private:
     qint64 dataRows_ = 0;
     qint64 rows_ = 0;
     int lead_ = 0;
+    bool counted_ = true;
+    bool tail_ = false;
+    QVector<Entry> segment_;  // the grid rows before the count
+    qint64 headRead_ = 0;     // data rows held from the first, or from the last
+    qint64 tailRead_ = 0;
+    bool headEnded_ = false;  // the first rows read reached the end of the result
+    std::unique_ptr<tables::AsideRead> counting_;
+    std::shared_ptr<Pending> pending_;
+    quint64 generation_ = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // Queries over the tables of a folder: named parameters, joins, typed columns and large results.
 #include "testfolder.h"
 
+#include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
 #include "platform/tables/tableerror.h"
@@ -283,6 +284,92 @@ TEST_F(Queries, AStatementBesideAQueryTakesItsParametersAndLeavesItWhereItStood)
     matched.setParam("p", "1*");
     matched.open();
     EXPECT_EQ(matched.value(0).toInt(), 751);
+}
+
+// The same statements run on a thread of their own give the rows selectBeside gives; a read that is
+// cancelled (destroyed) before it ran never reports; inside a transaction there is none.
+TEST_F(Queries, StatementsReadAsideGiveTheSameRowsAndACancelledReadNeverReports) {
+    Query q(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    q.setParam("s", "1");
+    q.open();
+    const QStringList sqls{"SELECT count(*), min(HBOLNO) FROM bolh WHERE HShipperNo = :s",
+                           "SELECT DBolNo % 3, count(*) FROM bold WHERE DShipperNo = :s GROUP BY 1 ORDER BY 1"};
+    QVector<Query::Rows> got;
+    bool called = false;
+    auto read = q.selectAside(sqls, [&](QVector<Query::Rows> rows) {
+        got = rows;
+        called = true;
+    });
+    ASSERT_TRUE(read);
+    read->wait();
+    ASSERT_TRUE(called);
+    ASSERT_EQ(got.size(), 2);
+    for (int i = 0; i < sqls.size(); ++i) EXPECT_EQ(got[i], q.selectBeside(sqls[i])) << sqls[i].toStdString();
+
+    // A long read cancelled at once: the engine stops and nothing is reported.
+    bool late = false;
+    auto cancelled = q.selectAside({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                    "SELECT count(*) FROM n, bolh WHERE HShipperNo = :s"},
+                                   [&](QVector<Query::Rows>) { late = true; });
+    ASSERT_TRUE(cancelled);
+    cancelled.reset();
+    EXPECT_FALSE(late);
+
+    Dataset h(db, "BOLH");
+    h.open();
+    tables::Transaction tx(db, {"BOLH"});
+    Query inside(db, "SELECT * FROM bolh WHERE HShipperNo = :s ORDER BY HBOLNO");
+    inside.setParam("s", "1");
+    inside.open();
+    EXPECT_FALSE(inside.selectAside(sqls, [](QVector<Query::Rows>) {}));
+}
+
+// A query opened after another closed runs on the connection the other left, with its tables
+// attached: it sees what another program committed in between, and a table file that another
+// program made anew in place of the old one is read, never the old one.
+TEST_F(Queries, AQueryOpenedAgainSeesAnotherProgramsCommitsAndATableMadeAnew) {
+    create(counterLayout());
+    {
+        Dataset ctrl(db, "CTRL");
+        ctrl.open();
+        ctrl.append();
+        ctrl.setValue("Cshpno", "1");
+        ctrl.setValue("CNxtBolNo", 1000);
+        ctrl.post();
+    }
+    const QString sql = "SELECT CNxtBolNo FROM ctrl WHERE Cshpno = '1'";
+    auto read = [&] {
+        Query q(db, sql);
+        q.open();
+        EXPECT_EQ(Query::keptConnections(db), 0) << "the kept connection serves the query";
+        return q.isEmpty() ? QVariant() : q.value(0);
+    };
+    auto stored = [&] {
+        tables::Connection c(db.tableFile("CTRL"), "CTRL");
+        return c.scalar("SELECT CNxtBolNo FROM ctrl WHERE Cshpno = '1'");
+    };
+    auto other = [&](const QStringList& args) {
+        QProcess probe;
+        probe.start(QStringLiteral(TABLES_PROBE), QStringList{args.first(), folder()} + args.mid(1));
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString();
+    };
+    EXPECT_EQ(read().toInt(), 1000);
+    ASSERT_EQ(Query::keptConnections(db), 1);
+    other({"numbers", "1"});
+    ASSERT_NE(stored().toInt(), 1000);
+    EXPECT_EQ(read().toInt(), stored().toInt()) << "another program's commit is seen";
+    ASSERT_EQ(Query::keptConnections(db), 1);
+    other({"relayout", "recreate"});
+    EXPECT_FALSE(read().isValid()) << "the table made anew has no record";
+    // A table of another folder never runs on this folder's connection.
+    QTemporaryDir second;
+    tables::createTable(second.path(), counterLayout());
+    tables::Database elsewhere(second.path());
+    Query q(elsewhere, sql);
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(Query::keptConnections(db), 1) << "this folder's connection stays kept";
 }
 
 // A cursor standing in the middle of a result holds a read lock; a write of the same program never

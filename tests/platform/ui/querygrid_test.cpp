@@ -401,6 +401,7 @@ TEST_F(LongQueryGrids, TheLastRowsAndThoseReachedFromThemAreTheRowsOfTheGridsOrd
                               c.order);
         grid.model()->setGroup(c.groupByCarrier ? QStringLiteral("HCarrierName") : QString());
         ASSERT_TRUE(grid.refresh());
+        grid.model()->waitForCount();
         const int n = grid.model()->rowCount();
         ASSERT_EQ(n, expected.size());
 
@@ -426,6 +427,120 @@ TEST_F(LongQueryGrids, TheLastRowsAndThoseReachedFromThemAreTheRowsOfTheGridsOrd
         ASSERT_TRUE(grid.last());
         EXPECT_EQ(rows(grid, n - 10, 10), expected.mid(n - 10));
     }
+}
+
+// Before the count arrives the grid shows the rows it could read at once; the count, applied when
+// the program is next in its event loop, leaves it on the same rows.
+TEST_F(LongQueryGrids, BeforeTheCountTheGridShowsTheRowsAtHandAndStaysOnThemWhenItArrives) {
+    struct Case {
+        const char* name;
+        Qt::SortOrder order;  // of the bill number
+        bool grouped;         // by date
+    };
+    const Case cases[] = {{"by number", Qt::AscendingOrder, false},
+                          {"by number downwards", Qt::DescendingOrder, false},
+                          {"grouped by date", Qt::AscendingOrder, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<Bill> shown = bills_;
+        std::stable_sort(shown.begin(), shown.end(), [&](const Bill& a, const Bill& b) {
+            if (c.grouped && a.date != b.date) return a.date < b.date;
+            return c.order == Qt::AscendingOrder ? a.no < b.no : a.no > b.no;
+        });
+        // The rows once counted, and before the count (group rows without their numbers).
+        QStringList counted, uncounted;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (c.grouped && (i == 0 || shown[i].date != shown[i - 1].date)) {
+                int count = 0;
+                while (i + count < shown.size() && shown[i + count].date == shown[i].date) ++count;
+                const QString date = shown[i].date.toString(QStringLiteral("MM/dd/yyyy"));
+                counted << QStringLiteral("[Date : %1 (%2)]").arg(date).arg(count);
+                uncounted << QStringLiteral("[Date : %1]").arg(date);
+            }
+            counted << QString::number(shown[i].no);
+            uncounted << QString::number(shown[i].no);
+        }
+        const int n = int(counted.size());
+
+        QueryGrid grid;
+        setUp(grid);
+        grid.show();
+        grid.model()->setSort(QStringLiteral("HBOLNO"), c.order);
+        grid.model()->setGroup(c.grouped ? QStringLiteral("HDate") : QString());
+        ASSERT_TRUE(grid.refresh());
+        ui::QueryGridModel* m = grid.model();
+        ASSERT_FALSE(m->isCounted());
+        // The first rows, far fewer than all.
+        ASSERT_GT(m->rowCount(), 30);
+        ASSERT_LT(m->rowCount(), 200);
+        EXPECT_EQ(rows(grid, 0, 30), uncounted.mid(0, 30));
+
+        // The last rows, through the query in the opposite order.
+        ASSERT_TRUE(grid.last());
+        ASSERT_FALSE(m->isCounted());
+        const int held = m->rowCount();
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown.last().no);
+        EXPECT_EQ(rows(grid, held - 40, 40), uncounted.mid(n - 40));
+
+        // Back from the last row beyond the rows first read: more are read above them.
+        for (int back = 2; back <= 100; ++back) grid.moveBy(-1);
+        ASSERT_FALSE(m->isCounted());
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown[shown.size() - 100].no);
+        EXPECT_EQ(rows(grid, 0, m->rowCount()), uncounted.mid(n - m->rowCount()));
+        const QModelIndex top = grid.view()->indexAt(QPoint(1, 1));
+        ASSERT_TRUE(top.isValid());
+        const QString topText = top.siblingAtColumn(0).data().toString();
+
+        // The count arrives: the same bill current, the same row at the top of the view.
+        m->waitForCount();
+        ASSERT_TRUE(m->isCounted());
+        ASSERT_EQ(m->rowCount(), n);
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown[shown.size() - 100].no);
+        EXPECT_EQ(counted.value(grid.currentRow()), QString::number(shown[shown.size() - 100].no));
+        EXPECT_EQ(grid.view()->indexAt(QPoint(1, 1)).siblingAtColumn(0).data().toString(), topText);
+        EXPECT_EQ(rows(grid, n - 40, 40), counted.mid(n - 40));
+        ASSERT_TRUE(grid.first());
+        EXPECT_EQ(rows(grid, 0, 30), counted.mid(0, 30));
+
+        // First after last, before the count: the first rows again.
+        ASSERT_TRUE(grid.refresh());
+        ASSERT_TRUE(grid.last());
+        ASSERT_TRUE(grid.first());
+        ASSERT_FALSE(m->isCounted());
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown.first().no);
+        // Down a few pages past the rows first read.
+        for (int i = 0; i < 150; ++i) grid.moveBy(1);
+        const int at = grid.currentRow();
+        EXPECT_EQ(uncounted.value(at), grid.currentValue(QStringLiteral("HBOLNO")).toString());
+        // Counted in the event loop, as a user would see it: the same bill, the same row.
+        const QString current = grid.currentValue(QStringLiteral("HBOLNO")).toString();
+        QTRY_VERIFY(m->isCounted());
+        EXPECT_EQ(grid.currentRow(), at);
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toString(), current);
+        EXPECT_EQ(m->rowCount(), n);
+    }
+}
+
+// A filter set while the count of the rows before it is still to come: the grid shows and counts
+// the filtered rows, never the earlier count.
+TEST_F(LongQueryGrids, AFilterBeforeTheCountArrivesIsCountedAlone) {
+    QueryGrid grid;
+    setUp(grid);
+    ASSERT_TRUE(grid.refresh());
+    ASSERT_TRUE(grid.last());
+    ASSERT_FALSE(grid.model()->isCounted());
+    grid.setFilterText(QStringLiteral("HCarrierName"), QStringLiteral("carrier 1*"));
+    QStringList expected;
+    for (const Bill& b : bills_)
+        if (b.carrier.startsWith(QStringLiteral("CARRIER 1"))) expected << QString::number(b.no);
+    // Whatever the earlier count's thread did meanwhile, its result is never applied.
+    QTRY_VERIFY(grid.model()->isCounted());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.model()->rowCount(), expected.size());
+    EXPECT_EQ(grid.model()->dataRowCount(), expected.size());
+    EXPECT_EQ(rows(grid, 0, 20), expected.mid(0, 20));
+    ASSERT_TRUE(grid.last());
+    EXPECT_EQ(rows(grid, grid.model()->rowCount() - 20, 20), expected.mid(expected.size() - 20));
 }
 
 }  // namespace
