@@ -24,7 +24,7 @@ const QString kById = QStringLiteral("BCONSID");
 
 const char* const kThirdPartyFields[] = {"H3rdID", "H3rdPartyName", "H3rdPartyAdd1", "H3rdPartyAdd2", "H3rdPartyAdd3"};
 
-bool hasRecord(const Dataset& ds) {
+bool fillsHaveRecord(const Dataset& ds) {
     return ds.isOpen() && ds.bookmark() != 0;
 }
 
@@ -87,7 +87,7 @@ void HeaderFills::clearThirdParty() {
 }
 
 QString HeaderFills::consigneeTag(const QString& fallback) const {
-    const QString flag = hasRecord(dm_.dbctrl) ? dm_.dbctrl.asString(common::shipflag::kConsigneeIdSearch) : QString();
+    const QString flag = fillsHaveRecord(dm_.dbctrl) ? dm_.dbctrl.asString(common::shipflag::kConsigneeIdSearch) : QString();
     if (common::isYes(flag)) return kById;
     if (common::isNo(flag)) return kByName;
     return fallback;
@@ -100,7 +100,7 @@ void HeaderFills::fillDefaultCarrier(const QString& name, bool scac) {
     Dataset& carriers = dm_.dbCarrier;
     if (!carriers.isOpen()) return;
     carriers.findNearest({name});
-    if (!hasRecord(carriers) || carriers.asString("ACarrier") != name) return;
+    if (!fillsHaveRecord(carriers) || carriers.asString("ACarrier") != name) return;
     put(h, "HCAdd1", carriers.value("AAddress1"));
     put(h, "HCAdd2", carriers.value("AAddress2"));
     put(h, "HCAdd3", carriers.value("AAddress3"));
@@ -166,7 +166,7 @@ bool HeaderFills::consigneeChosen(ConsigneePath path, const QString& boxText) {
         editHeader();
         bool loaded = false;
         const char* key = path == ConsigneePath::IdList ? "BConsID" : "BConsigned";
-        if (hasRecord(list) && list.asString(QString::fromLatin1(key)) == boxText) {
+        if (fillsHaveRecord(list) && list.asString(QString::fromLatin1(key)) == boxText) {
             fillConsignee(path, list);
             loaded = true;
         }
@@ -210,7 +210,7 @@ HeaderFills::NewConsignee HeaderFills::offerNewConsignee(bool phonePath, const s
         }
         if (openScreen) openScreen();
         // The user may have completed, renamed or deleted the record on the screen.
-        if (hasRecord(list) && list.asString("BConsigned") == name) {
+        if (fillsHaveRecord(list) && list.asString("BConsigned") == name) {
             editHeader();
             put(h, "HConsAddress1", list.value("BConsAdd1"));
             put(h, "HConsAddress2", list.value("BConsAdd2"));
@@ -250,7 +250,7 @@ bool HeaderFills::deliverToChosen(const QString& boxText) {
         h.postPending();
         editHeader();
         bool copied = false;
-        if (hasRecord(d) && d.asString("mdelname") == boxText) {
+        if (fillsHaveRecord(d) && d.asString("mdelname") == boxText) {
             put(h, "HDeliveryAddress", d.value("mdelname"));
             put(h, "HDelAddress1", d.value("mdeladd1"));
             put(h, "HDelAddress2", d.value("mdeladd2"));
@@ -269,7 +269,7 @@ bool HeaderFills::deliverToLeft(const QString& boxText) {
         Dataset& h = dm_.dbbolh;
         const Dataset& d = dm_.dbDelto;
         bool copied = false;
-        if (!boxText.isEmpty() && hasRecord(d) && d.asString("mdelname") == boxText) {
+        if (!boxText.isEmpty() && fillsHaveRecord(d) && d.asString("mdelname") == boxText) {
             editHeader();
             put(h, "HDelAddress1", d.value("mdeladd1"));
             put(h, "HDelAddress2", d.value("mdeladd2"));
@@ -288,7 +288,7 @@ bool HeaderFills::carrierChosen(const QString& boxText) {
         Dataset& h = dm_.dbbolh;
         const Dataset& carriers = dm_.dbCarrier;
         const Dataset& c = dm_.dbctrl;
-        if (!hasRecord(carriers) || carriers.asString("ACarrier") != boxText) return false;
+        if (!fillsHaveRecord(carriers) || carriers.asString("ACarrier") != boxText) return false;
         editHeader();
         put(h, "HCarrierName", boxText);
         const QString scac = c.asString(common::shipflag::kShowScac);

@@ -23,7 +23,7 @@ struct ShipperColumn {
     const char* title;
     int width;  // characters
 };
-const ShipperColumn kColumns[] = {
+const ShipperColumn kShipperColumns[] = {
     {.field = "CoName", .title = "Shipper Name", .width = 36},
     {.field = "CoAdd1", .title = "Address", .width = 36},
     {.field = "Cshpno", .title = "Ship#", .width = 4},
@@ -57,7 +57,7 @@ Tfmshpchg::Tfmshpchg(TDM& dm, ShipperChange& rules, ui::MessageService& messages
     // Moving the row moves the shipper table: the row picked is the target shipper.
     grid_->setDataset(&dm.dbctrl);
     QVector<ui::GridColumn> columns;
-    for (const ShipperColumn& c : kColumns)
+    for (const ShipperColumn& c : kShipperColumns)
         columns << ui::GridColumn::text(QString::fromLatin1(c.field), c.width, QString::fromLatin1(c.title));
     grid_->setColumns(columns);
     grid_->setToolTip(QStringLiteral("Click to Select Shipper"));

@@ -23,7 +23,7 @@ const QString Tfmloadsales::kCaption = QStringLiteral("Load Order Information");
 
 namespace {
 
-const QVector<ui::ControlDecl> kControls{
+const QVector<ui::ControlDecl> kLoadSalesControls{
     {.name = "eSearchOrders",
      .kind = ui::ControlKind::Entry,
      .caption = "Enter Sales Order #:",
@@ -61,10 +61,10 @@ Tfmloadsales::Tfmloadsales(OrderCommands& commands, QWidget* parent)
 
     ui::FormBuilder builder(this, nullptr);
     auto* rows = new QFormLayout;
-    eSearchOrders_ = static_cast<QLineEdit*>(builder.addRows(rows, {kControls[0]}));
-    eSearchOrders_->setMinimumWidth(eSearchOrders_->fontMetrics().averageCharWidth() * kControls[0].width);
-    btnLoad_ = static_cast<QPushButton*>(builder.build(kControls[1]));
-    btnClose_ = static_cast<QPushButton*>(builder.build(kControls[2]));
+    eSearchOrders_ = static_cast<QLineEdit*>(builder.addRows(rows, {kLoadSalesControls[0]}));
+    eSearchOrders_->setMinimumWidth(eSearchOrders_->fontMetrics().averageCharWidth() * kLoadSalesControls[0].width);
+    btnLoad_ = static_cast<QPushButton*>(builder.build(kLoadSalesControls[1]));
+    btnClose_ = static_cast<QPushButton*>(builder.build(kLoadSalesControls[2]));
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addLayout(rows);

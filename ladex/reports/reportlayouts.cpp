@@ -24,9 +24,9 @@ using report::VariableKind;
 
 constexpr char kPageHeader[] = "ppHeaderBand";
 constexpr char kTitleBand[] = "ppTitleBand";
-constexpr char kDetail[] = "ppDetailBand";
+constexpr char kLayoutDetail[] = "ppDetailBand";
 constexpr char kPageFooter[] = "ppFooterBand";
-constexpr double kRow = 0.2;
+constexpr double kLayoutRow = 0.2;
 constexpr double kHeaderHeight = 0.95;
 constexpr double kCaptionTop = 0.7;
 
@@ -69,7 +69,7 @@ struct Tabular {
 
 ElementDef text(const QString& name, const QString& band, double x, double y, double w, const QString& t,
                 Align align = Align::Left, double size = 9, bool bold = false) {
-    return textElement(name, band, x, y, w, kRow, t, align, size, bold);
+    return textElement(name, band, x, y, w, kLayoutRow, t, align, size, bold);
 }
 
 ElementDef bound(const QString& name, const QString& band, double x, double y, double w, const QString& pipeline,
@@ -185,7 +185,7 @@ std::unique_ptr<Report> buildTabular(const Tabular& t, TDM& dm) {
     setPaper(*r, t.paper, t.orientation);
     const double width = printableWidth(r->pageSetup());
     r->addBand(BandKind::PageHeader, kPageHeader, kHeaderHeight);
-    r->addBand(BandKind::Detail, kDetail, kRow);
+    r->addBand(BandKind::Detail, kLayoutDetail, kLayoutRow);
     r->addBand(BandKind::PageFooter, kPageFooter, t.totals.label.isEmpty() ? 0.05 : 0.3);
     r->setDataPipeline(t.data);
     if (!t.groupField.isEmpty()) {
@@ -216,8 +216,8 @@ std::unique_ptr<Report> buildTabular(const Tabular& t, TDM& dm) {
         r->addElement(caption);
         const QString fieldName =
             c.fieldName.isEmpty() ? QStringLiteral("%1Field%2").arg(t.prefix).arg(n) : c.fieldName;
-        ElementDef d = c.kind == ElementKind::Variable ? variable(fieldName, kDetail, x, 0, w - 0.05, c.variable)
-                                                       : bound(fieldName, kDetail, x, 0, w - 0.05, c.pipeline, c.field);
+        ElementDef d = c.kind == ElementKind::Variable ? variable(fieldName, kLayoutDetail, x, 0, w - 0.05, c.variable)
+                                                       : bound(fieldName, kLayoutDetail, x, 0, w - 0.05, c.pipeline, c.field);
         d.shrinkToFit = true;  // a long value stays inside its column
         r->addElement(d);
         columnX.insert(c.field, x);
@@ -369,7 +369,7 @@ std::unique_ptr<Report> carrierDaily(TDM& dm) {
     setPaper(*r, Paper::Letter, Orientation::Portrait);
     const double width = printableWidth(r->pageSetup());
     r->addBand(BandKind::PageHeader, kPageHeader, 1.15);
-    r->addBand(BandKind::Detail, kDetail, 0.5);
+    r->addBand(BandKind::Detail, kLayoutDetail, 0.5);
     r->addBand(BandKind::PageFooter, kPageFooter, 1.75);
     r->setDataPipeline(p);
     report::GroupDef g{.name = "ppGroup1",
@@ -402,15 +402,15 @@ std::unique_ptr<Report> carrierDaily(TDM& dm) {
                            QString::fromLatin1(c.caption), Align::Left, 9, true));
         if (*c.field) {
             ElementDef d =
-                bound(QStringLiteral("pp5Field%1").arg(n), kDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field));
+                bound(QStringLiteral("pp5Field%1").arg(n), kLayoutDetail, c.x, 0, c.w, p, QString::fromLatin1(c.field));
             d.shrinkToFit = true;  // a long value stays inside its column
             r->addElement(d);
         }
     }
     // The running number of the bill over the whole report.
-    r->addElement(variable("pp5BillNo", kDetail, 0, 0, 0.35, VariableKind::RecordNumber));
-    r->addElement(bound("pp5SpecIns", kDetail, 0.4, 0.22, width - 0.4, p, "HSpecIns"));
-    r->addElement(rule("pp5Rule", kDetail, 0.46, width));
+    r->addElement(variable("pp5BillNo", kLayoutDetail, 0, 0, 0.35, VariableKind::RecordNumber));
+    r->addElement(bound("pp5SpecIns", kLayoutDetail, 0.4, 0.22, width - 0.4, p, "HSpecIns"));
+    r->addElement(rule("pp5Rule", kLayoutDetail, 0.46, width));
     r->addElement(rule("pp5CaptionRule", kPageHeader, 1.11, width));
 
     const QString f = kPageFooter;
@@ -436,7 +436,7 @@ std::unique_ptr<Report> dailyLog(TDM& dm) {
     r->pageSetup().setMargins(0.25, 0.1, 0.25, 0.1);
     const double width = printableWidth(r->pageSetup());
     r->addBand(BandKind::Title, kTitleBand, 1.0);
-    r->addBand(BandKind::Detail, kDetail, kRow);
+    r->addBand(BandKind::Detail, kLayoutDetail, kLayoutRow);
     r->addBand(BandKind::PageFooter, kPageFooter, 0.3);
     r->setDataPipeline(l);
     report::GroupDef g{.name = "ppGroup1",
@@ -490,7 +490,7 @@ std::unique_ptr<Report> dailyLog(TDM& dm) {
             *c.captionName ? QString::fromLatin1(c.captionName) : QStringLiteral("ppDailyCaption%1").arg(n);
         const QString fn = *c.fieldName ? QString::fromLatin1(c.fieldName) : QStringLiteral("ppDailyField%1").arg(n);
         r->addElement(text(cn, t, c.x, 0.75, c.w, QString::fromLatin1(c.caption), Align::Left, 8, true));
-        ElementDef d = bound(fn, kDetail, c.x, 0, c.w, QString::fromLatin1(c.pipeline), QString::fromLatin1(c.field));
+        ElementDef d = bound(fn, kLayoutDetail, c.x, 0, c.w, QString::fromLatin1(c.pipeline), QString::fromLatin1(c.field));
         d.font.size = 8;
         d.shrinkToFit = true;  // a long value stays inside its column
         r->addElement(d);
@@ -513,7 +513,7 @@ std::unique_ptr<Report> billExport(TDM& dm) {
     r->pageSetup().setMargins(0.25, 0.1, 0.25, 0.1);
     r->setDevice(report::Device::ExcelFile);
     r->addBand(BandKind::Title, kTitleBand, 0.25);
-    r->addBand(BandKind::Detail, kDetail, kRow);
+    r->addBand(BandKind::Detail, kLayoutDetail, kLayoutRow);
     r->setDataPipeline(l);
     report::GroupDef g{.name = "ppGroup1",
                        .pipeline = h,
@@ -558,7 +558,7 @@ std::unique_ptr<Report> billExport(TDM& dm) {
         ++n;
         const QString cn = *c.captionName ? QString::fromLatin1(c.captionName) : QStringLiteral("pp8Caption%1").arg(n);
         r->addElement(text(cn, kTitleBand, x, 0, c.w - 0.05, QString::fromLatin1(c.caption), Align::Left, 8, true));
-        ElementDef d = bound(QStringLiteral("pp8Field%1").arg(n), kDetail, x, 0, c.w - 0.05, c.line ? l : h,
+        ElementDef d = bound(QStringLiteral("pp8Field%1").arg(n), kLayoutDetail, x, 0, c.w - 0.05, c.line ? l : h,
                              QString::fromLatin1(c.field));
         d.font.size = 8;
         r->addElement(d);

@@ -29,7 +29,7 @@ namespace {
 
 // The screen's controls, declared once, in focus order.
 using K = ui::ControlKind;
-const QVector<ui::ControlDecl>& controls() {
+const QVector<ui::ControlDecl>& emailConfigControls() {
     static const QVector<ui::ControlDecl> list = {
         {.name = "eemailname",
          .field = "EFromName",
@@ -101,7 +101,7 @@ const QVector<ui::ControlDecl>& controls() {
 
 QStringList Tfmemailconfig::controlNames() {
     QStringList names;
-    for (const ui::ControlDecl& c : controls()) names << QString::fromLatin1(c.name);
+    for (const ui::ControlDecl& c : emailConfigControls()) names << QString::fromLatin1(c.name);
     return names;
 }
 
@@ -131,7 +131,7 @@ Tfmemailconfig::Tfmemailconfig(const EmailSetupContext& context, QWidget* parent
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     outer->addLayout(form, 1);
     ui::FormBuilder builder(this, &eacc);
-    QWidget* previous = builder.addRows(form, controls());
+    QWidget* previous = builder.addRows(form, emailConfigControls());
     controls_ = builder.controls();
     auto* port = controls_.value(QStringLiteral("eport"));
     port->setMaximumWidth(port->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);

@@ -44,7 +44,7 @@ void storeStatementFont(const QFont& font) {
 namespace {
 
 // The screen's controls, in focus order; the caution's text is the screen's own (kCaution).
-const QVector<ui::ControlDecl>& controls() {
+const QVector<ui::ControlDecl>& legalControls() {
     using K = ui::ControlKind;
     static const QVector<ui::ControlDecl> list = {
         {.name = "lblCaution", .kind = K::Text},
@@ -79,7 +79,7 @@ Tfmlegal::Tfmlegal(const LegalContext& context, QWidget* parent)
                 ui::helpMenu(context_.help, context_.about)});
 
     ui::FormBuilder builder(this, &dm_.dblegl);
-    for (const ui::ControlDecl& c : controls()) builder.build(c);
+    for (const ui::ControlDecl& c : legalControls()) builder.build(c);
     auto* caution = static_cast<QLabel*>(builder.control(QStringLiteral("lblCaution")));
     caution->setText(kCaution);
     caution->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));

@@ -29,7 +29,7 @@ void bootOnce() {
     std::call_once(flag, [] { PX_boot(); });
 }
 
-bool empty(const QVariant& v) {
+bool paradoxEmpty(const QVariant& v) {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
@@ -218,7 +218,7 @@ void ParadoxWriter::row(const QVariantList& values) {
         char* at = record.data() + offset;
         const int len = lengths_[i];
         offset += len;
-        if (empty(v)) continue;
+        if (paradoxEmpty(v)) continue;
         switch (types_[i]) {
             case pxfLong:
                 PX_put_data_long(doc, at, len, int(v.toLongLong()));

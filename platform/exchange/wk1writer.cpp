@@ -79,7 +79,7 @@ QByteArray dosText(const QString& text, qint64* replaced) {
     return out;
 }
 
-bool empty(const QVariant& v) {
+bool wk1Empty(const QVariant& v) {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
@@ -146,7 +146,7 @@ void Wk1Writer::row(const QVariantList& values) {
         const tables::FieldDef& f = columns_[i];
         const QVariant v = values.value(i);
         const int c = int(i);
-        if (empty(v)) continue;
+        if (wk1Empty(v)) continue;
         switch (f.type) {
             case tables::FieldType::Integer:
             case tables::FieldType::ShortInt:

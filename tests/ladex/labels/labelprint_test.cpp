@@ -20,7 +20,7 @@ using namespace ladex::labels;
 
 namespace {
 
-LabelInputs bill(const QString& stock, int n) {
+LabelInputs labelBill(const QString& stock, int n) {
     LabelInputs in;
     in.stock = stock;
     in.count = n;
@@ -38,7 +38,7 @@ LabelInputs bill(const QString& stock, int n) {
 
 // A bill with every field the labels print filled in, at lengths a clerk keys in.
 LabelInputs fullBill(const QString& stock) {
-    LabelInputs in = bill(stock, 2);
+    LabelInputs in = labelBill(stock, 2);
     in.from = {"ACME SHIPPING & SUPPLY", "1200 INDUSTRIAL PKWY STE 4", "SPRINGFIELD IL 62701", "217-555-0100"};
     in.to = {"BETA STORES WAREHOUSE 12", "200 MAIN STREET BLDG C", "DAYTON OH 45402-0001", "ATTN RECEIVING DOCK 7"};
     in.custOrderNo = "PO-2026-118834";
@@ -97,7 +97,7 @@ TEST_F(LabelPrinting, WithoutTheFromSwitchNoSlotOfAnyLayoutShowsTheFromBlock) {
     for (const LabelLayout& layout : labelLayouts()) {
         SCOPED_TRACE(layout.report.toStdString());
         for (bool shown : {true, false}) {
-            LabelInputs in = bill(layout.stock, layout.slotCount());
+            LabelInputs in = labelBill(layout.stock, layout.slotCount());
             in.fromAddresses = shown;
             const report::PageList page = pagesOf(in).front();
             int fromItems = 0;
@@ -125,7 +125,7 @@ TEST_F(LabelPrinting, TheFourBySixToLinesShrinkWhenALineExceedsThirtyCharacters)
     for (const Case& c : cases)
         for (int line = 0; line < 4; ++line) {
             SCOPED_TRACE(c.longest.size() * 10 + line);
-            LabelInputs in = bill("B", 1);
+            LabelInputs in = labelBill("B", 1);
             in.to[line] = c.longest;
             const report::PageList page = pagesOf(in).front();
             for (const char* name : {"ppBTo01", "ppBTo02", "ppBTo03", "ppBTo04"}) {
@@ -135,7 +135,7 @@ TEST_F(LabelPrinting, TheFourBySixToLinesShrinkWhenALineExceedsThirtyCharacters)
             }
         }
     // A long line on another layout leaves its fonts alone.
-    LabelInputs in = bill("4", 1);
+    LabelInputs in = labelBill("4", 1);
     in.to[0] = QString(40, QLatin1Char('A'));
     EXPECT_EQ(pagesOf(in).front().first(QStringLiteral("pp4x3to1"))->font.size, 12);
 }
@@ -204,7 +204,7 @@ TEST_F(LabelPrinting, SlotsWithoutALabelCarryNoItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stock);
         const LabelLayout& layout = *layoutForStock(QString::fromLatin1(c.stock));
-        const report::PageList page = pagesOf(bill(c.stock, c.n))[c.job];
+        const report::PageList page = pagesOf(labelBill(c.stock, c.n))[c.job];
         int slotsWithItems = 0;
         for (const LabelSlot& slot : layout.slotTable) {
             int items = 0;
@@ -214,7 +214,7 @@ TEST_F(LabelPrinting, SlotsWithoutALabelCarryNoItems) {
         EXPECT_EQ(slotsWithItems, c.slotsWithItems);
     }
     // The "L" run of five: the second sheet holds piece 5 in the lower left only.
-    const QVector<report::PageList> sheets = pagesOf(bill("L", 5));
+    const QVector<report::PageList> sheets = pagesOf(labelBill("L", 5));
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[1].first(QStringLiteral("pplabelnos1"))->text, "Piece 5 of 5");
     EXPECT_EQ(sheets[1].find(QStringLiteral("ppFrom01")).size(), 0);
@@ -224,7 +224,7 @@ TEST_F(LabelPrinting, SlotsWithoutALabelCarryNoItems) {
 
 TEST_F(LabelPrinting, TheFourByThreeOrderRowsMoveIntoTheCarrierRow) {
     for (bool carrier : {true, false}) {
-        LabelInputs in = bill("4", 1);
+        LabelInputs in = labelBill("4", 1);
         in.showCarrier = carrier;
         const report::PageList page = pagesOf(in).front();
         // Above the carrier's row (52.7 mm) as drawn, or in it when no carrier prints.
@@ -241,7 +241,7 @@ TEST_F(LabelPrinting, AScannerReadsThePROBarCodeFromThePrintedLabels) {
     if (!have("pdftoppm") || !have("zbarimg")) GTEST_SKIP() << "poppler-utils or zbar-tools missing";
     for (const char* stock : {"B", "C", "L", "4"}) {
         SCOPED_TRACE(stock);
-        LabelInputs in = bill(QString::fromLatin1(stock), 1);
+        LabelInputs in = labelBill(QString::fromLatin1(stock), 1);
         in.pro = true;
         in.proBarCode = true;
         const QString pdf = dir.filePath(QStringLiteral("label%1.pdf").arg(stock));
@@ -264,7 +264,7 @@ TEST_F(LabelPrinting, ARunSendsEveryJobWhereTheFirstDialogSentIt) {
         dialog.printer()->setOutputFileName(file);
         return true;
     });
-    const LabelRunResult r = labels.print(bill("L", 5));
+    const LabelRunResult r = labels.print(labelBill("L", 5));
     EXPECT_TRUE(r.knownStock);
     EXPECT_FALSE(r.cancelled);
     EXPECT_EQ(r.jobs, 2);
@@ -278,7 +278,7 @@ TEST_F(LabelPrinting, ARunSendsEveryJobWhereTheFirstDialogSentIt) {
         dialog.printer()->setOutputFileName(second);
         return true;
     });
-    EXPECT_EQ(labels.print(bill("4", 3)).jobs, 3);
+    EXPECT_EQ(labels.print(labelBill("4", 3)).jobs, 3);
     ASSERT_EQ(captions.size(), 2);
     EXPECT_EQ(captions[1], "Shipping Labels Printer Dialog  - Select Label Printer");
     EXPECT_NE(captions[0], captions[1]) << "the 5168 sheet keeps the dialog's own caption";
@@ -294,10 +294,10 @@ TEST_F(LabelPrinting, CancellingTheFirstDialogPrintsNothing) {
         dialog.printer()->setOutputFileName(file);
         return false;
     });
-    const LabelRunResult r = labels.print(bill("B", 4));
+    const LabelRunResult r = labels.print(labelBill("B", 4));
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.jobs, 0);
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_FALSE(labels.print(bill("Q", 4)).knownStock);
+    EXPECT_FALSE(labels.print(labelBill("Q", 4)).knownStock);
 }

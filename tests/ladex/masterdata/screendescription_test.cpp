@@ -28,7 +28,7 @@ struct Expected {
 
 const QList<B> kSeven{B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post};
 
-const Expected kScreens[] = {
+const Expected kDescribedScreens[] = {
     {"Tfmmntconsignment",
      "Maintain the Consignment file.",
      &ladex::TDM::dbConsigned,
@@ -124,8 +124,8 @@ const Expected kScreens[] = {
 };
 
 TEST(MasterScreenDescriptions, EachScreenAsSpecified) {
-    ASSERT_EQ(ladex::masterScreens().size(), int(std::size(kScreens)));
-    for (const Expected& e : kScreens) {
+    ASSERT_EQ(ladex::masterScreens().size(), int(std::size(kDescribedScreens)));
+    for (const Expected& e : kDescribedScreens) {
         SCOPED_TRACE(e.className);
         const ladex::MasterScreenDecl* s = ladex::findMasterScreen(QString::fromLatin1(e.className));
         ASSERT_NE(s, nullptr);

@@ -129,7 +129,7 @@ QString lineDescription(int n) {
 }
 
 // What each bound element prints for the sample bill (its first line for the detail band).
-const std::pair<const char*, const char*> kPrinted[] = {
+const std::pair<const char*, const char*> kPpbolPrinted[] = {
     // bill header
     {"ppcarrier", "ACE MOTOR FREIGHT"},
     {"ppBOLNo", "4711"},
@@ -357,7 +357,7 @@ TEST_F(BolReportTest, EveryBoundElementPrintsItsFieldOfTheSampleBill) {
     const PageList pages = bol->layout();
 
     QSet<QString> checked;
-    for (const auto& [name, expected] : kPrinted) {
+    for (const auto& [name, expected] : kPpbolPrinted) {
         EXPECT_EQ(text(pages, name), QString::fromLatin1(expected)) << name;
         checked.insert(QString::fromLatin1(name));
     }

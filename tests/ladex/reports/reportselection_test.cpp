@@ -52,7 +52,7 @@ protected:
     }
 };
 
-const QDate kDec30(2024, 12, 30), kDec31(2024, 12, 31), kJan2(2025, 1, 2), kJan15(2025, 1, 15);
+const QDate kSelDec30(2024, 12, 30), kSelDec31(2024, 12, 31), kSelJan2(2025, 1, 2), kSelJan15(2025, 1, 15);
 
 // Codes "1" to "8" over their datasets, with the box ticked and cleared, across the year end.
 TEST_F(Selections, EachPeriodCodeSelectsThePeriodOfTheShipperOrOfAll) {
@@ -64,7 +64,7 @@ TEST_F(Selections, EachPeriodCodeSelectsThePeriodOfTheShipperOrOfAll) {
                           {code::kBolReport, &dm.dbbolh},           {code::kShipping, &dm.dbbolh},
                           {code::kShipping2, &dm.dbbolh},           {code::kDailyLog, &dm.dbbolhbydate},
                           {code::kBillExport, &dm.dbbolhbydate}};
-    const struct { QDate from, to; } periods[] = {{kDec31, kJan2}, {kDec30, kJan15}, {kJan2, kJan2}};
+    const struct { QDate from, to; } periods[] = {{kSelDec31, kSelJan2}, {kSelDec30, kSelJan15}, {kSelJan2, kSelJan2}};
     for (const Case& c : cases)
         for (const auto& p : periods)
             for (bool box : {true, false}) {
@@ -88,7 +88,7 @@ TEST_F(Selections, EachPeriodCodeSelectsThePeriodOfTheShipperOrOfAll) {
 }
 
 TEST_F(Selections, TheConsigneeManifestRunsInConsigneeThenDateOrder) {
-    ReportSelection s(dm, request(QString(code::kConsigneeManifest), kDec30, kJan15, false));
+    ReportSelection s(dm, request(QString(code::kConsigneeManifest), kSelDec30, kSelJan15, false));
     s.apply();
     QStringList keys;
     for (bool more = dm.dbbolhbycons.first(); more && !dm.dbbolhbycons.eof(); more = dm.dbbolhbycons.next())
@@ -104,11 +104,11 @@ TEST_F(Selections, TheCarrierManifestTakesTheCurrentShipperAndTheCarrierOrBillsW
     for (const char* carrier : {"FAST LINES", "SLOW CO", ""}) {
         SCOPED_TRACE(carrier);
         for (bool box : {true, false}) {
-            ReportRequest r = request(QString(code::kCarrierDaily), kDec30, kJan15, box);
+            ReportRequest r = request(QString(code::kCarrierDaily), kSelDec30, kSelJan15, box);
             r.carrier = carrier;
             ReportSelection s(dm, r);
             s.apply();
-            EXPECT_EQ(sorted(walk(dm.dbbolhbydate)), sorted(expected(kDec30, kJan15, true, [&](const Bill& b) {
+            EXPECT_EQ(sorted(walk(dm.dbbolhbydate)), sorted(expected(kSelDec30, kSelJan15, true, [&](const Bill& b) {
                           return QLatin1String(b.carrier) == QLatin1String(carrier);
                       })));
         }
@@ -116,7 +116,7 @@ TEST_F(Selections, TheCarrierManifestTakesTheCurrentShipperAndTheCarrierOrBillsW
 }
 
 TEST_F(Selections, ALinesReportShowsEachBillsOwnLinesAlsoWhenTwoShippersShareANumber) {
-    ReportSelection s(dm, request(QString(code::kDailyLog), kJan2, kJan2, false));
+    ReportSelection s(dm, request(QString(code::kDailyLog), kSelJan2, kSelJan2, false));
     s.apply();
     int bills = 0;
     for (bool more = dm.dbbolhbydate.first(); more && !dm.dbbolhbydate.eof(); more = dm.dbbolhbydate.next()) {
@@ -135,14 +135,14 @@ TEST_F(Selections, ALinesReportShowsEachBillsOwnLinesAlsoWhenTwoShippersShareANu
 }
 
 TEST_F(Selections, ProductivityCoversEveryShipperOrderedByPerson) {
-    ReportSelection s(dm, request(QString(code::kProductivity), kDec31, kJan15, true));
+    ReportSelection s(dm, request(QString(code::kProductivity), kSelDec31, kSelJan15, true));
     s.apply();
     QStringList got, pers;
     for (bool more = dm.dbbolquery.first(); more && !dm.dbbolquery.eof(); more = dm.dbbolquery.next()) {
         got << dm.dbbolquery.asString("HShipperNo") + "/" + dm.dbbolquery.asString("HBOLNO");
         pers << dm.dbbolquery.asString("HShipperPer");
     }
-    EXPECT_EQ(sorted(got), sorted(expected(kDec31, kJan15, false)));
+    EXPECT_EQ(sorted(got), sorted(expected(kSelDec31, kSelJan15, false)));
     QStringList ordered = pers;
     std::sort(ordered.begin(), ordered.end());
     EXPECT_EQ(pers, ordered);
@@ -153,7 +153,7 @@ TEST_F(Selections, ProductivityCoversEveryShipperOrderedByPerson) {
 TEST_F(Selections, TheLotReportListsLinesOfEveryShipperEachWithItsOwnHeader) {
     for (const char* lot : {"L100", "L200", ""}) {
         SCOPED_TRACE(lot);
-        ReportRequest r = request(QString(code::kLots), kJan15, kJan15);  // the period plays no part
+        ReportRequest r = request(QString(code::kLots), kSelJan15, kSelJan15);  // the period plays no part
         r.lotNo = lot;
         ReportSelection s(dm, r);
         s.apply();
@@ -193,7 +193,7 @@ TEST_F(Selections, TheProductQueryOverEveryCombinationOfItsInputs) {
                                  .arg(consignee)
                                  .arg(product)
                                  .toStdString());
-                ReportRequest r = request(QString(code::kProducts), kDec31, kJan2, box);
+                ReportRequest r = request(QString(code::kProducts), kSelDec31, kSelJan2, box);
                 r.consignee = consignee;
                 r.productIds = product != 2;
                 r.product = product == 0 ? "" : product == 1 ? "W1" : "WIDGETS";
@@ -209,7 +209,7 @@ TEST_F(Selections, TheProductQueryOverEveryCombinationOfItsInputs) {
                 }
                 for (const Line& l : lines()) {
                     const Bill* b = reportfixture::billOf(l.shipper, l.bill);
-                    if (b->date < kDec31 || b->date > kJan2) continue;
+                    if (b->date < kSelDec31 || b->date > kSelJan2) continue;
                     if (box && QLatin1String(l.shipper) != QLatin1String("1")) continue;
                     if (*consignee && QLatin1String(b->consignee) != QLatin1String(consignee)) continue;
                     if (product == 1 && QLatin1String(l.prodId) != QLatin1String("W1")) continue;
@@ -227,7 +227,7 @@ TEST_F(Selections, TheProductQueryOverEveryCombinationOfItsInputs) {
 
 TEST_F(Selections, TheProductQueryOrdersByItsGroupField) {
     for (bool ids : {true, false}) {
-        ReportRequest r = request(QString(code::kProducts), kDec30, kJan15, false);
+        ReportRequest r = request(QString(code::kProducts), kSelDec30, kSelJan15, false);
         r.productIds = ids;
         ReportSelection s(dm, r);
         s.apply();
@@ -252,7 +252,7 @@ TEST_F(Selections, HeadingsNameTheShipperOrAllShippersAndThePeriodAsShown) {
                  {code::kLots, false, "FIRST SHIPPER"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QString(c.code).toStdString());
-        const auto h = ladex::reports::headings(dm, request(c.code, kJan15, kDec30, c.box));
+        const auto h = ladex::reports::headings(dm, request(c.code, kSelJan15, kSelDec30, c.box));
         EXPECT_EQ(h.company, c.company);
         EXPECT_EQ(h.from, "01/15/2025");
         EXPECT_EQ(h.to, "12/30/2024");
@@ -260,13 +260,13 @@ TEST_F(Selections, HeadingsNameTheShipperOrAllShippersAndThePeriodAsShown) {
 }
 
 TEST_F(Selections, FromAfterToSelectsNothing) {
-    ReportSelection s(dm, request(QString(code::kDailyManifest), kJan15, kDec30, false));
+    ReportSelection s(dm, request(QString(code::kDailyManifest), kSelJan15, kSelDec30, false));
     s.apply();
     EXPECT_TRUE(walk(dm.dbbolhbydate).isEmpty());
 }
 
 TEST_F(Selections, AConsigneeWithAQuoteIsSelectedAsTyped) {
-    ReportRequest r = request(QString(code::kProducts), kDec30, kJan15, false);
+    ReportRequest r = request(QString(code::kProducts), kSelDec30, kSelJan15, false);
     r.consignee = "O'NEIL";
     ReportSelection s(dm, r);
     s.apply();
@@ -282,7 +282,7 @@ TEST_F(Selections, AfterARunTheMainBillsAreTheShippersOnItsLastBill) {
     for (QLatin1StringView c : {code::kBolReport, code::kShipping, code::kShipping2, code::kDailyManifest}) {
         SCOPED_TRACE(QString(c).toStdString());
         {
-            ReportSelection s(dm, request(c, kDec30, kJan15, false));
+            ReportSelection s(dm, request(c, kSelDec30, kSelJan15, false));
             s.apply();
             // The selection ends with the scope, as after an error.
         }
@@ -290,7 +290,7 @@ TEST_F(Selections, AfterARunTheMainBillsAreTheShippersOnItsLastBill) {
         dm.dbbolh.last();
         const qint64 last = dm.dbbolh.asInt("HBOLNO");
         {
-            ReportSelection s(dm, request(c, kDec30, kDec30, false));
+            ReportSelection s(dm, request(c, kSelDec30, kSelDec30, false));
             s.apply();
             dm.dbbolh.first();
         }

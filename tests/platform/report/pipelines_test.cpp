@@ -70,7 +70,7 @@ protected:
     Dataset lines{db, "BOLD"};
 };
 
-QStringList textsOf(const PageList& pages, const QString& name) {
+QStringList pipelineTextsOf(const PageList& pages, const QString& name) {
     QStringList out;
     for (const PageItem* item : pages.find(name)) out << item->text;
     return out;
@@ -82,11 +82,11 @@ TEST_F(TablePipelines, TheCurrentBillPrintsWithItsOwnLines) {
     PageList pages = r->layout();
     EXPECT_EQ(pages.first("ppBOLNo")->text, "8");
     EXPECT_EQ(pages.first("ppDate")->text, "01/08/2024");
-    EXPECT_EQ(textsOf(pages, "ppdesc"), (QStringList{"BILL 8 LINE 1", "BILL 8 LINE 2"}));
+    EXPECT_EQ(pipelineTextsOf(pages, "ppdesc"), (QStringList{"BILL 8 LINE 1", "BILL 8 LINE 2"}));
 
     ASSERT_TRUE(header.findKey({9}));
     pages = r->layout();
-    EXPECT_EQ(textsOf(pages, "ppdesc"), (QStringList{"BILL 9 LINE 1", "BILL 9 LINE 2", "BILL 9 LINE 3"}));
+    EXPECT_EQ(pipelineTextsOf(pages, "ppdesc"), (QStringList{"BILL 9 LINE 1", "BILL 9 LINE 2", "BILL 9 LINE 3"}));
 }
 
 TEST_F(TablePipelines, DatasetsStandWhereTheyStoodAfterTheReport) {
@@ -110,9 +110,9 @@ TEST_F(TablePipelines, AMasterDatasetWalksEveryBillWithItsLines) {
     r->addElement(variable(QStringLiteral("total"), QStringLiteral("summary"), 0, 0, VariableKind::Sum,
                            QStringLiteral("DBboldh"), QStringLiteral("HTotalWeight")));
     const PageList pages = r->layout();
-    EXPECT_EQ(textsOf(pages, "ppdesc").size(), 1 + 2 + 3);
-    EXPECT_EQ(textsOf(pages, "ppdesc").front(), "BILL 7 LINE 1");
-    EXPECT_EQ(textsOf(pages, "ppdesc").back(), "BILL 9 LINE 3");
+    EXPECT_EQ(pipelineTextsOf(pages, "ppdesc").size(), 1 + 2 + 3);
+    EXPECT_EQ(pipelineTextsOf(pages, "ppdesc").front(), "BILL 7 LINE 1");
+    EXPECT_EQ(pipelineTextsOf(pages, "ppdesc").back(), "BILL 9 LINE 3");
     EXPECT_EQ(pages.first("total")->text, "2400");
 }
 
@@ -126,7 +126,7 @@ TEST_F(TablePipelines, AQueryFeedsAListing) {
     r.setDataPipeline(QStringLiteral("q"));
     r.addElement(field(QStringLiteral("cons"), QStringLiteral("detail"), 0, 0, QStringLiteral("q"),
                        QStringLiteral("HConsignedto")));
-    EXPECT_EQ(textsOf(r.layout(), "cons"), (QStringList{"CONS 9", "CONS 8"}));
+    EXPECT_EQ(pipelineTextsOf(r.layout(), "cons"), (QStringList{"CONS 9", "CONS 8"}));
 }
 
 }  // namespace
