@@ -9,7 +9,8 @@
 // in every run), the plain SQL's own line beside it. Three runs (--benchmark_repetitions=N).
 //
 // Environment: BOL_BENCH_DIR keeps the data folders between runs (built once; the big one takes a
-// minute); BOL_BENCH_BILLS sets the number of bills of the big folder (default 1,000,000).
+// minute); BOL_BENCH_BILLS sets the number of bills of the big folder (default 1,000,000);
+// BOL_BENCH_ITERATIONS fixes the iterations of each run.
 
 #include "bench/support/runcollector.h"
 #include "common/tablecreators.h"
@@ -293,17 +294,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot open the main window: %s\n", e.what());
         return 1;
     }
+    // BOL_BENCH_ITERATIONS fixes the iterations of every run: two runs under an instruction counter
+    // with different counts give the cost of one opening without the set-up.
+    const int iterations = qEnvironmentVariableIntValue("BOL_BENCH_ITERATIONS");
     for (const auto& [n, folder] : folders)
         for (const Kind& kind : kKinds) {
             const std::string suffix = std::string("/bills:") + std::to_string(n) + "/shipper:" + kind.name;
             const QString f = folder;
             const Kind k = kind;
-            benchmark::RegisterBenchmark(("BM_OpenMainWindow_Layer" + suffix).c_str(), [f, k](benchmark::State& s) {
-                BM_OpenMainWindow_Layer(s, f, k);
-            })->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_OpenMainWindow_Plain" + suffix).c_str(), [f, k](benchmark::State& s) {
-                BM_OpenMainWindow_Plain(s, f, k);
-            })->Unit(benchmark::kMillisecond);
+            for (benchmark::internal::Benchmark* b :
+                 {benchmark::RegisterBenchmark(("BM_OpenMainWindow_Layer" + suffix).c_str(),
+                                               [f, k](benchmark::State& s) { BM_OpenMainWindow_Layer(s, f, k); }),
+                  benchmark::RegisterBenchmark(("BM_OpenMainWindow_Plain" + suffix).c_str(),
+                                               [f, k](benchmark::State& s) { BM_OpenMainWindow_Plain(s, f, k); })}) {
+                b->Unit(benchmark::kMillisecond);
+                if (iterations > 0) b->Iterations(iterations);
+            }
         }
     benchsupport::RunCollector runs;
     benchsupport::runWithRepetitions(argc, argv, runs);

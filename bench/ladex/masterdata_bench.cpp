@@ -5,7 +5,8 @@
 // and the table layer cost beyond the widget kit shows.
 //
 // Three runs of each figure (--benchmark_repetitions=N for more), then one ratio line per figure.
-// Environment: BOL_BENCH_DIR keeps the data folders between runs (built once).
+// Environment: BOL_BENCH_DIR keeps the data folders between runs (built once); BOL_BENCH_ITERATIONS
+// fixes the iterations of each run.
 
 #include "bench/ladex/datafolder.h"
 #include "bench/support/runcollector.h"
@@ -430,11 +431,17 @@ int main(int argc, char** argv) {
         {"FilterSmith/consignees:100000/screen", BM_ConsigneeFilterSmith, false},
         {"FilterSmith/consignees:100000/plain-screen", BM_ConsigneeFilterSmith_PlainScreen, false},
     };
-    for (const auto& b : benches)
-        benchmark::RegisterBenchmark(b.name, [b](benchmark::State& s) {
+    // BOL_BENCH_ITERATIONS fixes the iterations of every run: two runs under an instruction counter
+    // with different counts give the cost of one iteration without the set-up.
+    const int iterations = qEnvironmentVariableIntValue("BOL_BENCH_ITERATIONS");
+    for (const auto& b : benches) {
+        benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(b.name, [b](benchmark::State& s) {
             g_useSmall = b.small;
             b.run(s);
-        })->Unit(benchmark::kMillisecond);
+        });
+        bench->Unit(benchmark::kMillisecond);
+        if (iterations > 0) bench->Iterations(iterations);
+    }
     benchsupport::RunCollector runs;
     benchsupport::runWithRepetitions(argc, argv, runs);
     std::printf(

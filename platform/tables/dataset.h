@@ -467,6 +467,7 @@ private:
     ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);
+    bool peekAhead(int count, bool forward, std::vector<int>* rows) const;
 };
 
 }  // namespace tables

@@ -578,21 +578,50 @@ bool Dataset::gotoBookmark(qint64 bookmark) {
     return true;
 }
 
+// The records beside the current one that the batch just read ahead already holds, in the
+// direction asked, nearest first: all `count` of them, or fewer when the batch reached that end
+// of the records. False when the batch cannot answer (gone stale, read with some fields only, the
+// current record not taken from it, too few records in it): the peek then reads.
+bool Dataset::peekAhead(int count, bool forward, std::vector<int>* rows) const {
+    const Rows& batch = ahead_.rows;
+    if (rowid_ == 0 || raw_.batch != &batch || raw_.index != ahead_.pos - 1 || !batch.projection ||
+        !batch.projection->full || !aheadFresh(ahead_.forward, false))
+        return false;
+    // The batch runs from the current record on in its own direction; behind the current record
+    // it holds the records taken before it, and nothing before the first when it was read from
+    // the end of the records.
+    const int current = raw_.index;
+    const bool along = forward == ahead_.forward;
+    const int available = along ? batch.size() - current - 1 : current;
+    const bool reachesEnd = along ? ahead_.complete : ahead_.fromEnd;
+    if (available < count && !reachesEnd) return false;
+    const int n = std::min(count, available);
+    for (int k = 1; k <= n; ++k) rows->push_back(along ? current + k : current - k);
+    return true;
+}
+
 QVector<QVariantList> Dataset::peek(int count, bool forward) {
     requireOpen("read records");
     QVector<QVariantList> result;
     if (count <= 0) return result;
+    auto convert = [this, &result](const Rows& rows, int r) {
+        QVariantList values;
+        values.reserve(fields_.size());
+        for (int i = 0; i < fields_.size(); ++i)
+            values << fromStorage(fields_[i], cellValue(rows.cellsOf(r)[rows.projection->cellOf[i]], rows.bytesOf(r)));
+        result << values;
+    };
+    std::vector<int> held;
+    if (peekAhead(count, forward, &held)) {
+        for (int r : held) convert(ahead_.rows, r);
+        return result;
+    }
     Rows rows;
     if (rowid_ == 0)
         query(OpAll, 0, true, !forward, {}, count, &rows);
     else
         collectAfterCurrent(forward, count, &rows);
-    for (int r = 0; r < rows.size(); ++r) {
-        QVariantList values;
-        for (int i = 0; i < fields_.size(); ++i)
-            values << fromStorage(fields_[i], cellValue(rows.cellsOf(r)[rows.projection->cellOf[i]], rows.bytesOf(r)));
-        result << values;
-    }
+    for (int r = 0; r < rows.size(); ++r) convert(rows, r);
     return result;
 }
 

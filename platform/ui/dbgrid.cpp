@@ -9,6 +9,7 @@
 #include "gridlayoutstate.h"
 #include "lookupcombo.h"
 #include "messageservice.h"
+#include "readingscope.h"
 #include "platform/tables/dataset.h"
 
 #include <QApplication>
@@ -500,6 +501,8 @@ void DbGrid::clearFilters() {
 void DbGrid::applyFilter(const QString& field, const QString& text) {
     tables::Dataset* ds = dataset();
     if (!ds) return;
+    // The filtered records' first window is read under one lock of the file.
+    ReadingScope reading(ds);
     link()->run([&] { ds->setFieldFilter(field, text); });
     model_->sync();
 }

@@ -2,6 +2,7 @@
 
 #include "datalink.h"
 #include "fieldtext.h"
+#include "readingscope.h"
 #include "platform/report/displayformat.h"
 #include "platform/tables/dataset.h"
 
@@ -171,6 +172,8 @@ void DbGridModel::sync() {
         else
             replaceRows({}, -1, -1, true, true);
     } else {
+        // The window's reads share one lock of the file.
+        ReadingScope reading(ds);
         const QVariantList current = currentValues();
         int keep = currentRow_;
         if (ds->state() == Dataset::State::Browse) {

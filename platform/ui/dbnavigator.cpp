@@ -2,6 +2,7 @@
 
 #include "datalink.h"
 #include "platform/tables/dataset.h"
+#include "readingscope.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -155,6 +156,7 @@ void DbNavigator::updateButtons() {
     bool after = false;
     if (active && (hasRecord || inserting)) {
         try {
+            ReadingScope reading(ds);
             before = !ds->peek(1, false).isEmpty();
             after = hasRecord && !ds->peek(1, true).isEmpty();
         } catch (const std::exception&) {

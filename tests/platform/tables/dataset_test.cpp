@@ -294,6 +294,57 @@ TEST_F(Datasets, MovesSignalTheReceiversConnectedAtTheTimeOfTheMove) {
     EXPECT_EQ(changes.size(), 4);
 }
 
+// The bill numbers of a peek beside the current record, nearest first.
+QList<int> peeked(Dataset& ds, int count, bool forward) {
+    QList<int> bills;
+    for (const QVariantList& row : ds.peek(count, forward)) bills << row.value(0).toInt();
+    return bills;
+}
+
+TEST_F(Datasets, APeekShowsTheNeighboursOfTheCurrentRecordWhereverItStands) {
+    Dataset ds(db, "BOLH");
+    ds.open();
+    for (int no = 1; no <= 20; ++no) addHeader(ds, no, no % 2 ? "1" : "2", QDate(2026, 1, 1), no % 5 ? "ACE" : "SMITH");
+    ds.setIndexName("HBOLNO");
+    struct Case {
+        const char* where;
+        std::function<void(Dataset&)> move;
+        int count;
+        QList<int> before, after;
+    } cases[] = {
+        {"first", [](Dataset& d) { d.first(); }, 3, {}, {2, 3, 4}},
+        {"last", [](Dataset& d) { d.last(); }, 3, {19, 18, 17}, {}},
+        {"two on from the first", [](Dataset& d) { d.first(), d.moveBy(2); }, 4, {2, 1}, {4, 5, 6, 7}},
+        {"more than a batch", [](Dataset& d) { d.first(); }, 12, {}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"second of a filter",
+         [](Dataset& d) {
+             d.setFieldFilter("HCarrierNo", "*mit*");
+             d.next();
+         },
+         5, {5}, {15, 20}},
+        {"filter removed", [](Dataset& d) { d.clearFilter(); }, 2, {}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        c.move(ds);
+        EXPECT_EQ(peeked(ds, c.count, false), c.before) << c.where;
+        EXPECT_EQ(peeked(ds, c.count, true), c.after) << c.where;
+    }
+}
+
+TEST_F(Datasets, APeekRightAfterAMoveShowsAnotherCursorsPostAtOnce) {
+    Dataset a(db, "BOLH");
+    Dataset b(db, "BOLH");
+    a.setIndexName("HBOLNO");
+    a.open();
+    for (int no : {10, 20, 30}) addHeader(a, no, "1", QDate(2026, 1, 1));
+    b.open();
+    a.first();
+    addHeader(b, 15, "1", QDate(2026, 1, 1));
+    addHeader(b, 5, "1", QDate(2026, 1, 1));
+    EXPECT_EQ(peeked(a, 2, true), (QList<int>{15, 20}));
+    EXPECT_EQ(peeked(a, 2, false), (QList<int>{5}));
+}
+
 TEST_F(Datasets, TwoCursorsOnOneTableSeeEachOthersPosts) {
     Dataset a(db, "BOLH");
     Dataset b(db, "BOLH");
