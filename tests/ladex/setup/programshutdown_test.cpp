@@ -1,4 +1,4 @@
-// The shut-down service on its own (a test program of its own, since it leaves the event loop):
+// The shut-down service on its own (a test program of its own: once it has run, the program is ending):
 // every pending edit is posted, a post the table refuses is cancelled and logged while the rest
 // goes on, and every dataset closes with the connection.
 #include "ladex/setup/programshutdown.h"
