@@ -1,6 +1,7 @@
 #include "ladex/masterdata/masterexchange.h"
 
 #include "common/codes.h"
+#include "common/uppercasetexts.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/dataset.h"
 
@@ -53,17 +54,7 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
     }
     // Only records with a letter to change are written, and of them only the fields that change;
     // the writes are committed in units of 500 records rather than one synchronised commit each.
-    return dataset.changeRecords(textFields, [](QVector<QVariant>& values) {
-        bool changed = false;
-        for (QVariant& v : values) {
-            const QString text = v.toString();
-            QString upper = text.toUpper();
-            if (upper == text) continue;
-            v = std::move(upper);
-            changed = true;
-        }
-        return changed;
-    });
+    return dataset.changeRecords(textFields, common::upperCaseTexts);
 }
 
 std::unique_ptr<tables::Dataset> everyRecordOf(const tables::Dataset& dataset) {

@@ -2,6 +2,7 @@
 
 #include "common/codes.h"
 #include "common/tablelayouts.h"
+#include "common/uppercasetexts.h"
 #include "ladex/orders/orderfill.h"
 #include "ladex/startup/programstate.h"
 #include "ladex/startup/tdm.h"
@@ -229,17 +230,7 @@ void OrderImport::upperCasePass() {
             const tables::FieldDef& f = rows.fields().at(n - 1);
             if (f.type == tables::FieldType::Char || f.type == tables::FieldType::Memo) fields << rows.field(f.name);
         }
-        rows.changeRecords(fields, [](QVector<QVariant>& values) {
-            bool changed = false;
-            for (QVariant& v : values) {
-                const QString text = v.toString();
-                QString upper = text.toUpper();
-                if (upper == text) continue;
-                v = std::move(upper);
-                changed = true;
-            }
-            return changed;
-        });
+        rows.changeRecords(fields, common::upperCaseTexts);
     }
     Dataset& imp = dm_.dbimpbol;
     if (!imp.isOpen()) imp.open();
