@@ -7,10 +7,6 @@
 option(BOL_UNITY_BUILD "Compile the sources of each library and program in batches" ON)
 set(BOL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of the unity build")
 option(BOL_PRECOMPILED_HEADERS "Precompile the heavy headers once for all libraries and programs" ON)
-# The test programs' own sources (fixtures and expectations, each run a few times) are optimised
-# less than the code they test, which keeps the build's level: at -O1 they compile in about a third
-# of the time. Empty leaves them at the build's level.
-set(BOL_TEST_OPTIMIZATION "-O1" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 
 if(BOL_UNITY_BUILD)
   # Every target made after this point compiles in batches.
@@ -78,7 +74,6 @@ function(bol_use_precompiled_headers target kind)
       set_target_properties(bol_pch_test PROPERTIES AUTOMOC OFF UNITY_BUILD OFF
                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
       target_precompile_headers(bol_pch_test PRIVATE ${BOL_PCH_STD} ${BOL_PCH_QT} ${BOL_PCH_TEST})
-      bol_optimize_as_test(bol_pch_test)
     endif()
     target_precompile_headers(${target} REUSE_FROM bol_pch_test)
   else()
@@ -119,18 +114,7 @@ function(bol_speed_up_targets dir)
       target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     endif()
     bol_use_precompiled_headers(${target} ${kind})
-    if(kind STREQUAL "TEST")
-      bol_optimize_as_test(${target})
-    endif()
   endforeach()
-endfunction()
-
-# Gives a test program's sources the optimisation of the test programs (after the build's own flag,
-# so that it is the one that counts).
-function(bol_optimize_as_test target)
-  if(BOL_TEST_OPTIMIZATION)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${BOL_TEST_OPTIMIZATION}>)
-  endif()
 endfunction()
 
 function(bol_moc_when_needed target)
