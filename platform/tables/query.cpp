@@ -253,6 +253,20 @@ QVariant Query::param(const QString& name) const {
 }
 
 namespace {
+// Steps `st` to its end, each row's values appended to `rows`; SQLITE_DONE, or the error that
+// stopped it.
+int readAllRows(sqlite3_stmt* st, Query::Rows& rows) {
+    const int n = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << columnValue(st, i);
+        rows << row;
+    }
+    return rc;
+}
+
 const QRegularExpression& missingTable() {
     static const QRegularExpression re(QStringLiteral(R"(no such table: (?:\w+\.)?(\S+))"));
     return re;
@@ -770,15 +784,7 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
     bindParams(raw, params_);
     QVector<QVector<QVariant>> rows;
-    const int n = sqlite3_column_count(raw);
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        QVector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row << columnValue(raw, i);
-        rows << row;
-    }
-    if (rc != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
+    if (readAllRows(raw, rows) != SQLITE_DONE) c->fail(sqlite3_extended_errcode(c->handle()), QStringLiteral("Query failed"));
     return rows;
 }
 
@@ -801,14 +807,7 @@ struct AsideRead::State {
         for (sqlite3_stmt* st : statements) {
             if (cancelled.load()) return;
             Query::Rows rows;
-            const int n = sqlite3_column_count(st);
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                QVector<QVariant> row;
-                row.reserve(n);
-                for (int i = 0; i < n; ++i) row << columnValue(st, i);
-                rows << row;
-            }
+            const int rc = readAllRows(st, rows);
             sqlite3_reset(st);
             if (rc != SQLITE_DONE) return;
             results << rows;
