@@ -91,6 +91,7 @@ function(bol_speed_up_targets dir)
   endforeach()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
+    bol_skip_header_for_moc_leftover(${dir} ${target})
     if(target MATCHES "^bol_pch_")
       continue()
     endif()
@@ -108,6 +109,7 @@ function(bol_speed_up_targets dir)
     else()
       continue()
     endif()
+    bol_check_moc_includes(${target})
     # The shared header has the widgets' headers in it: a target that links only Qt's core finds
     # them too, so that it compiles the same with the header precompiled or not.
     if(BOL_PRECOMPILED_HEADERS)
@@ -134,6 +136,57 @@ function(bol_moc_when_needed target)
     endforeach()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# The moc pass always gives its target a source of its own for the moc output that no source
+# includes. With every output included by its source, that source is empty, and it compiles in a
+# tenth of a second without the precompiled header against seconds for loading it.
+function(bol_skip_header_for_moc_leftover dir target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "STATIC_LIBRARY|EXECUTABLE")
+    return()
+  endif()
+  get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+  if(NOT autogen_dir)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(autogen_dir ${binary_dir}/${target}_autogen)
+  endif()
+  set_source_files_properties(${autogen_dir}/mocs_compilation.cpp DIRECTORY ${dir}
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# A source whose header declares a Qt object includes the header's moc output at its end
+# (#include "moc_<name>.cpp"), so that the output compiles in the source's batch. Left out, the
+# output goes to a source of its own that the target compiles besides its batches (one more
+# compiler run and one more load of the precompiled header for every target): a warning says so.
+function(bol_check_moc_includes target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+    get_filename_component(header_base ${source} NAME_WLE)
+    get_filename_component(folder ${source} DIRECTORY)
+    set(header ${folder}/${header_base}.h)
+    if(NOT EXISTS ${header})
+      continue()
+    endif()
+    file(STRINGS ${header} qt_objects REGEX "Q_OBJECT|Q_GADGET")
+    if(NOT qt_objects)
+      continue()
+    endif()
+    file(STRINGS ${source} moc_include REGEX "#include \"moc_${header_base}\\.cpp\"")
+    if(NOT moc_include)
+      message(WARNING "${source}: add #include \"moc_${header_base}.cpp\" at its end, so that the "
+                      "moc output of its header compiles in the source's batch")
+    endif()
+  endforeach()
 endfunction()
 
 # Sources of the current folder that are compiled alone rather than in a batch: each gives a name

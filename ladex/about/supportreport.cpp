@@ -269,3 +269,5 @@ void SupportReport::send(QWidget* window) {
 }
 
 }  // namespace ladex
+
+#include "moc_supportreport.cpp"

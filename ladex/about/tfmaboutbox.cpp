@@ -213,3 +213,5 @@ void TfmAboutBox::btnshotClick() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmaboutbox.cpp"

@@ -239,3 +239,5 @@ void HeaderEntry::btnCODClick() {
 }
 
 }  // namespace ladex
+
+#include "moc_headerentry.cpp"

@@ -126,3 +126,5 @@ void Tfm3rdParty::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfm3rdparty.cpp"

@@ -207,3 +207,5 @@ void Tfmbatchselect::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmbatchselect.cpp"

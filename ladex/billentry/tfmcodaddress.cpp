@@ -81,3 +81,5 @@ void TfmCODAddress::reject() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmcodaddress.cpp"

@@ -75,3 +75,5 @@ void TfmDeclaredValues::reject() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmdeclaredvalues.cpp"

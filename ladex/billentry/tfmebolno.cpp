@@ -101,3 +101,5 @@ qint64 TfmeBOLNo::btnOKClick() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmebolno.cpp"

@@ -899,3 +899,5 @@ bool Tfmmain::postAndTotal() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmmain.cpp"

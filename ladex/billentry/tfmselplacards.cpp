@@ -155,3 +155,5 @@ void TfmSelPlacards::MaintainPlacardsFile1Click() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmselplacards.cpp"

@@ -102,3 +102,5 @@ void Tfmshpchg::reject() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmshpchg.cpp"

@@ -82,3 +82,5 @@ void UpdateCheck::onFinished() {
 }
 
 }  // namespace ladex
+
+#include "moc_updatecheck.cpp"

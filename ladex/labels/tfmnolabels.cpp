@@ -217,3 +217,5 @@ bool TfmNoLabels::btnPrintClick() {
 }
 
 }  // namespace ladex::labels
+
+#include "moc_tfmnolabels.cpp"

@@ -483,3 +483,5 @@ ExchangeCommands MasterScreen::exchangeCommands() {
 }
 
 }  // namespace ladex
+
+#include "moc_masterscreen.cpp"

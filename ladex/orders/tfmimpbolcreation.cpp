@@ -106,3 +106,5 @@ void Tfmimpbolcreation::ViewImportedRecords1Click() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmimpbolcreation.cpp"

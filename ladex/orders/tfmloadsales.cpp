@@ -161,3 +161,5 @@ void Tfmloadsales::Exit1Click() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmloadsales.cpp"

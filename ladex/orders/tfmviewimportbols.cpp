@@ -147,3 +147,5 @@ void Tfmviewimportbols::btnCloseClick() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmviewimportbols.cpp"

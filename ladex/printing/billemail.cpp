@@ -406,3 +406,5 @@ void BillEmail::printMode(Tfmprintsetup& dialog) {
 }
 
 }  // namespace ladex
+
+#include "moc_billemail.cpp"

@@ -279,3 +279,5 @@ bool Tfmprintsetup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmprintsetup.cpp"

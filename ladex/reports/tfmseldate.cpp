@@ -269,3 +269,5 @@ void Tfmseldate::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmseldate.cpp"

@@ -141,3 +141,5 @@ void SearchScreen::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_searchscreen.cpp"

@@ -124,3 +124,5 @@ bool TfmLookup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmlookup.cpp"

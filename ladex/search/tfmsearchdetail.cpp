@@ -103,3 +103,5 @@ void TfmSearchDetail::viewItemClick(const QString& item) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmsearchdetail.cpp"

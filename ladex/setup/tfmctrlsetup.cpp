@@ -479,3 +479,5 @@ void Tfmctrlsetup::DeleteLogo() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmctrlsetup.cpp"

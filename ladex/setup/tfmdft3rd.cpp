@@ -112,3 +112,5 @@ void Tfmdft3rd::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmdft3rd.cpp"

@@ -224,3 +224,5 @@ bool TfmDspSel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmdspsel.cpp"

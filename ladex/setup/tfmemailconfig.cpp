@@ -214,3 +214,5 @@ void Tfmemailconfig::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmemailconfig.cpp"

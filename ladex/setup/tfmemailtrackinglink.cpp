@@ -223,3 +223,5 @@ void TfmEmailTrackingLink::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmemailtrackinglink.cpp"

@@ -139,3 +139,5 @@ void Tfmlegal::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmlegal.cpp"

@@ -120,3 +120,5 @@ void Tfmshutdown::prcshutdown() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmshutdown.cpp"

@@ -325,3 +325,5 @@ void Tfmusers::done(int result) {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmusers.cpp"

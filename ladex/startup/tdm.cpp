@@ -375,3 +375,5 @@ QVariantMap recordOf(const tables::Dataset& ds) {
 }
 
 }  // namespace ladex
+
+#include "moc_tdm.cpp"

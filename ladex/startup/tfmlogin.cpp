@@ -176,3 +176,5 @@ void Tfmlogin::showMainModal() {
 }
 
 }  // namespace ladex
+
+#include "moc_tfmlogin.cpp"

@@ -187,3 +187,5 @@ bool ExportWizard::runExport() {
 }
 
 }  // namespace exchange
+
+#include "moc_exportwizard.cpp"

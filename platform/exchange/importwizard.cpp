@@ -394,3 +394,5 @@ bool ImportWizard::runImport() {
 }
 
 }  // namespace exchange
+
+#include "moc_importwizard.cpp"

@@ -168,3 +168,5 @@ void PreviewWindow::refresh() {
 }
 
 }  // namespace report
+
+#include "moc_previewwindow.cpp"

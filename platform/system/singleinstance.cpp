@@ -120,3 +120,5 @@ void bringToFront(QWidget* window) {
 }
 
 }  // namespace sys
+
+#include "moc_singleinstance.cpp"

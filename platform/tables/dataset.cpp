@@ -589,3 +589,5 @@ bool Dataset::fieldVisible(const QString& field) const {
 }
 
 }  // namespace tables
+
+#include "moc_dataset.cpp"

@@ -69,3 +69,5 @@ void AlertWindow::centreOnScreen() {
 }
 
 }  // namespace ui
+
+#include "moc_alertwindow.cpp"

@@ -53,3 +53,5 @@ void CodedCombo::choose(const QString& code) {
 }
 
 }  // namespace ui
+
+#include "moc_codedcombo.cpp"

@@ -44,3 +44,5 @@ void CodeList::write(int index) {
 }
 
 }  // namespace ui
+
+#include "moc_codelist.cpp"

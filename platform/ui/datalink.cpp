@@ -106,3 +106,5 @@ void DataLink::report(const QString& message) const {
 }
 
 }  // namespace ui
+
+#include "moc_datalink.cpp"

@@ -19,3 +19,5 @@ void DbCaptionLabel::load() {
 }
 
 }  // namespace ui
+
+#include "moc_dbcaptionlabel.cpp"

@@ -44,3 +44,5 @@ void DbCheckBox::write(bool checked) {
 }
 
 }  // namespace ui
+
+#include "moc_dbcheckbox.cpp"

@@ -86,3 +86,5 @@ void DbComboBox::focusOutEvent(QFocusEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbcombobox.cpp"

@@ -108,3 +108,5 @@ void DbDateEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbdateedit.cpp"

@@ -108,3 +108,5 @@ void DbEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbedit.cpp"

@@ -699,3 +699,5 @@ void DbGrid::handleWheel(QWheelEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbgrid.cpp"

@@ -176,3 +176,5 @@ bool DbGridDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbgriddelegate.cpp"

@@ -409,3 +409,5 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
 }
 
 }  // namespace ui
+
+#include "moc_dbgridmodel.cpp"

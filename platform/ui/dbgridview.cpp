@@ -19,3 +19,5 @@ void DbGridView::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbgridview.cpp"

@@ -46,3 +46,5 @@ void DbImage::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_dbimage.cpp"

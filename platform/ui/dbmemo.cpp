@@ -48,3 +48,5 @@ void DbMemo::insertFromMimeData(const QMimeData* source) {
 }
 
 }  // namespace ui
+
+#include "moc_dbmemo.cpp"

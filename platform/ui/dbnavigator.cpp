@@ -179,3 +179,5 @@ void DbNavigator::updateButtons() {
 }
 
 }  // namespace ui
+
+#include "moc_dbnavigator.cpp"

@@ -27,3 +27,5 @@ void DbSpinBox::write(int value) {
 }
 
 }  // namespace ui
+
+#include "moc_dbspinbox.cpp"

@@ -82,3 +82,5 @@ bool FieldLink::setText(const QString& text, QString* error) {
 }
 
 }  // namespace ui
+
+#include "moc_fieldlink.cpp"

@@ -245,3 +245,5 @@ void LookupCombo::focusOutEvent(QFocusEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_lookupcombo.cpp"

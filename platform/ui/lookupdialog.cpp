@@ -87,3 +87,5 @@ void LookupDialog::runUserButton() {
 }
 
 }  // namespace ui
+
+#include "moc_lookupdialog.cpp"

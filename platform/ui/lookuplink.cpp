@@ -67,3 +67,5 @@ QString LookupLink::currentValue() const {
 }
 
 }  // namespace ui
+
+#include "moc_lookuplink.cpp"

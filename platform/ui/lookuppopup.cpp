@@ -71,3 +71,5 @@ void LookupPopup::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_lookuppopup.cpp"

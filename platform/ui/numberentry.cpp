@@ -119,3 +119,5 @@ void NumberEntry::focusOutEvent(QFocusEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_numberentry.cpp"

@@ -48,3 +48,5 @@ QValidator::State NumberValidator::validate(QString& input, int&) const {
 }
 
 }  // namespace ui
+
+#include "moc_numbervalidator.cpp"

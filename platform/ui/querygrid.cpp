@@ -473,3 +473,5 @@ bool QueryGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ui
+
+#include "moc_querygrid.cpp"

@@ -626,3 +626,5 @@ QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 }  // namespace ui
+
+#include "moc_querygridmodel.cpp"

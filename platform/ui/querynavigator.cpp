@@ -80,3 +80,5 @@ void QueryNavigator::updateButtons() {
 }
 
 }  // namespace ui
+
+#include "moc_querynavigator.cpp"

@@ -17,3 +17,5 @@ void SortHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logical
 }
 
 }  // namespace ui
+
+#include "moc_sortheader.cpp"

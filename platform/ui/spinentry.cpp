@@ -26,3 +26,5 @@ void SpinEntry::write(int value) {
 }
 
 }  // namespace ui
+
+#include "moc_spinentry.cpp"

@@ -8,3 +8,5 @@ QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
 }
 
 }  // namespace ui
+
+#include "moc_uppercasevalidator.cpp"

@@ -102,3 +102,5 @@ void TfmMain::About1Click() {
 }
 
 }  // namespace prefwipe
+
+#include "moc_tfmmain.cpp"

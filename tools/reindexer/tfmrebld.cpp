@@ -201,3 +201,5 @@ void Tfmrebld::About1Click() {
 }
 
 }  // namespace reindexer
+
+#include "moc_tfmrebld.cpp"

@@ -335,3 +335,5 @@ void Tfmmain::DeleteLogoClick() {
 }
 
 }  // namespace setupquiz
+
+#include "moc_tfmmain.cpp"

@@ -261,3 +261,5 @@ void TfmPurg::Help2Click() {
 }
 
 }  // namespace sweeper
+
+#include "moc_tfmpurg.cpp"

@@ -178,3 +178,5 @@ void Tfmmain::btnExitClick() {
 }
 
 }  // namespace uncpoint
+
+#include "moc_tfmmain.cpp"

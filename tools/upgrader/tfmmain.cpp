@@ -230,3 +230,5 @@ void Tfmmain::btnExitClick() {
 }
 
 }  // namespace upgrader
+
+#include "moc_tfmmain.cpp"

@@ -287,3 +287,5 @@ void TfmBack::About1Click() {
 }
 
 }  // namespace vaultkeep
+
+#include "moc_tfmback.cpp"
