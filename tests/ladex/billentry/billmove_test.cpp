@@ -24,6 +24,9 @@
 #include <stdexcept>
 #include <vector>
 
+// The file's own names, apart from those of the other tests compiled in its batch.
+namespace billmove_test {
+
 namespace {
 
 using tables::Dataset;
@@ -393,3 +396,5 @@ TEST_F(BillMoveTest, TwoProgramsMovingBillsToOneShipperGetDistinctNumbers) {
 }
 
 }  // namespace
+
+}  // namespace billmove_test

@@ -21,6 +21,9 @@
 #include <memory>
 #include <vector>
 
+// The file's own names, apart from those of the other tests compiled in its batch.
+namespace billnumbering_test {
+
 namespace {
 
 using ladex::BillCommands;
@@ -317,3 +320,5 @@ TEST_F(BillNumbers, ASystemRecordLeftInEditDoesNotTakeTheCounterBackFromAnotherW
 }
 
 }  // namespace
+
+}  // namespace billnumbering_test

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the other tests compiled in its batch.
+namespace billtotals_test {
+
 namespace {
 
 using ladex::BillTotals;
@@ -223,3 +226,5 @@ TEST_F(BillTotalsTest, MovingBetweenBillsDoesNotRewriteAPrintedBill) {
 }
 
 }  // namespace
+
+}  // namespace billtotals_test

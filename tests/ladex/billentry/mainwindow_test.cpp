@@ -35,6 +35,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The file's own names, apart from those of the other tests compiled in its batch.
+namespace mainwindow_test {
+
 namespace {
 
 const QString kSecondShipper = QStringLiteral("SECOND SHIPPER INC");
@@ -749,3 +752,5 @@ TEST_F(MainWindow, ARefusedPostIsGivenUpWithEscOrCancelAndTheOtherWorkstationsVa
         window.reset();
     }
 }
+
+}  // namespace mainwindow_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from those of the other tests compiled in its batch.
+namespace userlevels_test {
+
 namespace {
 
 using ladex::ControlState;
@@ -186,3 +189,5 @@ TEST(UserLevels, TheDisplayConfigurationUndoesNoRestriction) {
 }
 
 }  // namespace
+
+}  // namespace userlevels_test
