@@ -75,9 +75,10 @@ void fillKeyNulls(Connection& c, const QString& schema, const TableLayout& layou
         nulls << col + QStringLiteral(" IS NULL");
     }
     if (sets.isEmpty()) return;
-    c.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-              .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
-          values);
+    c.run(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
+        values);
 }
 
 void writeMetadata(Connection& c, const TableLayout& layout) {
