@@ -187,8 +187,12 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
     quint32 seen = 0;
     try {
         seen = fileChangeCounter(w.handle(), "old");
-        const qint64 held = w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+        auto countHeld = [&] {
+            return w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+        };
+        qint64 held = -1;
         if (whole) {
+            held = countHeld();
             whole = declaredColumns(w, QStringLiteral("main"), records) ==
                     declaredColumns(w, QStringLiteral("old"), recordTableName(stored.name));
             if (whole && !autoInc && held > 0) {
@@ -206,6 +210,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
             w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
                        .arg(target, list, source));
         const qint64 copied = sqlite3_changes64(w.handle());
+        if (held < 0) held = countHeld();
         if (autoInc) {
             // The next AutoInc number continues where the table file's would have.
             const bool oldHasSequence =
