@@ -75,10 +75,9 @@ void fillKeyNulls(Connection& c, const QString& schema, const TableLayout& layou
         nulls << col + QStringLiteral(" IS NULL");
     }
     if (sets.isEmpty()) return;
-    c.run(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
-        values);
+    c.run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+              .arg(layoutTable(schema, layout.name), sets.join(QStringLiteral(", ")), nulls.join(QStringLiteral(" OR "))),
+          values);
 }
 
 void writeMetadata(Connection& c, const TableLayout& layout) {
@@ -159,9 +158,10 @@ QStringList declaredColumns(Connection& c, const QString& schema, const QString&
 // table is declared exactly as the table file's, and either an AutoInc field is the record number
 // or the records are numbered 1 to their count without a gap (the engine numbers records that come
 // over whole and have no number field of their own afresh from 1). Otherwise, and on a second try
-// after a whole copy that failed, every value is copied with the record's number.
+// after a whole copy that failed, every value is copied with the record's number; `byValue` then
+// tells that it was.
 quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const TableLayout& stored,
-                        const TableLayout& fresh, int busyTimeoutMs, bool whole) {
+                        const TableLayout& fresh, int busyTimeoutMs, bool whole, bool* byValue) {
     Connection w(workFile, fresh.name, true);
     w.setBusyTimeout(busyTimeoutMs);
     // The work file is of no use after a crash: it needs no journal, from its first page on.
@@ -203,6 +203,7 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
                 whole = first == 1 && last == held;
             }
         }
+        *byValue = !whole;
         if (recordCopyHook()) recordCopyHook()(fresh.name, whole ? RecordCopy::Whole : RecordCopy::ByValue);
         if (whole)
             w.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(target, source));
@@ -520,14 +521,15 @@ void Table::rebuild(const QVector<IndexTag>& tags) {
     const int wait = db_.busyTimeout();
     try {
         writeThroughWorkFile(file, name_, db_.folder(), wait, [&](const QString&, const QString& workFile) {
+            bool byValue = false;
             try {
-                return fillRebuiltFile(workFile, file, stored, fresh, wait, true);
+                return fillRebuiltFile(workFile, file, stored, fresh, wait, true, &byValue);
             } catch (const TableError& e) {
-                // A table file the engine could not move whole is read once more value by value,
-                // which says what it cannot read, into a work file made anew.
-                if (e.kind() != TableError::Kind::Damaged) throw;
+                // A table file that could not be read for a whole copy, or moved whole, is read once
+                // more value by value, which says what it cannot read, into a work file made anew.
+                if (e.kind() != TableError::Kind::Damaged || byValue) throw;
                 QFile::remove(workFile);
-                return fillRebuiltFile(workFile, file, stored, fresh, wait, false);
+                return fillRebuiltFile(workFile, file, stored, fresh, wait, false, &byValue);
             }
         });
     } catch (...) {
