@@ -126,19 +126,50 @@ void createSchema(Connection& c, const TableLayout& layout, bool withTags) {
     }
 }
 
+std::function<void(const QString&, RecordCopy)>& recordCopyHook() {
+    static std::function<void(const QString&, RecordCopy)> hook;
+    return hook;
+}
+
+// The columns of a records table as the engine declares them, in order: name, type, NOT NULL,
+// default and key, one text each.
+QStringList declaredColumns(Connection& c, const QString& schema, const QString& records) {
+    QStringList columns;
+    sqlite3_stmt* st = c.prepare(QStringLiteral(
+        "SELECT name, type, \"notnull\", quote(dflt_value), pk FROM pragma_table_info(?1, ?2) ORDER BY cid"));
+    StatementReset reset(st);
+    bindValues(st, {records, schema});
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList parts;
+        for (int i = 0; i < 5; ++i) parts << columnValue(st, i).toString();
+        columns << parts.join(QLatin1Char('|'));
+    }
+    return columns;
+}
+
 // Fills a work file with the records of a table file for a rebuild: read in physical order without
 // using any index, every value kept (AutoInc numbers and the next number to give too), the record
-// counts compared, then the tags' indexes built. Returns the table file's change counter under
-// which it was read.
+// counts compared, then the tags' indexes built from the copied records. Returns the table file's
+// change counter under which it was read.
+//
+// With `whole` allowed, the records come over whole: one INSERT ... SELECT * that the engine
+// carries out by moving each stored record as it is, without taking it apart into values. It is
+// taken only where the numbers of the records come over unchanged by it: the work file's records
+// table is declared exactly as the table file's, and either an AutoInc field is the record number
+// or the records are numbered 1 to their count without a gap (the engine numbers records that come
+// over whole and have no number field of their own afresh from 1). Otherwise, and on a second try
+// after a whole copy that failed, every value is copied with the record's number; `byValue` then
+// tells that it was.
 quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const TableLayout& stored,
-                        const TableLayout& fresh, int busyTimeoutMs) {
+                        const TableLayout& fresh, int busyTimeoutMs, bool whole, bool* byValue) {
     Connection w(workFile, fresh.name, true);
     w.setBusyTimeout(busyTimeoutMs);
-    createSchema(w, fresh, false);
-    // The work file is of no use after a crash: it needs no journal.
+    // The work file is of no use after a crash: it needs no journal, from its first page on.
     w.exec(QStringLiteral(
         "PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA main.cache_size = -65536;"));
+    createSchema(w, fresh, false);
     w.attach(tableFile, QStringLiteral("old"));
+    const QString records = recordTableName(fresh.name);
     const QString target = layoutTable(QStringLiteral("main"), fresh.name);
     const QString source = layoutTable(QStringLiteral("old"), stored.name);
     bool autoInc = false;
@@ -156,12 +187,33 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
     quint32 seen = 0;
     try {
         seen = fileChangeCounter(w.handle(), "old");
-        w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
-                   .arg(target, list, source));
+        auto countHeld = [&] {
+            return w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+        };
+        qint64 held = -1;
+        if (whole) {
+            held = countHeld();
+            whole = declaredColumns(w, QStringLiteral("main"), records) ==
+                    declaredColumns(w, QStringLiteral("old"), recordTableName(stored.name));
+            if (whole && !autoInc && held > 0) {
+                const qint64 first =
+                    w.scalar(QStringLiteral("SELECT min(rowid) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+                const qint64 last =
+                    w.scalar(QStringLiteral("SELECT max(rowid) FROM %1 NOT INDEXED").arg(source)).toLongLong();
+                whole = first == 1 && last == held;
+            }
+        }
+        *byValue = !whole;
+        if (recordCopyHook()) recordCopyHook()(fresh.name, whole ? RecordCopy::Whole : RecordCopy::ByValue);
+        if (whole)
+            w.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(target, source));
+        else
+            w.exec(QStringLiteral("INSERT INTO %1(%2) SELECT %2 FROM %3 NOT INDEXED ORDER BY rowid")
+                       .arg(target, list, source));
         const qint64 copied = sqlite3_changes64(w.handle());
+        if (held < 0) held = countHeld();
         if (autoInc) {
             // The next AutoInc number continues where the table file's would have.
-            const QString records = recordTableName(fresh.name);
             const bool oldHasSequence =
                 w.scalar(QStringLiteral("SELECT count(*) FROM old.sqlite_master WHERE name = 'sqlite_sequence'"))
                     .toInt() > 0;
@@ -177,7 +229,6 @@ quint32 fillRebuiltFile(const QString& workFile, const QString& tableFile, const
                 w.run(QStringLiteral("INSERT INTO main.sqlite_sequence(name, seq) VALUES(?, ?)"), {records, oldSeq});
             }
         }
-        const qint64 held = w.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(source)).toLongLong();
         if (copied != held)
             throw TableError(TableError::Kind::Damaged, fresh.name,
                              QStringLiteral("Table %1 could not be rebuilt: %2 of its %3 records could be read")
@@ -470,7 +521,16 @@ void Table::rebuild(const QVector<IndexTag>& tags) {
     const int wait = db_.busyTimeout();
     try {
         writeThroughWorkFile(file, name_, db_.folder(), wait, [&](const QString&, const QString& workFile) {
-            return fillRebuiltFile(workFile, file, stored, fresh, wait);
+            bool byValue = false;
+            try {
+                return fillRebuiltFile(workFile, file, stored, fresh, wait, true, &byValue);
+            } catch (const TableError& e) {
+                // A table file that could not be read for a whole copy, or moved whole, is read once
+                // more value by value, which says what it cannot read, into a work file made anew.
+                if (e.kind() != TableError::Kind::Damaged || byValue) throw;
+                QFile::remove(workFile);
+                return fillRebuiltFile(workFile, file, stored, fresh, wait, false, &byValue);
+            }
         });
     } catch (...) {
         reloadLayout();
@@ -620,6 +680,10 @@ static bool storedAlike(const FieldDef& from, const FieldDef& to) {
         default:
             return true;
     }
+}
+
+void setRecordCopyHook(std::function<void(const QString& table, RecordCopy how)> hook) {
+    recordCopyHook() = std::move(hook);
 }
 
 void copyContents(Database& source, const QString& sourceTable, Database& target, const QString& targetTable,

@@ -82,6 +82,12 @@ bool deleteTableFiles(const QString& folder, const QString& table);
 // Number of records of a table file, without keeping it open.
 qint64 countRecords(const QString& folder, const QString& table);
 
+// How a rebuild brought a table's records into its new file: whole (each stored record moved as it
+// is, its number kept) or value by value (each value and the record's number copied).
+enum class RecordCopy { Whole, ByValue };
+// For tests: called with the table and the way of each rebuild's copy of the records, before it runs.
+void setRecordCopyHook(std::function<void(const QString& table, RecordCopy how)> hook);
+
 enum class CopyMode { ByPosition, ByName };
 // Appends every record of one table to another (the two may lie in different folders), in one
 // transaction. By position, field i goes to field i; by name, fields of equal names (any letter

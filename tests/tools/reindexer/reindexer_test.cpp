@@ -1,10 +1,13 @@
 // The index rebuild: damaged and missing indexes come back with every record and value, a
 // duplicate key or a table held elsewhere stops the run with the tables it did not reach
-// untouched, and deleted records are gone from the rebuilt files.
+// untouched, and deleted records are gone from the rebuilt files. Records come over whole where
+// their numbers survive that and value by value where they would not, and a table whose records
+// cannot be read stops the run with nothing changed.
 #include "reindexfolder.h"
 
 #include "common/tablelayouts.h"
 #include "platform/tables/dataset.h"
+#include "platform/tables/table.h"
 #include "tools/reindexer/indexrebuild.h"
 
 #include <QProcess>
@@ -24,6 +27,29 @@ void zeroPage(const QString& path, qint64 page, qint64 pageSize) {
     ASSERT_TRUE(f.seek((page - 1) * pageSize));
     ASSERT_EQ(f.write(QByteArray(pageSize, '\0')), pageSize);
 }
+
+// The root page of a table's first index, or of its records' own table, as plain SQLite sees it.
+qint64 rootPage(const RawFile& f, bool records) {
+    return (records ? f.scalar("SELECT rootpage FROM sqlite_master WHERE name = '" + f.records() + "'")
+                    : f.scalar("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                               "ORDER BY rowid LIMIT 1"))
+        .toLongLong();
+}
+
+// Hears how each rebuilt table's records came over, for as long as it lives.
+class CopyWays {
+public:
+    CopyWays() {
+        tables::setRecordCopyHook([this](const QString& table, tables::RecordCopy how) { ways_[table] << how; });
+    }
+    ~CopyWays() { tables::setRecordCopyHook({}); }
+    CopyWays(const CopyWays&) = delete;
+    CopyWays& operator=(const CopyWays&) = delete;
+    QVector<tables::RecordCopy> of(const QString& table) const { return ways_.value(table); }
+
+private:
+    QMap<QString, QVector<tables::RecordCopy>> ways_;
+};
 
 using Rebuild = ReindexFolderTest;
 
@@ -246,5 +272,94 @@ TEST_F(Rebuild, ATableOfANewerVersionStopsTheRunWithNothingChanged) {
     EXPECT_TRUE(outcome.message.contains("ARating")) << outcome.message.toStdString();
     EXPECT_EQ(identities(), before);
 }
+
+// A table whose records cannot be read at all (the root page of its records zeroed) stops the run
+// after a second, value-by-value try, and no file is changed: its file keeps every page it had.
+TEST_F(Rebuild, RecordsThatCannotBeReadStopTheRunAfterTheSecondTryWithNothingChanged) {
+    fill(400);
+    qint64 root = 0, pageSize = 0;
+    {
+        RawFile header(file("BOLH"));
+        pageSize = header.scalar("PRAGMA page_size").toLongLong();
+        root = rootPage(header, true);
+    }
+    zeroPage(file("BOLH"), root, pageSize);
+    const auto before = identities();
+
+    const CopyWays ways;
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.failedTable, "BOLH");
+    EXPECT_EQ(outcome.rebuilt, 0);
+    EXPECT_TRUE(outcome.message.contains("bolh.adt")) << outcome.message.toStdString();
+    // The first try stopped before it chose a way; the second one copied value by value.
+    EXPECT_EQ(ways.of("BOLH"), QVector<tables::RecordCopy>({tables::RecordCopy::ByValue}));
+    EXPECT_EQ(identities(), before);
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// How the records of a table come over, with what happened to the table before: whole where their
+// numbers survive it, value by value where they would not; either way every record keeps its
+// number and every value, the zeroed index is built anew, and the next AutoInc number stays.
+struct CopyCase {
+    const char* name;
+    const char* table;
+    const char* change;  // SQL run on the table's file first ("%1" the records table), empty for none
+    tables::RecordCopy expected;
+};
+
+class RecordCopyWays : public ReindexFolderTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(RecordCopyWays, KeepEveryRecordWithItsNumberAndBuildTheZeroedIndexAnew) {
+    const CopyCase& c = GetParam();
+    fill(400);
+    qint64 root = 0, pageSize = 0;
+    QString sequence;
+    QStringList before;
+    {
+        RawFile f(file(c.table));
+        if (*c.change) {
+            ASSERT_TRUE(f.exec(QString::fromUtf8(c.change).arg(f.records())));
+        }
+        pageSize = f.scalar("PRAGMA page_size").toLongLong();
+        root = rootPage(f, false);
+        if (f.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'") == "1")
+            sequence = f.scalar("SELECT seq FROM sqlite_sequence");
+        before = f.everyRecord();
+    }
+    ASSERT_FALSE(before.isEmpty());
+    zeroPage(file(c.table), root, pageSize);
+    ASSERT_NE(RawFile(file(c.table)).integrity(), "ok");
+
+    const CopyWays ways;
+    const IndexRebuild::Outcome outcome = IndexRebuild().run(folder());
+    ASSERT_TRUE(outcome.completed) << outcome.message.toStdString();
+    EXPECT_EQ(ways.of(c.table), QVector<tables::RecordCopy>({c.expected}));
+    const RawFile after(file(c.table));
+    EXPECT_EQ(after.everyRecord(), before);
+    EXPECT_EQ(after.integrity(), "ok");
+    EXPECT_EQ(after.indexes(), expectedIndexes(c.table));
+    if (!sequence.isEmpty()) {
+        EXPECT_EQ(after.scalar("SELECT seq FROM sqlite_sequence"), sequence);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rebuild, RecordCopyWays,
+    ::testing::Values(
+        CopyCase{"BillsNumberedWithoutAGap", "BOLH", "", tables::RecordCopy::Whole},
+        CopyCase{"BillsWithDeletedOnesBetween", "BOLH", "DELETE FROM \"%1\" WHERE HBOLNO % 3 = 0",
+                 tables::RecordCopy::ByValue},
+        CopyCase{"BillsWithTheFirstDeleted", "BOLH", "DELETE FROM \"%1\" WHERE rowid = 1", tables::RecordCopy::ByValue},
+        CopyCase{"BillsNumberedFromAThousand", "BOLH", "UPDATE \"%1\" SET rowid = rowid + 1000",
+                 tables::RecordCopy::ByValue},
+        CopyCase{"LinesWithDeletedOnesBetweenAndAtTheTop", "BOLD",
+                 "DELETE FROM \"%1\" WHERE DLno % 4 = 0 OR DLno > 1150", tables::RecordCopy::Whole},
+        CopyCase{"CarriersWithAColumnDeclaredOtherwise", "CARR",
+                 "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '\"AAddress1\" TEXT NOT "
+                 "NULL DEFAULT ''''', '\"AAddress1\" TEXT NOT NULL DEFAULT ''-''') WHERE name = '%1'; PRAGMA "
+                 "writable_schema = OFF;",
+                 tables::RecordCopy::ByValue}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
