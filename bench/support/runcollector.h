@@ -66,11 +66,12 @@ inline void runWithRepetitions(int& argc, char** argv, RunCollector& collector, 
             if (a.rfind(flag, 0) == 0) return true;
         return false;
     };
-    std::vector<std::string> more;
-    if (!given("--benchmark_repetitions")) more.push_back("--benchmark_repetitions=" + std::to_string(defaultRuns));
-    if (!given("--benchmark_enable_random_interleaving")) more.push_back("--benchmark_enable_random_interleaving=true");
+    std::string repetitions = "--benchmark_repetitions=";
+    repetitions += std::to_string(defaultRuns);
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> all(argv, argv + argc);
-    for (std::string& m : more) all.push_back(m.data());
+    if (!given("--benchmark_repetitions")) all.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving")) all.push_back(interleaving);
     int n = int(all.size());
     all.push_back(nullptr);
     benchmark::Initialize(&n, all.data());

@@ -171,7 +171,8 @@ Tally writePlain(const QString& folder, int id, const std::function<void()>& rea
     const TableLayout header = headerLayout();
     std::string columns, marks;
     for (const FieldDef& f : header.fields) {
-        columns += (columns.empty() ? "" : ",") + quoted(f.name);
+        if (!columns.empty()) columns += ',';
+        columns += quoted(f.name);
         marks += marks.empty() ? "?" : ",?";
     }
     sqlite3_stmt* insert = db.prepare("INSERT INTO \"main\".\"bolh\"(" + columns + ") VALUES(" + marks + ")");
