@@ -217,7 +217,16 @@ std::unique_ptr<Connection> queryConnection() {
 
 }  // namespace
 
-Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
+namespace {
+// Rows kept behind the cursor, so that prior() and the bookmarks of a report page stay cheap.
+constexpr qint64 kWindow = 1024;
+// How long a paused cursor keeps its read lock before the statement is reset.
+constexpr int kIdleMs = 100;
+// Rows read from the statement per read beyond the window, unless the query is told otherwise.
+constexpr qint64 kReadAhead = 64;
+}  // namespace
+
+Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql), readAhead_(kReadAhead) {}
 Query::~Query() {
     close();
 }
@@ -271,15 +280,6 @@ const QRegularExpression& missingTable() {
     static const QRegularExpression re(QStringLiteral(R"(no such table: (?:\w+\.)?(\S+))"));
     return re;
 }
-}  // namespace
-
-namespace {
-// Rows kept behind the cursor, so that prior() and the bookmarks of a report page stay cheap.
-constexpr qint64 kWindow = 1024;
-// How long a paused cursor keeps its read lock before the statement is reset.
-constexpr int kIdleMs = 100;
-// Rows read from the statement per read beyond the window.
-constexpr qint64 kReadAhead = 64;
 }  // namespace
 
 void Query::close() {
@@ -413,7 +413,11 @@ int Query::keptConnections(const Database& db) {
                              [&](const KeptConnection& k) { return k.db == &db && k.folder == db.folder(); }));
 }
 
-void Query::open() {
+void Query::setReadAhead(qint64 rows) {
+    readAhead_ = rows > 0 ? rows : kReadAhead;
+}
+
+void Query::open(FirstRows first) {
     close();
     auto impl = std::make_unique<Impl>();
     Connection* txConnection = nullptr;
@@ -482,7 +486,7 @@ void Query::open() {
         fetchTo(std::numeric_limits<qint64>::max() - 1);
         sqlite3_finalize(impl_->statement);
         impl_->statement = nullptr;
-    } else {
+    } else if (first == FirstRows::Read) {
         fetchTo(0);
     }
     pos_ = 0;
@@ -594,14 +598,14 @@ QVector<QVariant>& Query::nextSlot(bool bounded, qint64 window) {
 }
 
 // Makes row `row` available in the window, reading forward from the kept statement, and the rows
-// up to kReadAhead - 1 after it, so that a loop stepping on finds most of its rows held. Rows that
-// would leave the window before `row` is reached are stepped past without being converted.
+// up to the read-ahead less one after it, so that a loop stepping on finds most of its rows held.
+// Rows that would leave the window before `row` is reached are stepped past without being converted.
 bool Query::fetchTo(qint64 wanted) {
     if (!open_ || wanted < 0) return false;
     if (wanted >= base_ && wanted < base_ + held_) return true;
     if (complete_ && wanted >= total_) return false;
     if (wanted < base_) restart();
-    const qint64 row = wanted + (impl_->held ? 0 : kReadAhead - 1);
+    const qint64 row = wanted + (impl_->held ? 0 : readAhead_ - 1);
     sqlite3_stmt* st = impl_->statement;
     if (!st) return false;
     ++impl_->reads;
