@@ -59,14 +59,33 @@ bool sameFile(const AttachedFile& f) {
 // file that another took the place of meanwhile (a table rebuilt) leaves the connection unused.
 // The engine sees every commit of another workstation at its next read, and prepares a statement
 // again when a file's definitions changed.
+//
+// A closed query's statement stays prepared on the connection it leaves, for the next query of the
+// same text: it opens without preparing, with the tables the statement reads and its columns as
+// described before. The engine prepares a kept statement again by itself when the definitions of
+// its tables changed; the query then describes its columns anew (see fetchTo).
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+struct KeptStatement {
+    QString sql;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement;
+    QStringList reads;  // the attached tables it reads (share-locked at every opening)
+    int prepares = 0;   // the engine's count of its preparations again, when it was kept
+    QStringList columns;
+    QVector<FieldDef> columnFields;
+    QVector<bool> typed;
+};
 struct KeptConnection {
     const Database* db = nullptr;
     QString folder;
     std::unique_ptr<Connection> connection;
     QStringList attached;
     std::vector<AttachedFile> files;
+    std::vector<KeptStatement> statements;  // oldest first; finalized before the connection closes
 };
 constexpr std::size_t kKeptConnections = 4;
+constexpr std::size_t kKeptStatements = 8;
 // A connection with more tables attached than this is not kept (a query names at most ten).
 constexpr qsizetype kKeptTables = 5;
 thread_local std::vector<KeptConnection> t_kept;
@@ -85,6 +104,11 @@ struct Query::Impl final : LiveReader {
     QVector<FieldDef> columnFields;                   // the field each column comes from (name empty: computed)
     QVector<bool> typed;
     sqlite3_stmt* statement = nullptr;  // the query's own statement, kept while the result streams
+    QString sql;                        // its text, to keep it by
+    QStringList columns;                // its columns' names, as the query took them
+    std::vector<KeptStatement> spare;   // the statements kept on the own connection, but this one
+    bool reused = false;                // the statement was kept: its columns as described before
+    int prepares = 0;                   // the engine's count of its preparations again, when kept
     bool live = false;                  // the statement is stepping: it holds its read lock
     bool held = false;                  // the whole result was read at open (inside a transaction)
     std::unique_ptr<QTimer> idle;       // gives the read lock back once the program is idle
@@ -92,17 +116,28 @@ struct Query::Impl final : LiveReader {
 
     ~Impl() {
         setLive(false);
+        keep();
         if (statement) sqlite3_finalize(statement);
         statement = nullptr;
-        keep();
     }
-    // The own connection kept for the next query of this thread, when it is whole and idle.
+    // The own connection kept for the next query of this thread, when it is whole and idle, with
+    // the statement kept prepared on it.
     void keep() {
         if (!own || !db || files.size() != std::size_t(attached.size()) || attached.size() > kKeptTables ||
             own->inTransaction() || hasBusyStatement())
             return;
+        std::vector<KeptStatement> statements = std::move(spare);
+        if (statement && !sql.isEmpty()) {
+            KeptStatement kept{sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(statement), {},
+                               sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0), columns, columnFields,
+                               typed};
+            statement = nullptr;
+            for (const std::unique_ptr<TableLock>& lock : locks) kept.reads << lock->table();
+            if (statements.size() >= kKeptStatements) statements.erase(statements.begin());
+            statements.push_back(std::move(kept));
+        }
         if (t_kept.size() >= kKeptConnections) t_kept.erase(t_kept.begin());
-        t_kept.push_back({db, folder, std::move(own), attached, std::move(files)});
+        t_kept.push_back({db, folder, std::move(own), attached, std::move(files), std::move(statements)});
     }
     bool hasBusyStatement() const {
         for (sqlite3_stmt* st = sqlite3_next_stmt(own->handle(), nullptr); st; st = sqlite3_next_stmt(own->handle(), st))
@@ -372,16 +407,52 @@ int noteSchemaRead(void* schemas, int action, const char*, const char*, const ch
 // the query's own; nullptr when none can serve (then a new connection does). The tables the
 // statement reads are share-locked as on a new connection.
 sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
+    // The latest connection kept for the folder that holds the statement, else the latest one.
+    auto chosen = t_kept.end();
     for (auto it = t_kept.end(); it != t_kept.begin();) {
         --it;
         if (it->db != &db_ || it->folder != impl.folder) continue;
+        if (chosen == t_kept.end()) chosen = it;
+        if (std::any_of(it->statements.begin(), it->statements.end(),
+                        [&](const KeptStatement& k) { return k.sql == sql_; })) {
+            chosen = it;
+            break;
+        }
+    }
+    for (auto it = chosen; it != t_kept.end(); it = t_kept.end()) {
         KeptConnection kept = std::move(*it);
         t_kept.erase(it);
         if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
+        impl.spare = std::move(kept.statements);
         impl.own = std::move(kept.connection);
         impl.connection = impl.own.get();
         impl.attached = kept.attached;
         impl.files = std::move(kept.files);
+        const auto same = std::find_if(impl.spare.begin(), impl.spare.end(),
+                                       [&](const KeptStatement& k) { return k.sql == sql_; });
+        if (same != impl.spare.end()) {
+            KeptStatement statement = std::move(*same);
+            impl.spare.erase(same);
+            try {
+                for (const QString& table : std::as_const(statement.reads))
+                    impl.locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
+            } catch (const TableError&) {
+                // A new connection tells the error as it is.
+                impl.locks.clear();
+                impl.spare.clear();
+                impl.attached.clear();
+                impl.files.clear();
+                impl.connection = nullptr;
+                impl.own.reset();
+                return nullptr;
+            }
+            impl.reused = true;
+            impl.prepares = statement.prepares;
+            impl.columns = std::move(statement.columns);
+            impl.columnFields = std::move(statement.columnFields);
+            impl.typed = std::move(statement.typed);
+            return statement.statement.release();
+        }
         const qsizetype before = impl.attached.size();
         QSet<QByteArray> read;
         sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
@@ -398,6 +469,7 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
             // A new connection tells the error as it is (or does without this connection's tables).
             if (st) sqlite3_finalize(st);
             impl.locks.clear();
+            impl.spare.clear();
             impl.attached.clear();
             impl.files.clear();
             impl.connection = nullptr;
@@ -411,6 +483,59 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
 int Query::keptConnections(const Database& db) {
     return int(std::count_if(t_kept.begin(), t_kept.end(),
                              [&](const KeptConnection& k) { return k.db == &db && k.folder == db.folder(); }));
+}
+
+// The columns of the query's statement: their names, and the field each comes from, read from
+// the definitions of the tables the statement reads.
+void Query::describeColumns(Impl& impl) {
+    sqlite3_stmt* st = impl.statement;
+    columns_.clear();
+    impl.columnFields.clear();
+    impl.typed.clear();
+    impl.layouts.clear();
+    impl.fieldPlaces.clear();
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        columns_ << QString::fromUtf8(sqlite3_column_name(st, i));
+        FieldDef field;
+        bool typed = false;
+        const char* schema = sqlite3_column_database_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (schema && origin) {
+            const QString s = QString::fromUtf8(schema);
+            if (!impl.layouts.contains(s)) {
+                TableLayout l;
+                sqlite3_stmt* ls = impl.connection->prepare(
+                    QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos")
+                        .arg(quoteId(s)));
+                StatementReset reset(ls);
+                while (sqlite3_step(ls) == SQLITE_ROW) {
+                    FieldDef f;
+                    f.name = columnValue(ls, 0).toString();
+                    parseFieldType(columnValue(ls, 1).toString(), &f.type);
+                    f.width = columnValue(ls, 2).toInt();
+                    f.decimals = columnValue(ls, 3).toInt();
+                    l.fields << f;
+                }
+                QHash<QString, int> places;
+                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
+                impl.fieldPlaces.insert(s, places);
+                impl.layouts.insert(s, l);
+            }
+            const TableLayout& l = impl.layouts[s];
+            // The engine gives the column's name as the table declares it, which is the field's.
+            const QString name = QString::fromUtf8(origin);
+            int fi = impl.fieldPlaces[s].value(name, -1);
+            if (fi < 0) fi = l.fieldIndex(name);
+            if (fi >= 0) {
+                field = l.fields[fi];
+                typed = true;
+            }
+        }
+        impl.columnFields << field;
+        impl.typed << typed;
+    }
+    impl.columns = columns_;
 }
 
 void Query::setReadAhead(qint64 rows) {
@@ -435,48 +560,11 @@ void Query::open(FirstRows first) {
                 prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached, &impl->files);
         }
     }
-    sqlite3_stmt* st = impl->statement;
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        columns_ << QString::fromUtf8(sqlite3_column_name(st, i));
-        FieldDef field;
-        bool typed = false;
-        const char* schema = sqlite3_column_database_name(st, i);
-        const char* origin = sqlite3_column_origin_name(st, i);
-        if (schema && origin) {
-            const QString s = QString::fromUtf8(schema);
-            if (!impl->layouts.contains(s)) {
-                TableLayout l;
-                sqlite3_stmt* ls = impl->connection->prepare(
-                    QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos")
-                        .arg(quoteId(s)));
-                StatementReset reset(ls);
-                while (sqlite3_step(ls) == SQLITE_ROW) {
-                    FieldDef f;
-                    f.name = columnValue(ls, 0).toString();
-                    parseFieldType(columnValue(ls, 1).toString(), &f.type);
-                    f.width = columnValue(ls, 2).toInt();
-                    f.decimals = columnValue(ls, 3).toInt();
-                    l.fields << f;
-                }
-                QHash<QString, int> places;
-                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
-                impl->fieldPlaces.insert(s, places);
-                impl->layouts.insert(s, l);
-            }
-            const TableLayout& l = impl->layouts[s];
-            // The engine gives the column's name as the table declares it, which is the field's.
-            const QString name = QString::fromUtf8(origin);
-            int fi = impl->fieldPlaces[s].value(name, -1);
-            if (fi < 0) fi = l.fieldIndex(name);
-            if (fi >= 0) {
-                field = l.fields[fi];
-                typed = true;
-            }
-        }
-        impl->columnFields << field;
-        impl->typed << typed;
-    }
+    impl->sql = sql_;
+    if (impl->reused)
+        columns_ = impl->columns;
+    else
+        describeColumns(*impl);
     impl_ = std::move(impl);
     open_ = true;
     if (txConnection) {
@@ -647,6 +735,21 @@ bool Query::fetchTo(qint64 wanted) {
                     values[i] = columnValue(st, i);
         }
         ++next;
+    }
+    if (impl_->reused) {
+        impl_->reused = false;
+        if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) != impl_->prepares) {
+            // The definitions of the tables changed while the statement was kept, and the engine
+            // prepared it again: its columns are described anew and the rows read again.
+            impl_->setLive(false);
+            describeColumns(*impl_);
+            ring_.clear();
+            clearWindow();
+            base_ = 0;
+            complete_ = false;
+            total_ = 0;
+            return fetchTo(wanted);
+        }
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         impl_->setLive(false);

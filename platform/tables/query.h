@@ -105,6 +105,7 @@ public:
 private:
     struct Impl;
     sqlite3_stmt* prepareOnKept(Impl& impl);
+    void describeColumns(Impl& impl);
     bool fetchTo(qint64 row);
     void restart();
     void releaseWhenIdle();
