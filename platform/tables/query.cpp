@@ -12,8 +12,11 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -895,64 +898,230 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
     return rows;
 }
 
+namespace {
+// The connections that reads aside from a query ran on, with their tables attached and their
+// statements prepared, kept on the thread that started the reads for the next ones over the same
+// folder (a count read again after a filter changed, the look-up opened again). Apart from the
+// queries' own: a read aside waits for a writer by the plain time-out.
+constexpr std::size_t kKeptAsideConnections = 2;
+thread_local std::vector<KeptConnection> t_keptAside;
+
+// The few threads that run the reads aside, started once and kept: a read costs no thread made.
+class AsideThreads {
+public:
+    static AsideThreads& instance() {
+        static AsideThreads threads;
+        return threads;
+    }
+    ~AsideThreads() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void post(std::shared_ptr<AsideRead::State> read);
+    // Takes a read that has not started yet off the queue; false when it has started.
+    bool withdraw(const AsideRead::State* read);
+
+private:
+    static constexpr int kThreads = 2;
+    AsideThreads() {
+        for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { work(); });
+    }
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::shared_ptr<AsideRead::State>> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+}  // namespace
+
 struct AsideRead::State {
-    std::unique_ptr<Connection> connection;
+    KeptConnection on;  // the connection, its tables and the statements kept on it
     std::vector<std::unique_ptr<TableLock>> locks;
-    QStringList attached;
-    std::vector<sqlite3_stmt*> statements;
+    std::vector<KeptStatement> statements;  // the read's own, in order
     std::function<void(QVector<Query::Rows>)> done;
     std::atomic<bool> cancelled{false};
-    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
 
-    ~State() {
-        for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
-    }
-    // On the read's own thread: every statement stepped to its end, then `done`; nothing when
+    // On a thread of the reads: every statement stepped to its end, then `done`; nothing when
     // cancelled (the engine gives up at its next look at the flag) or when a statement fails.
     void run() {
         QVector<Query::Rows> results;
-        for (sqlite3_stmt* st : statements) {
-            if (cancelled.load()) return;
+        bool whole = true;
+        for (const KeptStatement& k : statements) {
+            if (cancelled.load()) {
+                whole = false;
+                break;
+            }
             Query::Rows rows;
-            const int rc = readAllRows(st, rows);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) return;
+            const int rc = readAllRows(k.statement.get(), rows);
+            sqlite3_reset(k.statement.get());
+            if (rc != SQLITE_DONE) {
+                whole = false;
+                break;
+            }
             results << rows;
         }
-        if (!cancelled.load()) done(results);
+        if (whole && !cancelled.load()) done(results);
+        finish();
+    }
+    void finish() {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            finished = true;
+        }
+        finishedChanged.notify_all();
+    }
+    void waitForFinish() {
+        std::unique_lock<std::mutex> hold(mutex);
+        finishedChanged.wait(hold, [this] { return finished; });
+    }
+    // Back on the thread that started the read, once it has finished: the connection kept with its
+    // statements for the next read, the tables' locks given back.
+    void giveBack() {
+        if (!on.connection) return;
+        sqlite3_progress_handler(on.connection->handle(), 0, nullptr, nullptr);
+        if (on.files.size() != std::size_t(on.attached.size()) || on.attached.size() > kKeptTables) {
+            // A table file not looked at when it was attached: the connection is not kept.
+            statements.clear();
+            on.statements.clear();
+            on.connection.reset();
+            locks.clear();
+            return;
+        }
+        for (KeptStatement& k : statements) {
+            sqlite3_reset(k.statement.get());
+            if (on.statements.size() >= kKeptStatements) on.statements.erase(on.statements.begin());
+            on.statements.push_back(std::move(k));
+        }
+        statements.clear();
+        if (t_keptAside.size() >= kKeptAsideConnections) t_keptAside.erase(t_keptAside.begin());
+        t_keptAside.push_back(std::move(on));
+        locks.clear();
     }
 };
 
-AsideRead::AsideRead(std::unique_ptr<State> state) : state_(std::move(state)) {}
+void AsideThreads::post(std::shared_ptr<AsideRead::State> read) {
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        queue_.push_back(std::move(read));
+    }
+    ready_.notify_one();
+}
+
+bool AsideThreads::withdraw(const AsideRead::State* read) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto it = std::find_if(queue_.begin(), queue_.end(),
+                                 [read](const std::shared_ptr<AsideRead::State>& q) { return q.get() == read; });
+    if (it == queue_.end()) return false;
+    queue_.erase(it);
+    return true;
+}
+
+void AsideThreads::work() {
+    for (;;) {
+        std::shared_ptr<AsideRead::State> read;
+        {
+            std::unique_lock<std::mutex> hold(mutex_);
+            ready_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            read = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        read->run();
+    }
+}
+
+AsideRead::AsideRead(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 AsideRead::~AsideRead() {
     state_->cancelled = true;
-    wait();
+    if (AsideThreads::instance().withdraw(state_.get()))
+        state_->finish();
+    else
+        state_->waitForFinish();
+    state_->giveBack();
 }
 
 void AsideRead::wait() {
-    if (state_->thread.joinable()) state_->thread.join();
+    state_->waitForFinish();
 }
 
 std::unique_ptr<AsideRead> Query::selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done) {
     if (!open_ || !impl_->own) return nullptr;
-    auto state = std::make_unique<AsideRead::State>();
-    state->connection = queryConnection();
-    sqlite3* handle = state->connection->handle();
-    // The connection's own busy handler gives back this program's paused cursors, which only their
-    // thread may touch: this one waits for a writer's commit by the plain timeout instead.
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    auto state = std::make_shared<AsideRead::State>();
+    KeptConnection& on = state->on;
+    // A connection kept from an earlier read over the folder, its tables still the files they were.
+    for (auto it = t_keptAside.end(); it != t_keptAside.begin();) {
+        --it;
+        if (it->db != &db_ || it->folder != db_.folder()) continue;
+        KeptConnection kept = std::move(*it);
+        t_keptAside.erase(it);
+        if (std::all_of(kept.files.begin(), kept.files.end(), sameFile)) on = std::move(kept);
+        break;
+    }
+    if (!on.connection) {
+        on.db = &db_;
+        on.folder = db_.folder();
+        on.connection = queryConnection();
+        // The connection's own busy handler gives back this program's paused cursors, which only
+        // their thread may touch: this one waits for a writer's commit by the plain timeout instead.
+        sqlite3_busy_timeout(on.connection->handle(), kBusyTimeoutMs);
+    }
+    sqlite3* handle = on.connection->handle();
     sqlite3_progress_handler(
         handle, 1000, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
         &state->cancelled);
-    for (const QString& sql : sqls) {
-        sqlite3_stmt* st = prepareWithTables(db_, *state->connection, sql, state->locks, state->attached);
-        state->statements.push_back(st);
-        bindParams(st, params_);
+    try {
+        for (const QString& sql : sqls) {
+            const auto same = std::find_if(on.statements.begin(), on.statements.end(),
+                                           [&](const KeptStatement& k) { return k.sql == sql; });
+            KeptStatement k;
+            if (same != on.statements.end()) {
+                k = std::move(*same);
+                on.statements.erase(same);
+                for (const QString& table : std::as_const(k.reads))
+                    state->locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
+            } else {
+                // The tables it reads that were attached before are share-locked as those it attaches.
+                const qsizetype lockedBefore = qsizetype(state->locks.size());
+                const QStringList attachedBefore = on.attached;
+                QSet<QByteArray> read;
+                sqlite3_set_authorizer(handle, &noteSchemaRead, &read);
+                sqlite3_stmt* st = nullptr;
+                try {
+                    st = prepareWithTables(db_, *on.connection, sql, state->locks, on.attached, &on.files);
+                } catch (...) {
+                    sqlite3_set_authorizer(handle, nullptr, nullptr);
+                    throw;
+                }
+                sqlite3_set_authorizer(handle, nullptr, nullptr);
+                k.sql = sql;
+                k.statement.reset(st);
+                for (const QString& table : attachedBefore)
+                    if (read.contains(table.toUtf8()))
+                        state->locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
+                for (std::size_t l = std::size_t(lockedBefore); l < state->locks.size(); ++l)
+                    k.reads << state->locks[l]->table();
+            }
+            bindParams(k.statement.get(), params_);
+            state->statements.push_back(std::move(k));
+        }
+    } catch (...) {
+        // Nothing ran: the connection goes, its statements first.
+        state->statements.clear();
+        state->on.statements.clear();
+        throw;
     }
     state->done = std::move(done);
-    AsideRead::State* raw = state.get();
-    state->thread = std::thread([raw] { raw->run(); });
+    AsideThreads::instance().post(state);
     return std::unique_ptr<AsideRead>(new AsideRead(std::move(state)));
 }
 

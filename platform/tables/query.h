@@ -139,6 +139,8 @@ private:
 
 // A read running on another thread (Query::selectAside). Destroying it cancels the read: the
 // engine is interrupted and the thread waited for, so that nothing of it outlives the object.
+// The read runs on one of a few threads kept for such reads, over a connection (tables attached,
+// statements prepared) that the thread which started it keeps for its next read over the folder.
 class AsideRead {
 public:
     ~AsideRead();
@@ -147,11 +149,12 @@ public:
     // Waits until the read has run (its `done` called, or failed).
     void wait();
 
+    struct State;
+
 private:
     friend class Query;
-    struct State;
-    explicit AsideRead(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit AsideRead(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace tables
