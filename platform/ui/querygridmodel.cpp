@@ -233,9 +233,10 @@ void QueryGridModel::open(bool atTail, qint64 rows) {
     try {
         query_->setSql(sql());
         bind(*query_);
-        // Opened at the last rows, the query reads no row of its own until one nearer the first is
-        // wanted: the rows come through the query in the opposite order, a screen of them.
-        query_->open(atTail ? tables::Query::FirstRows::Unread : tables::Query::FirstRows::Read);
+        // The query reads no row in opening: at the last rows, none of its own until one nearer
+        // the first is wanted (the rows come through the query in the opposite order, a screen of
+        // them); at the first rows, once the count has started beside them.
+        query_->open(tables::Query::FirstRows::Unread);
         resultColumns_.clear();
         const QStringList& names = query_->columnNames();
         for (int i = int(names.size()) - 1; i >= 0; --i) resultColumns_.insert(names[i], i);
@@ -258,17 +259,22 @@ void QueryGridModel::open(bool atTail, qint64 rows) {
             // Moving up from here reads as much at a time as from the first rows.
             back->setReadAhead(0);
         } else {
-            if (atTail) query_->moveTo(0);  // the query in the opposite order could not be opened
-            const qint64 known = query_->knownCount();
-            if (known >= 0) {
-                // The whole result was read in opening it: counted and grouped from the rows held.
+            // A long result is counted on another thread while its first rows are read here: the
+            // count starts first, and goes when the first read reaches the end of the result.
+            const bool whole = query_->knownCount() >= 0;  // read whole in opening (in a transaction)
+            if (!whole) startCount();
+            if (!whole && !counting_) {
+                // Counted at once on the query's own connection: the rows are read as they are shown.
+            } else if (whole || (query_->moveTo(0), query_->knownCount() >= 0)) {
+                // The whole result was read at once: counted and grouped from the rows held.
+                cancelCount();
+                const qint64 known = query_->knownCount();
                 takeCount(known, groupsOfHeld(known));
             } else {
                 counted_ = false;
                 segment_ = readHead(kFirstRows);
                 for (const Entry& e : std::as_const(segment_)) headRead_ += e.group ? 0 : 1;
                 rows_ = segment_.size();
-                startCount();
             }
         }
     } catch (...) {
