@@ -422,55 +422,25 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
             break;
         }
     }
-    for (auto it = chosen; it != t_kept.end(); it = t_kept.end()) {
-        KeptConnection kept = std::move(*it);
-        t_kept.erase(it);
-        if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
-        impl.spare = std::move(kept.statements);
-        impl.own = std::move(kept.connection);
-        impl.connection = impl.own.get();
-        impl.attached = kept.attached;
-        impl.files = std::move(kept.files);
-        const auto same = std::find_if(impl.spare.begin(), impl.spare.end(),
-                                       [&](const KeptStatement& k) { return k.sql == sql_; });
-        if (same != impl.spare.end()) {
-            KeptStatement statement = std::move(*same);
-            impl.spare.erase(same);
-            try {
-                for (const QString& table : std::as_const(statement.reads))
-                    impl.locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
-            } catch (const TableError&) {
-                // A new connection tells the error as it is.
-                impl.locks.clear();
-                impl.spare.clear();
-                impl.attached.clear();
-                impl.files.clear();
-                impl.connection = nullptr;
-                impl.own.reset();
-                return nullptr;
-            }
-            impl.reused = true;
-            impl.prepares = statement.prepares;
-            impl.columns = std::move(statement.columns);
-            impl.columnFields = std::move(statement.columnFields);
-            impl.typed = std::move(statement.typed);
-            return statement.statement.release();
-        }
-        const qsizetype before = impl.attached.size();
-        QSet<QByteArray> read;
-        sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
-        sqlite3_stmt* st = nullptr;
+    if (chosen == t_kept.end()) return nullptr;
+    KeptConnection kept = std::move(*chosen);
+    t_kept.erase(chosen);
+    if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
+    impl.spare = std::move(kept.statements);
+    impl.own = std::move(kept.connection);
+    impl.connection = impl.own.get();
+    impl.attached = kept.attached;
+    impl.files = std::move(kept.files);
+    const auto same = std::find_if(impl.spare.begin(), impl.spare.end(),
+                                   [&](const KeptStatement& k) { return k.sql == sql_; });
+    if (same != impl.spare.end()) {
+        KeptStatement statement = std::move(*same);
+        impl.spare.erase(same);
         try {
-            st = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached, &impl.files);
-            sqlite3_set_authorizer(impl.connection->handle(), nullptr, nullptr);
-            // The tables that were attached already and that the statement reads.
-            for (qsizetype i = 0; i < before; ++i)
-                if (read.contains(impl.attached[i].toUtf8()))
-                    impl.locks.push_back(db_.lock(impl.attached[i], ShareMode::Shared, Database::LockUse::Work));
-            return st;
+            for (const QString& table : std::as_const(statement.reads))
+                impl.locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
         } catch (const TableError&) {
-            // A new connection tells the error as it is (or does without this connection's tables).
-            if (st) sqlite3_finalize(st);
+            // A new connection tells the error as it is.
             impl.locks.clear();
             impl.spare.clear();
             impl.attached.clear();
@@ -479,6 +449,35 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
             impl.own.reset();
             return nullptr;
         }
+        impl.reused = true;
+        impl.prepares = statement.prepares;
+        impl.columns = std::move(statement.columns);
+        impl.columnFields = std::move(statement.columnFields);
+        impl.typed = std::move(statement.typed);
+        return statement.statement.release();
+    }
+    const qsizetype before = impl.attached.size();
+    QSet<QByteArray> read;
+    sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
+    sqlite3_stmt* st = nullptr;
+    try {
+        st = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached, &impl.files);
+        sqlite3_set_authorizer(impl.connection->handle(), nullptr, nullptr);
+        // The tables that were attached already and that the statement reads.
+        for (qsizetype i = 0; i < before; ++i)
+            if (read.contains(impl.attached[i].toUtf8()))
+                impl.locks.push_back(db_.lock(impl.attached[i], ShareMode::Shared, Database::LockUse::Work));
+        return st;
+    } catch (const TableError&) {
+        // A new connection tells the error as it is (or does without this connection's tables).
+        if (st) sqlite3_finalize(st);
+        impl.locks.clear();
+        impl.spare.clear();
+        impl.attached.clear();
+        impl.files.clear();
+        impl.connection = nullptr;
+        impl.own.reset();
+        return nullptr;
     }
     return nullptr;
 }
