@@ -2,10 +2,10 @@
 // bills of 3 lines): each beside plain SQLite running the same SQL on the same files in the same run.
 //
 // - Opening the look-up: the bills of one shipper (a bound value), moved to the last and the rows a
-//   grid shows there read, shipper "1" of a million bills (/1) beside shipper "2" of ten (/2). The
+//   grid shows there read, shipper "1" of a million bills beside shipper "2" of ten (bills:10). The
 //   grid shows its rows before it has counted them (the count runs on another thread); beside it,
 //   the time until the count is applied too (BM_OpenLookupCounted), and plain SQLite counting and
-//   reading the first and the last screen.
+//   reading the last screen.
 // - The detail search opened (its rows counted, its first screen read) and moved to its last row.
 //   Guards the streaming: the counter rss_growth_kb (resident memory after the move less before the
 //   opening) must not grow with the number of lines.
@@ -13,9 +13,16 @@
 // Goal: each within 1.5x of plain SQLite.
 //
 // Environment: BOL_BENCH_BILLS sets the number of bills of shipper "1" (default 1,000,000; three
-// lines each); BOL_BENCH_DIR keeps the data folder between runs.
+// lines each); BOL_BENCH_DIR keeps the data folder between runs; BOL_BENCH_ITERATIONS fixes the
+// iterations of the look-up's runs (two runs under an instruction counter with different counts give
+// the cost of one opening without the set-up).
+//
+// After the runs (three of each, in random turns, unless the command line says otherwise), one
+// ratio line per figure: the look-up on a million bills against ten, and each figure against plain
+// SQLite.
 
 #include "bench/ladex/datafolder.h"
+#include "bench/support/runcollector.h"
 #include "common/tablelayouts.h"
 #include "ladex/startup/tdm.h"
 #include "platform/tables/query.h"
@@ -158,8 +165,7 @@ void readScreen(ui::QueryGridModel& model, int from);
 
 // One opening, on its own for an instruction profile (callgrind --toggle-collect=*openLookupOnce*).
 [[gnu::noinline]] bool openLookupOnce(ui::QueryGridModel& model, bool counted) {
-    model.reload();
-    model.showTail();  // the grid placed on its last row
+    model.reloadAtTail(kScreen);  // the look-up stands on its last row: a screen read there
     readScreen(model, std::max(model.rowCount() - kScreen, 0));
     if (counted) model.waitForCount();
     const bool ok = model.isCounted() || !counted;
@@ -167,8 +173,8 @@ void readScreen(ui::QueryGridModel& model, int from);
     return ok;
 }
 
-void BM_OpenLookup(benchmark::State& state) {
-    const QString shipper = QString::number(state.range(0));
+void BM_OpenLookup(benchmark::State& state, int shipperNo, bool counted) {
+    const QString shipper = QString::number(shipperNo);
     Module m;
     tables::Query query(m.dm.AdsConnection1);
     ui::QueryGridModel model;
@@ -179,20 +185,17 @@ void BM_OpenLookup(benchmark::State& state) {
     for (const tables::FieldDef& f : fields) columns << ui::GridColumn::text(f.name, 0, f.name);
     model.setColumns(columns);
     model.setCondition(QStringLiteral("HShipperNo"), shipper);
-    const bool counted = state.range(1) != 0;
     for (auto _ : state)
         if (!openLookupOnce(model, counted)) state.SkipWithError("not counted");
 }
 
 [[gnu::noinline]] void openLookupPlainOnce(Plain& p, const std::function<void(sqlite3_stmt*)>& bind) {
     p.run("SELECT count(*) FROM (SELECT * FROM BOLH WHERE \"HShipperNo\" = ?)", bind);
-    p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\",\"HShipperNo\"", bind, kScreen);
-    p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\" DESC,\"HShipperNo\" DESC", bind,
-          kScreen);
+    p.run("SELECT * FROM BOLH WHERE \"HShipperNo\" = ? ORDER BY \"HBOLNO\" DESC,\"HShipperNo\" DESC", bind, kScreen);
 }
 
-void BM_OpenLookup_PlainSQLite(benchmark::State& state) {
-    const QByteArray shipper = QByteArray::number(state.range(0));
+void BM_OpenLookup_PlainSQLite(benchmark::State& state, int shipperNo) {
+    const QByteArray shipper = QByteArray::number(shipperNo);
     Plain p;
     auto bind = [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, shipper.constData(), -1, SQLITE_STATIC); };
     for (auto _ : state) openLookupPlainOnce(p, bind);
@@ -296,19 +299,7 @@ void BM_DetailSortWeight_PlainSQLite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenLookup)->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLookup)->Name("BM_OpenLookupCounted")->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenLookup_PlainSQLite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetailOpenAndLast)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailOpenAndLast_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailFilterConsignee)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailFilterConsignee_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailSortWeight)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_DetailSortWeight_PlainSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     QCoreApplication app(argc, argv);
     if (const char* bills = std::getenv("BOL_BENCH_BILLS")) g_bills = std::max(1LL, std::atoll(bills));
     QTemporaryDir temp;
@@ -316,7 +307,46 @@ int main(int argc, char** argv) {
     const QString root = kept ? QString::fromLocal8Bit(kept) : temp.path();
     g_folder = QDir(root).filePath(QStringLiteral("billsearch-%1").arg(g_bills));
     buildFolder(g_folder);
-    benchmark::RunSpecifiedBenchmarks();
+
+    const int iterations = qEnvironmentVariableIntValue("BOL_BENCH_ITERATIONS");
+    auto lookup = [iterations](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond);
+        if (iterations > 0) b->Iterations(iterations);
+    };
+    // Shipper "1" of a million bills, shipper "2" of ten; counted: until the count is applied.
+    const std::string big = "/bills:" + std::to_string(g_bills), small = "/bills:10";
+    for (const auto& [shipper, suffix] : {std::pair{1, big}, {2, small}}) {
+        for (const int counted : {0, 1}) {
+            const std::string name = (counted ? "BM_OpenLookupCounted" : "BM_OpenLookup") + suffix;
+            lookup(benchmark::RegisterBenchmark(name.c_str(), [s = shipper, counted](benchmark::State& state) {
+                BM_OpenLookup(state, s, counted != 0);
+            }));
+        }
+        lookup(benchmark::RegisterBenchmark(
+            ("BM_OpenLookup_PlainSQLite" + suffix).c_str(),
+            [s = shipper](benchmark::State& state) { BM_OpenLookup_PlainSQLite(state, s); }));
+    }
+    for (const auto& [name, run] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
+             {"BM_DetailOpenAndLast", BM_DetailOpenAndLast},
+             {"BM_DetailOpenAndLast_PlainSQLite", BM_DetailOpenAndLast_PlainSQLite},
+             {"BM_DetailFilterConsignee", BM_DetailFilterConsignee},
+             {"BM_DetailFilterConsignee_PlainSQLite", BM_DetailFilterConsignee_PlainSQLite},
+             {"BM_DetailSortWeight", BM_DetailSortWeight},
+             {"BM_DetailSortWeight_PlainSQLite", BM_DetailSortWeight_PlainSQLite}})
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+    benchsupport::RunCollector runs;
+    benchsupport::runWithRepetitions(argc, argv, runs);
+    std::printf("\nReal time per iteration: medians over the runs (range), ratio (range run by run)\n");
+    runs.printBoth("look-up, many bills against 10", "BM_OpenLookup" + big, "BM_OpenLookup" + small, 1.2);
+    runs.printBoth("look-up counted, many against 10", "BM_OpenLookupCounted" + big, "BM_OpenLookupCounted" + small,
+                   1.2);
+    runs.printBoth("look-up, many bills, plain", "BM_OpenLookup" + big, "BM_OpenLookup_PlainSQLite" + big, 1.5);
+    runs.printBoth("look-up, 10 bills, plain", "BM_OpenLookup" + small, "BM_OpenLookup_PlainSQLite" + small, 1.5);
+    runs.printBoth("detail opened and last", "BM_DetailOpenAndLast", "BM_DetailOpenAndLast_PlainSQLite", 1.5);
+    runs.printBoth("detail consignee filter", "BM_DetailFilterConsignee", "BM_DetailFilterConsignee_PlainSQLite", 1.5);
+    runs.printBoth("detail sorted on weight", "BM_DetailSortWeight", "BM_DetailSortWeight_PlainSQLite", 1.5);
+    std::printf("Load average %.2f\n", benchsupport::loadAverage());
     benchmark::Shutdown();
     return 0;
 }

@@ -90,8 +90,8 @@ void TfmLookup::FormShow() {
     // A stored layout that does not fit the columns leaves the designed one.
     grid_->restoreLayoutState(kLookupLayout.get());
     grid_->model()->setCondition(kShipperField, state_.CurrentShipperNo);
-    grid_->refresh();
-    grid_->last();
+    // The look-up stands on the shipper's last bill: only the rows shown there are read at once.
+    grid_->refreshOnLast();
     grid_->setFocus();
 }
 

@@ -12,8 +12,11 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -59,14 +62,33 @@ bool sameFile(const AttachedFile& f) {
 // file that another took the place of meanwhile (a table rebuilt) leaves the connection unused.
 // The engine sees every commit of another workstation at its next read, and prepares a statement
 // again when a file's definitions changed.
+//
+// A closed query's statement stays prepared on the connection it leaves, for the next query of the
+// same text: it opens without preparing, with the tables the statement reads and its columns as
+// described before. The engine prepares a kept statement again by itself when the definitions of
+// its tables changed; the query then describes its columns anew (see fetchTo).
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+struct KeptStatement {
+    QString sql;
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement;
+    QStringList reads;  // the attached tables it reads (share-locked at every opening)
+    int prepares = 0;   // the engine's count of its preparations again, when it was kept
+    QStringList columns;
+    QVector<FieldDef> columnFields;
+    QVector<bool> typed;
+};
 struct KeptConnection {
     const Database* db = nullptr;
     QString folder;
     std::unique_ptr<Connection> connection;
     QStringList attached;
     std::vector<AttachedFile> files;
+    std::vector<KeptStatement> statements;  // oldest first; finalized before the connection closes
 };
 constexpr std::size_t kKeptConnections = 4;
+constexpr std::size_t kKeptStatements = 8;
 // A connection with more tables attached than this is not kept (a query names at most ten).
 constexpr qsizetype kKeptTables = 5;
 thread_local std::vector<KeptConnection> t_kept;
@@ -85,6 +107,11 @@ struct Query::Impl final : LiveReader {
     QVector<FieldDef> columnFields;                   // the field each column comes from (name empty: computed)
     QVector<bool> typed;
     sqlite3_stmt* statement = nullptr;  // the query's own statement, kept while the result streams
+    QString sql;                        // its text, to keep it by
+    QStringList columns;                // its columns' names, as the query took them
+    std::vector<KeptStatement> spare;   // the statements kept on the own connection, but this one
+    bool reused = false;                // the statement was kept: its columns as described before
+    int prepares = 0;                   // the engine's count of its preparations again, when kept
     bool live = false;                  // the statement is stepping: it holds its read lock
     bool held = false;                  // the whole result was read at open (inside a transaction)
     std::unique_ptr<QTimer> idle;       // gives the read lock back once the program is idle
@@ -92,17 +119,28 @@ struct Query::Impl final : LiveReader {
 
     ~Impl() {
         setLive(false);
+        keep();
         if (statement) sqlite3_finalize(statement);
         statement = nullptr;
-        keep();
     }
-    // The own connection kept for the next query of this thread, when it is whole and idle.
+    // The own connection kept for the next query of this thread, when it is whole and idle, with
+    // the statement kept prepared on it.
     void keep() {
         if (!own || !db || files.size() != std::size_t(attached.size()) || attached.size() > kKeptTables ||
             own->inTransaction() || hasBusyStatement())
             return;
+        std::vector<KeptStatement> statements = std::move(spare);
+        if (statement && !sql.isEmpty()) {
+            KeptStatement kept{sql, std::unique_ptr<sqlite3_stmt, StatementFinalizer>(statement), {},
+                               sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0), columns, columnFields,
+                               typed};
+            statement = nullptr;
+            for (const std::unique_ptr<TableLock>& lock : locks) kept.reads << lock->table();
+            if (statements.size() >= kKeptStatements) statements.erase(statements.begin());
+            statements.push_back(std::move(kept));
+        }
         if (t_kept.size() >= kKeptConnections) t_kept.erase(t_kept.begin());
-        t_kept.push_back({db, folder, std::move(own), attached, std::move(files)});
+        t_kept.push_back({db, folder, std::move(own), attached, std::move(files), std::move(statements)});
     }
     bool hasBusyStatement() const {
         for (sqlite3_stmt* st = sqlite3_next_stmt(own->handle(), nullptr); st; st = sqlite3_next_stmt(own->handle(), st))
@@ -217,7 +255,16 @@ std::unique_ptr<Connection> queryConnection() {
 
 }  // namespace
 
-Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql) {}
+namespace {
+// Rows kept behind the cursor, so that prior() and the bookmarks of a report page stay cheap.
+constexpr qint64 kWindow = 1024;
+// How long a paused cursor keeps its read lock before the statement is reset.
+constexpr int kIdleMs = 100;
+// Rows read from the statement per read beyond the window, unless the query is told otherwise.
+constexpr qint64 kReadAhead = 64;
+}  // namespace
+
+Query::Query(Database& db, const QString& sql) : db_(db), sql_(sql), readAhead_(kReadAhead) {}
 Query::~Query() {
     close();
 }
@@ -271,15 +318,6 @@ const QRegularExpression& missingTable() {
     static const QRegularExpression re(QStringLiteral(R"(no such table: (?:\w+\.)?(\S+))"));
     return re;
 }
-}  // namespace
-
-namespace {
-// Rows kept behind the cursor, so that prior() and the bookmarks of a report page stay cheap.
-constexpr qint64 kWindow = 1024;
-// How long a paused cursor keeps its read lock before the statement is reset.
-constexpr int kIdleMs = 100;
-// Rows read from the statement per read beyond the window.
-constexpr qint64 kReadAhead = 64;
 }  // namespace
 
 void Query::close() {
@@ -372,38 +410,74 @@ int noteSchemaRead(void* schemas, int action, const char*, const char*, const ch
 // the query's own; nullptr when none can serve (then a new connection does). The tables the
 // statement reads are share-locked as on a new connection.
 sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
+    // The latest connection kept for the folder that holds the statement, else the latest one.
+    auto chosen = t_kept.end();
     for (auto it = t_kept.end(); it != t_kept.begin();) {
         --it;
         if (it->db != &db_ || it->folder != impl.folder) continue;
-        KeptConnection kept = std::move(*it);
-        t_kept.erase(it);
-        if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
-        impl.own = std::move(kept.connection);
-        impl.connection = impl.own.get();
-        impl.attached = kept.attached;
-        impl.files = std::move(kept.files);
-        const qsizetype before = impl.attached.size();
-        QSet<QByteArray> read;
-        sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
-        sqlite3_stmt* st = nullptr;
+        if (chosen == t_kept.end()) chosen = it;
+        if (std::any_of(it->statements.begin(), it->statements.end(),
+                        [&](const KeptStatement& k) { return k.sql == sql_; })) {
+            chosen = it;
+            break;
+        }
+    }
+    if (chosen == t_kept.end()) return nullptr;
+    KeptConnection kept = std::move(*chosen);
+    t_kept.erase(chosen);
+    if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
+    impl.spare = std::move(kept.statements);
+    impl.own = std::move(kept.connection);
+    impl.connection = impl.own.get();
+    impl.attached = kept.attached;
+    impl.files = std::move(kept.files);
+    const auto same = std::find_if(impl.spare.begin(), impl.spare.end(),
+                                   [&](const KeptStatement& k) { return k.sql == sql_; });
+    if (same != impl.spare.end()) {
+        KeptStatement statement = std::move(*same);
+        impl.spare.erase(same);
         try {
-            st = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached, &impl.files);
-            sqlite3_set_authorizer(impl.connection->handle(), nullptr, nullptr);
-            // The tables that were attached already and that the statement reads.
-            for (qsizetype i = 0; i < before; ++i)
-                if (read.contains(impl.attached[i].toUtf8()))
-                    impl.locks.push_back(db_.lock(impl.attached[i], ShareMode::Shared, Database::LockUse::Work));
-            return st;
+            for (const QString& table : std::as_const(statement.reads))
+                impl.locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
         } catch (const TableError&) {
-            // A new connection tells the error as it is (or does without this connection's tables).
-            if (st) sqlite3_finalize(st);
+            // A new connection tells the error as it is.
             impl.locks.clear();
+            impl.spare.clear();
             impl.attached.clear();
             impl.files.clear();
             impl.connection = nullptr;
             impl.own.reset();
             return nullptr;
         }
+        impl.reused = true;
+        impl.prepares = statement.prepares;
+        impl.columns = std::move(statement.columns);
+        impl.columnFields = std::move(statement.columnFields);
+        impl.typed = std::move(statement.typed);
+        return statement.statement.release();
+    }
+    const qsizetype before = impl.attached.size();
+    QSet<QByteArray> read;
+    sqlite3_set_authorizer(impl.connection->handle(), &noteSchemaRead, &read);
+    sqlite3_stmt* st = nullptr;
+    try {
+        st = prepareWithTables(db_, *impl.connection, sql_, impl.locks, impl.attached, &impl.files);
+        sqlite3_set_authorizer(impl.connection->handle(), nullptr, nullptr);
+        // The tables that were attached already and that the statement reads.
+        for (qsizetype i = 0; i < before; ++i)
+            if (read.contains(impl.attached[i].toUtf8()))
+                impl.locks.push_back(db_.lock(impl.attached[i], ShareMode::Shared, Database::LockUse::Work));
+        return st;
+    } catch (const TableError&) {
+        // A new connection tells the error as it is (or does without this connection's tables).
+        if (st) sqlite3_finalize(st);
+        impl.locks.clear();
+        impl.spare.clear();
+        impl.attached.clear();
+        impl.files.clear();
+        impl.connection = nullptr;
+        impl.own.reset();
+        return nullptr;
     }
     return nullptr;
 }
@@ -413,7 +487,64 @@ int Query::keptConnections(const Database& db) {
                              [&](const KeptConnection& k) { return k.db == &db && k.folder == db.folder(); }));
 }
 
-void Query::open() {
+// The columns of the query's statement: their names, and the field each comes from, read from
+// the definitions of the tables the statement reads.
+void Query::describeColumns(Impl& impl) {
+    sqlite3_stmt* st = impl.statement;
+    columns_.clear();
+    impl.columnFields.clear();
+    impl.typed.clear();
+    impl.layouts.clear();
+    impl.fieldPlaces.clear();
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        columns_ << QString::fromUtf8(sqlite3_column_name(st, i));
+        FieldDef field;
+        bool typed = false;
+        const char* schema = sqlite3_column_database_name(st, i);
+        const char* origin = sqlite3_column_origin_name(st, i);
+        if (schema && origin) {
+            const QString s = QString::fromUtf8(schema);
+            if (!impl.layouts.contains(s)) {
+                TableLayout l;
+                sqlite3_stmt* ls = impl.connection->prepare(
+                    QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos")
+                        .arg(quoteId(s)));
+                StatementReset reset(ls);
+                while (sqlite3_step(ls) == SQLITE_ROW) {
+                    FieldDef f;
+                    f.name = columnValue(ls, 0).toString();
+                    parseFieldType(columnValue(ls, 1).toString(), &f.type);
+                    f.width = columnValue(ls, 2).toInt();
+                    f.decimals = columnValue(ls, 3).toInt();
+                    l.fields << f;
+                }
+                QHash<QString, int> places;
+                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
+                impl.fieldPlaces.insert(s, places);
+                impl.layouts.insert(s, l);
+            }
+            const TableLayout& l = impl.layouts[s];
+            // The engine gives the column's name as the table declares it, which is the field's.
+            const QString name = QString::fromUtf8(origin);
+            int fi = impl.fieldPlaces[s].value(name, -1);
+            if (fi < 0) fi = l.fieldIndex(name);
+            if (fi >= 0) {
+                field = l.fields[fi];
+                typed = true;
+            }
+        }
+        impl.columnFields << field;
+        impl.typed << typed;
+    }
+    impl.columns = columns_;
+}
+
+void Query::setReadAhead(qint64 rows) {
+    readAhead_ = rows > 0 ? rows : kReadAhead;
+}
+
+void Query::open(FirstRows first) {
     close();
     auto impl = std::make_unique<Impl>();
     Connection* txConnection = nullptr;
@@ -431,48 +562,11 @@ void Query::open() {
                 prepareWithTables(db_, *impl->connection, sql_, impl->locks, impl->attached, &impl->files);
         }
     }
-    sqlite3_stmt* st = impl->statement;
-    const int n = sqlite3_column_count(st);
-    for (int i = 0; i < n; ++i) {
-        columns_ << QString::fromUtf8(sqlite3_column_name(st, i));
-        FieldDef field;
-        bool typed = false;
-        const char* schema = sqlite3_column_database_name(st, i);
-        const char* origin = sqlite3_column_origin_name(st, i);
-        if (schema && origin) {
-            const QString s = QString::fromUtf8(schema);
-            if (!impl->layouts.contains(s)) {
-                TableLayout l;
-                sqlite3_stmt* ls = impl->connection->prepare(
-                    QStringLiteral("SELECT name, type, width, decimals FROM %1.adt_fields ORDER BY pos")
-                        .arg(quoteId(s)));
-                StatementReset reset(ls);
-                while (sqlite3_step(ls) == SQLITE_ROW) {
-                    FieldDef f;
-                    f.name = columnValue(ls, 0).toString();
-                    parseFieldType(columnValue(ls, 1).toString(), &f.type);
-                    f.width = columnValue(ls, 2).toInt();
-                    f.decimals = columnValue(ls, 3).toInt();
-                    l.fields << f;
-                }
-                QHash<QString, int> places;
-                for (int f = int(l.fields.size()) - 1; f >= 0; --f) places.insert(l.fields[f].name, f);
-                impl->fieldPlaces.insert(s, places);
-                impl->layouts.insert(s, l);
-            }
-            const TableLayout& l = impl->layouts[s];
-            // The engine gives the column's name as the table declares it, which is the field's.
-            const QString name = QString::fromUtf8(origin);
-            int fi = impl->fieldPlaces[s].value(name, -1);
-            if (fi < 0) fi = l.fieldIndex(name);
-            if (fi >= 0) {
-                field = l.fields[fi];
-                typed = true;
-            }
-        }
-        impl->columnFields << field;
-        impl->typed << typed;
-    }
+    impl->sql = sql_;
+    if (impl->reused)
+        columns_ = impl->columns;
+    else
+        describeColumns(*impl);
     impl_ = std::move(impl);
     open_ = true;
     if (txConnection) {
@@ -482,7 +576,7 @@ void Query::open() {
         fetchTo(std::numeric_limits<qint64>::max() - 1);
         sqlite3_finalize(impl_->statement);
         impl_->statement = nullptr;
-    } else {
+    } else if (first == FirstRows::Read) {
         fetchTo(0);
     }
     pos_ = 0;
@@ -594,14 +688,14 @@ QVector<QVariant>& Query::nextSlot(bool bounded, qint64 window) {
 }
 
 // Makes row `row` available in the window, reading forward from the kept statement, and the rows
-// up to kReadAhead - 1 after it, so that a loop stepping on finds most of its rows held. Rows that
-// would leave the window before `row` is reached are stepped past without being converted.
+// up to the read-ahead less one after it, so that a loop stepping on finds most of its rows held.
+// Rows that would leave the window before `row` is reached are stepped past without being converted.
 bool Query::fetchTo(qint64 wanted) {
     if (!open_ || wanted < 0) return false;
     if (wanted >= base_ && wanted < base_ + held_) return true;
     if (complete_ && wanted >= total_) return false;
     if (wanted < base_) restart();
-    const qint64 row = wanted + (impl_->held ? 0 : kReadAhead - 1);
+    const qint64 row = wanted + (impl_->held ? 0 : readAhead_ - 1);
     sqlite3_stmt* st = impl_->statement;
     if (!st) return false;
     ++impl_->reads;
@@ -643,6 +737,21 @@ bool Query::fetchTo(qint64 wanted) {
                     values[i] = columnValue(st, i);
         }
         ++next;
+    }
+    if (impl_->reused) {
+        impl_->reused = false;
+        if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) != impl_->prepares) {
+            // The definitions of the tables changed while the statement was kept, and the engine
+            // prepared it again: its columns are described anew and the rows read again.
+            impl_->setLive(false);
+            describeColumns(*impl_);
+            ring_.clear();
+            clearWindow();
+            base_ = 0;
+            complete_ = false;
+            total_ = 0;
+            return fetchTo(wanted);
+        }
     }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         impl_->setLive(false);
@@ -788,64 +897,230 @@ QVector<QVector<QVariant>> Query::selectBeside(const QString& sql) {
     return rows;
 }
 
+namespace {
+// The connections that reads aside from a query ran on, with their tables attached and their
+// statements prepared, kept on the thread that started the reads for the next ones over the same
+// folder (a count read again after a filter changed, the look-up opened again). Apart from the
+// queries' own: a read aside waits for a writer by the plain time-out.
+constexpr std::size_t kKeptAsideConnections = 2;
+thread_local std::vector<KeptConnection> t_keptAside;
+
+// The few threads that run the reads aside, started once and kept: a read costs no thread made.
+class AsideThreads {
+public:
+    static AsideThreads& instance() {
+        static AsideThreads threads;
+        return threads;
+    }
+    ~AsideThreads() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    void post(std::shared_ptr<AsideRead::State> read);
+    // Takes a read that has not started yet off the queue; false when it has started.
+    bool withdraw(const AsideRead::State* read);
+
+private:
+    static constexpr int kThreads = 2;
+    AsideThreads() {
+        for (int i = 0; i < kThreads; ++i) threads_.emplace_back([this] { work(); });
+    }
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::shared_ptr<AsideRead::State>> queue_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+}  // namespace
+
 struct AsideRead::State {
-    std::unique_ptr<Connection> connection;
+    KeptConnection on;  // the connection, its tables and the statements kept on it
     std::vector<std::unique_ptr<TableLock>> locks;
-    QStringList attached;
-    std::vector<sqlite3_stmt*> statements;
+    std::vector<KeptStatement> statements;  // the read's own, in order
     std::function<void(QVector<Query::Rows>)> done;
     std::atomic<bool> cancelled{false};
-    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
 
-    ~State() {
-        for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
-    }
-    // On the read's own thread: every statement stepped to its end, then `done`; nothing when
+    // On a thread of the reads: every statement stepped to its end, then `done`; nothing when
     // cancelled (the engine gives up at its next look at the flag) or when a statement fails.
     void run() {
         QVector<Query::Rows> results;
-        for (sqlite3_stmt* st : statements) {
-            if (cancelled.load()) return;
+        bool whole = true;
+        for (const KeptStatement& k : statements) {
+            if (cancelled.load()) {
+                whole = false;
+                break;
+            }
             Query::Rows rows;
-            const int rc = readAllRows(st, rows);
-            sqlite3_reset(st);
-            if (rc != SQLITE_DONE) return;
+            const int rc = readAllRows(k.statement.get(), rows);
+            sqlite3_reset(k.statement.get());
+            if (rc != SQLITE_DONE) {
+                whole = false;
+                break;
+            }
             results << rows;
         }
-        if (!cancelled.load()) done(results);
+        if (whole && !cancelled.load()) done(results);
+        finish();
+    }
+    void finish() {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            finished = true;
+        }
+        finishedChanged.notify_all();
+    }
+    void waitForFinish() {
+        std::unique_lock<std::mutex> hold(mutex);
+        finishedChanged.wait(hold, [this] { return finished; });
+    }
+    // Back on the thread that started the read, once it has finished: the connection kept with its
+    // statements for the next read, the tables' locks given back.
+    void giveBack() {
+        if (!on.connection) return;
+        sqlite3_progress_handler(on.connection->handle(), 0, nullptr, nullptr);
+        if (on.files.size() != std::size_t(on.attached.size()) || on.attached.size() > kKeptTables) {
+            // A table file not looked at when it was attached: the connection is not kept.
+            statements.clear();
+            on.statements.clear();
+            on.connection.reset();
+            locks.clear();
+            return;
+        }
+        for (KeptStatement& k : statements) {
+            sqlite3_reset(k.statement.get());
+            if (on.statements.size() >= kKeptStatements) on.statements.erase(on.statements.begin());
+            on.statements.push_back(std::move(k));
+        }
+        statements.clear();
+        if (t_keptAside.size() >= kKeptAsideConnections) t_keptAside.erase(t_keptAside.begin());
+        t_keptAside.push_back(std::move(on));
+        locks.clear();
     }
 };
 
-AsideRead::AsideRead(std::unique_ptr<State> state) : state_(std::move(state)) {}
+void AsideThreads::post(std::shared_ptr<AsideRead::State> read) {
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        queue_.push_back(std::move(read));
+    }
+    ready_.notify_one();
+}
+
+bool AsideThreads::withdraw(const AsideRead::State* read) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto it = std::find_if(queue_.begin(), queue_.end(),
+                                 [read](const std::shared_ptr<AsideRead::State>& q) { return q.get() == read; });
+    if (it == queue_.end()) return false;
+    queue_.erase(it);
+    return true;
+}
+
+void AsideThreads::work() {
+    for (;;) {
+        std::shared_ptr<AsideRead::State> read;
+        {
+            std::unique_lock<std::mutex> hold(mutex_);
+            ready_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            read = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        read->run();
+    }
+}
+
+AsideRead::AsideRead(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 AsideRead::~AsideRead() {
     state_->cancelled = true;
-    wait();
+    if (AsideThreads::instance().withdraw(state_.get()))
+        state_->finish();
+    else
+        state_->waitForFinish();
+    state_->giveBack();
 }
 
 void AsideRead::wait() {
-    if (state_->thread.joinable()) state_->thread.join();
+    state_->waitForFinish();
 }
 
 std::unique_ptr<AsideRead> Query::selectAside(const QStringList& sqls, std::function<void(QVector<Rows>)> done) {
     if (!open_ || !impl_->own) return nullptr;
-    auto state = std::make_unique<AsideRead::State>();
-    state->connection = queryConnection();
-    sqlite3* handle = state->connection->handle();
-    // The connection's own busy handler gives back this program's paused cursors, which only their
-    // thread may touch: this one waits for a writer's commit by the plain timeout instead.
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    auto state = std::make_shared<AsideRead::State>();
+    KeptConnection& on = state->on;
+    // A connection kept from an earlier read over the folder, its tables still the files they were.
+    for (auto it = t_keptAside.end(); it != t_keptAside.begin();) {
+        --it;
+        if (it->db != &db_ || it->folder != db_.folder()) continue;
+        KeptConnection kept = std::move(*it);
+        t_keptAside.erase(it);
+        if (std::all_of(kept.files.begin(), kept.files.end(), sameFile)) on = std::move(kept);
+        break;
+    }
+    if (!on.connection) {
+        on.db = &db_;
+        on.folder = db_.folder();
+        on.connection = queryConnection();
+        // The connection's own busy handler gives back this program's paused cursors, which only
+        // their thread may touch: this one waits for a writer's commit by the plain timeout instead.
+        sqlite3_busy_timeout(on.connection->handle(), kBusyTimeoutMs);
+    }
+    sqlite3* handle = on.connection->handle();
     sqlite3_progress_handler(
         handle, 1000, [](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; },
         &state->cancelled);
-    for (const QString& sql : sqls) {
-        sqlite3_stmt* st = prepareWithTables(db_, *state->connection, sql, state->locks, state->attached);
-        state->statements.push_back(st);
-        bindParams(st, params_);
+    try {
+        for (const QString& sql : sqls) {
+            const auto same = std::find_if(on.statements.begin(), on.statements.end(),
+                                           [&](const KeptStatement& k) { return k.sql == sql; });
+            KeptStatement k;
+            if (same != on.statements.end()) {
+                k = std::move(*same);
+                on.statements.erase(same);
+                for (const QString& table : std::as_const(k.reads))
+                    state->locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
+            } else {
+                // The tables it reads that were attached before are share-locked as those it attaches.
+                const qsizetype lockedBefore = qsizetype(state->locks.size());
+                const QStringList attachedBefore = on.attached;
+                QSet<QByteArray> read;
+                sqlite3_set_authorizer(handle, &noteSchemaRead, &read);
+                sqlite3_stmt* st = nullptr;
+                try {
+                    st = prepareWithTables(db_, *on.connection, sql, state->locks, on.attached, &on.files);
+                } catch (...) {
+                    sqlite3_set_authorizer(handle, nullptr, nullptr);
+                    throw;
+                }
+                sqlite3_set_authorizer(handle, nullptr, nullptr);
+                k.sql = sql;
+                k.statement.reset(st);
+                for (const QString& table : attachedBefore)
+                    if (read.contains(table.toUtf8()))
+                        state->locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
+                for (std::size_t l = std::size_t(lockedBefore); l < state->locks.size(); ++l)
+                    k.reads << state->locks[l]->table();
+            }
+            bindParams(k.statement.get(), params_);
+            state->statements.push_back(std::move(k));
+        }
+    } catch (...) {
+        // Nothing ran: the connection goes, its statements first.
+        state->statements.clear();
+        state->on.statements.clear();
+        throw;
     }
     state->done = std::move(done);
-    AsideRead::State* raw = state.get();
-    state->thread = std::thread([raw] { raw->run(); });
+    AsideThreads::instance().post(state);
     return std::unique_ptr<AsideRead>(new AsideRead(std::move(state)));
 }
 

@@ -39,8 +39,14 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
-    void open();
+    // Prepares the statement over its tables and reads its first rows (the read-ahead's worth);
+    // with FirstRows::Unread no row is read until the cursor first moves.
+    enum class FirstRows { Read, Unread };
+    void open(FirstRows first = FirstRows::Read);
     void close();
+    // The rows read from the statement at once when the cursor moves beyond the rows held (64 unless
+    // set; 0 or less: back to 64). A reader that wants a screen of rows reads no more than that.
+    void setReadAhead(qint64 rows);
     bool isOpen() const { return open_; }
     // Runs a statement that returns no rows; returns the number of records changed.
     qint64 execSql();
@@ -99,6 +105,7 @@ public:
 private:
     struct Impl;
     sqlite3_stmt* prepareOnKept(Impl& impl);
+    void describeColumns(Impl& impl);
     bool fetchTo(qint64 row);
     void restart();
     void releaseWhenIdle();
@@ -127,10 +134,13 @@ private:
     qint64 pos_ = 0;
     bool eof_ = true;
     bool bof_ = true;
+    qint64 readAhead_;
 };
 
 // A read running on another thread (Query::selectAside). Destroying it cancels the read: the
 // engine is interrupted and the thread waited for, so that nothing of it outlives the object.
+// The read runs on one of a few threads kept for such reads, over a connection (tables attached,
+// statements prepared) that the thread which started it keeps for its next read over the folder.
 class AsideRead {
 public:
     ~AsideRead();
@@ -139,11 +149,12 @@ public:
     // Waits until the read has run (its `done` called, or failed).
     void wait();
 
+    struct State;
+
 private:
     friend class Query;
-    struct State;
-    explicit AsideRead(std::unique_ptr<State> state);
-    std::unique_ptr<State> state_;
+    explicit AsideRead(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace tables

@@ -199,6 +199,21 @@ bool QueryGrid::refresh() {
     return ok;
 }
 
+bool QueryGrid::refreshOnLast() {
+    const bool ok = run([this] { model_->reloadAtTail(screenRows()); });
+    spanGroupRows();
+    showSortIndicator();
+    last();
+    return ok;
+}
+
+int QueryGrid::screenRows() const {
+    // A view not yet laid out is taken as a screen of the usual size.
+    constexpr int kFewest = 20;
+    const int height = view_->viewport()->height();
+    return std::max(kFewest, height / std::max(1, view_->verticalHeader()->defaultSectionSize()) + 1);
+}
+
 void QueryGrid::spanGroupRows() {
     // A group row's value and count read across the row, from the first column shown.
     view_->clearSpans();

@@ -51,6 +51,9 @@ public:
     // Runs the query anew (filters, sort and grouping as set) and stands on the first row. False,
     // with the error shown, when the query failed.
     bool refresh();
+    // The same, standing on the last row: only the rows the grid shows at the end are read before
+    // the count, never the first ones.
+    bool refreshOnLast();
     void close();
     bool first();
     bool last();
@@ -99,6 +102,8 @@ private:
     // Before the count: the rows `rows` away from the current one read, when the rows held end sooner.
     void reachFor(int rows);
     int designedWidth(int column) const;
+    // The rows the view shows at once (at least a few, before it has its size).
+    int screenRows() const;
 
     QueryGridModel* model_;
     QTableView* view_;

@@ -211,6 +211,14 @@ QString QueryGridModel::groupSql() const {
 }
 
 void QueryGridModel::reload() {
+    open(false, kFirstRows);
+}
+
+void QueryGridModel::reloadAtTail(int rows) {
+    open(true, std::max(rows, 1));
+}
+
+void QueryGridModel::open(bool atTail, qint64 rows) {
     if (!query_) return;
     cancelCount();
     beginResetModel();
@@ -225,27 +233,56 @@ void QueryGridModel::reload() {
     try {
         query_->setSql(sql());
         bind(*query_);
-        query_->open();
+        // The query reads no row in opening: at the last rows, none of its own until one nearer
+        // the first is wanted (the rows come through the query in the opposite order, a screen of
+        // them); at the first rows, once the count has started beside them.
+        query_->open(tables::Query::FirstRows::Unread);
         resultColumns_.clear();
         const QStringList& names = query_->columnNames();
         for (int i = int(names.size()) - 1; i >= 0; --i) resultColumns_.insert(names[i], i);
         for (int c = 0; c < columns_.size(); ++c) columnResult_[c] = resultColumn(columns_[c].field);
-        const qint64 known = query_->knownCount();
-        if (known >= 0) {
-            // The whole result was read in opening it: counted and grouped from the rows held.
-            takeCount(known, groupsOfHeld(known));
+        tables::Query* back = atTail ? reverse(rows) : nullptr;
+        if (back) {
+            const qint64 known = back->knownCount();
+            if (known >= 0) {
+                // The whole result was read in opening it: counted and grouped from the rows held.
+                dataRows_ = known;
+                takeCount(known, groupsOfHeld(known));
+            } else {
+                counted_ = false;
+                tail_ = true;
+                segment_ = readTail(rows);
+                for (const Entry& e : std::as_const(segment_)) tailRead_ += e.group ? 0 : 1;
+                rows_ = segment_.size();
+                startCount();
+            }
+            // Moving up from here reads as much at a time as from the first rows.
+            back->setReadAhead(0);
         } else {
-            counted_ = false;
-            segment_ = readHead(kFirstRows);
-            for (const Entry& e : std::as_const(segment_)) headRead_ += e.group ? 0 : 1;
-            rows_ = segment_.size();
-            startCount();
+            // A long result is counted on another thread while its first rows are read here: the
+            // count starts first, and goes when the first read reaches the end of the result.
+            const bool whole = query_->knownCount() >= 0;  // read whole in opening (in a transaction)
+            if (!whole) startCount();
+            if (!whole && !counting_) {
+                // Counted at once on the query's own connection: the rows are read as they are shown.
+            } else if (whole || (query_->moveTo(0), query_->knownCount() >= 0)) {
+                // The whole result was read at once: counted and grouped from the rows held.
+                cancelCount();
+                const qint64 known = query_->knownCount();
+                takeCount(known, groupsOfHeld(known));
+            } else {
+                counted_ = false;
+                segment_ = readHead(kFirstRows);
+                for (const Entry& e : std::as_const(segment_)) headRead_ += e.group ? 0 : 1;
+                rows_ = segment_.size();
+            }
         }
     } catch (...) {
         cancelCount();
         groups_.clear();
         segment_.clear();
         counted_ = true;
+        tail_ = false;
         dataRows_ = rows_ = 0;
         endResetModel();
         throw;
@@ -272,7 +309,8 @@ void QueryGridModel::startCount() {
             pending->results = std::move(results);
             pending->ready = true;
         }
-        QMetaObject::invokeMethod(self, [self] { self->applyPending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self] { self->applyPending(); }, Qt::QueuedConnection);
     });
     if (counting_) {
         pending_ = pending;
@@ -352,8 +390,11 @@ QVector<QVector<QVariant>> QueryGridModel::groupsOfHeld(qint64 rows) const {
     // The rows come ordered by the group's field first: a group is a run of equal values. Its
     // value as stored, as the statement of the groups gives it.
     const tables::FieldDef field = fieldOf(groupField_);
-    for (qint64 r = 0; r < rows && query_->moveTo(r); ++r) {
-        const QVariant v = query_->value(column);
+    for (qint64 r = 0; r < rows; ++r) {
+        // The rows are held by the query, or by the one in the opposite order when that read them.
+        tables::Query* cursor = cursorOn(r);
+        if (!cursor) break;
+        const QVariant v = cursor->value(column);
         if (groups.isEmpty() || tables::fromStorage(field, groups.last()[0]) != v)
             groups.append({tables::toStorage(field, v, false), 0});
         groups.last()[1] = groups.last()[1].toLongLong() + 1;
@@ -399,13 +440,14 @@ QVector<QueryGridModel::Entry> QueryGridModel::readTail(qint64 rows) const {
     return entries;
 }
 
-tables::Query* QueryGridModel::reverse() const {
+tables::Query* QueryGridModel::reverse(qint64 firstRows) const {
     if (!reverse_ && !reverseFailed_ && query_ && query_->isOpen()) {
         // A grid paints from here: a query that cannot be opened leaves the rows to the query
         // itself, which reads them the long way.
         try {
             auto reverse = std::make_unique<tables::Query>(query_->database(), reverseSql());
             bind(*reverse);
+            reverse->setReadAhead(firstRows);
             reverse->open();
             reverse_ = std::move(reverse);
         } catch (const tables::TableError&) {
@@ -588,7 +630,8 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const {
             const QString name = gc >= 0 ? title(gc) : groupField_;
             // Before the count a group row shows its value alone.
             if (!counted_)
-                return QStringLiteral("%1 : %2").arg(name, FieldText::toText(fieldOf(groupField_), segment_[index.row()].value));
+                return QStringLiteral("%1 : %2").arg(
+                    name, FieldText::toText(fieldOf(groupField_), segment_[index.row()].value));
             const Group& g = groups_[groupOf(index.row())];
             return QStringLiteral("%1 : %2 (%3)")
                 .arg(name, FieldText::toText(fieldOf(groupField_), g.value))

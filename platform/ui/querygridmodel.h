@@ -34,7 +34,7 @@
 namespace tables {
 class AsideRead;
 class Query;
-}
+}  // namespace tables
 
 namespace ui {
 
@@ -79,6 +79,10 @@ public:
     // Runs the query anew with the filters, sort and grouping: the first rows read, and the rows
     // counted and the groups read (at once, or on another thread when the result is longer).
     void reload();
+    // The same, placed on the last rows (as after showTail()): before the count only the last
+    // `rows` rows are read, through the query in the opposite order; the first rows are not read
+    // until they are wanted.
+    void reloadAtTail(int rows);
     // Whether the rows are counted (and their groups read).
     bool isCounted() const { return counted_; }
     // Before the count: the model holds the last rows instead of the first (or the first again).
@@ -148,7 +152,10 @@ private:
     QVector<QVector<QVariant>> groupsOfHeld(qint64 rows) const;
     QVector<Entry> readHead(qint64 rows) const;
     QVector<Entry> readTail(qint64 rows) const;
-    tables::Query* reverse() const;
+    // The query in the opposite order, opened at the first call with `firstRows` read (0: as many
+    // as the query reads at once).
+    tables::Query* reverse(qint64 firstRows = 0) const;
+    void open(bool atTail, qint64 rows);
     struct Group {
         QVariant value;
         qint64 count = 0;

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,52 @@ TEST_F(SearchScreens, TheLookUpListsTheCurrentShippersBillsAndOpensOnTheLastAlso
     }
     // The look-up's cursor serves the rest of the program untouched.
     EXPECT_EQ(dm.dbbolhLookup.recordCount(), 5);
+}
+
+// Bills another workstation saves show in the look-up: after Refresh, and at the next openings,
+// counted too when they are more than a screen (the statements and connections kept from the
+// earlier openings read the file as it is now).
+TEST_F(SearchScreens, BillsAnotherWorkstationSavesShowInTheLookUpAfterRefreshAndAtTheNextOpenings) {
+    open();
+    ASSERT_TRUE(dm.dbctrl.locate({"Cshpno"}, {"1"}));
+    dm.dbctrl.edit();
+    dm.dbctrl.setValue("CNxtBolNo", 5000);
+    dm.dbctrl.post();
+    // The numbers of the bills the other program saved for shipper "1".
+    auto save = [&](int bills) {
+        QProcess probe;
+        probe.start(QStringLiteral(TABLES_PROBE), {"bills", dir.path(), QString::number(bills)});
+        EXPECT_TRUE(probe.waitForFinished(30000));
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+        QStringList numbers = QString::fromLatin1(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        numbers.removeAll(QStringLiteral("begin"));
+        return numbers;
+    };
+    qint64 bills = 3;
+    bool seen = choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+        EXPECT_EQ(screen.grid()->model()->dataRowCount(), bills);
+        const QStringList saved = save(1);
+        ASSERT_EQ(saved.size(), 1);
+        bills += 1;
+        screen.menuItem("RefreshData1")->trigger();
+        screen.grid()->model()->waitForCount();
+        EXPECT_EQ(screen.grid()->model()->dataRowCount(), bills);
+        ASSERT_TRUE(screen.grid()->last());
+        EXPECT_EQ(lookupRow(screen), saved.last() + "/1");
+    });
+    EXPECT_TRUE(seen);
+    for (const int more : {30, 40}) {
+        const QStringList saved = save(more);
+        ASSERT_EQ(saved.size(), more);
+        bills += more;
+        seen = choose<ladex::TfmLookup>("SearchforBOL1", [&](ladex::TfmLookup& screen) {
+            EXPECT_EQ(lookupRow(screen), saved.last() + "/1") << more;
+            screen.grid()->model()->waitForCount();
+            EXPECT_EQ(screen.grid()->model()->dataRowCount(), bills) << more;
+            EXPECT_EQ(lookupRow(screen), saved.last() + "/1") << more;
+        });
+        EXPECT_TRUE(seen);
+    }
 }
 
 // How SQLite runs a statement on a table file: the details of its query plan, one per step.

@@ -4,6 +4,7 @@
 #include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
+#include "platform/tables/table.h"
 #include "platform/tables/tableerror.h"
 #include "platform/tables/transaction.h"
 
@@ -370,6 +371,43 @@ TEST_F(Queries, AQueryOpenedAgainSeesAnotherProgramsCommitsAndATableMadeAnew) {
     q.open();
     EXPECT_TRUE(q.isEmpty());
     EXPECT_EQ(Query::keptConnections(db), 1) << "this folder's connection stays kept";
+}
+
+// The statement a closed query left prepared serves the next query of the same text; when the
+// table was given another layout in place meanwhile, the query opened again reads the new layout's
+// columns, typed by their fields, and a short result is read whole either way.
+TEST_F(Queries, AQueryOpenedAgainAfterItsTableGotAnotherLayoutInPlaceReadsTheNewColumns) {
+    create(counterLayout());
+    {
+        Dataset ctrl(db, "CTRL");
+        ctrl.open();
+        ctrl.append();
+        ctrl.setValue("Cshpno", "1");
+        ctrl.setValue("CNxtBolNo", 1000);
+        ctrl.post();
+    }
+    struct Read {
+        QStringList columns;
+        QVariant number;
+        qint64 rows = -1;
+    };
+    auto read = [&] {
+        Query q(db, "SELECT * FROM ctrl ORDER BY Cshpno");
+        q.open();
+        return Read{q.columnNames(), q.value("CNxtBolNo"), q.knownCount()};
+    };
+    const Read before = read();
+    ASSERT_EQ(read().columns, before.columns) << "the kept statement reads as the first";
+    EXPECT_EQ(read().number, QVariant(1000));
+    {
+        tables::Table t(db, "CTRL");
+        t.open(tables::ShareMode::Exclusive);
+        t.restructure({"Extra,integer", "CNxtBolNo,CNxtBolNo,char,8"});
+    }
+    const Read after = read();
+    EXPECT_EQ(after.columns, before.columns + QStringList{"Extra"});
+    EXPECT_EQ(after.number, QVariant(QStringLiteral("1000"))) << "read as the field's new type";
+    EXPECT_EQ(after.rows, 1);
 }
 
 // A cursor standing in the middle of a result holds a read lock; a write of the same program never

@@ -521,6 +521,82 @@ TEST_F(LongQueryGrids, BeforeTheCountTheGridShowsTheRowsAtHandAndStaysOnThemWhen
     }
 }
 
+// Opened on its last rows, the grid reads a screen there and none of the first rows; moving up from
+// there reads the earlier rows, and the count arrives as rows above them, the same bill current.
+TEST_F(LongQueryGrids, OpenedOnItsLastRowsItReadsAScreenThereAndTheEarlierRowsWhenMovedUp) {
+    struct Case {
+        const char* name;
+        bool grouped;         // by date
+        const char* numbers;  // a filter on the bill number
+    };
+    const Case cases[] = {{"by number", false, ""},
+                          {"grouped by date", true, ""},
+                          {"numbers from 49", false, "49*"},
+                          {"one bill", false, "12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<Bill> shown;
+        for (const Bill& b : bills_)
+            if (!*c.numbers || tables::matchesPattern(QString::fromLatin1(c.numbers), QString::number(b.no)))
+                shown << b;
+        std::stable_sort(shown.begin(), shown.end(), [&](const Bill& a, const Bill& b) {
+            if (c.grouped && a.date != b.date) return a.date < b.date;
+            return a.no < b.no;
+        });
+        QStringList counted, uncounted;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (c.grouped && (i == 0 || shown[i].date != shown[i - 1].date)) {
+                int count = 0;
+                while (i + count < shown.size() && shown[i + count].date == shown[i].date) ++count;
+                const QString date = shown[i].date.toString(QStringLiteral("MM/dd/yyyy"));
+                counted << QStringLiteral("[Date : %1 (%2)]").arg(date).arg(count);
+                uncounted << QStringLiteral("[Date : %1]").arg(date);
+            }
+            counted << QString::number(shown[i].no);
+            uncounted << QString::number(shown[i].no);
+        }
+        const int n = int(counted.size());
+
+        QueryGrid grid;
+        setUp(grid);
+        grid.show();
+        grid.model()->setGroup(c.grouped ? QStringLiteral("HDate") : QString());
+        grid.model()->setFilter(QStringLiteral("HBOLNO"), QString::fromLatin1(c.numbers));
+        ASSERT_TRUE(grid.refreshOnLast());
+        ui::QueryGridModel* m = grid.model();
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), shown.last().no);
+        if (m->isCounted()) {
+            // Fewer rows than a screen: all of them, counted at once.
+            EXPECT_LT(shown.size(), 20);
+            EXPECT_EQ(m->dataRowCount(), shown.size());
+            EXPECT_EQ(rows(grid, 0, n), counted);
+            continue;
+        }
+        // A screen of the last rows, and not one of the first read.
+        const int held = m->rowCount();
+        EXPECT_LT(held, 100);
+        EXPECT_EQ(rows(grid, 0, held), uncounted.mid(n - held));
+        EXPECT_GT(query.stepsTo(0), 0) << "the first rows were read";
+
+        // Up beyond the rows read: the earlier ones are read above them.
+        const int up = std::min<int>(int(shown.size()) - 1, 150);
+        for (int i = 0; i < up; ++i) grid.moveBy(-1);
+        const int current = shown[shown.size() - 1 - up].no;
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), current);
+        EXPECT_EQ(rows(grid, 0, m->rowCount()), uncounted.mid(n - m->rowCount()));
+
+        // The count: every row, the same bill current.
+        m->waitForCount();
+        ASSERT_TRUE(m->isCounted());
+        EXPECT_EQ(m->rowCount(), n);
+        EXPECT_EQ(m->dataRowCount(), shown.size());
+        EXPECT_EQ(grid.currentValue(QStringLiteral("HBOLNO")).toInt(), current);
+        EXPECT_EQ(rows(grid, n - 40, 40), counted.mid(n - 40));
+        ASSERT_TRUE(grid.first());
+        EXPECT_EQ(rows(grid, 0, 30), counted.mid(0, 30));
+    }
+}
+
 // A filter set while the count of the rows before it is still to come: the grid shows and counts
 // the filtered rows, never the earlier count.
 TEST_F(LongQueryGrids, AFilterBeforeTheCountArrivesIsCountedAlone) {
