@@ -110,7 +110,9 @@ void storePlacement(const QString& folder) {
                                {keys.group + QLatin1Char('/') + keys.height, kScreenSize.height()}});
 }
 
-std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
+// Out of line, so that an instruction counter can count the opening alone
+// (valgrind --tool=callgrind --toggle-collect='*showScreen*').
+[[gnu::noinline]] std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
     auto screen = ladex::MasterScreen::create(kScreenClass, m.context, nullptr);
     screen->show();  // at its stored placement
     QCoreApplication::processEvents();
