@@ -2,7 +2,8 @@
 // on 100), moving to the last consignee, and a "*SMITH*" filter in its filter row, each until the
 // screen has painted; each beside the same screen built plainly in the same run, a plain QTableView
 // over a model that reads the same rows with sqlite3 (goal: within 1.5x), so that what the screen
-// and the table layer cost beyond the widget kit shows.
+// and the table layer cost beyond the widget kit shows. The screen opens at its placement from a
+// settings store of the run's own, which holds the plain screen's size: both show the same rows.
 //
 // Three runs of each figure (--benchmark_repetitions=N for more), then one ratio line per figure.
 // Environment: BOL_BENCH_DIR keeps the data folders between runs (built once); BOL_BENCH_ITERATIONS
@@ -12,9 +13,11 @@
 #include "bench/support/runcollector.h"
 #include "ladex/masterdata/masterscreen.h"
 #include "ladex/startup/tdm.h"
+#include "platform/system/settings.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dbnavigator.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/placementstore.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -95,10 +98,23 @@ struct Module {
     ladex::MasterContext context;
 };
 
-std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
-    auto screen = ladex::MasterScreen::create(QStringLiteral("Tfmmntconsignment"), m.context, nullptr);
-    screen->resize(kScreenSize);  // as a user's screen comes back from its stored placement
-    screen->show();
+const QString kScreenClass = QStringLiteral("Tfmmntconsignment");
+
+// The screen's placement as the user left it, in a settings store of the run's own: the plain
+// screen's size, so that both screens show the same rows whatever the user's own store holds.
+void storePlacement(const QString& folder) {
+    sys::Settings::useFolder(folder);
+    const ui::PlacementKeys keys =
+        ui::PlacementKeys::forTag(QString::fromLatin1(ladex::findMasterScreen(kScreenClass)->tag));
+    sys::Settings().setValues({{keys.group + QLatin1Char('/') + keys.width, kScreenSize.width()},
+                               {keys.group + QLatin1Char('/') + keys.height, kScreenSize.height()}});
+}
+
+// Out of line, so that an instruction counter can count the opening alone
+// (valgrind --tool=callgrind --toggle-collect='*showScreen*').
+[[gnu::noinline]] std::unique_ptr<ladex::MasterScreen> showScreen(Module& m) {
+    auto screen = ladex::MasterScreen::create(kScreenClass, m.context, nullptr);
+    screen->show();  // at its stored placement
     QCoreApplication::processEvents();
     screen->grid()->sync();
     return screen;
@@ -362,6 +378,8 @@ void measureScreen(const QString& folder) {
     auto screen = showScreen(m);
     QTableView* grid = screen->grid()->view();
     QAbstractItemModel* model = grid->model();
+    if (screen->size() != kScreenSize)
+        throw std::runtime_error("the screen did not open at its stored size, the plain screen's");
     g_plain.rows = model->rowCount();
     g_plain.titles.clear();
     for (int c = 0; c < model->columnCount(); ++c)
@@ -411,6 +429,7 @@ int main(int argc, char** argv) {
     const QString root =
         qEnvironmentVariableIsSet("BOL_BENCH_DIR") ? qEnvironmentVariable("BOL_BENCH_DIR") : temp.path();
     try {
+        storePlacement(QDir(temp.path()).filePath(QStringLiteral("settings")));
         g_small = buildFolder(QDir(root).filePath("consignees-100"), 100);
         g_big = buildFolder(QDir(root).filePath("consignees-100000"), 100000);
         measureScreen(g_big);

@@ -299,6 +299,13 @@ void MasterScreen::buildFields(QWidget* area) {
 
 // ---------------------------------------------------------------- showing
 
+void MasterScreen::setVisible(bool visible) {
+    // The screen takes the size the user left it at before it is first laid out, which it would
+    // otherwise be at its own size first and at the stored one again when it shows.
+    if (visible && !shown_) ui::PlacementStore::restore(this, QString::fromLatin1(screen_.tag));
+    QDialog::setVisible(visible);
+}
+
 void MasterScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;

@@ -87,6 +87,7 @@ public:
     void exportData();
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;

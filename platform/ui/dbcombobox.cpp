@@ -1,5 +1,6 @@
 #include "dbcombobox.h"
 
+#include "comboentry.h"
 #include "fieldlink.h"
 #include "textstart.h"
 #include "uppercasevalidator.h"
@@ -10,7 +11,9 @@
 namespace ui {
 
 DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent), link_(new FieldLink(this)) {
-    setEditable(true);
+    // Typing completes from the items; the completer comes when the box is first used.
+    ComboEntry::makeEditable(this);
+    ComboEntry::completeItemsWhenUsed(this);
     setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->setValidator(new UpperCaseValidator(this));
     TextStart::install(lineEdit(), this);

@@ -156,7 +156,9 @@ DbGrid::~DbGrid() {
 
 void DbGrid::setDataset(tables::Dataset* dataset) {
     if (tables::Dataset* old = model_->dataset()) disconnect(old, &tables::Dataset::masterLeaving, this, nullptr);
-    model_->setDataset(dataset);
+    // A grid not yet shown reads its rows once its layout has given it its size, not once at a
+    // guessed size and again at its own.
+    model_->setDataset(dataset, isVisible());
     // Text typed into an open cell belongs to the line of the master record it was typed on.
     // A text the line cannot hold is reported by commitEdit and not carried to the next record.
     if (dataset)
@@ -615,6 +617,12 @@ void DbGrid::updateScrollBar() {
 void DbGrid::updateWindowSize() {
     const int rowHeight = std::max(1, view_->verticalHeader()->defaultSectionSize());
     model_->setWindowSize(view_->viewport()->height() / rowHeight);
+}
+
+void DbGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Its rows shown with it: the window they fill has its size by now (the view shows first).
+    if (model_->syncPending()) model_->sync();
 }
 
 bool DbGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QScrollBar;
+class QShowEvent;
 class QTableView;
 class QKeyEvent;
 class QWheelEvent;
@@ -153,6 +154,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void onSynced();

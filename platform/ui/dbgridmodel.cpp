@@ -26,7 +26,7 @@ DbGridModel::DbGridModel(QObject* parent) : QAbstractTableModel(parent), link_(n
     connect(link_, &DataLink::fieldChanged, this, &DbGridModel::onFieldChanged);
 }
 
-void DbGridModel::setDataset(Dataset* dataset) {
+void DbGridModel::setDataset(Dataset* dataset, bool readNow) {
     rowsRead_ = 0;
     if (Dataset* old = link_->dataset()) disconnect(old, &Dataset::afterPost, this, nullptr);
     // A posted new record takes the place of the blank row at once: a new record appended right
@@ -37,7 +37,10 @@ void DbGridModel::setDataset(Dataset* dataset) {
         });
     link_->setDataset(dataset);
     mapFields();
-    sync();
+    if (readNow)
+        sync();
+    else
+        scheduleSync();
 }
 
 Dataset* DbGridModel::dataset() const {

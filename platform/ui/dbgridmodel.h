@@ -30,7 +30,9 @@ class DbGridModel : public QAbstractTableModel {
 public:
     explicit DbGridModel(QObject* parent = nullptr);
 
-    void setDataset(tables::Dataset* dataset);
+    // Reads the window of rows at once, or (readNow false: a grid not yet shown, whose window's
+    // size its layout has yet to decide) after the events being handled.
+    void setDataset(tables::Dataset* dataset, bool readNow = true);
     tables::Dataset* dataset() const;
     DataLink* link() const { return link_; }
 

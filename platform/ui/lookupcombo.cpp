@@ -1,5 +1,6 @@
 #include "lookupcombo.h"
 
+#include "comboentry.h"
 #include "datalink.h"
 #include "dbgrid.h"
 #include "fieldlink.h"
@@ -67,9 +68,9 @@ public:
 
 LookupCombo::LookupCombo(QWidget* parent)
     : QComboBox(parent), link_(new FieldLink(this)), lookupLink_(new LookupLink(this)) {
-    setEditable(true);
+    // The lists are the box's own: Qt's list of items and its completer are never built.
+    ComboEntry::makeEditable(this);
     setInsertPolicy(QComboBox::NoInsert);
-    setCompleter(nullptr);
     lineEdit()->setValidator(new UpperCaseValidator(this));
     TextStart::install(lineEdit(), this);
     connect(link_, &FieldLink::changed, this, &LookupCombo::load);
@@ -135,8 +136,22 @@ bool LookupCombo::isReadOnly() const {
 void LookupCombo::setButtonVisible(bool visible) {
     if (visible == buttonVisible_) return;
     buttonVisible_ = visible;
-    setStyle(visible ? nullptr : NoButtonStyle::instance());
+    // A box not yet polished takes its style when it is (a box given its list before it shows,
+    // as a form builds it, never changes style: each change makes Qt build its list of items).
+    if (testAttribute(Qt::WA_WState_Polished)) applyButtonStyle();
+}
+
+void LookupCombo::applyButtonStyle() {
+    QStyle* wanted = buttonVisible_ ? nullptr : NoButtonStyle::instance();
+    if (wanted == styleSet_) return;
+    styleSet_ = wanted;
+    setStyle(wanted);
     update();
+}
+
+bool LookupCombo::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) applyButtonStyle();
+    return QComboBox::event(event);
 }
 
 void LookupCombo::showText(const QString& text) {

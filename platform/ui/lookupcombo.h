@@ -67,6 +67,7 @@ signals:
     void matched();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -75,6 +76,7 @@ private:
     void onTextEdited(const QString& text);
     void choosePopupRecord();
     void setButtonVisible(bool visible);
+    void applyButtonStyle();
 
     FieldLink* link_;
     LookupLink* lookupLink_;
@@ -85,6 +87,7 @@ private:
     bool typed_ = false;
     bool maxLengthSet_ = false;
     bool buttonVisible_ = true;
+    QStyle* styleSet_ = nullptr;  // the style given for the button: none (the program's) or the button-less one
 };
 
 }  // namespace ui

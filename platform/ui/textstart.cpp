@@ -18,20 +18,17 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        // Only these events end the parking: the many others (paints, moves, a screen's
+        // opening) pass without a look at the edit's property.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::KeyPress && type != QEvent::InputMethod &&
+            type != QEvent::MouseButtonPress)
+            return false;
         if (!edit_ || !edit_->property(kParked).toBool()) return false;
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) break;
-                [[fallthrough]];
-            case QEvent::KeyPress:
-            case QEvent::InputMethod:
-                if (!edit_->hasSelectedText()) edit_->end(false);
-                break;
-            case QEvent::MouseButtonPress:
-                break;
-            default:
-                return false;
-        }
+        const bool toEnd =
+            type != QEvent::MouseButtonPress &&
+            (type != QEvent::FocusIn || static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason);
+        if (toEnd && !edit_->hasSelectedText()) edit_->end(false);
         edit_->setProperty(kParked, false);
         return false;
     }

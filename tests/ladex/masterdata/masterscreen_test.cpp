@@ -16,8 +16,10 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -456,6 +458,53 @@ TEST_F(MasterScreenTest, ConsigneeInstructionCodeBecomesItsDescriptionWhenLeft) 
     si->lookup().userButton();
     EXPECT_EQ(opened, QStringLiteral("TfmSIcodes"));
     EXPECT_EQ(owner, w);
+}
+
+// The consignee screen opens on the consignee its dataset stands on, every field showing it,
+// before any of its boxes is used: the look-up boxes have built no list of Qt's, the terms box no
+// completer. They follow the record as it moves.
+TEST_F(MasterScreenTest, TheConsigneeScreenOpensShowingItsCurrentConsigneeBeforeItsBoxesBuildTheirLists) {
+    add(dm.dbSI, {{"SICode", "FRAG"}, {"SIDesc", "FRAGILE"}});
+    add(dm.dbCarrier, {{"ACarrier", "ACME FREIGHT"}});
+    add(dm.dbConsigned, {{"BConsID", "C2"},
+                         {"BConsigned", "BETA"},
+                         {"BSpecInst", "FRAGILE"},
+                         {"BDftCarrier", "ACME FREIGHT"},
+                         {"BDftPrepaid", "COLLECT"}});
+    add(dm.dbConsigned, {{"BConsID", "C1"}, {"BConsigned", "ACME"}, {"BDftPrepaid", "PREPAID"}});
+    ASSERT_TRUE(dm.dbConsigned.locate({"BConsigned"}, {"BETA"}));
+    MasterScreen* w = open("Tfmmntconsignment");
+    struct Shown {
+        const char* control;
+        const char* beta;
+        const char* acme;
+    };
+    const std::vector<Shown> shown = {
+        {"eName", "BETA", "ACME"},
+        {"eConsID", "C2", "C1"},
+        {"especinst", "FRAGILE", ""},
+        {"edftShipperName", "ACME FREIGHT", ""},
+        {"edftPrepaid", "COLLECT", "PREPAID"},
+    };
+    auto text = [this](const char* name) {
+        QWidget* c = control(name);
+        if (auto* box = qobject_cast<QComboBox*>(c)) return box->currentText();
+        return static_cast<QLineEdit*>(c)->text();
+    };
+    auto currentRowId = [w] {
+        QTableView* grid = w->grid()->view();
+        return grid->model()->index(grid->currentIndex().row(), 0).data().toString().trimmed();
+    };
+    for (const Shown& s : shown) EXPECT_EQ(text(s.control), s.beta) << s.control;
+    EXPECT_EQ(currentRowId(), "C2");
+    for (const char* name : {"especinst", "edftShipperName"})
+        EXPECT_TRUE(control(name)->findChildren<QAbstractItemView*>().isEmpty()) << name;
+    EXPECT_EQ(control<QComboBox>("edftPrepaid")->completer(), nullptr);
+
+    w->navigator()->findChild<QToolButton*>(QStringLiteral("Prior"))->click();
+    QCoreApplication::processEvents();
+    for (const Shown& s : shown) EXPECT_EQ(text(s.control), s.acme) << s.control;
+    EXPECT_EQ(currentRowId(), "C1");
 }
 
 TEST_F(MasterScreenTest, DeliverToFileOnlyWithItsSwitchAndForTheCurrentConsignee) {

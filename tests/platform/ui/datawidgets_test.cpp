@@ -14,6 +14,7 @@
 #include "platform/ui/lookupcombo.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QProcess>
@@ -133,6 +134,48 @@ TEST_F(DataAwareControls, AFieldChangedElsewhereShowsInEveryControlOnIt) {
 
     ds->cancel();
     for (const auto& [w, text] : shown) EXPECT_EQ(text(), "CARRIER 1") << w->metaObject()->className();
+}
+
+// The combo of fixed items opens without Qt's completer over its items, which it takes when it is
+// first used: typing completes from the items from the first key on, and the items drop down.
+TEST_F(DataAwareControls, AComboOfFixedItemsCompletesFromItsItemsFromTheFirstKeyAndListsThem) {
+    auto ds = bills(1);
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* other = new ui::DbEdit;  // first in tab order: the form opens with the focus here
+    auto* combo = new ui::DbComboBox;
+    combo->setItems({"PREPAID", "COLLECT", "3RD PARTY"});
+    combo->setDataField(ds.get(), QStringLiteral("Hprepaid"));
+    layout->addWidget(other);
+    layout->addWidget(combo);
+    ASSERT_TRUE(activate(form));
+    EXPECT_EQ(combo->completer(), nullptr) << "no completer before the box is used";
+
+    struct Case {
+        const char* typed;
+        const char* shown;     // the box's text as typed and completed
+        const char* selected;  // the completed part, selected so that typing on replaces it
+    };
+    const std::vector<Case> cases = {
+        {"c", "COLLECT", "OLLECT"},
+        {"pre", "PREPAID", "PAID"},
+        {"3", "3RD PARTY", "RD PARTY"},
+        {"x", "X", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        combo->setFocus();
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+        EXPECT_EQ(combo->currentText(), c.shown);
+        EXPECT_EQ(combo->lineEdit()->selectedText(), c.selected);
+        other->setFocus();
+    }
+    combo->setFocus();
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->view()->model()->rowCount(), 3);
+    combo->hidePopup();
 }
 
 TEST_F(DataAwareControls, CaptionLabelFollowsTheCaptionsRecord) {

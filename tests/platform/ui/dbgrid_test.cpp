@@ -193,6 +193,35 @@ TEST_F(Grids, OpensOnAHundredThousandRecordsReadingOnlyTheRowsInView) {
     EXPECT_LE(grid.rowsRead() - opened, 3 * 4 * (window + 1)) << "each move reads a window at most";
 }
 
+// A grid given its dataset before it shows reads its rows once, when it shows at the size its
+// layout gave it, and shows them with its first paint; a grid already shown reads them at once.
+TEST_F(Grids, AGridReadsItsRowsOnceAtTheSizeItShowsAt) {
+    auto carriers = open(QStringLiteral("CARR"), QStringLiteral("ACARRIER"));
+    for (int i = 1; i <= 40; ++i)
+        add(*carriers, {{"ACarrier", QStringLiteral("CARRIER %1").arg(i, 2, 10, QLatin1Char('0'))}});
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "given its dataset when shown" : "given its dataset before it shows");
+        carriers->first();
+        DbGrid grid;
+        grid.setColumns({GridColumn::text(QStringLiteral("ACarrier"), 40, QStringLiteral("Carrier's Name"))});
+        grid.setReadOnly(true);
+        grid.resize(500, 400);
+        if (shownFirst) grid.show();
+        grid.setDataset(carriers.get());
+        if (!shownFirst) {
+            EXPECT_EQ(grid.rowsRead(), 0) << "nothing is read before the grid has its size";
+            grid.show();
+        }
+        const int window = grid.model()->windowSize();
+        ASSERT_GT(window, 10) << "the window is the shown grid's, larger than a guessed one";
+        EXPECT_EQ(grid.model()->rowCount(), window) << "the rows are there as the grid shows";
+        EXPECT_EQ(grid.rowsRead(), window) << "read once";
+        EXPECT_EQ(currentText(grid, "ACarrier"), "CARRIER 01");
+        settle();
+        EXPECT_EQ(grid.rowsRead(), window) << "and not again";
+    }
+}
+
 TEST_F(Grids, EnterMovesToTheNextColumnThenTheNextRowAndTypedCellsReachTheRecord) {
     billsWithLines();
     DbGrid grid;

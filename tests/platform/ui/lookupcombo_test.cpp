@@ -9,6 +9,7 @@
 #include "platform/ui/lookupdialog.h"
 #include "platform/ui/messageservice.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -321,6 +322,36 @@ TEST_F(LookupCombos, TheDropDownListFollowsTypingAndChoosesWithEnter) {
     EXPECT_FALSE(combo->isListVisible());
     EXPECT_EQ(heads->value("HCarrierName"), "BLUE LINE");
     EXPECT_EQ(matched.count(), 1);
+}
+
+// The box's list is its own: Qt's list of items and its completer are never built, and the box
+// still searches as it is typed in and drops its look-up's records down.
+TEST_F(LookupCombos, TheBoxBuildsNoListOrCompleterOfQtsAndStillSearchesAndDropsDown) {
+    QWidget form;
+    auto* combo = new LookupCombo(&form);
+    (new QVBoxLayout(&form))->addWidget(combo);
+    combo->setDataField(heads.get(), QStringLiteral("HCarrierName"));
+    combo->setLookup(carrierList());
+    clearCarrier();
+    ASSERT_TRUE(activate(form));
+    EXPECT_TRUE(combo->isButtonVisible());
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView*>().isEmpty()) << "no list is built before one drops down";
+    EXPECT_EQ(combo->completer(), nullptr);
+
+    combo->setFocus();
+    QTest::keyClicks(combo, "acme t");
+    EXPECT_EQ(combo->currentText(), "ACME T") << "typed, not completed";
+    EXPECT_EQ(carriers->value("ACarrier"), "ACME TRUCKING") << "the look-up follows the typing";
+    EXPECT_TRUE(combo->findChildren<QAbstractItemView*>().isEmpty());
+
+    combo->showPopup();
+    ASSERT_TRUE(combo->isListVisible());
+    auto* list = form.findChild<ui::DbGrid*>();
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    combo->hidePopup();
+    EXPECT_EQ(combo->completer(), nullptr);
 }
 
 TEST_F(LookupCombos, AnEmptyButtonCaptionHidesTheButton) {
