@@ -7,6 +7,8 @@
 #include "layout.h"
 #include "table.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -29,6 +31,11 @@ namespace tables {
 class Connection;
 class RecordLock;
 class Dataset;
+
+// A change of one text, for Dataset::changeTexts: the text's bytes (UTF-8) in; false when the text
+// stays as it is, else true with the changed text's bytes in `out`. It runs inside the engine's
+// write, so it never reads or writes a table itself.
+using TextChange = bool (*)(QByteArrayView text, QByteArray& out);
 
 // A field of an open dataset found once by its name, for loops that read it record after record: a read
 // through it skips the look-up by name. It stays good while the dataset keeps its fields (until it
@@ -190,6 +197,15 @@ public:
     // its first record. Returns the number of records written.
     qint64 changeRecords(const QVector<FieldHandle>& fields,
                          const std::function<bool(QVector<QVariant>& values)>& change, int batch = 500);
+    // The same for a change of each text on its own (the fields Char or Memo, else InvalidArgument):
+    // `change` is handed every text of `fields` of every record the dataset shows and the records
+    // in which a text changed are written, only the texts that changed, each stored as a post
+    // stores it. The engine makes the change within the write, a unit of up to `batch` records in
+    // one statement, so a record is read and written in one step and nothing another program
+    // wrote is lost; a record another program holds in edit, and the refusals of post(), end the
+    // run as in changeRecords, the records written before stay. Returns the number of records
+    // written.
+    qint64 changeTexts(const QVector<FieldHandle>& fields, TextChange change, int batch = 500);
     // The bytes (UTF-8) of a text field of the current record as the file holds them, for a loop
     // that writes records out without converting them: true while the field was read as text and
     // not converted since (an empty view for a null text), the view valid until the cursor moves
@@ -377,7 +393,7 @@ private:
     Database& db_;
     QString tableName_;
     QVector<FieldDef> fields_;
-    quint64 fieldsSerial_ = 0;  // changes whenever fields_ may: a handle of another serial is looked up again
+    quint64 fieldsSerial_ = 0;         // changes whenever fields_ may: a handle of another serial is looked up again
     QVector<int> layoutIndex_;         // position of each persistent field in the file
     QHash<QString, int> fieldByName_;  // lower-case name -> index in fields_
     struct NameSlot {
