@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -241,7 +242,12 @@ void changeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 
 }  // namespace
 
+namespace {
+std::atomic<quint64> lastEpoch{0};
+}  // namespace
+
 void Connection::configure(const QString& path) {
+    epoch_ = ++lastEpoch;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
     sqlite3_create_function_v2(db_, "adt_filter", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &filterFunction,
@@ -357,6 +363,7 @@ void Connection::detach(const QString& schema) {
     // Statements may refer to the schema; drop them before it goes.
     for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
     statements_.clear();
+    epoch_ = ++lastEpoch;
     exec(QStringLiteral("DETACH DATABASE ") + quoteId(schema));
 }
 

@@ -79,6 +79,9 @@ public:
 
     // A prepared statement from the cache, reset and with its bindings cleared.
     sqlite3_stmt* prepare(const QString& sql);
+    // Changes whenever the cache's statements are finalized (and differs between connections): a
+    // statement kept aside from prepare() is still prepared while this is what it was.
+    quint64 statementsEpoch() const { return epoch_; }
     // Runs statements that return nothing.
     void exec(const QString& sql);
     // Runs one statement with bound values; returns the number of records changed.
@@ -106,6 +109,7 @@ private:
     sqlite3* db_ = nullptr;
     QString table_;
     QHash<QString, sqlite3_stmt*> statements_;
+    quint64 epoch_ = 0;
     qint64 busySince_ = 0;  // when the current wait for a lock began (ms since the epoch)
     int busyTimeoutMs_ = kBusyTimeoutMs;
 };

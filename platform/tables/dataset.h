@@ -454,14 +454,16 @@ private:
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
-    // The prepared INSERT of the last post, with the connection and the text it was prepared for.
+    // The prepared INSERT of the last post, with the connection, the connection's statements'
+    // epoch and the text it was prepared for.
     struct InsertStatement {
-        sqlite3* db = nullptr;
+        const Connection* connection = nullptr;
+        quint64 epoch = 0;
         sqlite3_stmt* st = nullptr;
         QString text;  // shares the cached text, so that a rebuilt text is never taken for it
-        QByteArray utf8;
     };
     InsertStatement insert_;
+    QByteArray postTexts_;  // the texts a post binds, their room kept from one post to the next
     std::shared_ptr<const Projection> fullProjection_;
     std::shared_ptr<const Projection> learnedProjection_;
     mutable QVector<bool> used_;  // fields asked for since the dataset was opened
