@@ -366,7 +366,6 @@ void Dataset::close() {
 
 // ---------------------------------------------------------------- fields
 
-
 FieldHandle Dataset::field(const QString& name) const {
     const int i = requireField(name);
     return FieldHandle(this, fieldsSerial_, i, fields_[i].name);
@@ -507,8 +506,8 @@ inline const Dataset::Cell* Dataset::handleCell(const FieldHandle& h) const {
     if (h.owner_ != this || h.serial_ != fieldsSerial_ || !changes_ || seenChanges_ != *changes_ || !raw_.projection)
         return nullptr;
     const std::size_t i = std::size_t(h.index_);
-    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] ||
-        i >= std::size_t(decoded_.size()) || std::as_const(decoded_)[qsizetype(i)])
+    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] || i >= std::size_t(decoded_.size()) ||
+        std::as_const(decoded_)[qsizetype(i)])
         return nullptr;
     const QVector<int>& cellOf = raw_.projection->cellOf;
     const int cell = i < std::size_t(cellOf.size()) ? cellOf[qsizetype(i)] : -1;
@@ -544,8 +543,7 @@ bool Dataset::asBool(const FieldHandle& field) const {
     return boolAt(readField(field));
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
-    if (const Cell* c = handleCell(field);
-        c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
         return isoDate(raw_.bytes() + c->offset, c->length);
     return dateAt(readField(field));
 }
@@ -554,13 +552,21 @@ bool Dataset::isNull(const FieldHandle& field) const {
 }
 
 void Dataset::setValue(const QString& field, const QVariant& value) {
-    const int i = requireField(field);
+    setValueAt(requireField(field), value);
+}
+
+void Dataset::setValue(const FieldHandle& field, const QVariant& value) {
+    setValueAt(field.owner_ == this && field.serial_ == fieldsSerial_ ? field.index_ : requireField(field.name_),
+               value);
+}
+
+void Dataset::setValueAt(int i, const QVariant& value) {
     if (state_ != State::Edit && state_ != State::Insert)
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 is not in edit or insert mode").arg(tableName_));
     if (fields_[i].type == FieldType::AutoInc)
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
-                         QStringLiteral("Field %1 is numbered by the engine").arg(field));
+                         QStringLiteral("Field %1 is numbered by the engine").arg(fields_[i].name));
     QVariant stored;
     try {
         stored = toStorage(fields_[i], value, false);

@@ -155,6 +155,7 @@ public:
     QDate asDate(const FieldHandle& field) const;
     bool isNull(const FieldHandle& field) const;
     void setValue(const QString& field, const QVariant& value);
+    void setValue(const FieldHandle& field, const QVariant& value);
 
     // ---- editing ----
     // In a folder or table file that can only be read here, append, edit, post and delete are
@@ -345,6 +346,7 @@ private:
     const Cell* pendingCell(int field) const;
     const Cell* handleCell(const FieldHandle& field) const;
     int requireField(const QString& field) const;
+    void setValueAt(int field, const QVariant& value);
     void requireOpen(const char* what) const;
     void requireBrowse(const char* what);
     Where baseWhere() const;
