@@ -564,21 +564,29 @@ void Dataset::setValueAt(int i, const QVariant& value) {
     if (state_ != State::Edit && state_ != State::Insert)
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 is not in edit or insert mode").arg(tableName_));
-    if (fields_[i].type == FieldType::AutoInc)
+    const FieldDef& f = std::as_const(fields_)[i];
+    if (f.type == FieldType::AutoInc)
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
-                         QStringLiteral("Field %1 is numbered by the engine").arg(fields_[i].name));
+                         QStringLiteral("Field %1 is numbered by the engine").arg(f.name));
     QVariant stored;
     try {
-        stored = toStorage(fields_[i], value, false);
+        stored = toStorage(f, value, false);
     } catch (const TableError& e) {
         throw TableError(e.kind(), tableName_, QStringLiteral("%1: %2").arg(tableName_, e.message()));
     }
-    values_[i] = fromStorage(fields_[i], stored);
+    // A text's stored form is what the program reads of it.
+    if (f.type == FieldType::Char && stored.typeId() == QMetaType::QString)
+        values_[i] = std::move(stored);
+    else
+        values_[i] = fromStorage(f, stored);
     if (dirty_.size() != fields_.size()) dirty_.fill(false, fields_.size());
     dirty_[i] = true;
     modified_ = true;
-    emit fieldChange(fields_[i].name);
-    emit dataChange(fields_[i].name);
+    // A loop filling many records usually has nobody listening: the signals are only emitted
+    // while a receiver is connected.
+    knowListeners();
+    if (fieldHeard_) emit fieldChange(f.name);
+    if (changeHeard_) emit dataChange(f.name);
 }
 
 void Dataset::setDisplayLabel(const QString& field, const QString& label) {

@@ -375,6 +375,7 @@ private:
     int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
     void clearRecord();
     void scrolled();
+    void knowListeners();  // which of the signals have receivers, learnt again after each change of them
     void syncWithMaster();
     void settleDetails();
     // The first (forward) or last record as the current one; whether there is one.
@@ -452,6 +453,7 @@ private:
     bool listenersKnown_ = false;
     bool scrollHeard_ = true;
     bool changeHeard_ = true;
+    bool fieldHeard_ = true;
 
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape

@@ -276,14 +276,19 @@ bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
 // A loop stepping over many records usually has nobody listening: the signals of a move are only
 // emitted while a receiver is connected. Which are is asked again after every change of the
 // connections.
+void Dataset::knowListeners() {
+    if (listenersKnown_) return;
+    static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
+    static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
+    static const QMetaMethod field = QMetaMethod::fromSignal(&Dataset::fieldChange);
+    scrollHeard_ = isSignalConnected(scroll);
+    changeHeard_ = isSignalConnected(change);
+    fieldHeard_ = isSignalConnected(field);
+    listenersKnown_ = true;
+}
+
 void Dataset::scrolled() {
-    if (!listenersKnown_) {
-        static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
-        static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
-        scrollHeard_ = isSignalConnected(scroll);
-        changeHeard_ = isSignalConnected(change);
-        listenersKnown_ = true;
-    }
+    knowListeners();
     if (scrollHeard_) emit afterScroll();
     if (changeHeard_) emit dataChange(QString());
 }
@@ -373,8 +378,7 @@ bool Dataset::stepAhead(bool forward) {
     const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
     const int most = qMax(512, kBatchCells / qMax(1, ahead_.rows.width + 1));
     int size = 8;
-    if (continuing)
-        size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
+    if (continuing) size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
     if (!fillAhead(forward, false, size)) return false;
     setCurrent(ahead_.rows, ahead_.take());
     return true;
