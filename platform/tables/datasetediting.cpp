@@ -15,11 +15,11 @@ namespace tables {
 namespace {
 
 // Whether a value is already what the file stores for its field, so that it can be bound as it
-// is: a non-empty text within the field's width without trailing blanks.
+// is: a text within the field's width without trailing blanks (an empty one is stored empty).
 bool storedAsIs(const FieldDef& f, const QVariant& v) {
     if (f.type != FieldType::Char || v.typeId() != QMetaType::QString) return false;
     const QString& s = *static_cast<const QString*>(v.constData());
-    return !s.isEmpty() && (f.width <= 0 || s.size() <= f.width) && !s.back().isSpace();
+    return s.isEmpty() || ((f.width <= 0 || s.size() <= f.width) && !s.back().isSpace());
 }
 
 }  // namespace
@@ -129,9 +129,8 @@ void Dataset::post() {
         // the first is bound so that none moves; the statement's bindings are cleared before the
         // buffer is used again.
         qsizetype room = 0;
-        for (int i = 0; i < fields_.size(); ++i)
-            if (values_[i].typeId() == QMetaType::QString)
-                room += 3 * static_cast<const QString*>(values_[i].constData())->size();
+        for (const QVariant& v : std::as_const(values_))
+            if (v.typeId() == QMetaType::QString) room += 3 * static_cast<const QString*>(v.constData())->size();
         if (postTexts_.size() < room) postTexts_.resize(qMax(room, 2 * postTexts_.size()));
         char* texts = postTexts_.data();
         const auto bindText = [&](int p, const QString& s) {
@@ -149,12 +148,13 @@ void Dataset::post() {
         };
         int p = 0;
         for (int i = 0; i < fields_.size(); ++i) {
-            const FieldDef& f = fields_[i];
+            const FieldDef& f = std::as_const(fields_)[i];
             if (f.type == FieldType::AutoInc) continue;
             // A text already in its stored form (within its width, no trailing blanks: what
             // setValue leaves) is bound as it is; anything else is converted first.
-            if (storedAsIs(f, values_[i])) {
-                bindText(++p, *static_cast<const QString*>(values_[i].constData()));
+            const QVariant& value = std::as_const(values_)[i];
+            if (storedAsIs(f, value)) {
+                bindText(++p, *static_cast<const QString*>(value.constData()));
                 continue;
             }
             const QVariant stored = toStorage(f, values_[i], isKeyField_[i]);
