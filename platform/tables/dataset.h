@@ -467,6 +467,11 @@ private:
         QString text;  // shares the cached text, so that a rebuilt text is never taken for it
     };
     InsertStatement insert_;
+    struct BlankRecord {
+        quint64 serial = 0;  // the fieldsSerial_ it was made for
+        QVector<QVariant> values;
+    };
+    BlankRecord blank_;
     QByteArray postTexts_;  // the texts a post binds, their room kept from one post to the next
     std::shared_ptr<const Projection> fullProjection_;
     std::shared_ptr<const Projection> learnedProjection_;

@@ -17,9 +17,14 @@ using datasetsql::addCondition;
 // ---------------------------------------------------------------- reading rows
 
 void Dataset::clearRecord() {
-    values_.fill(QVariant(), fields_.size());
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
+    // The values of an empty record, made once for the fields and shared by every empty record.
+    if (blank_.serial != fieldsSerial_ || blank_.values.size() != fields_.size()) {
+        blank_.values.fill(QVariant(), fields_.size());
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_[i].type == FieldType::Char) blank_.values[i] = QString(QLatin1String(""));
+        blank_.serial = fieldsSerial_;
+    }
+    values_ = blank_.values;
     decoded_.fill(true, fields_.size());
     raw_ = Row();
     keyValues_.clear();
