@@ -2,6 +2,8 @@
 // fields before they are written back.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -20,6 +22,35 @@ inline bool upperCaseTexts(QVector<QVariant>& values) {
         changed = true;
     }
     return changed;
+}
+
+// The same for one text as the file holds it (UTF-8), for a change the engine makes: false when
+// the text has no letter to change, else true with its upper case in `out`. Text in ASCII (nearly
+// every one) is changed byte by byte, any other as upperCaseTexts changes it.
+inline bool upperCaseText(QByteArrayView text, QByteArray& out) {
+    const qsizetype n = text.size();
+    bool lower = false;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) break;
+        lower = lower || (c >= 'a' && c <= 'z');
+    }
+    if (i == n) {
+        if (!lower) return false;
+        out.resize(n);
+        char* o = out.data();
+        for (qsizetype k = 0; k < n; ++k) {
+            const char c = text[k];
+            o[k] = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+        }
+        return true;
+    }
+    const QString before = QString::fromUtf8(text);
+    const QString upper = before.toUpper();
+    if (upper == before) return false;
+    out = upper.toUtf8();
+    return true;
 }
 
 }  // namespace common

@@ -7,8 +7,8 @@
 // change; plain SQLite rows in the dataset's order written as delimited text in Windows-1252 with
 // the layer's quoting; plain SQLite rows written with libxlsxwriter. Each side runs in turn,
 // BOL_BENCH_ROUNDS rounds (default 3); BOL_BENCH_TASKS picks tasks ("import,text,xlsx"). For each
-// task the medians and their ratio are printed on one line with the goal (within 1.5x), and a miss
-// is marked.
+// task the medians, with the lowest and highest of the rounds, and their ratio are printed on one
+// line with the goal (within 1.5x), a miss marked; below it the same in CPU time.
 #include "bench/ladex/datafolder.h"
 #include "ladex/masterdata/masterexchange.h"
 #include "platform/exchange/formats.h"
@@ -25,6 +25,8 @@
 #include <csv.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <memory>
 #include <functional>
 #include <vector>
@@ -40,6 +42,22 @@ constexpr int kColumnCount = int(std::size(kColumns));
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The CPU time of the process so far, in milliseconds: on a loaded machine the two sides' wall
+// times wait for the processor unequally, their CPU times much less so.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// "median ms (lowest-highest)".
+std::string spread(const std::vector<double>& v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f ms (%.0f-%.0f)", median(v), *std::min_element(v.begin(), v.end()),
+                  *std::max_element(v.begin(), v.end()));
+    return text;
 }
 
 // A title row of field names, then `rows` consignees in lower case; one name in 20 holds a comma.
@@ -90,7 +108,8 @@ qint64 layerImport(const QString& folder, const QString& source) {
     const exchange::Mapping mapping = exchange::mappingByName(reader.columns(), m.dm.dbConsigned.fields());
     const exchange::ImportResult result = exchange::importRows(reader, mapping, m.dm.dbConsigned);
     if (result.problem) throw std::runtime_error(result.problem->text().toStdString());
-    ladex::runUpperCaseAfterImport(m.dm, *ladex::findMasterExchange("Tfmmntconsignment"), ladex::ImportCaller::MainWindow);
+    ladex::runUpperCaseAfterImport(m.dm, *ladex::findMasterExchange("Tfmmntconsignment"),
+                                   ladex::ImportCaller::MainWindow);
     return result.rowsWritten;
 }
 
@@ -338,7 +357,7 @@ int main(int argc, char** argv) {
     int misses = 0;
     for (const Task& t : tasks) {
         if (!only.isEmpty() && !only.contains(QLatin1String(t.id))) continue;
-        std::vector<double> layer, plain;
+        std::vector<double> layer, plain, layerCpu, plainCpu;
         try {
             for (int r = 0; r < rounds; ++r) {
                 // The folders are made before the clock starts.
@@ -347,12 +366,16 @@ int main(int argc, char** argv) {
                     fresh("plain", r);
                 }
                 QElapsedTimer clock;
+                double cpu = cpuMs();
                 clock.start();
                 const qint64 a = t.layer(r);
                 layer.push_back(double(clock.nsecsElapsed()) / 1e6);
+                layerCpu.push_back(cpuMs() - cpu);
+                cpu = cpuMs();
                 clock.restart();
                 const qint64 b = t.plain(r);
                 plain.push_back(double(clock.nsecsElapsed()) / 1e6);
+                plainCpu.push_back(cpuMs() - cpu);
                 if (a != rows || b != rows) {
                     std::fprintf(stderr, "%s: %lld rows through the layer, %lld plain, of %d\n", t.name, (long long)a,
                                  (long long)b, rows);
@@ -370,8 +393,10 @@ int main(int argc, char** argv) {
         const double ratio = median(layer) / median(plain);
         const bool miss = ratio > kGoal;
         misses += miss;
-        std::printf("%s, %d consignees: layer %.0f ms, plain %.0f ms, ratio %.2fx (goal %.1fx)%s\n", t.name, rows,
-                    median(layer), median(plain), ratio, kGoal, miss ? "  MISSED" : "");
+        std::printf("%s, %d consignees: layer %s, plain %s, ratio %.2fx (goal %.1fx)%s\n", t.name, rows,
+                    spread(layer).c_str(), spread(plain).c_str(), ratio, kGoal, miss ? "  MISSED" : "");
+        std::printf("  CPU time: layer %s, plain %s, ratio %.2fx\n", spread(layerCpu).c_str(), spread(plainCpu).c_str(),
+                    median(layerCpu) / median(plainCpu));
         std::fflush(stdout);
         for (int r = 0; r < rounds; ++r) {
             QDir(QDir(root).filePath(QStringLiteral("layer-%1").arg(r))).removeRecursively();

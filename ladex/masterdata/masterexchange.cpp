@@ -53,8 +53,9 @@ qint64 upperCasePass(tables::Dataset& dataset, int fieldCount) {
             textFields << dataset.field(f.name);
     }
     // Only records with a letter to change are written, and of them only the fields that change;
-    // the writes are committed in units of 500 records rather than one synchronised commit each.
-    return dataset.changeRecords(textFields, common::upperCaseTexts);
+    // the engine upper-cases a unit of 500 records in one write rather than one synchronised
+    // commit each.
+    return dataset.changeTexts(textFields, common::upperCaseText);
 }
 
 std::unique_ptr<tables::Dataset> everyRecordOf(const tables::Dataset& dataset) {

@@ -20,6 +20,7 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
     struct Target {
         int column;
         tables::FieldDef field;
+        tables::FieldHandle handle;  // found once, for every row
     };
     const QStringList columns = reader.columns();
     QVector<Target> targets;
@@ -30,7 +31,7 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
         for (const tables::FieldDef& f : dataset.fields())
             if (f.name.compare(m.field, Qt::CaseInsensitive) == 0) def = &f;
         if (!def) throw ExchangeError(QStringLiteral("The table has no field \"%1\".").arg(m.field));
-        targets.push_back({c, *def});
+        targets.push_back({c, *def, dataset.field(def->name)});
     }
 
     ImportResult result;
@@ -70,7 +71,7 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
             for (const Target& t : targets) {
                 const QString text = t.column < row.size() ? row[t.column] : QString();
                 // An empty cell leaves what the new record was given (its defaults, its link).
-                if (text.isEmpty() && !dataset.isNull(t.field.name)) continue;
+                if (text.isEmpty() && !dataset.isNull(t.handle)) continue;
                 QString reason;
                 bool cut = false;
                 const std::optional<QVariant> v = fieldValue(t.field, text, &reason, &cut);
@@ -79,7 +80,7 @@ ImportResult importRows(RowReader& reader, const Mapping& mapping, tables::Datas
                     return finishWith(ImportProblem{number, columns[t.column], reason});
                 }
                 try {
-                    dataset.setValue(t.field.name, *v);
+                    dataset.setValue(t.handle, *v);
                 } catch (const tables::TableError& e) {
                     dataset.cancel();
                     return finishWith(ImportProblem{number, columns[t.column], e.message()});

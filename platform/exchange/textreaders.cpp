@@ -4,6 +4,8 @@
 #include "platform/exchange/textcodec.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
 #include <csv.h>
 #include <memory>
 
@@ -42,27 +44,33 @@ void BufferedReader::setRows(QVector<QStringList> rows, bool titleRow) {
 
 namespace {
 
-// What libcsv's callbacks collect: the fields of the current row as bytes, then the rows.
+// What libcsv's callbacks collect: the bytes of every cell in one buffer, where each cell ends
+// and how many cells the rows up to each hold.
 struct CsvCollector {
-    bool utf8 = true;
-    QStringList row;
-    QVector<QStringList> rows;
-    QString decode(const char* bytes, std::size_t n) const {
-        const QByteArray b(bytes, qsizetype(n));
-        return utf8 ? QString::fromUtf8(b) : decodeWindows1252(b);
-    }
+    QByteArray& cells;
+    std::vector<qsizetype>& cellEnds;
+    std::vector<std::size_t>& rowEnds;
+    qsizetype used = 0;
 };
 
 void csvField(void* data, std::size_t n, void* collector) {
     auto* c = static_cast<CsvCollector*>(collector);
-    c->row << c->decode(static_cast<const char*>(data), n);
+    if (c->used + qsizetype(n) > c->cells.size())
+        c->cells.resize(std::max(2 * c->cells.size(), c->used + qsizetype(n)));
+    if (n) std::memcpy(c->cells.data() + c->used, data, n);
+    c->used += qsizetype(n);
+    c->cellEnds.push_back(c->used);
 }
 
 void csvRow(int, void* collector) {
     auto* c = static_cast<CsvCollector*>(collector);
+    const std::size_t start = c->rowEnds.empty() ? 0 : c->rowEnds.back();
     // A blank line is no record.
-    if (!(c->row.size() == 1 && c->row[0].isEmpty())) c->rows << std::move(c->row);
-    c->row.clear();
+    if (c->cellEnds.size() == start + 1 && c->cellEnds.back() == (start ? c->cellEnds[start - 1] : 0)) {
+        c->cellEnds.pop_back();
+        return;
+    }
+    c->rowEnds.push_back(c->cellEnds.size());
 }
 
 }  // namespace
@@ -76,23 +84,55 @@ DelimitedReader::DelimitedReader(const QByteArray& bytes, const ExchangeOptions&
 }
 
 void DelimitedReader::parse(const QByteArray& input, const ExchangeOptions& options) {
-    QByteArray bytes = input;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QByteArrayView bytes(input);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw ExchangeError(QStringLiteral("The text reader cannot start."));
     std::unique_ptr<csv_parser, void (*)(csv_parser*)> guard(&parser, [](csv_parser* p) { csv_free(p); });
     csv_set_delim(&parser, static_cast<unsigned char>(options.delimiter));
     csv_set_quote(&parser, static_cast<unsigned char>(options.quote));
-    CsvCollector collector;
-    collector.utf8 = isValidUtf8(bytes);
-    if (csv_parse(&parser, bytes.constData(), std::size_t(bytes.size()), csvField, csvRow, &collector) !=
+    CsvCollector collector{cells_, cellEnds_, rowEnds_};
+    cells_.resize(bytes.size());  // the cells hold no more than the file
+    utf8_ = isValidUtf8(bytes.size() == input.size() ? input : bytes.toByteArray());
+    if (csv_parse(&parser, bytes.data(), std::size_t(bytes.size()), csvField, csvRow, &collector) !=
             std::size_t(bytes.size()) ||
         csv_fini(&parser, csvField, csvRow, &collector) != 0)
         throw ExchangeError(QStringLiteral("The text file cannot be read near record %1: %2")
-                                .arg(collector.rows.size() + 1)
+                                .arg(rowEnds_.size() + 1)
                                 .arg(QString::fromLatin1(csv_strerror(csv_error(&parser)))));
-    setRows(std::move(collector.rows), options.titleRow);
+    cells_.truncate(collector.used);
+    int width = 0;
+    for (std::size_t r = 0; r < rowEnds_.size(); ++r)
+        width = std::max(width, int(rowEnds_[r] - (r ? rowEnds_[r - 1] : 0)));
+    row_ = 0;
+    if (options.titleRow && !rowEnds_.empty()) {
+        for (std::size_t i = 0; i < rowEnds_[0]; ++i) {
+            QString name = cell(i).trimmed();
+            columns_ << (name.isEmpty() ? QStringLiteral("Column %1").arg(i + 1) : name);
+        }
+        for (int i = int(columns_.size()); i < width; ++i) columns_ << QStringLiteral("Column %1").arg(i + 1);
+        row_ = 1;
+    } else {
+        columns_ = numberedColumns(width);
+    }
+}
+
+QString DelimitedReader::cell(std::size_t index) const {
+    const qsizetype start = index ? cellEnds_[index - 1] : 0;
+    const QByteArrayView bytes(cells_.constData() + start, cellEnds_[index] - start);
+    return utf8_ ? QString::fromUtf8(bytes) : decodeWindows1252(bytes.toByteArray());
+}
+
+bool DelimitedReader::next(QStringList& row) {
+    if (row_ >= rowEnds_.size()) return false;
+    const std::size_t first = row_ ? rowEnds_[row_ - 1] : 0;
+    const std::size_t count = rowEnds_[row_] - first;
+    ++row_;
+    row.resize(columns_.size());
+    for (qsizetype i = 0; i < row.size(); ++i)
+        row[i] = std::size_t(i) < count ? cell(first + std::size_t(i)) : QString();
+    return true;
 }
 
 FixedWidthReader::FixedWidthReader(const QString& path, const ExchangeOptions& options) {

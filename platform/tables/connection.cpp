@@ -8,11 +8,13 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -196,14 +198,63 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// Whether the bytes of a changed text are what the file stores for its field as they are: a text
+// in ASCII within a Char field's width without trailing blanks (nearly every one), or any memo.
+bool textStoredAsIs(const FieldDef& field, QByteArrayView text) {
+    if (field.type == FieldType::Memo) return true;
+    if (text.isEmpty() || (field.width > 0 && text.size() > field.width)) return false;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    const char last = text.back();
+    return last != ' ' && (last < '\t' || last > '\r');
+}
+
+void changeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* run = static_cast<TextChangeRun*>(sqlite3_value_pointer(argv[0], kTextChangePointer));
+    const int k = sqlite3_value_int(argv[1]);
+    sqlite3_value* value = argv[2];
+    if (!run || k < 0 || k >= run->fields.size() || sqlite3_value_type(value) != SQLITE_TEXT) {
+        sqlite3_result_value(context, value);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QByteArrayView before(text, sqlite3_value_bytes(value));
+    try {
+        QByteArray& out = run->out;
+        if (!run->change(before, out)) {
+            sqlite3_result_value(context, value);
+            return;
+        }
+        const FieldDef& field = run->fields[k];
+        if (!textStoredAsIs(field, out)) {
+            const QVariant stored = toStorage(field, QVariant(QString::fromUtf8(out)), false);
+            if (!stored.isValid() || stored.isNull()) {
+                sqlite3_result_null(context);
+                return;
+            }
+            out = stored.toString().toUtf8();
+        }
+        sqlite3_result_text(context, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+}  // namespace
+
+namespace {
+std::atomic<quint64> lastEpoch{0};
 }  // namespace
 
 void Connection::configure(const QString& path) {
+    epoch_ = ++lastEpoch;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &Connection::onBusy, this);
     sqlite3_create_function_v2(db_, "adt_filter", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &filterFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "adt_starts", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &startsFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "adt_change", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &changeFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db_, "adt_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &foldFunction, nullptr,
                                nullptr, nullptr);
@@ -312,6 +363,7 @@ void Connection::detach(const QString& schema) {
     // Statements may refer to the schema; drop them before it goes.
     for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
     statements_.clear();
+    epoch_ = ++lastEpoch;
     exec(QStringLiteral("DETACH DATABASE ") + quoteId(schema));
 }
 

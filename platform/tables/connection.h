@@ -6,10 +6,12 @@
 #include "tableerror.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +79,9 @@ public:
 
     // A prepared statement from the cache, reset and with its bindings cleared.
     sqlite3_stmt* prepare(const QString& sql);
+    // Changes whenever the cache's statements are finalized (and differs between connections): a
+    // statement kept aside from prepare() is still prepared while this is what it was.
+    quint64 statementsEpoch() const { return epoch_; }
     // Runs statements that return nothing.
     void exec(const QString& sql);
     // Runs one statement with bound values; returns the number of records changed.
@@ -104,6 +109,7 @@ private:
     sqlite3* db_ = nullptr;
     QString table_;
     QHash<QString, sqlite3_stmt*> statements_;
+    quint64 epoch_ = 0;
     qint64 busySince_ = 0;  // when the current wait for a lock began (ms since the epoch)
     int busyTimeoutMs_ = kBusyTimeoutMs;
 };
@@ -156,6 +162,18 @@ QString foldCase(const QString& text);
 //   adt_fold(text): the text in the form foldCase gives.
 //   adt_starts(text, prefix): whether a text begins with a prefix, byte for byte over the whole
 //     text (the engine's substr stops at a NUL).
+//   adt_change(run, k, value): a value of the k-th field of a change of many texts, changed as
+//     the run (a TextChangeRun bound with sqlite3_bind_pointer as kTextChangePointer) changes
+//     each text and stored as a post stores it; a value the change leaves, and any value that
+//     is not text, as it is.
+// The change adt_change makes: the change of one text and the fields of the run.
+struct TextChangeRun {
+    bool (*change)(QByteArrayView text, QByteArray& out) = nullptr;
+    QVector<FieldDef> fields;
+    QByteArray out;  // the changed text, its room kept from one value to the next
+};
+constexpr const char* kTextChangePointer = "adt_textchange";
+
 // adt_filter(?, "field", type, decimals); a named parameter (":f1") in place of "?" where given.
 QString filterCondition(const FieldDef& field, const QString& parameter = QStringLiteral("?"));
 QString foldedColumn(const FieldDef& field);  // adt_fold("field")

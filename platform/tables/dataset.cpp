@@ -366,7 +366,6 @@ void Dataset::close() {
 
 // ---------------------------------------------------------------- fields
 
-
 FieldHandle Dataset::field(const QString& name) const {
     const int i = requireField(name);
     return FieldHandle(this, fieldsSerial_, i, fields_[i].name);
@@ -507,8 +506,8 @@ inline const Dataset::Cell* Dataset::handleCell(const FieldHandle& h) const {
     if (h.owner_ != this || h.serial_ != fieldsSerial_ || !changes_ || seenChanges_ != *changes_ || !raw_.projection)
         return nullptr;
     const std::size_t i = std::size_t(h.index_);
-    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] ||
-        i >= std::size_t(decoded_.size()) || std::as_const(decoded_)[qsizetype(i)])
+    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] || i >= std::size_t(decoded_.size()) ||
+        std::as_const(decoded_)[qsizetype(i)])
         return nullptr;
     const QVector<int>& cellOf = raw_.projection->cellOf;
     const int cell = i < std::size_t(cellOf.size()) ? cellOf[qsizetype(i)] : -1;
@@ -544,8 +543,7 @@ bool Dataset::asBool(const FieldHandle& field) const {
     return boolAt(readField(field));
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
-    if (const Cell* c = handleCell(field);
-        c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
         return isoDate(raw_.bytes() + c->offset, c->length);
     return dateAt(readField(field));
 }
@@ -554,25 +552,41 @@ bool Dataset::isNull(const FieldHandle& field) const {
 }
 
 void Dataset::setValue(const QString& field, const QVariant& value) {
-    const int i = requireField(field);
+    setValueAt(requireField(field), value);
+}
+
+void Dataset::setValue(const FieldHandle& field, const QVariant& value) {
+    setValueAt(field.owner_ == this && field.serial_ == fieldsSerial_ ? field.index_ : requireField(field.name_),
+               value);
+}
+
+void Dataset::setValueAt(int i, const QVariant& value) {
     if (state_ != State::Edit && state_ != State::Insert)
         throw TableError(TableError::Kind::InvalidState, tableName_,
                          QStringLiteral("Dataset %1 is not in edit or insert mode").arg(tableName_));
-    if (fields_[i].type == FieldType::AutoInc)
+    const FieldDef& f = std::as_const(fields_)[i];
+    if (f.type == FieldType::AutoInc)
         throw TableError(TableError::Kind::InvalidArgument, tableName_,
-                         QStringLiteral("Field %1 is numbered by the engine").arg(field));
+                         QStringLiteral("Field %1 is numbered by the engine").arg(f.name));
     QVariant stored;
     try {
-        stored = toStorage(fields_[i], value, false);
+        stored = toStorage(f, value, false);
     } catch (const TableError& e) {
         throw TableError(e.kind(), tableName_, QStringLiteral("%1: %2").arg(tableName_, e.message()));
     }
-    values_[i] = fromStorage(fields_[i], stored);
+    // A text's stored form is what the program reads of it.
+    if (f.type == FieldType::Char && stored.typeId() == QMetaType::QString)
+        values_[i] = std::move(stored);
+    else
+        values_[i] = fromStorage(f, stored);
     if (dirty_.size() != fields_.size()) dirty_.fill(false, fields_.size());
     dirty_[i] = true;
     modified_ = true;
-    emit fieldChange(fields_[i].name);
-    emit dataChange(fields_[i].name);
+    // A loop filling many records usually has nobody listening: the signals are only emitted
+    // while a receiver is connected.
+    knowListeners();
+    if (fieldHeard_) emit fieldChange(f.name);
+    if (changeHeard_) emit dataChange(f.name);
 }
 
 void Dataset::setDisplayLabel(const QString& field, const QString& label) {

@@ -7,6 +7,8 @@
 #include "layout.h"
 #include "table.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -29,6 +31,11 @@ namespace tables {
 class Connection;
 class RecordLock;
 class Dataset;
+
+// A change of one text, for Dataset::changeTexts: the text's bytes (UTF-8) in; false when the text
+// stays as it is, else true with the changed text's bytes in `out`. It runs inside the engine's
+// write, so it never reads or writes a table itself.
+using TextChange = bool (*)(QByteArrayView text, QByteArray& out);
 
 // A field of an open dataset found once by its name, for loops that read it record after record: a read
 // through it skips the look-up by name. It stays good while the dataset keeps its fields (until it
@@ -148,6 +155,7 @@ public:
     QDate asDate(const FieldHandle& field) const;
     bool isNull(const FieldHandle& field) const;
     void setValue(const QString& field, const QVariant& value);
+    void setValue(const FieldHandle& field, const QVariant& value);
 
     // ---- editing ----
     // In a folder or table file that can only be read here, append, edit, post and delete are
@@ -190,6 +198,15 @@ public:
     // its first record. Returns the number of records written.
     qint64 changeRecords(const QVector<FieldHandle>& fields,
                          const std::function<bool(QVector<QVariant>& values)>& change, int batch = 500);
+    // The same for a change of each text on its own (the fields Char or Memo, else InvalidArgument):
+    // `change` is handed every text of `fields` of every record the dataset shows and the records
+    // in which a text changed are written, only the texts that changed, each stored as a post
+    // stores it. The engine makes the change within the write, a unit of up to `batch` records in
+    // one statement, so a record is read and written in one step and nothing another program
+    // wrote is lost; a record another program holds in edit, and the refusals of post(), end the
+    // run as in changeRecords, the records written before stay. Returns the number of records
+    // written.
+    qint64 changeTexts(const QVector<FieldHandle>& fields, TextChange change, int batch = 500);
     // The bytes (UTF-8) of a text field of the current record as the file holds them, for a loop
     // that writes records out without converting them: true while the field was read as text and
     // not converted since (an empty view for a null text), the view valid until the cursor moves
@@ -329,6 +346,7 @@ private:
     const Cell* pendingCell(int field) const;
     const Cell* handleCell(const FieldHandle& field) const;
     int requireField(const QString& field) const;
+    void setValueAt(int field, const QVariant& value);
     void requireOpen(const char* what) const;
     void requireBrowse(const char* what);
     Where baseWhere() const;
@@ -357,6 +375,7 @@ private:
     int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
     void clearRecord();
     void scrolled();
+    void knowListeners();  // which of the signals have receivers, learnt again after each change of them
     void syncWithMaster();
     void settleDetails();
     // The first (forward) or last record as the current one; whether there is one.
@@ -377,7 +396,7 @@ private:
     Database& db_;
     QString tableName_;
     QVector<FieldDef> fields_;
-    quint64 fieldsSerial_ = 0;  // changes whenever fields_ may: a handle of another serial is looked up again
+    quint64 fieldsSerial_ = 0;         // changes whenever fields_ may: a handle of another serial is looked up again
     QVector<int> layoutIndex_;         // position of each persistent field in the file
     QHash<QString, int> fieldByName_;  // lower-case name -> index in fields_
     struct NameSlot {
@@ -434,18 +453,26 @@ private:
     bool listenersKnown_ = false;
     bool scrollHeard_ = true;
     bool changeHeard_ = true;
+    bool fieldHeard_ = true;
 
     QSet<QString> helperIndexes_;       // the layer's own indexes known to be in the file
     QString whereSql_;                  // the conditions of range and filters, built once per shape
     QHash<quint64, QString> sqlCache_;  // statement texts by operation
-    // The prepared INSERT of the last post, with the connection and the text it was prepared for.
+    // The prepared INSERT of the last post, with the connection, the connection's statements'
+    // epoch and the text it was prepared for.
     struct InsertStatement {
-        sqlite3* db = nullptr;
+        const Connection* connection = nullptr;
+        quint64 epoch = 0;
         sqlite3_stmt* st = nullptr;
         QString text;  // shares the cached text, so that a rebuilt text is never taken for it
-        QByteArray utf8;
     };
     InsertStatement insert_;
+    struct BlankRecord {
+        quint64 serial = 0;  // the fieldsSerial_ it was made for
+        QVector<QVariant> values;
+    };
+    BlankRecord blank_;
+    QByteArray postTexts_;  // the texts a post binds, their room kept from one post to the next
     std::shared_ptr<const Projection> fullProjection_;
     std::shared_ptr<const Projection> learnedProjection_;
     mutable QVector<bool> used_;  // fields asked for since the dataset was opened

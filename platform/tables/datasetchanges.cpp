@@ -11,6 +11,7 @@
 
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -303,6 +304,179 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
         }
     }
     if (written) db_.noteChange(tableName_);
+    return written;
+}
+
+qint64 Dataset::changeTexts(const QVector<FieldHandle>& handles, TextChange change, int batch) {
+    requireBrowse("change records");
+    db_.requireWritable(tableName_);
+    batch = qMax(1, batch);
+    TextChangeRun run;
+    run.change = change;
+    for (const FieldHandle& h : handles) {
+        const int i = h.owner_ == this && h.serial_ == fieldsSerial_ ? h.index_ : requireField(h.name_);
+        if (fields_[i].type != FieldType::Char && fields_[i].type != FieldType::Memo)
+            throw TableError(TableError::Kind::InvalidArgument, tableName_,
+                             QStringLiteral("Field %1 holds no text").arg(fields_[i].name));
+        run.fields << fields_[i];
+    }
+    const Where w = baseWhere();
+    qint64 written = 0;
+    if (!run.fields.isEmpty() && change && !w.none) {
+        const Database::Route r = db_.route(tableName_);
+        Connection& c = *r.connection;
+        const QString table = qualifiedTable(r.schema);
+        // Each field as the change leaves it; a record is written when one of them differs. The
+        // layer's own values are named parameters ($adt...), the range's and filters' are the
+        // numbered ones in their order.
+        QStringList sets, differs;
+        for (int k = 0; k < run.fields.size(); ++k) {
+            const QString col = quoteId(run.fields[k].name);
+            const QString changed = QStringLiteral("adt_change($adtRun,%1,%2)").arg(k).arg(col);
+            sets << col + QStringLiteral(" = ") + changed;
+            differs << col + QStringLiteral(" IS NOT ") + changed;
+        }
+        QString where = whereSql_;
+        datasetsql::addCondition(where, QStringLiteral("rowid > $adtAfter"));
+        // The last record of a unit: the batch-th record after the previous unit.
+        const QString unitEndSql = QStringLiteral("SELECT rowid FROM ") + table + where +
+                                   QStringLiteral(" ORDER BY rowid LIMIT 1 OFFSET $adtSkip");
+        datasetsql::addCondition(where, QStringLiteral("rowid <= $adtEnd"));
+        datasetsql::addCondition(where, differs.join(QStringLiteral(" OR ")));
+        const QString changedSql =
+            QStringLiteral("SELECT rowid FROM ") + table + where + QStringLiteral(" ORDER BY rowid");
+        const QString setSql =
+            QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
+        const QString unitSql = setSql + where;
+        const QString oneSql = setSql + QStringLiteral(" WHERE rowid = $adtRow");
+        struct Marks {
+            qint64 after = 0;
+            qint64 end = 0;
+            qint64 skip = 0;
+            qint64 row = 0;
+        } marks;
+        const auto bind = [&](sqlite3_stmt* st) {
+            const int count = sqlite3_bind_parameter_count(st);
+            int next = 0;
+            for (int p = 1; p <= count; ++p) {
+                const char* name = sqlite3_bind_parameter_name(st, p);
+                if (!name || qstrncmp(name, "$adt", 4) != 0)
+                    bindValue(st, p, w.params.value(next++));
+                else if (qstrcmp(name, "$adtRun") == 0)
+                    sqlite3_bind_pointer(st, p, &run, kTextChangePointer, nullptr);
+                else if (qstrcmp(name, "$adtAfter") == 0)
+                    sqlite3_bind_int64(st, p, marks.after);
+                else if (qstrcmp(name, "$adtEnd") == 0)
+                    sqlite3_bind_int64(st, p, marks.end);
+                else if (qstrcmp(name, "$adtSkip") == 0)
+                    sqlite3_bind_int64(st, p, marks.skip);
+                else if (qstrcmp(name, "$adtRow") == 0)
+                    sqlite3_bind_int64(st, p, marks.row);
+            }
+        };
+        std::vector<qint64> rows;
+        for (bool more = true; more;) {
+            if (master_ && master_->isOpen()) {
+                // Every record the dataset shows carries the key of the master's current record.
+                QVector<QVariant> linked(fields_.size());
+                for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+                    const int mine = fieldIndex(tagFields_[i]);
+                    if (mine >= 0) linked[mine] = master_->value(masterFields_[i]);
+                }
+                requireMasterRecord(linked);
+            }
+            const bool own = !c.inTransaction();
+            std::unique_ptr<WriteTurn> turn;
+            if (own) {
+                turn = std::make_unique<WriteTurn>(db_.folder(), db_.busyTimeout());
+                c.begin(true);
+            }
+            qint64 unit = 0;
+            try {
+                {
+                    sqlite3_stmt* st = c.prepare(unitEndSql);
+                    StatementReset reset(st);
+                    marks.skip = batch - 1;
+                    bind(st);
+                    const int rc = sqlite3_step(st);
+                    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                        c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Read failed"));
+                    more = rc == SQLITE_ROW;
+                    marks.end = more ? sqlite3_column_int64(st, 0) : std::numeric_limits<qint64>::max();
+                }
+                // The records of the unit that change, as the file holds them within this write.
+                rows.clear();
+                {
+                    sqlite3_stmt* st = c.prepare(changedSql);
+                    StatementReset reset(st);
+                    bind(st);
+                    int rc;
+                    while ((rc = sqlite3_step(st)) == SQLITE_ROW) rows.push_back(sqlite3_column_int64(st, 0));
+                    if (rc != SQLITE_DONE) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Read failed"));
+                }
+                // Runs of consecutive records, each locked at once.
+                std::vector<std::unique_ptr<RecordRunLock>> runs;
+                bool allHeld = true;
+                for (std::size_t i = 0; i < rows.size() && allHeld;) {
+                    std::size_t j = i + 1;
+                    while (j < rows.size() && rows[j] == rows[j - 1] + 1) ++j;
+                    runs.push_back(std::make_unique<RecordRunLock>(db_.folder(), tableName_, rows[i], rows[j - 1]));
+                    allHeld = runs.back()->held();
+                    i = j;
+                }
+                if (!allHeld) runs.clear();
+                bool together = allHeld && !rows.empty();
+                if (together) {
+                    try {
+                        sqlite3_stmt* st = c.prepare(unitSql);
+                        StatementReset reset(st);
+                        bind(st);
+                        unit = stepWrite(c, st);
+                    } catch (const TableError&) {
+                        // A record the file refuses (a key another record has): the statement
+                        // wrote nothing, so its records go one at a time, those before the
+                        // refused one kept.
+                        if (!c.inTransaction()) throw;
+                        together = false;
+                    }
+                }
+                if (!together)
+                    for (const qint64 row : rows) {
+                        // A record another program holds in edit is not written under it.
+                        const RecordLock hold(db_.folder(), tableName_, row);
+                        sqlite3_stmt* st = c.prepare(oneSql);
+                        StatementReset reset(st);
+                        marks.row = row;
+                        bind(st);
+                        unit += stepWrite(c, st);
+                    }
+            } catch (...) {
+                if (own) {
+                    try {
+                        c.commit();
+                    } catch (const TableError&) {
+                        c.rollback();
+                        unit = 0;
+                    }
+                }
+                written += unit;
+                if (written) db_.noteChange(tableName_);
+                throw;
+            }
+            if (own) {
+                try {
+                    c.commit();
+                } catch (...) {
+                    c.rollback();
+                    throw;
+                }
+            }
+            written += unit;
+            if (unit) db_.noteChange(tableName_);
+            marks.after = marks.end;
+        }
+    }
+    first();
     return written;
 }
 

@@ -17,9 +17,14 @@ using datasetsql::addCondition;
 // ---------------------------------------------------------------- reading rows
 
 void Dataset::clearRecord() {
-    values_.fill(QVariant(), fields_.size());
-    for (int i = 0; i < fields_.size(); ++i)
-        if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
+    // The values of an empty record, made once for the fields and shared by every empty record.
+    if (blank_.serial != fieldsSerial_ || blank_.values.size() != fields_.size()) {
+        blank_.values.fill(QVariant(), fields_.size());
+        for (int i = 0; i < fields_.size(); ++i)
+            if (fields_[i].type == FieldType::Char) blank_.values[i] = QString(QLatin1String(""));
+        blank_.serial = fieldsSerial_;
+    }
+    values_ = blank_.values;
     decoded_.fill(true, fields_.size());
     raw_ = Row();
     keyValues_.clear();
@@ -276,14 +281,19 @@ bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
 // A loop stepping over many records usually has nobody listening: the signals of a move are only
 // emitted while a receiver is connected. Which are is asked again after every change of the
 // connections.
+void Dataset::knowListeners() {
+    if (listenersKnown_) return;
+    static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
+    static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
+    static const QMetaMethod field = QMetaMethod::fromSignal(&Dataset::fieldChange);
+    scrollHeard_ = isSignalConnected(scroll);
+    changeHeard_ = isSignalConnected(change);
+    fieldHeard_ = isSignalConnected(field);
+    listenersKnown_ = true;
+}
+
 void Dataset::scrolled() {
-    if (!listenersKnown_) {
-        static const QMetaMethod scroll = QMetaMethod::fromSignal(&Dataset::afterScroll);
-        static const QMetaMethod change = QMetaMethod::fromSignal(&Dataset::dataChange);
-        scrollHeard_ = isSignalConnected(scroll);
-        changeHeard_ = isSignalConnected(change);
-        listenersKnown_ = true;
-    }
+    knowListeners();
     if (scrollHeard_) emit afterScroll();
     if (changeHeard_) emit dataChange(QString());
 }
@@ -373,8 +383,7 @@ bool Dataset::stepAhead(bool forward) {
     const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
     const int most = qMax(512, kBatchCells / qMax(1, ahead_.rows.width + 1));
     int size = 8;
-    if (continuing)
-        size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
+    if (continuing) size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
     if (!fillAhead(forward, false, size)) return false;
     setCurrent(ahead_.rows, ahead_.take());
     return true;

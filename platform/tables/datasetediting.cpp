@@ -8,40 +8,35 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace tables {
 
 namespace {
 
 // Whether a value is already what the file stores for its field, so that it can be bound as it
-// is: a non-empty text within the field's width without trailing blanks.
+// is: a text within the field's width without trailing blanks (an empty one is stored empty).
 bool storedAsIs(const FieldDef& f, const QVariant& v) {
     if (f.type != FieldType::Char || v.typeId() != QMetaType::QString) return false;
     const QString& s = *static_cast<const QString*>(v.constData());
-    return !s.isEmpty() && (f.width <= 0 || s.size() <= f.width) && !s.back().isSpace();
-}
-
-// Whether a statement is still one of a connection's prepared statements with the given text.
-bool statementLive(sqlite3* db, sqlite3_stmt* st, const QByteArray& sql) {
-    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
-        if (s == st) return qstrcmp(sqlite3_sql(s), sql.constData()) == 0;
-    return false;
+    return s.isEmpty() || ((f.width <= 0 || s.size() <= f.width) && !s.back().isSpace());
 }
 
 }  // namespace
 
-// The prepared INSERT of a post, kept between posts: a run of appends (an import) does not find
-// it again by its text for every record. It is the connection's own statement, checked to be still
-// prepared there before each use.
+// The prepared INSERT of a post, kept between posts by its handle: a run of appends (an import)
+// does not find it again by its text for every record. It is the connection's own statement,
+// still prepared while the connection's statements' epoch is the one it was prepared in.
 sqlite3_stmt* Dataset::insertStatement(Connection& c, const QString& sql) {
     InsertStatement& k = insert_;
-    if (k.st && k.db == c.handle() && k.text.constData() == sql.constData() && statementLive(k.db, k.st, k.utf8)) {
+    if (k.st && k.connection == &c && k.epoch == c.statementsEpoch() && k.text.constData() == sql.constData()) {
         sqlite3_reset(k.st);
         return k.st;
     }
     k.st = c.prepare(sql);
-    k.db = c.handle();
+    k.connection = &c;
+    k.epoch = c.statementsEpoch();
     k.text = sql;
-    k.utf8 = sql.toUtf8();
     return k.st;
 }
 
@@ -130,21 +125,49 @@ void Dataset::post() {
         }
         sqlite3_stmt* st = insertStatement(*r.connection, *it);
         StatementReset reset(st);
+        // Texts are bound from one buffer the dataset keeps, its room made for all of them before
+        // the first is bound so that none moves; the statement's bindings are cleared before the
+        // buffer is used again.
+        qsizetype room = 0;
+        for (const QVariant& v : std::as_const(values_))
+            if (v.typeId() == QMetaType::QString) room += 3 * static_cast<const QString*>(v.constData())->size();
+        if (postTexts_.size() < room) postTexts_.resize(qMax(room, 2 * postTexts_.size()));
+        char* texts = postTexts_.data();
+        const auto bindText = [&](int p, const QString& s) {
+            const qsizetype n = s.size();
+            const char16_t* in = reinterpret_cast<const char16_t*>(s.constData());
+            qsizetype k = 0;
+            for (; k < n && in[k] < 0x80; ++k) texts[k] = char(in[k]);
+            if (k < n) {
+                const QByteArray utf8 = s.toUtf8();
+                std::memcpy(texts, utf8.constData(), std::size_t(utf8.size()));
+                k = utf8.size();
+            }
+            sqlite3_bind_text(st, p, texts, int(k), SQLITE_STATIC);
+            texts += k;
+        };
         int p = 0;
         for (int i = 0; i < fields_.size(); ++i) {
-            const FieldDef& f = fields_[i];
+            const FieldDef& f = std::as_const(fields_)[i];
             if (f.type == FieldType::AutoInc) continue;
             // A text already in its stored form (within its width, no trailing blanks: what
             // setValue leaves) is bound as it is; anything else is converted first.
-            if (storedAsIs(f, values_[i])) {
-                bindValue(st, ++p, values_[i]);
+            const QVariant& value = std::as_const(values_)[i];
+            if (storedAsIs(f, value)) {
+                bindText(++p, *static_cast<const QString*>(value.constData()));
                 continue;
             }
             const QVariant stored = toStorage(f, values_[i], isKeyField_[i]);
-            bindValue(st, ++p, stored);
+            if (stored.typeId() == QMetaType::QString &&
+                texts + 3 * static_cast<const QString*>(stored.constData())->size() <=
+                    postTexts_.constData() + postTexts_.size())
+                bindText(++p, *static_cast<const QString*>(stored.constData()));
+            else
+                bindValue(st, ++p, stored);
             if (isKeyField_[i]) values_[i] = fromStorage(f, stored);  // an empty key reads as stored
         }
         const int rc = sqlite3_step(st);
+        sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Write failed"));
         rowid = sqlite3_last_insert_rowid(r.connection->handle());

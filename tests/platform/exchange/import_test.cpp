@@ -130,6 +130,62 @@ TEST_F(ExchangeTest, FixedWidthColumnsAreCutByTheirWidths) {
     EXPECT_EQ(items.asInt("ICount"), 10);
 }
 
+TEST_F(ExchangeTest, DelimitedRowsComeOutAsTheFileHoldsThem) {
+    const struct Case {
+        const char* name;
+        QByteArray text;
+        bool titleRow;
+        QStringList columns;
+        QVector<QStringList> rows;  // every row as next() hands it out
+    } cases[] = {
+        {"blank lines are no records",
+         "a,b\r\n\r\nc,d\r\n\r\n",
+         false,
+         {"Column 1", "Column 2"},
+         {{"a", "b"}, {"c", "d"}}},
+        {"short rows filled, the widest row numbers the columns",
+         "a\r\nb,c,d\r\n,\r\n",
+         false,
+         {"Column 1", "Column 2", "Column 3"},
+         {{"a", "", ""}, {"b", "c", "d"}, {"", "", ""}}},
+        {"titles trimmed, blank and missing ones numbered",
+         " Name ,,Town\r\nx,y,z,w\r\n",
+         true,
+         {"Name", "Column 2", "Town", "Column 4"},
+         {{"x", "y", "z", "w"}}},
+        {"quoted separators, quotes and line breaks",
+         "\"a, b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\r\n",
+         false,
+         {"Column 1", "Column 2", "Column 3"},
+         {{"a, b", "say \"hi\"", "two\r\nlines"}}},
+        {"UTF-8 with its byte order mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9,x\r\n",
+         false,
+         {"Column 1", "Column 2"},
+         {{QString::fromUtf8("caf\xC3\xA9"), "x"}}},
+        {"Windows-1252",
+         "caf\xE9,\x80\r\n",
+         false,
+         {"Column 1", "Column 2"},
+         {{QString::fromUtf8("caf\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC")}}},
+        {"only a title", "A,B\r\n", true, {"A", "B"}, {}},
+        {"nothing", "", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExchangeOptions options;
+        options.titleRow = c.titleRow;
+        DelimitedReader reader(c.text, options);
+        EXPECT_EQ(reader.columns(), c.columns);
+        QVector<QStringList> rows;
+        QStringList row;
+        while (reader.next(row)) rows << row;
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_FALSE(reader.next(row)) << "the end stays the end";
+    }
+}
+
 TEST_F(ExchangeTest, BrokenQuotingIsAProblemNotACrash) {
     EXPECT_THROW(DelimitedReader(QByteArray("A,\"unterminated\r\nB,2\r\n"), {}), ExchangeError);
     EXPECT_THROW(openReader("text", path("missing.csv"), {}), ExchangeError);
