@@ -223,14 +223,14 @@ void OrderImport::upperCasePass() {
     {
         Dataset rows(dm_.AdsConnection1, kImpbol);
         rows.open();
-        // Only text fields can change; records are written a unit of 500 at a time, and of each
-        // record only the fields that change.
+        // Only text fields can change; the engine upper-cases a unit of 500 records in one write,
+        // and of each record only the fields that change.
         QVector<tables::FieldHandle> fields;
         for (int n : numbers) {
             const tables::FieldDef& f = rows.fields().at(n - 1);
             if (f.type == tables::FieldType::Char || f.type == tables::FieldType::Memo) fields << rows.field(f.name);
         }
-        rows.changeRecords(fields, common::upperCaseTexts);
+        rows.changeTexts(fields, common::upperCaseText);
     }
     Dataset& imp = dm_.dbimpbol;
     if (!imp.isOpen()) imp.open();
