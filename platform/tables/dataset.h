@@ -267,10 +267,16 @@ private:
     };
     // The persistent fields a query reads: all of them, or those the program has asked for so
     // far while stepping (a loop over many records then reads only what it uses).
+    // The active tag's columns lead the cells of a projection of every field; one of the fields asked
+    // for holds only the tag's fields that were asked for, and the key of a record read with it is
+    // read on its own where a step goes on from that record.
     struct Projection {
-        QVector<int> fields;  // persistent field indices, in select order
-        QVector<int> cellOf;  // per persistent field: its cell in a row, or -1 when not read
+        QVector<int> fields;    // persistent field indices, in select order
+        QVector<int> cellOf;    // per persistent field: its cell in a row, or -1 when not read
+        QVector<int> keyCells;  // per field of the active tag: its cell in a row, or -1 when not read
         bool full = false;
+        bool tagFirst = false;  // the tag's columns are read first, each in a cell of its own
+        bool keyed = false;     // every field of the tag is read
     };
     // Records read in one query, kept flat: `width` cells per record and the bytes of each record
     // one after another, so that reading a batch allocates nothing once the buffers have grown.
@@ -297,6 +303,8 @@ private:
         }
     };
     static QVariant cellValue(const Cell& cell, const char* bytes);
+    // A key field's cell as the file holds it: text as its very bytes.
+    static QVariant keyValue(const Cell& cell, const char* bytes);
     // The current record: a record of the batch read ahead (no copy while the batch stands), or
     // its own cells and bytes (offsets from the start of data).
     struct Row {
@@ -349,12 +357,20 @@ private:
     void tookCurrent();
     void ownCurrent();         // the current record copied out of the batch before the batch changes
     void materialize() const;  // every field of the current record decoded
+    // The key of the current record: from the record as read, else (read without its key) from
+    // the batch it ends or from the file; empty when it is no longer in the file.
     const QVariantList& keyValues() const;
+    // The key of a record as the file holds it now; false when the record is gone.
+    bool readKey(qint64 rowid, QVariantList* keys);
+    // Where a step from the current record goes on from: a key and the record number after (or,
+    // backwards, before) which records of that key follow. False when there is none.
+    bool position(bool forward, QVariantList* keys, qint64* after);
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
     bool stepAhead(bool forward);
     void dropAhead();
     int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
+    int collectAfter(bool forward, const QVariantList& keys, qint64 after, int count, Rows* out, bool learned);
     void clearRecord();
     void scrolled();
     void syncWithMaster();
@@ -461,6 +477,7 @@ private:
         int batch = 8;
         quint64 changes = 0;   // the table's change count when the batch was read
         QVariantList params;   // the range and filter values the batch was read with
+        QVariantList lastKey;  // the key of the batch's last record, when its rows lack their keys
         qint64 readAtMs = -1;  // when the batch was read (coarse monotonic clock)
         int take() { return pos++; }
     };

@@ -155,19 +155,82 @@ void Dataset::materialize() const {
 
 // The key as the file holds it: text keeps its bytes (even bytes that are not UTF-8), so that the
 // next record is sought after this very key.
+QVariant Dataset::keyValue(const Cell& c, const char* bytes) {
+    if (c.type == SQLITE_TEXT) return QVariant::fromValue(StoredText{QByteArray(bytes + c.offset, c.length)});
+    return cellValue(c, bytes);
+}
+
 const QVariantList& Dataset::keyValues() const {
-    if (!keysValid_) {
-        keyValues_.clear();
-        for (int i = 0; i < tagFields_.size() && std::size_t(i) < raw_.cellCount(); ++i) {
-            const Cell& c = raw_.cellsPtr()[i];
-            if (c.type == SQLITE_TEXT)
-                keyValues_ << QVariant::fromValue(StoredText{QByteArray(raw_.bytes() + c.offset, c.length)});
-            else
-                keyValues_ << cellValue(c, raw_.bytes());
-        }
+    if (keysValid_) return keyValues_;
+    keyValues_.clear();
+    const Projection* p = raw_.projection.get();
+    if (p && p->keyed) {
+        for (int cell : p->keyCells) keyValues_ << keyValue(raw_.cellsPtr()[cell], raw_.bytes());
+        keysValid_ = true;
+    } else if (raw_.batch == &ahead_.rows && raw_.index == ahead_.rows.size() - 1 && !ahead_.lastKey.isEmpty()) {
+        keyValues_ = ahead_.lastKey;
+        keysValid_ = true;
+    } else if (rowid_ != 0 && !tagFields_.isEmpty()) {
+        // Read without its key: the key the file holds now. A record that is gone has none.
+        keysValid_ = const_cast<Dataset*>(this)->readKey(rowid_, &keyValues_);
+    } else {
         keysValid_ = true;
     }
     return keyValues_;
+}
+
+bool Dataset::readKey(qint64 rowid, QVariantList* keys) {
+    keys->clear();
+    const Database::Route r = db_.route(tableName_);
+    const quint64 key = quint64(0xFFD) | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend()) {
+        QStringList columns;
+        for (const QString& f : std::as_const(tagFields_)) columns << quoteId(f);
+        it = sqlCache_.insert(key, QStringLiteral("SELECT rowid,") + columns.join(QLatin1Char(',')) +
+                                       QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                                       QStringLiteral(" WHERE rowid = ?"));
+    }
+    sqlite3_stmt* st = r.connection->prepare(*it);
+    StatementReset reset(st);
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW)
+        r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+    const int width = int(tagFields_.size());
+    std::vector<Cell> cells(static_cast<std::size_t>(width));
+    Bytes bytes;
+    readCells(st, width, cells.data(), bytes);
+    for (const Cell& c : cells) *keys << keyValue(c, bytes.data());
+    return true;
+}
+
+// The current record's own key and number, when it has one. A record read without its key that is
+// gone meanwhile (another program deleted it) has none: the step then goes on from the nearest
+// record of its batch, in the step's direction, that is still there (that record included), or
+// from the end of the batch, whose key was read with it.
+bool Dataset::position(bool forward, QVariantList* keys, qint64* after) {
+    *after = rowid_;
+    keys->clear();
+    if (rowid_ == 0) return false;
+    if (tagFields_.isEmpty()) return true;
+    *keys = keyValues();
+    if (!keys->isEmpty()) return true;
+    if (raw_.batch != &ahead_.rows) return false;
+    const Rows& rows = ahead_.rows;
+    const int step = forward == ahead_.forward ? 1 : -1;
+    for (int r = raw_.index + step; r >= 0 && r < rows.size(); r += step) {
+        const qint64 id = rows.rowids[std::size_t(r)];
+        if (readKey(id, keys)) {
+            *after = forward ? id - 1 : id + 1;
+            return true;
+        }
+    }
+    if (step < 0 || ahead_.lastKey.isEmpty()) return false;
+    *keys = ahead_.lastKey;
+    *after = rows.rowids.back();
+    return true;
 }
 
 int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out,
@@ -176,18 +239,21 @@ int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantLi
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
     const std::shared_ptr<const Projection> p = projection(learned);
+    // The limit is bound: batches of every size read through one prepared statement.
     const quint64 key = quint64(op) | quint64(n) << 4 | quint64(forward) << 10 | quint64(descending) << 11 |
-                        quint64(qMin(limit, 0xFFFF)) << 12 | quint64(!p->full) << 31 |
-                        quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+                        quint64(!p->full) << 31 | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
     auto it = sqlCache_.constFind(key);
     if (it == sqlCache_.cend()) {
         QString where = whereSql_;
         addCondition(where, extraCondition(op, n, forward));
         it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
                                        qualifiedTable(r.schema) + where + orderBy(descending) +
-                                       QStringLiteral(" LIMIT ") + QString::number(limit));
+                                       QStringLiteral(" LIMIT ?"));
     }
-    return queryText(*it, w.params + params, out, p);
+    QVariantList all = w.params;
+    all += params;
+    all << limit;
+    return queryText(*it, all, out, p);
 }
 
 int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out,
@@ -246,6 +312,7 @@ void Dataset::dropAhead() {
     ahead_.batch = 8;
     ahead_.changes = 0;
     ahead_.params.clear();
+    ahead_.lastKey.clear();
     ahead_.readAtMs = -1;
 }
 
@@ -257,15 +324,44 @@ bool Dataset::aheadFresh(bool forward, bool compareValues) const {
            coarseMs() - ahead_.readAtMs < 250 && (!compareValues || ahead_.params == baseWhere().params);
 }
 
-// Reads a batch of records: from the first (or last) record, or on from the current one.
+namespace {
+// Statements run under one read of a table's file (one shared lock of the engine), unless a
+// transaction over the table already runs.
+class Reading {
+public:
+    Reading(Database& db, const QString& table) : db_(db), table_(table), began_(db.beginReading(table)) {}
+    ~Reading() {
+        if (began_) db_.endReading(table_);
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    Database& db_;
+    const QString& table_;
+    bool began_;
+};
+}  // namespace
+
+// Reads a batch of records: from the first (or last) record, or on from the current one. Where it
+// goes on from, the batch and the key of its last record are read under one read of the file, so
+// the next batch goes on from that key even when another program deletes the record meanwhile.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
+    Reading reading(db_, tableName_);
+    QVariantList keys;
+    qint64 after = 0;
+    // Found while the batch the current record stands in is still there.
+    const bool placed = !fromEnd && position(forward, &keys, &after);
     dropAhead();
     ahead_.batch = batch;
     ahead_.forward = forward;
     ahead_.fromEnd = fromEnd;
     // Records further on are read with only the fields asked for so far.
-    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
-                            : collectAfterCurrent(forward, batch, &ahead_.rows, true);
+    const int got = fromEnd  ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
+                    : placed ? collectAfter(forward, keys, after, batch, &ahead_.rows, true)
+                             : 0;
+    if (got > 0 && !tagFields_.isEmpty() && !ahead_.rows.projection->keyed)
+        readKey(ahead_.rows.rowids.back(), &ahead_.lastKey);
     ahead_.complete = got < batch;
     ahead_.changes = *changes_;
     ahead_.params = baseWhere().params;
@@ -333,13 +429,18 @@ bool Dataset::last() {
 // The records after (or before) the current one in index order: first those of an equal key (by
 // record number), then those of the following keys; both searches run on the index.
 int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learned) {
-    if (rowid_ == 0) return 0;
-    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out, learned);
-    const QVariantList keys = keyValues();
+    QVariantList keys;
+    qint64 after = 0;
+    if (!position(forward, &keys, &after)) return 0;
+    return collectAfter(forward, keys, after, count, out, learned);
+}
+
+int Dataset::collectAfter(bool forward, const QVariantList& keys, qint64 after, int count, Rows* out, bool learned) {
+    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {after}, count, out, learned);
     int got = 0;
-    if (!tagKeysDistinct_) {
+    if (!tagKeysDistinct_ || after != rowid_) {
         QVariantList params = keys;
-        params << rowid_;
+        params << after;
         got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
     }
     // The keys after this one, nearest first: those that share all but the last field with it and
@@ -352,8 +453,11 @@ int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learne
 }
 
 bool Dataset::moveStep(bool forward) {
+    QVariantList keys;
+    qint64 after = 0;
+    const bool placed = position(forward, &keys, &after);  // while the batch still stands
     dropAhead();
-    return collectAfterCurrent(forward, 1, nullptr) > 0;
+    return placed && collectAfter(forward, keys, after, 1, nullptr, false) > 0;
 }
 
 // Steps through records read ahead in batches, so that a loop over many records costs one
@@ -450,8 +554,9 @@ void Dataset::refresh() {
         first();
         return;
     }
-    dropAhead();
-    if (!fetchRow(rowid_)) {
+    if (fetchRow(rowid_)) {
+        dropAhead();
+    } else {
         // The record is gone: stand on the next one in index order, else the last.
         if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
     }
@@ -463,7 +568,6 @@ void Dataset::refreshIfStale() {
     if (fetchRow(rowid_)) return;
     // The record went (deleted, or its insert rolled back): stand on the one that followed it,
     // else the last, rather than show values that no longer exist.
-    dropAhead();
     if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
     seenChanges_ = *changes_;
 }
