@@ -418,6 +418,9 @@ private:
     mutable bool keysValid_ = true;
     Row raw_;  // the current record as read
     mutable QVector<bool> decoded_;
+    // Some field of the current record converted (or set) since decoded_ was last cleared: a
+    // loop that reads fields straight from the record as read clears nothing at each step.
+    mutable bool decodedAny_ = true;
     std::shared_ptr<const quint64> changes_;
 
     Dataset* master_ = nullptr;
@@ -483,6 +486,7 @@ private:
     };
     ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;
+    bool aheadStands(bool forward) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);
     bool peekAhead(int count, bool forward, std::vector<int>* rows) const;
 };

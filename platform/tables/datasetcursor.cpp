@@ -21,6 +21,7 @@ void Dataset::clearRecord() {
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].type == FieldType::Char) values_[i] = QString(QLatin1String(""));
     decoded_.fill(true, fields_.size());
+    decodedAny_ = true;
     raw_ = Row();
     keyValues_.clear();
     keysValid_ = true;
@@ -97,16 +98,19 @@ void Dataset::setCurrent(sqlite3_stmt* stmt, const std::shared_ptr<const Project
 }
 
 // The record in raw_ is now the current one: no field of it converted yet.
-void Dataset::tookCurrent() {
+inline void Dataset::tookCurrent() {
     rowid_ = raw_.rowid;
-    decoded_.fill(false, fields_.size());
+    if (decodedAny_ || decoded_.size() != fields_.size()) {
+        decoded_.fill(false, fields_.size());
+        decodedAny_ = false;
+    }
     if (values_.size() != fields_.size()) values_.resize(fields_.size());
     keysValid_ = false;
     seenChanges_ = *changes_;
 }
 
 // A record of a batch as the current one: read in place while the batch stands.
-void Dataset::setCurrent(const Rows& rows, int r) {
+inline void Dataset::setCurrent(const Rows& rows, int r) {
     raw_.batch = &rows;
     raw_.index = r;
     raw_.rowid = rows.rowids[std::size_t(r)];
@@ -136,6 +140,7 @@ void Dataset::decode(int field) const {
         } else {
             values_ = kept;
             decoded_ = keptDecoded;
+            decodedAny_ = true;
         }
     }
     const FieldDef& f = fields_[field];
@@ -144,6 +149,7 @@ void Dataset::decode(int field) const {
     else
         values_[field] = cellToValue(field, raw_.cellsPtr()[cell], raw_.bytes());
     decoded_[field] = true;
+    decodedAny_ = true;
 }
 
 void Dataset::materialize() const {
@@ -319,9 +325,13 @@ void Dataset::dropAhead() {
 // A batch read a moment ago, with the same range and filter values and no post since, still stands.
 // Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
 // the batch at once; a first() or last() that would reuse it compares them.
+inline bool Dataset::aheadStands(bool forward) const {
+    return ahead_.forward == forward && ahead_.changes == *changes_ && ahead_.readAtMs >= 0 &&
+           coarseMs() - ahead_.readAtMs < 250;
+}
+
 bool Dataset::aheadFresh(bool forward, bool compareValues) const {
-    return ahead_.forward == forward && !ahead_.rows.empty() && ahead_.changes == *changes_ && ahead_.readAtMs >= 0 &&
-           coarseMs() - ahead_.readAtMs < 250 && (!compareValues || ahead_.params == baseWhere().params);
+    return !ahead_.rows.empty() && aheadStands(forward) && (!compareValues || ahead_.params == baseWhere().params);
 }
 
 namespace {
@@ -464,11 +474,12 @@ bool Dataset::moveStep(bool forward) {
 // query per batch. A batch is dropped on any other move, on any post through this connection and
 // after a moment, so other programs' posts show up on the next scroll.
 bool Dataset::stepAhead(bool forward) {
-    const bool fresh = aheadFresh(forward, false);
-    if (fresh && ahead_.pos < ahead_.rows.size()) {
+    // The step of a loop: the next record of a batch that still stands.
+    if (ahead_.pos < ahead_.rows.size() && aheadStands(forward)) {
         setCurrent(ahead_.rows, ahead_.take());
         return true;
     }
+    const bool fresh = aheadFresh(forward, false);
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
     // Batches double while the loop goes on, up to about 64k cells (fewer records when each
@@ -477,8 +488,7 @@ bool Dataset::stepAhead(bool forward) {
     const bool continuing = ahead_.forward == forward && !ahead_.rows.empty();
     const int most = qMax(512, kBatchCells / qMax(1, ahead_.rows.width + 1));
     int size = 8;
-    if (continuing)
-        size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
+    if (continuing) size = ahead_.pos < ahead_.rows.size() ? qMax(8, ahead_.pos) : qMin(ahead_.batch * 2, most);
     if (!fillAhead(forward, false, size)) return false;
     setCurrent(ahead_.rows, ahead_.take());
     return true;
