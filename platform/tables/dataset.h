@@ -280,6 +280,8 @@ private:
     };
     // Records read in one query, kept flat: `width` cells per record and the bytes of each record
     // one after another, so that reading a batch allocates nothing once the buffers have grown.
+    // The cells are room kept from batch to batch: the records' cells are the first width times
+    // the number of records, and nothing of the room is set before a record is read into it.
     struct Rows {
         int width = 0;
         std::vector<qint64> rowids;
@@ -291,7 +293,6 @@ private:
         bool empty() const { return rowids.empty(); }
         void clear() {
             rowids.clear();
-            cells.clear();
             starts.clear();
             data.clear();
         }

@@ -274,7 +274,7 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out
     if (out) {
         out->width = sqlite3_column_count(st) - 1;
         if (out->projection != projection) out->projection = projection;
-        cellsBefore = out->cells.size();
+        cellsBefore = out->rowids.size() * std::size_t(out->width);
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++count;
@@ -284,13 +284,12 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out
         }
         out->rowids.push_back(sqlite3_column_int64(st, 0));
         out->starts.push_back(int(out->data.size()));
-        // Room for the cells grows by doubling and is cut to what was read at the end.
+        // Room for the cells grows by doubling and is kept.
         const std::size_t at = std::size_t(count - 1) * std::size_t(out->width) + cellsBefore;
         if (out->cells.size() < at + std::size_t(out->width))
             out->cells.resize(std::max(at + std::size_t(out->width), out->cells.size() * 2));
         readCells(st, out->width, out->cells.data() + at, out->data);
     }
-    if (out) out->cells.resize(cellsBefore + std::size_t(count) * std::size_t(out->width));
     if (rc != SQLITE_DONE)
         r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
     return count;
