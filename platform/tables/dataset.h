@@ -347,8 +347,9 @@ private:
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
     int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out = nullptr,
               bool learned = false);
+    // Runs a statement of the cursor; a limit that is not negative is bound after the parameters.
     int queryText(const QString& sql, const QVariantList& params, Rows* out,
-                  const std::shared_ptr<const Projection>& projection);
+                  const std::shared_ptr<const Projection>& projection, int limit = -1);
     std::shared_ptr<const Projection> projection(bool learned);
     void decode(int field) const;
     // Appends the cells of the statement's row (after its rowid) and their bytes.

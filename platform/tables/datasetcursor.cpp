@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <sqlite3.h>
 
 namespace tables {
@@ -256,18 +257,16 @@ int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantLi
                                        qualifiedTable(r.schema) + where + orderBy(descending) +
                                        QStringLiteral(" LIMIT ?"));
     }
-    QVariantList all = w.params;
-    all += params;
-    all << limit;
-    return queryText(*it, all, out, p);
+    return queryText(*it, w.params.isEmpty() ? params : w.params + params, out, p, limit);
 }
 
 int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out,
-                       const std::shared_ptr<const Projection>& projection) {
+                       const std::shared_ptr<const Projection>& projection, int limit) {
     const Database::Route r = db_.route(tableName_);
     sqlite3_stmt* st = r.connection->prepare(sql);
     StatementReset reset(st);
     bindValues(st, params);
+    if (limit >= 0) sqlite3_bind_int(st, int(params.size()) + 1, limit);
     int count = 0;
     int rc;
     std::size_t cellsBefore = 0;
@@ -352,11 +351,13 @@ private:
 };
 }  // namespace
 
-// Reads a batch of records: from the first (or last) record, or on from the current one. Where it
-// goes on from, the batch and the key of its last record are read under one read of the file, so
-// the next batch goes on from that key even when another program deletes the record meanwhile.
+// Reads a batch of records: from the first (or last) record, or on from the current one. A batch
+// read without the active tag's columns is read under one read of the file with where it goes on
+// from and the key of its last record, so that the next batch goes on from that key even when
+// another program deletes the record meanwhile.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
-    Reading reading(db_, tableName_);
+    std::optional<Reading> reading;
+    if (!fromEnd && !tagFields_.isEmpty() && !projection(true)->keyed) reading.emplace(db_, tableName_);
     QVariantList keys;
     qint64 after = 0;
     // Found while the batch the current record stands in is still there.
