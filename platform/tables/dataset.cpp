@@ -366,7 +366,6 @@ void Dataset::close() {
 
 // ---------------------------------------------------------------- fields
 
-
 FieldHandle Dataset::field(const QString& name) const {
     const int i = requireField(name);
     return FieldHandle(this, fieldsSerial_, i, fields_[i].name);
@@ -504,14 +503,14 @@ bool Dataset::isNull(const QString& field) const {
 // the full path (a handle looked up by name, the field marked as asked for, a stale record read
 // again, a converted or edited value).
 inline const Dataset::Cell* Dataset::handleCell(const FieldHandle& h) const {
-    if (h.owner_ != this || h.serial_ != fieldsSerial_ || !changes_ || seenChanges_ != *changes_ || !raw_.projection)
-        return nullptr;
+    const Projection* p = raw_.projection.get();
+    if (h.owner_ != this || h.serial_ != fieldsSerial_ || !p || !changes_ || seenChanges_ != *changes_) return nullptr;
     const std::size_t i = std::size_t(h.index_);
-    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] ||
-        i >= std::size_t(decoded_.size()) || std::as_const(decoded_)[qsizetype(i)])
+    // While no field was converted since the step, which were need not be asked.
+    if (i >= std::size_t(used_.size()) || !used_.constData()[i] || i >= std::size_t(p->cellOf.size()) ||
+        (decodedAny_ && (i >= std::size_t(decoded_.size()) || decoded_.constData()[i])))
         return nullptr;
-    const QVector<int>& cellOf = raw_.projection->cellOf;
-    const int cell = i < std::size_t(cellOf.size()) ? cellOf[qsizetype(i)] : -1;
+    const int cell = p->cellOf.constData()[i];
     return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
 }
 
@@ -544,8 +543,7 @@ bool Dataset::asBool(const FieldHandle& field) const {
     return boolAt(readField(field));
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
-    if (const Cell* c = handleCell(field);
-        c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
+    if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
         return isoDate(raw_.bytes() + c->offset, c->length);
     return dateAt(readField(field));
 }

@@ -370,6 +370,7 @@ private:
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
     bool stepAhead(bool forward);
+    bool readOn(bool forward);  // the step of stepAhead() that reads the next batch
     void dropAhead();
     int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
     int collectAfter(bool forward, const QVariantList& keys, qint64 after, int count, Rows* out, bool learned);

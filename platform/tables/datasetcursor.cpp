@@ -473,12 +473,16 @@ bool Dataset::moveStep(bool forward) {
 // Steps through records read ahead in batches, so that a loop over many records costs one
 // query per batch. A batch is dropped on any other move, on any post through this connection and
 // after a moment, so other programs' posts show up on the next scroll.
-bool Dataset::stepAhead(bool forward) {
+inline bool Dataset::stepAhead(bool forward) {
     // The step of a loop: the next record of a batch that still stands.
     if (ahead_.pos < ahead_.rows.size() && aheadStands(forward)) {
         setCurrent(ahead_.rows, ahead_.take());
         return true;
     }
+    return readOn(forward);
+}
+
+bool Dataset::readOn(bool forward) {
     const bool fresh = aheadFresh(forward, false);
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
@@ -500,7 +504,7 @@ bool Dataset::next() {
     if (eof_ && rowid_ == 0) return false;
     if (stepAhead(true)) {
         bof_ = eof_ = false;
-        scrolled();
+        if (!listenersKnown_ || scrollHeard_ || changeHeard_) scrolled();
         return true;
     }
     eof_ = true;
@@ -512,7 +516,7 @@ bool Dataset::prior() {
     if (bof_ && rowid_ == 0) return false;
     if (stepAhead(false)) {
         bof_ = eof_ = false;
-        scrolled();
+        if (!listenersKnown_ || scrollHeard_ || changeHeard_) scrolled();
         return true;
     }
     bof_ = true;
