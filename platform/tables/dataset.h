@@ -229,8 +229,10 @@ private:
     // A record as read, kept in the file's form until a field is asked for: the active tag's
     // columns first, then the persistent fields.
     struct Cell {
-        qint64 integer = 0;
-        double real = 0;
+        union {  // as the type says: a whole number or a real one
+            qint64 integer = 0;
+            double real;
+        };
         int offset = 0;
         int length = 0;
         int type = 5;  // SQLite's column type; 5 is NULL
