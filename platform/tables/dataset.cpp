@@ -401,11 +401,10 @@ const Dataset::Cell* Dataset::pendingCell(int field) const {
 
 QVariant Dataset::cellToValue(int field, const Cell& c, const char* bytes) const {
     const FieldDef& f = fields_[field];
-    const char* text = bytes + c.offset;
     if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo))
-        return QString::fromUtf8(text, c.length);
+        return QString::fromUtf8(bytes + c.span.offset, c.span.length);
     if (c.type == SQLITE_TEXT && f.type == FieldType::Date) {
-        const QDate d = isoDate(text, c.length);
+        const QDate d = isoDate(bytes + c.span.offset, c.span.length);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     if (c.type == SQLITE_INTEGER &&
@@ -428,7 +427,7 @@ QVariant Dataset::valueAt(int i) const {
 QString Dataset::stringAt(int i) const {
     const FieldType type = fields_[i].type;
     if (const Cell* c = pendingCell(i); c && (type == FieldType::Char || type == FieldType::Memo)) {
-        if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->span.offset, c->span.length);
         if (c->type == SQLITE_NULL) return QString(QLatin1String(""));
     }
     const QVariant v = valueAt(i);
@@ -465,7 +464,7 @@ bool Dataset::boolAt(int i) const {
 
 QDate Dataset::dateAt(int i) const {
     if (const Cell* c = pendingCell(i); c && fields_[i].type == FieldType::Date) {
-        if (c->type == SQLITE_TEXT) return isoDate(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_TEXT) return isoDate(raw_.bytes() + c->span.offset, c->span.length);
         if (c->type == SQLITE_NULL) return {};
     }
     return valueAt(i).toDate();
@@ -521,7 +520,7 @@ QString Dataset::asString(const FieldHandle& field) const {
     if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT) {
         const FieldType type = fields_[field.index_].type;
         if (type == FieldType::Char || type == FieldType::Memo)
-            return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+            return QString::fromUtf8(raw_.bytes() + c->span.offset, c->span.length);
     }
     return stringAt(readField(field));
 }
@@ -544,7 +543,7 @@ bool Dataset::asBool(const FieldHandle& field) const {
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
     if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
-        return isoDate(raw_.bytes() + c->offset, c->length);
+        return isoDate(raw_.bytes() + c->span.offset, c->span.length);
     return dateAt(readField(field));
 }
 bool Dataset::isNull(const FieldHandle& field) const {

@@ -228,13 +228,17 @@ private:
     struct Where;
     // A record as read, kept in the file's form until a field is asked for: the active tag's
     // columns first, then the persistent fields.
+    // Where the bytes of a text or blob lie among the bytes of its record.
+    struct Span {
+        int offset;
+        int length;
+    };
     struct Cell {
-        union {  // as the type says: a whole number or a real one
+        union {  // as the type says: a whole number, a real one, or the bytes of a text or blob
             qint64 integer = 0;
             double real;
+            Span span;
         };
-        int offset = 0;
-        int length = 0;
         int type = 5;  // SQLite's column type; 5 is NULL
     };
     // Bytes of the records read, appended one after another: room grows by doubling and is kept

@@ -63,8 +63,7 @@ void Dataset::readCells(sqlite3_stmt* stmt, int columns, Cell* out, Bytes& data)
             const char* p = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
                                                 : static_cast<const char*>(sqlite3_value_blob(v));
             const int length = sqlite3_value_bytes(v);
-            c.offset = int(data.size() - start);
-            c.length = length;
+            c.span = {int(data.size() - start), length};
             if (length > 0) data.append(p, std::size_t(length));
         } else if (type == SQLITE_FLOAT) {
             c.real = sqlite3_value_double(v);
@@ -79,9 +78,9 @@ QVariant Dataset::cellValue(const Cell& c, const char* bytes) {
         case SQLITE_FLOAT:
             return QVariant(c.real);
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(bytes + c.offset, c.length));
+            return QVariant(QString::fromUtf8(bytes + c.span.offset, c.span.length));
         case SQLITE_BLOB:
-            return QVariant(QByteArray(bytes + c.offset, c.length));
+            return QVariant(QByteArray(bytes + c.span.offset, c.span.length));
         default:
             return {};
     }
@@ -163,7 +162,7 @@ void Dataset::materialize() const {
 // The key as the file holds it: text keeps its bytes (even bytes that are not UTF-8), so that the
 // next record is sought after this very key.
 QVariant Dataset::keyValue(const Cell& c, const char* bytes) {
-    if (c.type == SQLITE_TEXT) return QVariant::fromValue(StoredText{QByteArray(bytes + c.offset, c.length)});
+    if (c.type == SQLITE_TEXT) return QVariant::fromValue(StoredText{QByteArray(bytes + c.span.offset, c.span.length)});
     return cellValue(c, bytes);
 }
 
