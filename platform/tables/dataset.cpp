@@ -401,11 +401,10 @@ const Dataset::Cell* Dataset::pendingCell(int field) const {
 
 QVariant Dataset::cellToValue(int field, const Cell& c, const char* bytes) const {
     const FieldDef& f = fields_[field];
-    const char* text = bytes + c.offset;
     if (c.type == SQLITE_TEXT && (f.type == FieldType::Char || f.type == FieldType::Memo))
-        return QString::fromUtf8(text, c.length);
+        return QString::fromUtf8(bytes + c.span.offset, c.span.length);
     if (c.type == SQLITE_TEXT && f.type == FieldType::Date) {
-        const QDate d = isoDate(text, c.length);
+        const QDate d = isoDate(bytes + c.span.offset, c.span.length);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     if (c.type == SQLITE_INTEGER &&
@@ -428,7 +427,7 @@ QVariant Dataset::valueAt(int i) const {
 QString Dataset::stringAt(int i) const {
     const FieldType type = fields_[i].type;
     if (const Cell* c = pendingCell(i); c && (type == FieldType::Char || type == FieldType::Memo)) {
-        if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_TEXT) return QString::fromUtf8(raw_.bytes() + c->span.offset, c->span.length);
         if (c->type == SQLITE_NULL) return QString(QLatin1String(""));
     }
     const QVariant v = valueAt(i);
@@ -465,7 +464,7 @@ bool Dataset::boolAt(int i) const {
 
 QDate Dataset::dateAt(int i) const {
     if (const Cell* c = pendingCell(i); c && fields_[i].type == FieldType::Date) {
-        if (c->type == SQLITE_TEXT) return isoDate(raw_.bytes() + c->offset, c->length);
+        if (c->type == SQLITE_TEXT) return isoDate(raw_.bytes() + c->span.offset, c->span.length);
         if (c->type == SQLITE_NULL) return {};
     }
     return valueAt(i).toDate();
@@ -503,14 +502,14 @@ bool Dataset::isNull(const QString& field) const {
 // the full path (a handle looked up by name, the field marked as asked for, a stale record read
 // again, a converted or edited value).
 inline const Dataset::Cell* Dataset::handleCell(const FieldHandle& h) const {
-    if (h.owner_ != this || h.serial_ != fieldsSerial_ || !changes_ || seenChanges_ != *changes_ || !raw_.projection)
-        return nullptr;
+    const Projection* p = raw_.projection.get();
+    if (h.owner_ != this || h.serial_ != fieldsSerial_ || !p || !changes_ || seenChanges_ != *changes_) return nullptr;
     const std::size_t i = std::size_t(h.index_);
-    if (i >= std::size_t(used_.size()) || !std::as_const(used_)[qsizetype(i)] || i >= std::size_t(decoded_.size()) ||
-        std::as_const(decoded_)[qsizetype(i)])
+    // While no field was converted since the step, which were need not be asked.
+    if (i >= std::size_t(used_.size()) || !used_.constData()[i] || i >= std::size_t(p->cellOf.size()) ||
+        (decodedAny_ && (i >= std::size_t(decoded_.size()) || decoded_.constData()[i])))
         return nullptr;
-    const QVector<int>& cellOf = raw_.projection->cellOf;
-    const int cell = i < std::size_t(cellOf.size()) ? cellOf[qsizetype(i)] : -1;
+    const int cell = p->cellOf.constData()[i];
     return cell < 0 ? nullptr : raw_.cellsPtr() + cell;
 }
 
@@ -521,7 +520,7 @@ QString Dataset::asString(const FieldHandle& field) const {
     if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT) {
         const FieldType type = fields_[field.index_].type;
         if (type == FieldType::Char || type == FieldType::Memo)
-            return QString::fromUtf8(raw_.bytes() + c->offset, c->length);
+            return QString::fromUtf8(raw_.bytes() + c->span.offset, c->span.length);
     }
     return stringAt(readField(field));
 }
@@ -544,7 +543,7 @@ bool Dataset::asBool(const FieldHandle& field) const {
 }
 QDate Dataset::asDate(const FieldHandle& field) const {
     if (const Cell* c = handleCell(field); c && c->type == SQLITE_TEXT && fields_[field.index_].type == FieldType::Date)
-        return isoDate(raw_.bytes() + c->offset, c->length);
+        return isoDate(raw_.bytes() + c->span.offset, c->span.length);
     return dateAt(readField(field));
 }
 bool Dataset::isNull(const FieldHandle& field) const {

@@ -245,11 +245,17 @@ private:
     struct Where;
     // A record as read, kept in the file's form until a field is asked for: the active tag's
     // columns first, then the persistent fields.
+    // Where the bytes of a text or blob lie among the bytes of its record.
+    struct Span {
+        int offset;
+        int length;
+    };
     struct Cell {
-        qint64 integer = 0;
-        double real = 0;
-        int offset = 0;
-        int length = 0;
+        union {  // as the type says: a whole number, a real one, or the bytes of a text or blob
+            qint64 integer = 0;
+            double real;
+            Span span;
+        };
         int type = 5;  // SQLite's column type; 5 is NULL
     };
     // Bytes of the records read, appended one after another: room grows by doubling and is kept
@@ -284,13 +290,21 @@ private:
     };
     // The persistent fields a query reads: all of them, or those the program has asked for so
     // far while stepping (a loop over many records then reads only what it uses).
+    // The active tag's columns lead the cells of a projection of every field; one of the fields asked
+    // for holds only the tag's fields that were asked for, and the key of a record read with it is
+    // read on its own where a step goes on from that record.
     struct Projection {
-        QVector<int> fields;  // persistent field indices, in select order
-        QVector<int> cellOf;  // per persistent field: its cell in a row, or -1 when not read
+        QVector<int> fields;    // persistent field indices, in select order
+        QVector<int> cellOf;    // per persistent field: its cell in a row, or -1 when not read
+        QVector<int> keyCells;  // per field of the active tag: its cell in a row, or -1 when not read
         bool full = false;
+        bool tagFirst = false;  // the tag's columns are read first, each in a cell of its own
+        bool keyed = false;     // every field of the tag is read
     };
     // Records read in one query, kept flat: `width` cells per record and the bytes of each record
     // one after another, so that reading a batch allocates nothing once the buffers have grown.
+    // The cells are room kept from batch to batch: the records' cells are the first width times
+    // the number of records, and nothing of the room is set before a record is read into it.
     struct Rows {
         int width = 0;
         std::vector<qint64> rowids;
@@ -302,7 +316,6 @@ private:
         bool empty() const { return rowids.empty(); }
         void clear() {
             rowids.clear();
-            cells.clear();
             starts.clear();
             data.clear();
         }
@@ -314,6 +327,8 @@ private:
         }
     };
     static QVariant cellValue(const Cell& cell, const char* bytes);
+    // A key field's cell as the file holds it: text as its very bytes.
+    static QVariant keyValue(const Cell& cell, const char* bytes);
     // The current record: a record of the batch read ahead (no copy while the batch stands), or
     // its own cells and bytes (offsets from the start of data).
     struct Row {
@@ -356,8 +371,9 @@ private:
     // Runs one cursor query; with `out` the rows are collected, else the first becomes current.
     int query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out = nullptr,
               bool learned = false);
+    // Runs a statement of the cursor; a limit that is not negative is bound after the parameters.
     int queryText(const QString& sql, const QVariantList& params, Rows* out,
-                  const std::shared_ptr<const Projection>& projection);
+                  const std::shared_ptr<const Projection>& projection, int limit = -1);
     std::shared_ptr<const Projection> projection(bool learned);
     void decode(int field) const;
     // Appends the cells of the statement's row (after its rowid) and their bytes.
@@ -367,12 +383,21 @@ private:
     void tookCurrent();
     void ownCurrent();         // the current record copied out of the batch before the batch changes
     void materialize() const;  // every field of the current record decoded
+    // The key of the current record: from the record as read, else (read without its key) from
+    // the batch it ends or from the file; empty when it is no longer in the file.
     const QVariantList& keyValues() const;
+    // The key of a record as the file holds it now; false when the record is gone.
+    bool readKey(qint64 rowid, QVariantList* keys);
+    // Where a step from the current record goes on from: a key and the record number after (or,
+    // backwards, before) which records of that key follow. False when there is none.
+    bool position(bool forward, QVariantList* keys, qint64* after);
     bool fetchRow(qint64 rowid);
     bool moveStep(bool forward);
     bool stepAhead(bool forward);
+    bool readOn(bool forward);  // the step of stepAhead() that reads the next batch
     void dropAhead();
     int collectAfterCurrent(bool forward, int count, Rows* out, bool learned = false);
+    int collectAfter(bool forward, const QVariantList& keys, qint64 after, int count, Rows* out, bool learned);
     void clearRecord();
     void scrolled();
     void knowListeners();  // which of the signals have receivers, learnt again after each change of them
@@ -421,6 +446,9 @@ private:
     mutable bool keysValid_ = true;
     Row raw_;  // the current record as read
     mutable QVector<bool> decoded_;
+    // Some field of the current record converted (or set) since decoded_ was last cleared: a
+    // loop that reads fields straight from the record as read clears nothing at each step.
+    mutable bool decodedAny_ = true;
     std::shared_ptr<const quint64> changes_;
 
     Dataset* master_ = nullptr;
@@ -488,11 +516,13 @@ private:
         int batch = 8;
         quint64 changes = 0;   // the table's change count when the batch was read
         QVariantList params;   // the range and filter values the batch was read with
+        QVariantList lastKey;  // the key of the batch's last record, when its rows lack their keys
         qint64 readAtMs = -1;  // when the batch was read (coarse monotonic clock)
         int take() { return pos++; }
     };
     ReadAhead ahead_;
     bool aheadFresh(bool forward, bool compareValues) const;
+    bool aheadStands(bool forward) const;
     bool fillAhead(bool forward, bool fromEnd, int batch);
     bool peekAhead(int count, bool forward, std::vector<int>* rows) const;
 };

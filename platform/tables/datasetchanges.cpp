@@ -488,7 +488,7 @@ bool Dataset::textBytes(const FieldHandle& field, QByteArrayView* bytes) const {
     const Cell* c = pendingCell(i);
     if (!c) return false;
     if (c->type == SQLITE_TEXT) {
-        *bytes = QByteArrayView(raw_.bytes() + c->offset, c->length);
+        *bytes = QByteArrayView(raw_.bytes() + c->span.offset, c->span.length);
         return true;
     }
     if (c->type == SQLITE_NULL) {

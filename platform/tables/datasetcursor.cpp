@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <sqlite3.h>
 
 namespace tables {
@@ -26,6 +27,7 @@ void Dataset::clearRecord() {
     }
     values_ = blank_.values;
     decoded_.fill(true, fields_.size());
+    decodedAny_ = true;
     raw_ = Row();
     keyValues_.clear();
     keysValid_ = true;
@@ -66,8 +68,7 @@ void Dataset::readCells(sqlite3_stmt* stmt, int columns, Cell* out, Bytes& data)
             const char* p = type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(v))
                                                 : static_cast<const char*>(sqlite3_value_blob(v));
             const int length = sqlite3_value_bytes(v);
-            c.offset = int(data.size() - start);
-            c.length = length;
+            c.span = {int(data.size() - start), length};
             if (length > 0) data.append(p, std::size_t(length));
         } else if (type == SQLITE_FLOAT) {
             c.real = sqlite3_value_double(v);
@@ -82,9 +83,9 @@ QVariant Dataset::cellValue(const Cell& c, const char* bytes) {
         case SQLITE_FLOAT:
             return QVariant(c.real);
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(bytes + c.offset, c.length));
+            return QVariant(QString::fromUtf8(bytes + c.span.offset, c.span.length));
         case SQLITE_BLOB:
-            return QVariant(QByteArray(bytes + c.offset, c.length));
+            return QVariant(QByteArray(bytes + c.span.offset, c.span.length));
         default:
             return {};
     }
@@ -102,16 +103,19 @@ void Dataset::setCurrent(sqlite3_stmt* stmt, const std::shared_ptr<const Project
 }
 
 // The record in raw_ is now the current one: no field of it converted yet.
-void Dataset::tookCurrent() {
+inline void Dataset::tookCurrent() {
     rowid_ = raw_.rowid;
-    decoded_.fill(false, fields_.size());
+    if (decodedAny_ || decoded_.size() != fields_.size()) {
+        decoded_.fill(false, fields_.size());
+        decodedAny_ = false;
+    }
     if (values_.size() != fields_.size()) values_.resize(fields_.size());
     keysValid_ = false;
     seenChanges_ = *changes_;
 }
 
 // A record of a batch as the current one: read in place while the batch stands.
-void Dataset::setCurrent(const Rows& rows, int r) {
+inline void Dataset::setCurrent(const Rows& rows, int r) {
     raw_.batch = &rows;
     raw_.index = r;
     raw_.rowid = rows.rowids[std::size_t(r)];
@@ -141,6 +145,7 @@ void Dataset::decode(int field) const {
         } else {
             values_ = kept;
             decoded_ = keptDecoded;
+            decodedAny_ = true;
         }
     }
     const FieldDef& f = fields_[field];
@@ -149,6 +154,7 @@ void Dataset::decode(int field) const {
     else
         values_[field] = cellToValue(field, raw_.cellsPtr()[cell], raw_.bytes());
     decoded_[field] = true;
+    decodedAny_ = true;
 }
 
 void Dataset::materialize() const {
@@ -160,19 +166,82 @@ void Dataset::materialize() const {
 
 // The key as the file holds it: text keeps its bytes (even bytes that are not UTF-8), so that the
 // next record is sought after this very key.
+QVariant Dataset::keyValue(const Cell& c, const char* bytes) {
+    if (c.type == SQLITE_TEXT) return QVariant::fromValue(StoredText{QByteArray(bytes + c.span.offset, c.span.length)});
+    return cellValue(c, bytes);
+}
+
 const QVariantList& Dataset::keyValues() const {
-    if (!keysValid_) {
-        keyValues_.clear();
-        for (int i = 0; i < tagFields_.size() && std::size_t(i) < raw_.cellCount(); ++i) {
-            const Cell& c = raw_.cellsPtr()[i];
-            if (c.type == SQLITE_TEXT)
-                keyValues_ << QVariant::fromValue(StoredText{QByteArray(raw_.bytes() + c.offset, c.length)});
-            else
-                keyValues_ << cellValue(c, raw_.bytes());
-        }
+    if (keysValid_) return keyValues_;
+    keyValues_.clear();
+    const Projection* p = raw_.projection.get();
+    if (p && p->keyed) {
+        for (int cell : p->keyCells) keyValues_ << keyValue(raw_.cellsPtr()[cell], raw_.bytes());
+        keysValid_ = true;
+    } else if (raw_.batch == &ahead_.rows && raw_.index == ahead_.rows.size() - 1 && !ahead_.lastKey.isEmpty()) {
+        keyValues_ = ahead_.lastKey;
+        keysValid_ = true;
+    } else if (rowid_ != 0 && !tagFields_.isEmpty()) {
+        // Read without its key: the key the file holds now. A record that is gone has none.
+        keysValid_ = const_cast<Dataset*>(this)->readKey(rowid_, &keyValues_);
+    } else {
         keysValid_ = true;
     }
     return keyValues_;
+}
+
+bool Dataset::readKey(qint64 rowid, QVariantList* keys) {
+    keys->clear();
+    const Database::Route r = db_.route(tableName_);
+    const quint64 key = quint64(0xFFD) | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+    auto it = sqlCache_.constFind(key);
+    if (it == sqlCache_.cend()) {
+        QStringList columns;
+        for (const QString& f : std::as_const(tagFields_)) columns << quoteId(f);
+        it = sqlCache_.insert(key, QStringLiteral("SELECT rowid,") + columns.join(QLatin1Char(',')) +
+                                       QStringLiteral(" FROM ") + qualifiedTable(r.schema) +
+                                       QStringLiteral(" WHERE rowid = ?"));
+    }
+    sqlite3_stmt* st = r.connection->prepare(*it);
+    StatementReset reset(st);
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW)
+        r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
+    const int width = int(tagFields_.size());
+    std::vector<Cell> cells(static_cast<std::size_t>(width));
+    Bytes bytes;
+    readCells(st, width, cells.data(), bytes);
+    for (const Cell& c : cells) *keys << keyValue(c, bytes.data());
+    return true;
+}
+
+// The current record's own key and number, when it has one. A record read without its key that is
+// gone meanwhile (another program deleted it) has none: the step then goes on from the nearest
+// record of its batch, in the step's direction, that is still there (that record included), or
+// from the end of the batch, whose key was read with it.
+bool Dataset::position(bool forward, QVariantList* keys, qint64* after) {
+    *after = rowid_;
+    keys->clear();
+    if (rowid_ == 0) return false;
+    if (tagFields_.isEmpty()) return true;
+    *keys = keyValues();
+    if (!keys->isEmpty()) return true;
+    if (raw_.batch != &ahead_.rows) return false;
+    const Rows& rows = ahead_.rows;
+    const int step = forward == ahead_.forward ? 1 : -1;
+    for (int r = raw_.index + step; r >= 0 && r < rows.size(); r += step) {
+        const qint64 id = rows.rowids[std::size_t(r)];
+        if (readKey(id, keys)) {
+            *after = forward ? id - 1 : id + 1;
+            return true;
+        }
+    }
+    if (step < 0 || ahead_.lastKey.isEmpty()) return false;
+    *keys = ahead_.lastKey;
+    *after = rows.rowids.back();
+    return true;
 }
 
 int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantList& params, int limit, Rows* out,
@@ -181,33 +250,34 @@ int Dataset::query(Op op, int n, bool forward, bool descending, const QVariantLi
     if (w.none) return 0;
     const Database::Route r = db_.route(tableName_);
     const std::shared_ptr<const Projection> p = projection(learned);
+    // The limit is bound: batches of every size read through one prepared statement.
     const quint64 key = quint64(op) | quint64(n) << 4 | quint64(forward) << 10 | quint64(descending) << 11 |
-                        quint64(qMin(limit, 0xFFFF)) << 12 | quint64(!p->full) << 31 |
-                        quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
+                        quint64(!p->full) << 31 | quint64(qHash(r.schema) & 0xFFFFFFFF) << 32;
     auto it = sqlCache_.constFind(key);
     if (it == sqlCache_.cend()) {
         QString where = whereSql_;
         addCondition(where, extraCondition(op, n, forward));
         it = sqlCache_.insert(key, QStringLiteral("SELECT ") + selectList(*p) + QStringLiteral(" FROM ") +
                                        qualifiedTable(r.schema) + where + orderBy(descending) +
-                                       QStringLiteral(" LIMIT ") + QString::number(limit));
+                                       QStringLiteral(" LIMIT ?"));
     }
-    return queryText(*it, w.params + params, out, p);
+    return queryText(*it, w.params.isEmpty() ? params : w.params + params, out, p, limit);
 }
 
 int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out,
-                       const std::shared_ptr<const Projection>& projection) {
+                       const std::shared_ptr<const Projection>& projection, int limit) {
     const Database::Route r = db_.route(tableName_);
     sqlite3_stmt* st = r.connection->prepare(sql);
     StatementReset reset(st);
     bindValues(st, params);
+    if (limit >= 0) sqlite3_bind_int(st, int(params.size()) + 1, limit);
     int count = 0;
     int rc;
     std::size_t cellsBefore = 0;
     if (out) {
         out->width = sqlite3_column_count(st) - 1;
         if (out->projection != projection) out->projection = projection;
-        cellsBefore = out->cells.size();
+        cellsBefore = out->rowids.size() * std::size_t(out->width);
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++count;
@@ -217,13 +287,12 @@ int Dataset::queryText(const QString& sql, const QVariantList& params, Rows* out
         }
         out->rowids.push_back(sqlite3_column_int64(st, 0));
         out->starts.push_back(int(out->data.size()));
-        // Room for the cells grows by doubling and is cut to what was read at the end.
+        // Room for the cells grows by doubling and is kept.
         const std::size_t at = std::size_t(count - 1) * std::size_t(out->width) + cellsBefore;
         if (out->cells.size() < at + std::size_t(out->width))
             out->cells.resize(std::max(at + std::size_t(out->width), out->cells.size() * 2));
         readCells(st, out->width, out->cells.data() + at, out->data);
     }
-    if (out) out->cells.resize(cellsBefore + std::size_t(count) * std::size_t(out->width));
     if (rc != SQLITE_DONE)
         r.connection->fail(sqlite3_extended_errcode(r.connection->handle()), QStringLiteral("Read failed"));
     return count;
@@ -251,26 +320,62 @@ void Dataset::dropAhead() {
     ahead_.batch = 8;
     ahead_.changes = 0;
     ahead_.params.clear();
+    ahead_.lastKey.clear();
     ahead_.readAtMs = -1;
 }
 
 // A batch read a moment ago, with the same range and filter values and no post since, still stands.
 // Stepping on needs no check of the values: a master that moves, or a new range or filter, drops
 // the batch at once; a first() or last() that would reuse it compares them.
-bool Dataset::aheadFresh(bool forward, bool compareValues) const {
-    return ahead_.forward == forward && !ahead_.rows.empty() && ahead_.changes == *changes_ && ahead_.readAtMs >= 0 &&
-           coarseMs() - ahead_.readAtMs < 250 && (!compareValues || ahead_.params == baseWhere().params);
+inline bool Dataset::aheadStands(bool forward) const {
+    return ahead_.forward == forward && ahead_.changes == *changes_ && ahead_.readAtMs >= 0 &&
+           coarseMs() - ahead_.readAtMs < 250;
 }
 
-// Reads a batch of records: from the first (or last) record, or on from the current one.
+bool Dataset::aheadFresh(bool forward, bool compareValues) const {
+    return !ahead_.rows.empty() && aheadStands(forward) && (!compareValues || ahead_.params == baseWhere().params);
+}
+
+namespace {
+// Statements run under one read of a table's file (one shared lock of the engine), unless a
+// transaction over the table already runs.
+class Reading {
+public:
+    Reading(Database& db, const QString& table) : db_(db), table_(table), began_(db.beginReading(table)) {}
+    ~Reading() {
+        if (began_) db_.endReading(table_);
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    Database& db_;
+    const QString& table_;
+    bool began_;
+};
+}  // namespace
+
+// Reads a batch of records: from the first (or last) record, or on from the current one. A batch
+// read without the active tag's columns is read under one read of the file with where it goes on
+// from and the key of its last record, so that the next batch goes on from that key even when
+// another program deletes the record meanwhile.
 bool Dataset::fillAhead(bool forward, bool fromEnd, int batch) {
+    std::optional<Reading> reading;
+    if (!fromEnd && !tagFields_.isEmpty() && !projection(true)->keyed) reading.emplace(db_, tableName_);
+    QVariantList keys;
+    qint64 after = 0;
+    // Found while the batch the current record stands in is still there.
+    const bool placed = !fromEnd && position(forward, &keys, &after);
     dropAhead();
     ahead_.batch = batch;
     ahead_.forward = forward;
     ahead_.fromEnd = fromEnd;
     // Records further on are read with only the fields asked for so far.
-    const int got = fromEnd ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
-                            : collectAfterCurrent(forward, batch, &ahead_.rows, true);
+    const int got = fromEnd  ? query(OpAll, 0, true, !forward, {}, batch, &ahead_.rows)
+                    : placed ? collectAfter(forward, keys, after, batch, &ahead_.rows, true)
+                             : 0;
+    if (got > 0 && !tagFields_.isEmpty() && !ahead_.rows.projection->keyed)
+        readKey(ahead_.rows.rowids.back(), &ahead_.lastKey);
     ahead_.complete = got < batch;
     ahead_.changes = *changes_;
     ahead_.params = baseWhere().params;
@@ -343,13 +448,18 @@ bool Dataset::last() {
 // The records after (or before) the current one in index order: first those of an equal key (by
 // record number), then those of the following keys; both searches run on the index.
 int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learned) {
-    if (rowid_ == 0) return 0;
-    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {rowid_}, count, out, learned);
-    const QVariantList keys = keyValues();
+    QVariantList keys;
+    qint64 after = 0;
+    if (!position(forward, &keys, &after)) return 0;
+    return collectAfter(forward, keys, after, count, out, learned);
+}
+
+int Dataset::collectAfter(bool forward, const QVariantList& keys, qint64 after, int count, Rows* out, bool learned) {
+    if (tagFields_.isEmpty()) return query(OpStepRowid, 0, forward, !forward, {after}, count, out, learned);
     int got = 0;
-    if (!tagKeysDistinct_) {
+    if (!tagKeysDistinct_ || after != rowid_) {
         QVariantList params = keys;
-        params << rowid_;
+        params << after;
         got = query(OpStepEqual, 0, forward, !forward, params, count, out, learned);
     }
     // The keys after this one, nearest first: those that share all but the last field with it and
@@ -362,19 +472,27 @@ int Dataset::collectAfterCurrent(bool forward, int count, Rows* out, bool learne
 }
 
 bool Dataset::moveStep(bool forward) {
+    QVariantList keys;
+    qint64 after = 0;
+    const bool placed = position(forward, &keys, &after);  // while the batch still stands
     dropAhead();
-    return collectAfterCurrent(forward, 1, nullptr) > 0;
+    return placed && collectAfter(forward, keys, after, 1, nullptr, false) > 0;
 }
 
 // Steps through records read ahead in batches, so that a loop over many records costs one
 // query per batch. A batch is dropped on any other move, on any post through this connection and
 // after a moment, so other programs' posts show up on the next scroll.
-bool Dataset::stepAhead(bool forward) {
-    const bool fresh = aheadFresh(forward, false);
-    if (fresh && ahead_.pos < ahead_.rows.size()) {
+inline bool Dataset::stepAhead(bool forward) {
+    // The step of a loop: the next record of a batch that still stands.
+    if (ahead_.pos < ahead_.rows.size() && aheadStands(forward)) {
         setCurrent(ahead_.rows, ahead_.take());
         return true;
     }
+    return readOn(forward);
+}
+
+bool Dataset::readOn(bool forward) {
+    const bool fresh = aheadFresh(forward, false);
     if (fresh && ahead_.complete) return false;  // the batch already reached the end
     if (rowid_ == 0) return false;
     // Batches double while the loop goes on, up to about 64k cells (fewer records when each
@@ -395,7 +513,7 @@ bool Dataset::next() {
     if (eof_ && rowid_ == 0) return false;
     if (stepAhead(true)) {
         bof_ = eof_ = false;
-        scrolled();
+        if (!listenersKnown_ || scrollHeard_ || changeHeard_) scrolled();
         return true;
     }
     eof_ = true;
@@ -407,7 +525,7 @@ bool Dataset::prior() {
     if (bof_ && rowid_ == 0) return false;
     if (stepAhead(false)) {
         bof_ = eof_ = false;
-        scrolled();
+        if (!listenersKnown_ || scrollHeard_ || changeHeard_) scrolled();
         return true;
     }
     bof_ = true;
@@ -459,8 +577,9 @@ void Dataset::refresh() {
         first();
         return;
     }
-    dropAhead();
-    if (!fetchRow(rowid_)) {
+    if (fetchRow(rowid_)) {
+        dropAhead();
+    } else {
         // The record is gone: stand on the next one in index order, else the last.
         if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
     }
@@ -472,7 +591,6 @@ void Dataset::refreshIfStale() {
     if (fetchRow(rowid_)) return;
     // The record went (deleted, or its insert rolled back): stand on the one that followed it,
     // else the last, rather than show values that no longer exist.
-    dropAhead();
     if (!moveStep(true) && query(OpAll, 0, true, true, {}, 1) == 0) clearRecord();
     seenChanges_ = *changes_;
 }

@@ -201,6 +201,7 @@ void Dataset::post() {
         rowid_ = rowid;
         raw_ = Row();
         decoded_.fill(true, fields_.size());
+        decodedAny_ = true;
         keyValues_ = keys;
         keysValid_ = true;
         seenChanges_ = *changes_;
@@ -222,6 +223,7 @@ void Dataset::cancel() noexcept {
     if (was == State::Insert) {
         values_ = saved_;
         decoded_.fill(true, fields_.size());
+        decodedAny_ = true;
         raw_ = Row();
         rowid_ = savedRowid_;
         keyValues_ = savedKeys_;

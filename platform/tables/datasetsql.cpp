@@ -39,38 +39,52 @@ QString Dataset::qualifiedTable(const QString& schema) const {
 QString Dataset::selectList(const Projection& projection) const {
     QString list = QStringLiteral("rowid");
     list.reserve(16 * (tagFields_.size() + projection.fields.size() + 1));
-    for (const QString& f : tagFields_) list += QLatin1Char(',') + quoteId(f);
+    if (projection.tagFirst)
+        for (const QString& f : tagFields_) list += QLatin1Char(',') + quoteId(f);
     for (int i : projection.fields) list += QLatin1Char(',') + quoteId(fields_[i].name);
     return list;
 }
 
 std::shared_ptr<const Dataset::Projection> Dataset::projection(bool learned) {
-    // The fields for which `read` holds, each in a cell of its own after the tag's cells; a field
-    // of the active tag is read once, in the tag's cell.
-    auto build = [this](auto read) {
+    // The fields for which `read` holds, each in a cell of its own. With the tag first, the tag's
+    // columns take the first cells and a field of the tag is read once, in the tag's cell; else a
+    // field of the tag is read only when asked for, like any other.
+    auto build = [this](auto read, bool tagFirst) {
         auto p = std::make_shared<Projection>();
+        p->tagFirst = tagFirst;
         p->cellOf.fill(-1, fields_.size());
         int cells = 0;
+        const int lead = tagFirst ? int(tagFields_.size()) : 0;
         for (int i = 0; i < fields_.size(); ++i) {
             if (!read(i)) continue;
             ++cells;
-            const int inTag = tagFields_.indexOf(fields_[i].name);
+            const int inTag = tagFirst ? int(tagFields_.indexOf(fields_[i].name)) : -1;
             if (inTag >= 0) {
                 p->cellOf[i] = inTag;
                 continue;
             }
-            p->cellOf[i] = tagFields_.size() + p->fields.size();
+            p->cellOf[i] = lead + int(p->fields.size());
             p->fields << i;
         }
         p->full = cells == fields_.size();
+        p->keyed = true;
+        for (int k = 0; k < tagFields_.size(); ++k) {
+            int cell = k;
+            if (!tagFirst) {
+                const int f = fieldIndex(tagFields_[k]);
+                cell = f < 0 ? -1 : p->cellOf[f];
+            }
+            p->keyCells << cell;
+            p->keyed = p->keyed && cell >= 0;
+        }
         return p;
     };
-    if (!learned || !used_.contains(true)) {
-        if (!fullProjection_) fullProjection_ = build([](int) { return true; });
+    if (!learned || !used_.contains(true) || !used_.contains(false)) {
+        if (!fullProjection_) fullProjection_ = build([](int) { return true; }, true);
         return fullProjection_;
     }
     if (!learnedProjection_ || usedGrew_) {
-        learnedProjection_ = build([this](int i) { return used_[i]; });
+        learnedProjection_ = build([this](int i) { return used_[i]; }, false);
         usedGrew_ = false;
         // Statement texts of the former projection go with it.
         for (auto it = sqlCache_.begin(); it != sqlCache_.end();)

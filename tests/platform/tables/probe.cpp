@@ -1,6 +1,6 @@
 // A second program for the sharing tests: holds a table open, takes counter numbers, dies in the
 // middle of a transaction, holds a record in edit or a table in a read, changes or deletes a
-// record, holds the turn to write, saves numbered bills, gives a table another layout.
+// record or several, holds the turn to write, saves numbered bills, gives a table another layout.
 #include "platform/tables/connection.h"
 #include "platform/tables/dataset.h"
 #include "platform/tables/query.h"
@@ -91,6 +91,20 @@ int main(int argc, char** argv) {
         if (cmd == "purge") {
             tables::Query q(db, QStringLiteral("DELETE FROM bolh"));
             q.execSql();
+            std::cout << "done" << std::endl;
+            return 0;
+        }
+        // Deletes the bill headers of the given numbers ("deletebills"), or changes the consignee,
+        // the last field of their key ("rekeybills"), by statements past any dataset.
+        if ((cmd == "deletebills" || cmd == "rekeybills") && argc >= 4) {
+            tables::Query q(db, cmd == "deletebills"
+                                    ? QStringLiteral("DELETE FROM bolh WHERE HBOLNO = :n")
+                                    : QStringLiteral("UPDATE bolh SET HConsignedto = :c WHERE HBOLNO = :n"));
+            for (int i = 3; i < argc; ++i) {
+                q.setParam(QStringLiteral("n"), std::atoi(argv[i]));
+                if (cmd == "rekeybills") q.setParam(QStringLiteral("c"), QStringLiteral("CHANGED %1").arg(argv[i]));
+                q.execSql();
+            }
             std::cout << "done" << std::endl;
             return 0;
         }

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -329,6 +330,82 @@ TEST_F(Sharing, ConnectionsOfOneProgramShareItsTurnToWrite) {
     }
     running.commit();
     QFile::remove(link);
+}
+
+}  // namespace
+
+namespace {
+
+// A dataset stepping through records read with only the fields the loop asks for (not the other
+// columns of the active tag) goes on to the right record when another program, between two steps,
+// deletes the record it stands on and its neighbours, or changes a key field of theirs that the
+// loop does not read (the record stood on moving back against the direction of the loop, the
+// others keeping their places): with the record in the middle of the records read ahead or the
+// last of them, forward and back. The loop then visits every record left after it, once each.
+TEST_F(Sharing, SteppingGoesOnToTheRightRecordWhenAnotherProgramDeletesOrChangesTheCurrentOneAndItsNeighbours) {
+    constexpr int kBills = 400;
+    struct Case {
+        const char* command;  // of the probe
+        int stopAt;           // the bill the dataset stands on when the other program writes
+        bool forward;
+        std::vector<int> bills;  // the bills it deletes or changes
+    };
+    // Read ahead from the first record: 1, then 2-9, 10-25, 26-57, 58-121, 122-249; from the
+    // last: 400-393, 392-377, 376-345, 344-281. Stops at the end of such a batch and inside one.
+    const Case cases[] = {
+        {"deletebills", 25, true, {24, 25, 26, 27}},
+        {"deletebills", 57, true, {57, 58}},
+        {"deletebills", 100, true, {99, 100, 101, 102}},
+        {"deletebills", 121, true, {121, 122, 123}},
+        {"rekeybills", 121, true, {121, 122}},
+        {"rekeybills", 40, true, {39, 40, 41}},
+        {"deletebills", 377, false, {378, 377, 376, 375}},
+        {"deletebills", 300, false, {301, 300, 299, 298}},
+        {"rekeybills", 345, false, {346, 344, 343}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " at " + std::to_string(c.stopAt) + (c.forward ? " forward" : " back"));
+        {
+            tables::Query purge(db, QStringLiteral("DELETE FROM bolh"));
+            purge.execSql();
+            Dataset writer(db, "BOLH");
+            writer.open();
+            tables::Transaction tx(db, {"BOLH"});
+            for (int no = 1; no <= kBills; ++no) {
+                writer.append();
+                writer.setValue("HBOLNO", no);
+                writer.setValue("HShipperNo", "1");
+                writer.setValue("HDate", QDate(2026, 1, 1).addDays(no % 30));
+                writer.setValue("HConsignedto", QStringLiteral("CONSIGNEE %1").arg(no));
+                writer.post();
+            }
+            tx.commit();
+        }
+        Dataset ds(db, "BOLH");
+        ds.setIndexName("HBOLNO");
+        ds.open();
+        const tables::FieldHandle no = ds.field("HBOLNO");
+        bool ok = c.forward ? ds.first() : ds.last();
+        while (ok && ds.asInt(no) != c.stopAt) ok = c.forward ? ds.next() : ds.prior();
+        ASSERT_TRUE(ok);
+
+        QStringList args{QString::fromLatin1(c.command), folder()};
+        for (int b : c.bills) args << QString::number(b);
+        QString line;
+        auto probe = start(args, &line);
+        ASSERT_EQ(line, "done");
+        probe->waitForFinished(10000);
+        // Records read ahead stand for a moment; after it the next step reads the file again.
+        QThread::msleep(400);
+
+        std::vector<int> expected, visited;
+        const bool deleted = std::string(c.command) == "deletebills";
+        for (int b = c.forward ? c.stopAt + 1 : c.stopAt - 1; b >= 1 && b <= kBills; b += c.forward ? 1 : -1)
+            if (!deleted || std::find(c.bills.begin(), c.bills.end(), b) == c.bills.end()) expected.push_back(b);
+        for (ok = c.forward ? ds.next() : ds.prior(); ok; ok = c.forward ? ds.next() : ds.prior())
+            visited.push_back(int(ds.asInt(no)));
+        EXPECT_EQ(visited, expected);
+    }
 }
 
 }  // namespace
