@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tables {
 
@@ -113,8 +114,45 @@ namespace {
 // A user's pattern cut at its wildcards, in the folded form, kept with the statement that runs it.
 struct CompiledPattern {
     QStringList parts;  // the literal runs between the "*"s (one part: no wildcard)
+    // The same runs as bytes, when the whole pattern is ASCII: a text of ASCII letters only is then
+    // matched on its bytes. (A letter beyond ASCII may fold to an ASCII one, so any other text
+    // goes the folded way.)
+    std::vector<QByteArray> asciiParts;
 
-    explicit CompiledPattern(const QString& pattern) : parts(foldCase(pattern).split(QLatin1Char('*'))) {}
+    explicit CompiledPattern(const QString& pattern) : parts(foldCase(pattern).split(QLatin1Char('*'))) {
+        for (const QChar c : pattern)
+            if (c.unicode() >= 0x80) return;
+        for (const QString& part : std::as_const(parts)) asciiParts.push_back(part.toLatin1());
+    }
+    bool ascii() const { return !asciiParts.empty(); }
+
+    // `text` holds ASCII only; compared as foldCase() compares it (ASCII letters fold to lower case).
+    bool matchesAscii(const char* text, std::size_t size) const {
+        auto at = [text](std::size_t from, const QByteArray& part) {
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                char c = text[from + std::size_t(i)];
+                if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+                if (c != part[i]) return false;
+            }
+            return true;
+        };
+        const QByteArray& head = asciiParts.front();
+        if (asciiParts.size() == 1) return size == std::size_t(head.size()) && at(0, head);
+        const QByteArray& tail = asciiParts.back();
+        if (size < std::size_t(head.size() + tail.size()) || !at(0, head) || !at(size - std::size_t(tail.size()), tail))
+            return false;
+        std::size_t pos = std::size_t(head.size());
+        const std::size_t end = size - std::size_t(tail.size());
+        for (std::size_t i = 1; i + 1 < asciiParts.size(); ++i) {
+            const QByteArray& part = asciiParts[i];
+            if (part.isEmpty()) continue;
+            const std::size_t length = std::size_t(part.size());
+            while (pos + length <= end && !at(pos, part)) ++pos;
+            if (pos + length > end) return false;
+            pos += length;
+        }
+        return true;
+    }
 
     bool matches(QStringView text) const {
         if (parts.size() == 1) return text == parts.first();
@@ -154,25 +192,38 @@ QVariant storedOf(sqlite3_value* value) {
     }
 }
 
-void filterFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+bool isAscii(const char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
+bool filterMatches(const CompiledPattern& pattern, sqlite3_value** argv) {
     FieldDef field;
     field.type = FieldType(sqlite3_value_int(argv[2]));
     field.decimals = sqlite3_value_int(argv[3]);
     QString shown;
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         shown = QString();
-    else if (field.type == FieldType::Char || field.type == FieldType::Memo)
-        shown = textOf(argv[1]);
-    else
+    } else if (field.type == FieldType::Char || field.type == FieldType::Memo) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+        const auto size = std::size_t(sqlite3_value_bytes(argv[1]));
+        if (pattern.ascii() && isAscii(text, size)) return pattern.matchesAscii(text, size);
+        shown = QString::fromUtf8(text, qsizetype(size));
+    } else {
         shown = shownText(field, fromStorage(field, storedOf(argv[1])));
-    const QString folded = foldCase(shown);
+    }
+    return pattern.matches(foldCase(shown));
+}
+
+void filterFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     // The pattern is cut once per statement and kept with it.
     if (const auto* kept = static_cast<const CompiledPattern*>(sqlite3_get_auxdata(context, 0))) {
-        sqlite3_result_int(context, kept->matches(folded) ? 1 : 0);
+        sqlite3_result_int(context, filterMatches(*kept, argv) ? 1 : 0);
         return;
     }
     auto* fresh = new CompiledPattern(textOf(argv[0]));
-    sqlite3_result_int(context, fresh->matches(folded) ? 1 : 0);
+    sqlite3_result_int(context, filterMatches(*fresh, argv) ? 1 : 0);
     sqlite3_set_auxdata(context, 0, fresh, [](void* p) { delete static_cast<CompiledPattern*>(p); });
 }
 

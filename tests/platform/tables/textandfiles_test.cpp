@@ -129,6 +129,8 @@ TEST_F(TextAndFiles, FiltersAndSearchesCompareWhatTheUserSeesWithoutRegardToCase
         {2, QDate(2024, 11, 5), "uber freight", withNul("ABC", "XYZ"), 12.25, false},
         {3, QDate(2023, 1, 15), kFrakturU + "NI LINES", QString::fromUtf8("Ωmega"), 0.5, {}},
         {4, QDate(), QString::fromUtf8("ΣΊΣΥΦΟΣ"), "ZED", {}, false},
+        // The Kelvin sign folds to an ASCII "k".
+        {5, QDate(), QString(QChar(0x212A)) + "ELVIN LINES", "KILO", {}, {}},
     };
     for (const Bill& b : bills) {
         ds.append();
@@ -162,6 +164,14 @@ TEST_F(TextAndFiles, FiltersAndSearchesCompareWhatTheUserSeesWithoutRegardToCase
         {Filter, "HConsignedto", kFrakturU + "*", {3}},
         {Filter, "HConsignedto", QString::fromUtf8("σίσυφος"), {4}},
         {Filter, "HCarrierNo", QString::fromUtf8("ωMEGA"), {3}},
+        // ASCII patterns against ASCII text and against text beyond it, and the other way round.
+        {Filter, "HConsignedto", "*FrEiGhT", {1, 2}},
+        {Filter, "HConsignedto", "*lines", {3, 5}},
+        {Filter, "HConsignedto", "kelvin*", {5}},
+        {Filter, "HCarrierNo", QString(QChar(0x212A)) + "ilo", {5}},
+        {Filter, "HCarrierNo", "k*L*o", {5}},
+        {Filter, "HCarrierNo", "*i*i*", {}},
+        {Filter, "HCarrierNo", "kilo*o", {}},
         // The whole value counts: a NUL inside it is a character like any other.
         {Filter, "HCarrierNo", "abc", {1}},
         {Filter, "HCarrierNo", "abc*", {1, 2}},
