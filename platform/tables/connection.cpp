@@ -254,8 +254,7 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 bool textStoredAsIs(const FieldDef& field, QByteArrayView text) {
     if (field.type == FieldType::Memo) return true;
     if (text.isEmpty() || (field.width > 0 && text.size() > field.width)) return false;
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (!isAscii(text.data(), std::size_t(text.size()))) return false;
     const char last = text.back();
     return last != ' ' && (last < '\t' || last > '\r');
 }

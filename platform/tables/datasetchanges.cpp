@@ -38,6 +38,45 @@ int stepWrite(Connection& c, sqlite3_stmt* st) {
     return sqlite3_changes(c.handle());
 }
 
+// Locks records as runs of consecutive record numbers (`count` records, the i-th numbered
+// rowidAt(i), in ascending order), each run at once. Empty when another program holds one of
+// them: then nothing of them is held.
+template <class RowidAt>
+std::vector<std::unique_ptr<RecordRunLock>> lockRuns(const QString& folder, const QString& table, std::size_t count,
+                                                     RowidAt rowidAt) {
+    std::vector<std::unique_ptr<RecordRunLock>> runs;
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i + 1;
+        while (j < count && rowidAt(j) == rowidAt(j - 1) + 1) ++j;
+        runs.push_back(std::make_unique<RecordRunLock>(folder, table, rowidAt(i), rowidAt(j - 1)));
+        if (!runs.back()->held()) return {};
+        i = j;
+    }
+    return runs;
+}
+
+// Ends a write this run began itself, on the way out of a failure: what was written before it is
+// kept when the commit takes it. False when the commit was refused and nothing was kept.
+bool keepWrittenAfterFailure(Connection& c) {
+    try {
+        c.commit();
+        return true;
+    } catch (const TableError&) {
+        c.rollback();
+        return false;
+    }
+}
+
+// Commits a write this run began itself; a refused commit rolls it back and is thrown.
+void commitOrRollBack(Connection& c) {
+    try {
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
 }  // namespace
 
 qint64 Dataset::changeRecords(const QVector<FieldHandle>& handles,
@@ -224,17 +263,9 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
         return done;
     };
     // The records of the unit as runs of consecutive record numbers, each locked at once.
-    std::vector<std::unique_ptr<RecordRunLock>> runs;
-    bool allHeld = true;
-    for (std::size_t i = 0; i < changes.size() && allHeld;) {
-        std::size_t j = i + 1;
-        while (j < changes.size() && changes[j].rowid == changes[j - 1].rowid + 1) ++j;
-        runs.push_back(
-            std::make_unique<RecordRunLock>(db_.folder(), tableName_, changes[i].rowid, changes[j - 1].rowid));
-        allHeld = runs.back()->held();
-        i = j;
-    }
-    if (!allHeld) runs.clear();
+    const auto runs = lockRuns(db_.folder(), tableName_, changes.size(),
+                               [&changes](std::size_t i) { return changes[i].rowid; });
+    const bool allHeld = changes.empty() || !runs.empty();
     // Bound values per statement stay well below the engine's limit.
     const std::size_t perStatement = std::size_t(qMax(1, 30000 / (1 + 2 * n)));
 
@@ -284,25 +315,11 @@ qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fi
                 ++written;
             }
     } catch (...) {
-        if (own) {
-            try {
-                c.commit();
-            } catch (const TableError&) {
-                c.rollback();
-                written = 0;
-            }
-        }
+        if (own && !keepWrittenAfterFailure(c)) written = 0;
         if (written) db_.noteChange(tableName_);
         throw;
     }
-    if (own) {
-        try {
-            c.commit();
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-    }
+    if (own) commitOrRollBack(c);
     if (written) db_.noteChange(tableName_);
     return written;
 }
@@ -415,17 +432,9 @@ qint64 Dataset::changeTexts(const QVector<FieldHandle>& handles, TextChange chan
                     if (rc != SQLITE_DONE) c.fail(sqlite3_extended_errcode(c.handle()), QStringLiteral("Read failed"));
                 }
                 // Runs of consecutive records, each locked at once.
-                std::vector<std::unique_ptr<RecordRunLock>> runs;
-                bool allHeld = true;
-                for (std::size_t i = 0; i < rows.size() && allHeld;) {
-                    std::size_t j = i + 1;
-                    while (j < rows.size() && rows[j] == rows[j - 1] + 1) ++j;
-                    runs.push_back(std::make_unique<RecordRunLock>(db_.folder(), tableName_, rows[i], rows[j - 1]));
-                    allHeld = runs.back()->held();
-                    i = j;
-                }
-                if (!allHeld) runs.clear();
-                bool together = allHeld && !rows.empty();
+                const auto runs =
+                    lockRuns(db_.folder(), tableName_, rows.size(), [&rows](std::size_t i) { return rows[i]; });
+                bool together = !runs.empty();
                 if (together) {
                     try {
                         sqlite3_stmt* st = c.prepare(unitSql);
@@ -451,26 +460,12 @@ qint64 Dataset::changeTexts(const QVector<FieldHandle>& handles, TextChange chan
                         unit += stepWrite(c, st);
                     }
             } catch (...) {
-                if (own) {
-                    try {
-                        c.commit();
-                    } catch (const TableError&) {
-                        c.rollback();
-                        unit = 0;
-                    }
-                }
+                if (own && !keepWrittenAfterFailure(c)) unit = 0;
                 written += unit;
                 if (written) db_.noteChange(tableName_);
                 throw;
             }
-            if (own) {
-                try {
-                    c.commit();
-                } catch (...) {
-                    c.rollback();
-                    throw;
-                }
-            }
+            if (own) commitOrRollBack(c);
             written += unit;
             if (unit) db_.noteChange(tableName_);
             marks.after = marks.end;

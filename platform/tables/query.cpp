@@ -426,6 +426,15 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
     KeptConnection kept = std::move(*chosen);
     t_kept.erase(chosen);
     if (!std::all_of(kept.files.begin(), kept.files.end(), sameFile)) return nullptr;
+    // On any error the connection is dropped and a new one tells it as it is.
+    const auto forgetKept = [&impl] {
+        impl.locks.clear();
+        impl.spare.clear();
+        impl.attached.clear();
+        impl.files.clear();
+        impl.connection = nullptr;
+        impl.own.reset();
+    };
     impl.spare = std::move(kept.statements);
     impl.own = std::move(kept.connection);
     impl.connection = impl.own.get();
@@ -441,12 +450,7 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
                 impl.locks.push_back(db_.lock(table, ShareMode::Shared, Database::LockUse::Work));
         } catch (const TableError&) {
             // A new connection tells the error as it is.
-            impl.locks.clear();
-            impl.spare.clear();
-            impl.attached.clear();
-            impl.files.clear();
-            impl.connection = nullptr;
-            impl.own.reset();
+            forgetKept();
             return nullptr;
         }
         impl.reused = true;
@@ -471,12 +475,7 @@ sqlite3_stmt* Query::prepareOnKept(Impl& impl) {
     } catch (const TableError&) {
         // A new connection tells the error as it is (or does without this connection's tables).
         if (st) sqlite3_finalize(st);
-        impl.locks.clear();
-        impl.spare.clear();
-        impl.attached.clear();
-        impl.files.clear();
-        impl.connection = nullptr;
-        impl.own.reset();
+        forgetKept();
         return nullptr;
     }
     return nullptr;
