@@ -407,6 +407,8 @@ private:
     bool moveToEnd(bool forward);
     // Refuses (MasterMissing) a record of these values whose master record is gone.
     void requireMasterRecord(const QVector<QVariant>& record);
+    // The same for the records shown, which carry the key of the master's current record.
+    void requireCurrentMasterRecord();
     void writeChanges(const Database::Route& route);
     sqlite3_stmt* insertStatement(Connection& connection, const QString& sql);
     struct Change;

@@ -148,15 +148,7 @@ qint64 Dataset::changeRecords(const QVector<FieldHandle>& handles,
 // table). A refusal commits the records written before it and is thrown.
 qint64 Dataset::writeChangeUnit(const Database::Route& r, const QVector<int>& fields, std::vector<Change>& changes,
                                 const std::function<bool(QVector<QVariant>& values)>& change) {
-    if (master_ && master_->isOpen()) {
-        // Every record the dataset shows carries the key of the master's current record.
-        QVector<QVariant> linked(fields_.size());
-        for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
-            const int mine = fieldIndex(tagFields_[i]);
-            if (mine >= 0) linked[mine] = master_->value(masterFields_[i]);
-        }
-        requireMasterRecord(linked);
-    }
+    requireCurrentMasterRecord();
     const int n = int(fields.size());
     Connection& c = *r.connection;
     // The statements by the fields they write, and whether they compare what was read; each is
@@ -393,15 +385,7 @@ qint64 Dataset::changeTexts(const QVector<FieldHandle>& handles, TextChange chan
         };
         std::vector<qint64> rows;
         for (bool more = true; more;) {
-            if (master_ && master_->isOpen()) {
-                // Every record the dataset shows carries the key of the master's current record.
-                QVector<QVariant> linked(fields_.size());
-                for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
-                    const int mine = fieldIndex(tagFields_[i]);
-                    if (mine >= 0) linked[mine] = master_->value(masterFields_[i]);
-                }
-                requireMasterRecord(linked);
-            }
+            requireCurrentMasterRecord();
             const bool own = !c.inTransaction();
             std::unique_ptr<WriteTurn> turn;
             if (own) {

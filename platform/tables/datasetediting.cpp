@@ -279,6 +279,16 @@ void Dataset::releaseEditLock() noexcept {
     editLock_.reset();
 }
 
+void Dataset::requireCurrentMasterRecord() {
+    if (!master_ || !master_->isOpen()) return;
+    QVector<QVariant> linked(fields_.size());
+    for (int i = 0; i < masterFields_.size() && i < tagFields_.size(); ++i) {
+        const int mine = fieldIndex(tagFields_[i]);
+        if (mine >= 0) linked[mine] = master_->value(masterFields_[i]);
+    }
+    requireMasterRecord(linked);
+}
+
 // A detail record is written only while the master record it belongs to exists in the table.
 void Dataset::requireMasterRecord(const QVector<QVariant>& record) {
     if (!master_ || !master_->isOpen()) return;
